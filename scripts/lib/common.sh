@@ -1,0 +1,40 @@
+# Shared by scripts/test and scripts/run: install what is missing, configure
+# and build. Sourced, not run.
+
+ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Every Debian package the build, the tests and the program need.
+ZOR_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev bison
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+)
+
+zor_install_packages() {
+  local missing=()
+  local package
+  for package in "${ZOR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# zor_build <build-dir> [cmake options...]
+zor_build() {
+  local build_dir=$1
+  shift
+  # Cache hits across clones in other folders (CI builds a fresh clone).
+  export CCACHE_BASEDIR="$ZOR_ROOT"
+  export CCACHE_NOHASHDIR=1
+  cmake -S "$ZOR_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
+  cmake --build "$build_dir"
+}
