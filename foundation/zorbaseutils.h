@@ -3,6 +3,7 @@
 // the export and the data-entry layers. They keep no state between calls.
 
 #include <string>
+#include <string_view>
 
 namespace zor {
 
@@ -15,5 +16,56 @@ namespace zor {
 // "%" is replaced. Rename and delete failures are ignored.
 void RotateFile(const std::string& fileName, const std::string& pattern, int keep,
                 bool replaceExt);
+
+// The version text embedded in one of our executables at build time (Linux
+// executables carry no version resource); empty, with a tlWarning line, for a
+// file without one.
+std::string GetFileVers(const std::string& fileName);
+
+// -1, 0 or 1 comparing dotted versions part by part as integers, up to the
+// shorter one ("1.2" equals "1.2.3"); -2 when a part is no integer or a text
+// is empty.
+int CompareVersions(std::string_view a, std::string_view b);
+
+// The integer before the first "_" of the file name (folders left out, "/" or
+// "\"), -1 when that is no integer.
+int GetNumPrefix(std::string_view fileName);
+
+// The target of a symbolic link (a relative target resolved against the
+// link's folder), else fileName.
+std::string GetFileSymLink(const std::string& fileName);
+
+// Whether a file can be created in dir (tried with a scratch file).
+bool IsDirWritable(const std::string& dir);
+
+// Creates every missing folder of path. True when the last creation tried
+// succeeded; false when everything existed or a creation failed.
+bool CreateDirPath(const std::string& path);
+
+// The file of a module opened with dlopen (the program's own for the handle of
+// dlopen(nullptr)); empty for a null handle or on failure.
+std::string ModuleFileName(void* module);
+
+// Two upper-case hex digits per byte, with a CRLF after every lineWidth / 2
+// bytes. A lineWidth below 2 is taken as 2.
+std::string StrToHexDump(std::string_view bytes, int lineWidth);
+
+// An ASCII text: characters from 128 (and with onlyPrintable below 32 or above
+// 126) become their plain letter (foldAccents, Spanish accented letters only),
+// else replacement, else their (first) byte in hex. isUtf8 reads s as UTF-8,
+// tracing and passing on a byte that starts no valid sequence; otherwise each
+// byte is a Windows-1252 character.
+std::string StringToASCII(std::string_view s, std::string_view replacement, bool foldAccents,
+                          bool isUtf8, bool onlyPrintable);
+
+// The login name: USERNAME when set (as on Windows), else USER, else the
+// password database's name of the real user.
+std::string GetLoginName();
+
+// The computer's name; empty on failure.
+std::string GetComputerNameStr();
+
+// Raises msg + " (" + errno + "): " + the system's text for it.
+[[noreturn]] void RaiseLastWinError(const std::string& msg);
 
 }  // namespace zor
