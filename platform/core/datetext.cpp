@@ -1,0 +1,177 @@
+#include "datetext.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace zor {
+
+namespace {
+
+std::string Padded(int value, int width) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+}
+
+char Lower(char c) noexcept { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Reads up to four digits at pos; the digit count goes to width.
+bool ScanNumber(std::string_view text, size_t& pos, int& value, int& width) noexcept {
+    size_t start = pos;
+    value = 0;
+    while (pos < text.size() && IsDigit(text[pos]) && pos - start < 4) value = value * 10 + (text[pos++] - '0');
+    width = static_cast<int>(pos - start);
+    return width > 0 && !(pos < text.size() && IsDigit(text[pos]));
+}
+
+void SkipBlanks(std::string_view text, size_t& pos) noexcept {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+}
+
+// The order of day, month and year in the short date pattern: 'd', 'm', 'y'.
+std::string DateOrder(std::string_view pattern) {
+    std::string order;
+    for (char c : pattern) {
+        char letter = Lower(c);
+        if ((letter == 'd' || letter == 'm' || letter == 'y') && order.find(letter) == std::string::npos)
+            order += letter;
+    }
+    return order.size() == 3 ? order : "dmy";
+}
+
+std::optional<TDateTime> ScanDate(std::string_view text, size_t& pos, const FormatSettings& settings) {
+    int numbers[3] = {0, 0, 0};
+    int widths[3] = {0, 0, 0};
+    int count = 0;
+    SkipBlanks(text, pos);
+    while (count < 3) {
+        if (!ScanNumber(text, pos, numbers[count], widths[count])) return std::nullopt;
+        ++count;
+        if (count == 3 || pos >= text.size() || text[pos] != settings.dateSeparator) break;
+        ++pos;
+    }
+    if (count < 2) return std::nullopt;
+    std::string order = DateOrder(settings.shortDateFormat);
+    int currentYear = DecodeDate(Now()).year;
+    int day = 0, month = 0, year = currentYear, yearWidth = 4;
+    if (count == 2) {
+        // Day and month in the pattern's order, the year left out.
+        bool monthFirst = order.find('m') < order.find('d');
+        day = numbers[monthFirst ? 1 : 0];
+        month = numbers[monthFirst ? 0 : 1];
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            if (order[i] == 'd') day = numbers[i];
+            if (order[i] == 'm') month = numbers[i];
+            if (order[i] == 'y') year = numbers[i], yearWidth = widths[i];
+        }
+        if (yearWidth <= 2) {
+            year += currentYear / 100 * 100;
+            if (year < currentYear - 50) year += 100;
+        }
+    }
+    return TryEncodeDate(year, month, day);
+}
+
+std::optional<TDateTime> ScanTime(std::string_view text, size_t& pos, const FormatSettings& settings) {
+    int hour = 0, minute = 0, second = 0, millisecond = 0, width = 0;
+    SkipBlanks(text, pos);
+    if (!ScanNumber(text, pos, hour, width)) return std::nullopt;
+    if (pos >= text.size() || text[pos++] != settings.timeSeparator) return std::nullopt;
+    if (!ScanNumber(text, pos, minute, width)) return std::nullopt;
+    if (pos < text.size() && text[pos] == settings.timeSeparator) {
+        ++pos;
+        if (!ScanNumber(text, pos, second, width)) return std::nullopt;
+        if (pos < text.size() && text[pos] == '.') {
+            ++pos;
+            if (!ScanNumber(text, pos, millisecond, width)) return std::nullopt;
+        }
+    }
+    return TryEncodeTime(hour, minute, second, millisecond);
+}
+
+bool AtEnd(std::string_view text, size_t pos) {
+    SkipBlanks(text, pos);
+    return pos == text.size();
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view pattern, TDateTime value, const FormatSettings& settings) {
+    DateParts date = DecodeDate(value);
+    TimeParts time = DecodeTime(value);
+    std::string result;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        char c = pattern[i];
+        if (c == '"' || c == '\'') {
+            size_t close = pattern.find(c, i + 1);
+            if (close == std::string_view::npos) close = pattern.size();
+            result.append(pattern.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        char letter = Lower(c);
+        size_t run = 1;
+        while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
+        switch (letter) {
+        case 'd': result += Padded(date.day, run >= 2 ? 2 : 1); break;
+        case 'm': result += Padded(date.month, run >= 2 ? 2 : 1); break;
+        case 'y': result += run >= 3 ? Padded(date.year, 4) : Padded(date.year % 100, 2); break;
+        case 'h': result += Padded(time.hour, run >= 2 ? 2 : 1); break;
+        case 'n': result += Padded(time.minute, run >= 2 ? 2 : 1); break;
+        case 's': result += Padded(time.second, run >= 2 ? 2 : 1); break;
+        case 'z': result += Padded(time.millisecond, run >= 3 ? 3 : 1); break;
+        case '/': result.append(run, settings.dateSeparator); break;
+        case ':': result.append(run, settings.timeSeparator); break;
+        default: result.append(run, c); break;
+        }
+        i += run;
+    }
+    return result;
+}
+
+std::string DateTimeToStr(TDateTime value, const FormatSettings& settings) {
+    bool hasTime = TimeOf(value) != 0;
+    if (DateOf(value) == 0 && hasTime) return TimeToStr(value, settings);
+    std::string result = DateToStr(value, settings);
+    if (hasTime) result += ' ' + TimeToStr(value, settings);
+    return result;
+}
+
+std::string DateToStr(TDateTime value, const FormatSettings& settings) {
+    return FormatDateTime(settings.shortDateFormat, value, settings);
+}
+
+std::string TimeToStr(TDateTime value, const FormatSettings& settings) {
+    return FormatDateTime(settings.longTimeFormat, value, settings);
+}
+
+std::optional<TDateTime> TryStrToDate(std::string_view text, const FormatSettings& settings) {
+    size_t pos = 0;
+    auto date = ScanDate(text, pos, settings);
+    if (!date || !AtEnd(text, pos)) return std::nullopt;
+    return date;
+}
+
+std::optional<TDateTime> TryStrToTime(std::string_view text, const FormatSettings& settings) {
+    size_t pos = 0;
+    auto time = ScanTime(text, pos, settings);
+    if (!time || !AtEnd(text, pos)) return std::nullopt;
+    return time;
+}
+
+std::optional<TDateTime> TryStrToDateTime(std::string_view text, const FormatSettings& settings) {
+    size_t pos = 0;
+    if (auto date = ScanDate(text, pos, settings)) {
+        if (AtEnd(text, pos)) return date;
+        auto time = ScanTime(text, pos, settings);
+        if (!time || !AtEnd(text, pos)) return std::nullopt;
+        return ComposeDateTime(*date, *time);
+    }
+    return TryStrToTime(text, settings);
+}
+
+}  // namespace zor

@@ -1,0 +1,38 @@
+#pragma once
+// Dates and times to text and back under the format settings, as the
+// original's runtime did it for its short date and long time forms.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "datetime.h"
+#include "formatsettings.h"
+
+namespace zor {
+
+// Pattern letters, case-insensitive: d/dd day, m/mm month, yy/yyyy year,
+// h/hh hour, n/nn minute, s/ss second, z/zzz millisecond; "/" and ":" are
+// the settings' separators; text between single or double quotes is copied;
+// every other character stands for itself.
+std::string FormatDateTime(std::string_view pattern, TDateTime value,
+                           const FormatSettings& settings = GetFormatSettings());
+
+// Short date, then a blank and the long time unless the time is midnight;
+// a time alone (day 0 with a time) shows only the time.
+std::string DateTimeToStr(TDateTime value, const FormatSettings& settings = GetFormatSettings());
+std::string DateToStr(TDateTime value, const FormatSettings& settings = GetFormatSettings());
+std::string TimeToStr(TDateTime value, const FormatSettings& settings = GetFormatSettings());
+
+// Two or three numbers split by the date separator, in the order of the
+// short date pattern; a missing year is the current one; a year of one or
+// two digits goes into the current century, or the next one when that would
+// put it more than 50 years before the current year.
+std::optional<TDateTime> TryStrToDate(std::string_view text, const FormatSettings& settings = GetFormatSettings());
+// Hours and minutes, then optionally seconds and ".milliseconds".
+std::optional<TDateTime> TryStrToTime(std::string_view text, const FormatSettings& settings = GetFormatSettings());
+// A date, a time, or a date, blanks and a time.
+std::optional<TDateTime> TryStrToDateTime(std::string_view text,
+                                          const FormatSettings& settings = GetFormatSettings());
+
+}  // namespace zor
