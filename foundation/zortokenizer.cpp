@@ -6,6 +6,7 @@
 
 #include "charset.h"
 #include "exception.h"
+#include "trace.h"
 #include "utf8.h"
 
 namespace zor {
@@ -303,6 +304,8 @@ int FindMatchingBracket(std::string_view text, int pos1, bool skipBlanks, int fl
             ++p;
         }
     }
+    ZTRACE(tlTrace, "FindMatchingBracket returns " + std::to_string(result) + " for '" +
+                        std::string(text) + "'");
     return result;
 }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exception.h"
+#include "tempdir.h"
+#include "trace.h"
 
 namespace zor::test {
 namespace {
@@ -109,6 +114,25 @@ TEST(FindMatchingBracket, BlanksNoBracketAndUnclosed)
               "Paréntesis sin cerrar en 'f((a)'");
     EXPECT_EQ(MessageOf([] { FindMatchingBracket("f(')", 2, false, 2); }),
               "String abierto en 'f(')'");
+}
+
+TEST(FindMatchingBracket, TracesItsResult)
+{
+    TempDir dir;
+    const std::filesystem::path log = dir / "trace.log";
+    TraceSettings settings;
+    settings.Level = tlTrace;
+    settings.FileName = log.string();
+    SetTrace(settings);
+    FindMatchingBracket("f(a)", 2, false, 0);
+    FindMatchingBracket("f", 1, false, 0);
+    SetTrace(TraceSettings{});
+
+    std::ifstream file(log);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_NE(content.str().find("FindMatchingBracket returns 4 for 'f(a)'"), std::string::npos);
+    EXPECT_NE(content.str().find("FindMatchingBracket returns 0 for 'f'"), std::string::npos);
 }
 
 // ---- TokenizeStr ----
