@@ -1,0 +1,753 @@
+#include "dataset.h"
+
+#include "datasource.h"
+#include "fields.h"
+#include "fieldvalues.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zor {
+
+namespace {
+
+const Variant& NullValue() {
+    static const Variant null = Variant::Null();
+    return null;
+}
+
+bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+}  // namespace
+
+DataSet::DataSet() = default;
+
+DataSet::~DataSet() {
+    destroying_ = true;
+    state_ = DataSetState::Inactive;
+    for (DataSource* source : std::vector<DataSource*>(dataSources_)) source->SetDataSet(nullptr);
+}
+
+void DataSet::CloseWhileDestroying() {
+    destroying_ = true;
+    if (state_ == DataSetState::Inactive) return;
+    try {
+        SetState(DataSetState::Inactive);
+        CloseCursor();
+    } catch (...) {
+        // Nothing leaves a destructor; the records go with the dataset.
+    }
+}
+
+// --- state ---------------------------------------------------------------------
+
+void DataSet::SetState(DataSetState state) {
+    if (state_ == state) return;
+    state_ = state;
+    modified_ = modified_ && Editing(state);
+    NotifyDataSources(DataEvent::UpdateState);
+}
+
+void DataSet::SetActive(bool value) {
+    if (state_ == DataSetState::Opening || value == Active()) return;
+    if (value) {
+        DoBeforeOpen();
+        OpenCursor();
+        SetState(DataSetState::Browse);
+        DoAfterOpen();
+        if (!IsEmpty()) DoAfterScroll();
+    } else {
+        if (!destroying_) DoBeforeClose();
+        SetState(DataSetState::Inactive);
+        CloseCursor();
+        if (!destroying_) DoAfterClose();
+    }
+}
+
+void DataSet::OpenCursor() {
+    state_ = DataSetState::Opening;  // links learn of the open once it is complete
+    try {
+        InternalOpen();
+        bof_ = true;
+        std::optional<std::size_t> first = FirstVisible();
+        eof_ = !first;
+        current_ = first.value_or(0);
+    } catch (...) {
+        state_ = DataSetState::Inactive;
+        try {
+            CloseCursor();
+        } catch (...) {
+            // The open's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void DataSet::CloseCursor() {
+    buffer_ = Record();
+    modified_ = false;
+    InternalClose();
+    ClearCache();
+    DestroyCreatedFields();
+}
+
+void DataSet::CheckActive() const {
+    if (!Active()) DatabaseError(dataerror::DataSetClosed);
+}
+
+void DataSet::CheckCanModify() const {
+    if (!CanModify()) DatabaseError(dataerror::DataSetReadOnly);
+}
+
+// --- fields --------------------------------------------------------------------
+
+Field& DataSet::Fields(int index) const { return *fields_.at(static_cast<std::size_t>(index)); }
+
+Field* DataSet::FindField(const std::string& name) const {
+    for (Field* field : fields_)
+        if (Utf8SameText(field->FieldName(), name)) return field;
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(const std::string& name) const {
+    Field* field = FindField(name);
+    if (!field) DatabaseError(dataerror::FieldNotFound, {name});
+    return *field;
+}
+
+std::vector<Field*> DataSet::GetFieldList(const std::string& names) const {
+    std::vector<Field*> list;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        std::size_t end = names.find(';', start);
+        if (end == std::string::npos) end = names.size();
+        std::string name = names.substr(start, end - start);
+        std::size_t first = name.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+            list.push_back(&FieldByName(name));
+        }
+        start = end + 1;
+    }
+    return list;
+}
+
+Field& DataSet::AddField(std::unique_ptr<Field> field) {
+    if (state_ != DataSetState::Inactive) DatabaseError(dataerror::DataSetOpen);
+    if (FindField(field->FieldName())) DatabaseError(dataerror::DuplicateFieldName, {field->FieldName()});
+    field->AttachTo(this);
+    fields_.push_back(field.get());
+    persistentFields_.push_back(std::move(field));
+    return *fields_.back();
+}
+
+DataSet::FieldClass DataSet::GetFieldClass(FieldType type) const { return DefaultFieldClass(type); }
+
+void DataSet::CreateFields() {
+    for (Field* field : fields_) field->BindSlot(-1);
+    bool persistent = !persistentFields_.empty();
+    for (const FieldDef& def : fieldDefs_) {
+        Field* field = FindField(def.Name);
+        if (!field && persistent) continue;  // only the declared fields are shown
+        if (!field) {
+            FieldClass make = GetFieldClass(def.DataType);
+            if (!make) continue;
+            std::unique_ptr<Field> created = make();
+            created->SetFieldName(def.Name);
+            if (def.DataType == FieldType::String || def.DataType == FieldType::BCD) created->Size = def.Size;
+            if (auto* bcd = dynamic_cast<BCDField*>(created.get()); bcd && def.Precision > 0)
+                bcd->Precision = def.Precision;
+            created->Required = def.Required;
+            created->AttachTo(this);
+            field = created.get();
+            fields_.push_back(field);
+            createdFields_.push_back(std::move(created));
+        }
+        if (field->Kind == FieldKind::Data) field->BindSlot(def.FieldNo - 1);
+    }
+    for (Field* field : fields_)
+        if (field->Kind == FieldKind::Data && field->Slot() < 0)
+            DatabaseError(dataerror::FieldNotFound, {field->FieldName()});
+}
+
+void DataSet::DestroyCreatedFields() {
+    if (createdFields_.empty()) return;
+    std::erase_if(fields_, [this](Field* field) {
+        return std::any_of(createdFields_.begin(), createdFields_.end(),
+                           [field](const std::unique_ptr<Field>& created) { return created.get() == field; });
+    });
+    createdFields_.clear();
+}
+
+void DataSet::MoveField(Field& field, int index) {
+    auto at = std::find(fields_.begin(), fields_.end(), &field);
+    if (at == fields_.end()) return;
+    fields_.erase(at);
+    std::size_t position = std::min(static_cast<std::size_t>(std::max(index, 0)), fields_.size());
+    fields_.insert(fields_.begin() + static_cast<std::ptrdiff_t>(position), &field);
+    if (Active()) NotifyDataSources(DataEvent::LayoutChange);
+}
+
+// --- values ----------------------------------------------------------------------
+
+const Record* DataSet::ActiveRecord() const {
+    if (filterRecord_) return filterRecord_;
+    if (Editing(state_)) return &buffer_;
+    return HasCurrent() ? &records_[current_] : nullptr;
+}
+
+const Variant& DataSet::GetFieldValue(const Field& field) const {
+    const Record* record = ActiveRecord();
+    int slot = field.Slot();
+    if (!record || slot < 0 || static_cast<std::size_t>(slot) >= record->values.size()) return NullValue();
+    return record->values[static_cast<std::size_t>(slot)];
+}
+
+void DataSet::SetFieldValue(Field& field, Variant value) {
+    if (field.Kind != FieldKind::Data || field.Slot() < 0) DatabaseError(dataerror::FieldReadOnly, {field.DisplayName()});
+    if (!Editing(state_) || filterRecord_) DatabaseError(dataerror::NotEditing);
+    Variant& slot = buffer_.values.at(static_cast<std::size_t>(field.Slot()));
+    if (field.OnValidate) {
+        // OnValidate sees the new value and may refuse it by raising.
+        Variant previous = std::exchange(slot, std::move(value));
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            slot = std::move(previous);
+            throw;
+        }
+    } else {
+        slot = std::move(value);
+    }
+    modified_ = true;
+    if (field.OnChange) field.OnChange(field);
+    NotifyDataSources(DataEvent::FieldChange, &field);
+}
+
+// --- cache ---------------------------------------------------------------------
+
+Record DataSet::NewRecord() {
+    Record record;
+    record.values.assign(static_cast<std::size_t>(RecordSize()), Variant::Null());
+    record.id = nextId_++;
+    record.sequence = nextSequence_++;
+    return record;
+}
+
+void DataSet::AddRecord(Record record) {
+    if (record.id == 0) {
+        record.id = nextId_++;
+        record.sequence = nextSequence_++;
+    }
+    records_.push_back(std::move(record));
+}
+
+bool DataSet::EnsureCached(std::size_t index) {
+    while (index >= records_.size())
+        if (!FetchMore()) return false;
+    return true;
+}
+
+void DataSet::FetchAll() {
+    while (FetchMore()) {
+    }
+}
+
+std::optional<std::size_t> DataSet::CurrentIndex() const {
+    if (!HasCurrent()) return std::nullopt;
+    return current_;
+}
+
+const Record* DataSet::OldRecord() const {
+    return state_ == DataSetState::Edit && current_ < records_.size() ? &records_[current_] : nullptr;
+}
+
+void DataSet::ReorderCache(const std::vector<std::size_t>& order) {
+    std::vector<Record> sorted;
+    sorted.reserve(records_.size());
+    std::size_t newCurrent = current_;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == current_) newCurrent = i;
+        sorted.push_back(std::move(records_[order[i]]));
+    }
+    records_ = std::move(sorted);
+    current_ = newCurrent;
+}
+
+void DataSet::ClearCache() {
+    records_.clear();
+    current_ = 0;
+    bof_ = eof_ = true;
+}
+
+void DataSet::Resync() { NotifyDataSources(DataEvent::DataSetChange); }
+
+// --- visibility ----------------------------------------------------------------
+
+bool DataSet::Accepts(std::size_t index) {
+    if (!filtered_ || !OnFilterRecord) return true;
+    filterRecord_ = &records_[index];
+    bool accept = true;
+    try {
+        OnFilterRecord(*this, accept);
+    } catch (...) {
+        filterRecord_ = nullptr;
+        throw;
+    }
+    filterRecord_ = nullptr;
+    return accept;
+}
+
+std::optional<std::size_t> DataSet::VisibleFrom(std::size_t index) {
+    for (std::size_t i = index; EnsureCached(i); ++i)
+        if (Accepts(i)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> DataSet::NextVisible(std::size_t from) { return VisibleFrom(from + 1); }
+
+std::optional<std::size_t> DataSet::PriorVisible(std::size_t from) {
+    for (std::size_t i = std::min(from, records_.size()); i-- > 0;)
+        if (Accepts(i)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> DataSet::LastVisible() {
+    FetchAll();
+    return PriorVisible(records_.size());
+}
+
+int DataSet::RecNo() const {
+    if (!Active() || state_ == DataSetState::Insert || !HasCurrent()) return 0;
+    if (!filtered_ || !OnFilterRecord) return static_cast<int>(current_) + 1;
+    int number = 0;
+    for (std::size_t i = 0; i <= current_; ++i)
+        if (const_cast<DataSet*>(this)->Accepts(i)) ++number;
+    return number;
+}
+
+int DataSet::RecordCount() const {
+    if (!Active()) return 0;
+    if (!filtered_ || !OnFilterRecord) return static_cast<int>(records_.size());
+    int count = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (const_cast<DataSet*>(this)->Accepts(i)) ++count;
+    return count;
+}
+
+void DataSet::SetFiltered(bool value) {
+    if (filtered_ == value) return;
+    if (!Active()) {
+        filtered_ = value;
+        return;
+    }
+    CheckBrowseMode();
+    filtered_ = value;
+    First();
+}
+
+// --- navigation ----------------------------------------------------------------
+
+void DataSet::First() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    std::optional<std::size_t> first = FirstVisible();
+    bof_ = true;
+    eof_ = !first;
+    current_ = first.value_or(0);
+    NotifyDataSources(DataEvent::DataSetChange);
+    DoAfterScroll();
+}
+
+void DataSet::Last() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    std::optional<std::size_t> last = LastVisible();
+    eof_ = true;
+    bof_ = !last;
+    current_ = last.value_or(0);
+    NotifyDataSources(DataEvent::DataSetChange);
+    DoAfterScroll();
+}
+
+int DataSet::MoveBy(int distance) {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    // The toolkit fires BeforeScroll even when the cursor cannot move, but
+    // then no AfterScroll.
+    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+    bof_ = eof_ = false;
+    int moved = 0;
+    if (distance > 0) {
+        while (moved < distance) {
+            std::optional<std::size_t> next = NextVisible(current_);
+            if (!next) {
+                eof_ = true;
+                break;
+            }
+            current_ = *next;
+            ++moved;
+        }
+    } else {
+        while (moved < -distance) {
+            std::optional<std::size_t> prior = PriorVisible(current_);
+            if (!prior) {
+                bof_ = true;
+                break;
+            }
+            current_ = *prior;
+            ++moved;
+        }
+        moved = -moved;
+    }
+    NotifyDataSources(DataEvent::DataSetScroll, nullptr, moved);
+    DoAfterScroll();
+    return moved;
+}
+
+void DataSet::GoToRecord(std::size_t index) {
+    DoBeforeScroll();
+    current_ = index;
+    bof_ = eof_ = false;
+    Resync();
+    DoAfterScroll();
+}
+
+// --- editing -------------------------------------------------------------------
+
+void DataSet::CheckBrowseMode() {
+    CheckActive();
+    NotifyDataSources(DataEvent::CheckBrowseMode);
+    if (Editing(state_)) {
+        UpdateRecord();
+        // A record the user never touched is dropped, not posted: defaults
+        // written while creating it do not count as changes.
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void DataSet::UpdateRecord() {
+    if (!Editing(state_)) DatabaseError(dataerror::NotEditing);
+    NotifyDataSources(DataEvent::UpdateRecord);
+}
+
+void DataSet::RunWithErrorHandler(const std::function<void()>& operation, const ErrorEvent& handler) {
+    for (;;) {
+        DataAction action = DataAction::Fail;
+        try {
+            operation();
+            return;
+        } catch (const Exception& error) {
+            if (!handler) throw;
+            handler(*this, error, action);
+            if (action == DataAction::Fail) throw;
+        }
+        if (action == DataAction::Abort) throw EAbort();
+    }
+}
+
+void DataSet::InsertOrAppend(bool append) {
+    CheckBrowseMode();
+    CheckCanModify();
+    DoBeforeInsert();
+    DoBeforeScroll();
+    savedCurrent_ = current_;
+    savedBof_ = bof_;
+    savedEof_ = eof_;
+    if (append) {
+        FetchAll();
+        insertAt_ = records_.size();
+    } else {
+        insertAt_ = HasCurrent() ? current_ : records_.size();
+    }
+    buffer_ = NewRecord();
+    InternalInitRecord(buffer_);
+    bof_ = eof_ = false;
+    SetState(DataSetState::Insert);
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        if (state_ == DataSetState::Insert) {
+            buffer_ = Record();
+            current_ = savedCurrent_;
+            bof_ = savedBof_;
+            eof_ = savedEof_;
+            SetState(DataSetState::Browse);
+            Resync();
+        }
+        throw;
+    }
+    modified_ = false;
+    NotifyDataSources(DataEvent::DataSetChange);
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void DataSet::InternalInitRecord(Record&) {}
+
+void DataSet::Edit() {
+    if (Editing(state_)) return;
+    CheckBrowseMode();
+    CheckCanModify();
+    if (IsEmpty()) {
+        Append();
+        return;
+    }
+    DoBeforeEdit();
+    buffer_ = records_[current_];
+    RunWithErrorHandler([this] { InternalEdit(); }, OnEditError);
+    modified_ = false;
+    SetState(DataSetState::Edit);
+    NotifyDataSources(DataEvent::RecordChange);
+    DoAfterEdit();
+}
+
+void DataSet::InternalPost() {
+    for (Field* field : fields_)
+        if (field->Required && !field->ReadOnly && field->Kind == FieldKind::Data && field->IsNull())
+            DatabaseError(dataerror::FieldRequired, {field->DisplayName()});
+}
+
+void DataSet::Post() {
+    CheckActive();
+    if (!Editing(state_)) DatabaseError(dataerror::NotEditing);
+    NotifyDataSources(DataEvent::UpdateRecord);
+    NotifyDataSources(DataEvent::CheckBrowseMode);
+    DoBeforePost();
+    RunWithErrorHandler([this] { InternalPost(); }, OnPostError);
+    if (state_ == DataSetState::Insert) {
+        records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(insertAt_), std::move(buffer_));
+        current_ = insertAt_;
+    } else {
+        records_[current_] = std::move(buffer_);
+    }
+    buffer_ = Record();
+    bof_ = eof_ = false;
+    modified_ = false;
+    SetState(DataSetState::Browse);
+    Resync();
+    DoAfterPost();
+}
+
+void DataSet::Cancel() {
+    if (!Editing(state_)) return;
+    NotifyDataSources(DataEvent::CheckBrowseMode);
+    DoBeforeCancel();
+    bool inserting = state_ == DataSetState::Insert;
+    InternalCancel();
+    buffer_ = Record();
+    modified_ = false;
+    if (inserting) {
+        current_ = savedCurrent_;
+        bof_ = savedBof_;
+        eof_ = savedEof_;
+    }
+    SetState(DataSetState::Browse);
+    Resync();
+    DoAfterCancel();
+}
+
+void DataSet::Delete() {
+    CheckActive();
+    CheckCanModify();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty()) DatabaseError(dataerror::DataSetEmpty);
+    NotifyDataSources(DataEvent::CheckBrowseMode);
+    DoBeforeDelete();
+    DoBeforeScroll();
+    RunWithErrorHandler([this] { InternalDelete(); }, OnDeleteError);
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(current_));
+    buffer_ = Record();
+    modified_ = false;
+    // The record that followed becomes current, else the one before.
+    std::optional<std::size_t> next = VisibleFrom(current_);
+    if (!next) next = PriorVisible(current_);
+    current_ = next.value_or(0);
+    bof_ = eof_ = !next;
+    SetState(DataSetState::Browse);
+    Resync();
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void DataSet::Refresh() {
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    InternalRefresh();
+    if (!HasCurrent() || !Accepts(current_)) {
+        std::optional<std::size_t> visible = current_ < records_.size() ? VisibleFrom(current_) : std::nullopt;
+        if (!visible) visible = LastVisible();
+        current_ = visible.value_or(0);
+        bof_ = eof_ = !visible;
+    }
+    Resync();
+    DoAfterRefresh();
+}
+
+// --- bookmarks -----------------------------------------------------------------
+
+Bookmark DataSet::BookmarkOfRecord(std::size_t index) const {
+    return Bookmark{static_cast<std::int64_t>(records_[index].id)};
+}
+
+std::optional<std::size_t> DataSet::FindBookmarkRecord(Bookmark bookmark) {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (static_cast<std::int64_t>(records_[i].id) == bookmark.value) return i;
+    return std::nullopt;
+}
+
+Bookmark DataSet::GetBookmark() const {
+    if (!Active() || state_ == DataSetState::Insert || !HasCurrent()) return {};
+    return BookmarkOfRecord(current_);
+}
+
+void DataSet::GotoBookmark(Bookmark bookmark) {
+    CheckBrowseMode();
+    std::optional<std::size_t> index = bookmark ? FindBookmarkRecord(bookmark) : std::nullopt;
+    if (!index) DatabaseError(dataerror::InvalidBookmark);
+    GoToRecord(*index);
+}
+
+bool DataSet::BookmarkValid(Bookmark bookmark) {
+    return bookmark && Active() && FindBookmarkRecord(bookmark).has_value();
+}
+
+int DataSet::CompareBookmarks(Bookmark a, Bookmark b) {
+    auto position = [this](Bookmark bookmark) -> std::int64_t {
+        if (!bookmark) return -2;
+        std::optional<std::size_t> index = FindBookmarkRecord(bookmark);
+        return index ? static_cast<std::int64_t>(*index) : -1;
+    };
+    std::int64_t first = position(a);
+    std::int64_t second = position(b);
+    return first < second ? -1 : first > second ? 1 : 0;
+}
+
+// --- search --------------------------------------------------------------------
+
+namespace {
+
+std::vector<Variant> KeyValues(const Variant& values, std::size_t keyCount) {
+    if (!values.IsArray()) return std::vector<Variant>(keyCount == 0 ? 0 : 1, values);
+    std::vector<Variant> list;
+    int low = values.LowBound(1);
+    for (std::size_t i = 0; i < keyCount; ++i) list.push_back(values.Get({low + static_cast<int>(i)}));
+    return list;
+}
+
+}  // namespace
+
+std::optional<std::size_t> DataSet::FindRecord(const std::vector<Field*>& keys, const std::vector<Variant>& values,
+                                               LocateOptions options) {
+    for (std::size_t i = 0; EnsureCached(i); ++i) {
+        const Record& record = records_[i];
+        bool matches = true;
+        for (std::size_t k = 0; k < keys.size() && matches; ++k) {
+            int slot = keys[k]->Slot();
+            const Variant& stored = slot >= 0 && static_cast<std::size_t>(slot) < record.values.size()
+                                        ? record.values[static_cast<std::size_t>(slot)]
+                                        : NullValue();
+            matches = KeyMatches(*keys[k], stored, values[k], options);
+        }
+        if (matches && Accepts(i)) return i;
+    }
+    return std::nullopt;
+}
+
+bool DataSet::Locate(const std::string& keyFields, const Variant& values, LocateOptions options) {
+    std::vector<Field*> keys = GetFieldList(keyFields);
+    return Locate(keyFields, KeyValues(values, keys.size()), options);
+}
+
+bool DataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options) {
+    CheckBrowseMode();
+    std::vector<Field*> keys = GetFieldList(keyFields);
+    if (values.size() != keys.size()) DatabaseError(dataerror::KeyValueCount);
+    if (keys.empty()) return false;
+    // One positioned scroll instead of the toolkit's walk with Next: the same
+    // final state without a Before/AfterScroll (and a commit) per record.
+    std::optional<std::size_t> found = FindRecord(keys, values, options);
+    if (!found) return false;
+    GoToRecord(*found);
+    return true;
+}
+
+Variant DataSet::Lookup(const std::string& keyFields, const Variant& values, const std::string& resultFields) {
+    CheckActive();
+    std::vector<Field*> keys = GetFieldList(keyFields);
+    std::vector<Field*> results = GetFieldList(resultFields);
+    std::optional<std::size_t> found = FindRecord(keys, KeyValues(values, keys.size()), {});
+    if (!found || results.empty()) return Variant::Null();
+    const Record& record = records_[*found];
+    std::vector<Variant> list;
+    for (Field* field : results) {
+        int slot = field->Slot();
+        list.push_back(slot >= 0 ? record.values[static_cast<std::size_t>(slot)] : Variant::Null());
+    }
+    return list.size() == 1 ? list.front() : VarArrayOf(list);
+}
+
+// --- controls and notices ------------------------------------------------------
+
+void DataSet::DisableControls() {
+    if (disableCount_ == 0) {
+        disableState_ = state_;
+        enableEvent_ = DataEvent::DataSetChange;
+    }
+    ++disableCount_;
+}
+
+void DataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0) return;
+    if (disableState_ != state_) NotifyDataSources(DataEvent::UpdateState);
+    if (disableState_ != DataSetState::Inactive && state_ != DataSetState::Inactive)
+        NotifyDataSources(enableEvent_);
+}
+
+void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
+    if (disableCount_ == 0) {
+        for (DataSource* source : std::vector<DataSource*>(dataSources_)) source->NotifyEvent(event, field, distance);
+    } else if ((event == DataEvent::UpdateState && state_ == DataSetState::Inactive) ||
+               event == DataEvent::LayoutChange) {
+        enableEvent_ = DataEvent::LayoutChange;
+    }
+}
+
+void DataSet::AttachDataSource(DataSource& source) {
+    if (std::find(dataSources_.begin(), dataSources_.end(), &source) == dataSources_.end())
+        dataSources_.push_back(&source);
+}
+
+void DataSet::DetachDataSource(DataSource& source) { std::erase(dataSources_, &source); }
+
+// --- event steps ---------------------------------------------------------------
+
+void DataSet::DoBeforeOpen() { if (BeforeOpen) BeforeOpen(*this); }
+void DataSet::DoAfterOpen() { if (AfterOpen) AfterOpen(*this); }
+void DataSet::DoBeforeClose() { if (BeforeClose) BeforeClose(*this); }
+void DataSet::DoAfterClose() { if (AfterClose) AfterClose(*this); }
+void DataSet::DoBeforeInsert() { if (BeforeInsert) BeforeInsert(*this); }
+void DataSet::DoAfterInsert() { if (AfterInsert) AfterInsert(*this); }
+void DataSet::DoBeforeEdit() { if (BeforeEdit) BeforeEdit(*this); }
+void DataSet::DoAfterEdit() { if (AfterEdit) AfterEdit(*this); }
+void DataSet::DoBeforePost() { if (BeforePost) BeforePost(*this); }
+void DataSet::DoAfterPost() { if (AfterPost) AfterPost(*this); }
+void DataSet::DoBeforeCancel() { if (BeforeCancel) BeforeCancel(*this); }
+void DataSet::DoAfterCancel() { if (AfterCancel) AfterCancel(*this); }
+void DataSet::DoBeforeDelete() { if (BeforeDelete) BeforeDelete(*this); }
+void DataSet::DoAfterDelete() { if (AfterDelete) AfterDelete(*this); }
+void DataSet::DoBeforeScroll() { if (BeforeScroll) BeforeScroll(*this); }
+void DataSet::DoAfterScroll() { if (AfterScroll) AfterScroll(*this); }
+void DataSet::DoBeforeRefresh() { if (BeforeRefresh) BeforeRefresh(*this); }
+void DataSet::DoAfterRefresh() { if (AfterRefresh) AfterRefresh(*this); }
+void DataSet::DoOnNewRecord() { if (OnNewRecord) OnNewRecord(*this); }
+
+}  // namespace zor

@@ -1,0 +1,257 @@
+// Data sources and data links: what the controls hear, in which order, and
+// the silence while a dataset's controls are disabled.
+
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace zor::test {
+namespace {
+
+const std::vector<RowsDataSet::Row> kRows = {{1, "Ana", "Madrid"}, {2, "Luis", "Sevilla"}, {3, "Eva", "Bilbao"}};
+
+class DataLinks : public ::testing::Test {
+protected:
+    DataLinks() {
+        source.SetDataSet(&data);
+        first.SetDataSource(&source);
+        second.SetDataSource(&source);
+    }
+    Log log;
+    RowsDataSet data{kRows};
+    DataSource source;
+    RecorderLink first{log, "first"};
+    RecorderLink second{log, "second"};
+};
+
+TEST_F(DataLinks, ReachEveryLinkInTheOrderTheyWereAttached) {
+    int stateChanges = 0;
+    source.OnStateChange = [&](DataSource&) { ++stateChanges; };
+    data.Open();
+    data.Next();
+    EXPECT_EQ(log, (Log{"first: ActiveChanged on", "second: ActiveChanged on", "first: CheckBrowseMode",
+                        "second: CheckBrowseMode", "first: DataSetScrolled 1", "second: DataSetScrolled 1"}));
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_EQ(source.State(), DataSetState::Browse);
+}
+
+TEST_F(DataLinks, SilentWhileControlsAreDisabledThenOneDataSetChange) {
+    data.Open();
+    log.clear();
+    data.DisableControls();
+    data.DisableControls();
+    data.Next();
+    data.Edit();
+    data.FieldByName("NAME").SetAsString("Luisa");
+    data.Post();
+    data.Last();
+    data.EnableControls();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(data.ControlsDisabled());
+    data.EnableControls();
+    EXPECT_FALSE(data.ControlsDisabled());
+    EXPECT_EQ(log, (Log{"first: DataSetChanged", "second: DataSetChanged"}));
+}
+
+TEST_F(DataLinks, EnablingAfterAStateChangeTellsTheStateFirst) {
+    data.Open();
+    log.clear();
+    {
+        ControlsDisabledScope disabled(data);
+        data.Edit();
+    }
+    EXPECT_EQ(log, (Log{"first: EditingChanged on", "second: EditingChanged on", "first: DataSetChanged",
+                        "second: DataSetChanged"}));
+}
+
+TEST_F(DataLinks, ClosedWhileDisabledOnlyDeactivates) {
+    data.Open();
+    log.clear();
+    data.DisableControls();
+    data.Close();
+    data.EnableControls();
+    EXPECT_EQ(log, (Log{"first: ActiveChanged off", "second: ActiveChanged off"}));
+}
+
+TEST_F(DataLinks, EventsStillFireWhileControlsAreDisabled) {
+    int scrolls = 0;
+    data.AfterScroll = [&](DataSet&) { ++scrolls; };
+    data.Open();
+    ControlsDisabledScope disabled(data);
+    data.Next();
+    EXPECT_EQ(scrolls, 2);
+}
+
+TEST_F(DataLinks, DisabledSourceAndDetachedLinkHearNothing) {
+    data.Open();
+    source.SetEnabled(false);
+    EXPECT_EQ(log, (Log{"first: ActiveChanged on", "second: ActiveChanged on", "first: ActiveChanged off",
+                        "second: ActiveChanged off"}));
+    log.clear();
+    data.Next();
+    EXPECT_TRUE(log.empty());
+    source.SetEnabled(true);
+    second.SetDataSource(nullptr);
+    log.clear();
+    data.Next();
+    EXPECT_EQ(log, (Log{"first: CheckBrowseMode", "first: DataSetScrolled 1"}));
+}
+
+TEST_F(DataLinks, DestroyingTheDataSetDeactivatesTheLinks) {
+    auto temporary = std::make_unique<RowsDataSet>(kRows);
+    temporary->Open();
+    source.SetDataSet(temporary.get());
+    log.clear();
+    temporary.reset();
+    EXPECT_EQ(source.GetDataSet(), nullptr);
+    EXPECT_EQ(log, (Log{"first: ActiveChanged off", "second: ActiveChanged off"}));
+}
+
+TEST_F(DataLinks, MovingAFieldIsALayoutChange) {
+    data.Open();
+    log.clear();
+    data.FieldByName("CITY").SetIndex(0);
+    EXPECT_EQ(data.Fields(0).FieldName(), "CITY");
+    EXPECT_EQ(data.FieldByName("CITY").Index(), 0);
+    EXPECT_EQ(log, (Log{"first: LayoutChanged", "second: LayoutChanged"}));
+}
+
+// A control bound to one field: hears only its field's changes, writes its
+// value at post, and AutoEdit puts the dataset in edit state.
+class FieldLinks : public ::testing::Test {
+protected:
+    FieldLinks() {
+        source.SetDataSet(&data);
+        name.SetDataSource(&source);
+        name.SetFieldName("NAME");
+        name.OnDataChange = [this](FieldDataLink& link) {
+            shown = link.GetField() ? link.GetField()->AsString() : "";
+            log.push_back("data change: " + shown);
+        };
+        name.OnEditingChange = [this](FieldDataLink& link) {
+            log.push_back(std::string("editing: ") + (link.Editing() ? "on" : "off"));
+        };
+        name.OnUpdateData = [this](FieldDataLink& link) {
+            log.push_back("update data");
+            link.GetField()->SetAsString(typed);
+        };
+        name.OnActiveChange = [this](FieldDataLink& link) {
+            log.push_back(std::string("active: ") + (link.Active() ? "on" : "off"));
+        };
+    }
+    Log log;
+    RowsDataSet data{kRows};
+    DataSource source;
+    FieldDataLink name;
+    std::string shown;
+    std::string typed;
+};
+
+TEST_F(FieldLinks, BindOnActivationAndFollowTheRecord) {
+    EXPECT_EQ(name.GetField(), nullptr);
+    data.Open();
+    EXPECT_EQ(name.GetField(), &data.FieldByName("NAME"));
+    EXPECT_EQ(shown, "Ana");
+    data.Next();
+    EXPECT_EQ(shown, "Luis");
+    data.Close();
+    EXPECT_EQ(name.GetField(), nullptr);
+    EXPECT_EQ(log, (Log{"editing: off", "data change: Ana", "active: on", "data change: Luis", "editing: off",
+                        "data change: ", "active: off"}));
+}
+
+TEST_F(FieldLinks, HearOnlyTheirOwnField) {
+    data.Open();
+    data.Edit();
+    log.clear();
+    data.FieldByName("CITY").SetAsString("Vigo");
+    EXPECT_TRUE(log.empty());
+    data.FieldByName("NAME").SetAsString("Ana Belén");
+    EXPECT_EQ(log, (Log{"data change: Ana Belén"}));
+}
+
+TEST_F(FieldLinks, PostWritesThePendingControlValueFirst) {
+    data.Open();
+    ASSERT_TRUE(name.Edit());  // AutoEdit: the dataset goes into edit state
+    EXPECT_EQ(data.State(), DataSetState::Edit);
+    typed = "Anabel";
+    name.SetModified();
+    log.clear();
+    data.Post();
+    EXPECT_EQ(data.FieldByName("NAME").AsString(), "Anabel");
+    // The control is not told of the value it wrote itself.
+    EXPECT_EQ(log, (Log{"update data", "editing: off", "data change: Anabel"}));
+    EXPECT_FALSE(name.Modified());
+}
+
+TEST_F(FieldLinks, ScrollingAwayPostsTheTypedValue) {
+    data.Open();
+    name.Edit();
+    typed = "Anita";
+    name.SetModified();
+    data.Next();
+    data.Prior();
+    EXPECT_EQ(data.FieldByName("NAME").AsString(), "Anita");
+}
+
+TEST_F(FieldLinks, ReadOnlyAndSuspendedLinks) {
+    data.Open();
+    source.AutoEdit = false;
+    EXPECT_FALSE(name.Edit());
+    EXPECT_EQ(data.State(), DataSetState::Browse);
+    source.AutoEdit = true;
+    name.SetReadOnly(true);
+    EXPECT_FALSE(name.CanModify());
+    EXPECT_FALSE(name.Edit());
+    name.SetReadOnly(false);
+    data.FieldByName("NAME").ReadOnly = true;
+    EXPECT_FALSE(name.CanModify());
+    data.FieldByName("NAME").ReadOnly = false;
+
+    data.Edit();
+    log.clear();
+    {
+        FieldDataLink::SuspendDataChange suspended(name);
+        data.FieldByName("NAME").SetAsString("Callada");
+    }
+    EXPECT_TRUE(log.empty());
+    name.Reset();
+    EXPECT_EQ(log, (Log{"data change: Callada"}));
+}
+
+// How the forms return to a record after re-opening: controls disabled,
+// close, open, locate, enable. The link binds to the new field and shows it.
+TEST_F(FieldLinks, ReopenedWhileDisabledRebindsOnEnable) {
+    data.Open();
+    data.DisableControls();
+    data.Close();
+    data.Open();
+    data.Locate("ID", Variant(3));
+    log.clear();
+    data.EnableControls();
+    EXPECT_EQ(name.GetField(), &data.FieldByName("NAME"));
+    EXPECT_EQ(shown, "Eva");
+    EXPECT_EQ(log.back(), "data change: Eva");
+}
+
+TEST_F(FieldLinks, AMissingFieldIsReportedWhenTheLinkActivates) {
+    name.SetFieldName("APELLIDO");
+    try {
+        data.Open();
+        FAIL() << "opened with a link to a missing field";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), "Field 'APELLIDO' not found");
+    }
+}
+
+TEST_F(FieldLinks, FocusReachesTheControlOfThatField) {
+    int focused = 0;
+    name.OnFocusControl = [&](FieldDataLink&) { ++focused; };
+    data.Open();
+    data.FieldByName("CITY").FocusControl();
+    data.FieldByName("NAME").FocusControl();
+    EXPECT_EQ(focused, 1);
+}
+
+}  // namespace
+}  // namespace zor::test

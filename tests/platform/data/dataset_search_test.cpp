@@ -1,0 +1,207 @@
+// Cursor position, bookmarks, Locate, Lookup and record filtering.
+
+#include "formatsettings.h"
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace zor::test {
+namespace {
+
+const std::vector<RowsDataSet::Row> kRows = {{1, "Ana", "Madrid"},    {2, "Luis", "Sevilla"}, {3, "ana", "Bilbao"},
+                                             {4, "Andrés", "Madrid"}, {5, nullptr, "Lugo"},   {6, "Eva", "Madrid"}};
+
+TEST(DataSetNavigation, PositionFlagsAndCounts) {
+    RowsDataSet data(kRows);
+    EXPECT_EQ(data.RecNo(), 0);
+    data.Open();
+    EXPECT_TRUE(data.Bof());
+    EXPECT_FALSE(data.Eof());
+    EXPECT_EQ(data.RecNo(), 1);
+    EXPECT_EQ(data.RecordCount(), 2) << "counts the records fetched so far";
+    EXPECT_EQ(data.MoveBy(4), 4);
+    EXPECT_EQ(data.RecNo(), 5);
+    EXPECT_EQ(data.MoveBy(10), 1);
+    EXPECT_TRUE(data.Eof());
+    EXPECT_EQ(data.RecordCount(), 6);
+    EXPECT_EQ(data.MoveBy(-10), -5);
+    EXPECT_TRUE(data.Bof());
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 1);
+    data.Insert();
+    EXPECT_FALSE(data.IsEmpty());
+    EXPECT_EQ(data.RecNo(), 0);
+    data.Cancel();
+    EXPECT_TRUE(data.Bof());
+}
+
+TEST(DataSetBookmarks, StayValidAcrossEditsAndInsertsAndDeletes) {
+    RowsDataSet data(kRows);
+    data.Open();
+    data.MoveBy(2);
+    Bookmark third = data.GetBookmark();
+    data.First();
+    Bookmark first = data.GetBookmark();
+    data.Insert();
+    data.FieldByName("ID").SetAsInteger(7);
+    data.Post();  // goes before the first record: positions shift
+    data.Next();
+    data.Edit();
+    data.FieldByName("NAME").SetAsString("Ana Belén");
+    data.Post();
+    EXPECT_TRUE(data.BookmarkValid(third));
+    data.GotoBookmark(third);
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 3);
+    data.GotoBookmark(first);
+    EXPECT_EQ(data.FieldByName("NAME").AsString(), "Ana Belén");
+    EXPECT_LT(data.CompareBookmarks(first, third), 0);
+    EXPECT_GT(data.CompareBookmarks(third, first), 0);
+    EXPECT_EQ(data.CompareBookmarks(third, third), 0);
+    EXPECT_LT(data.CompareBookmarks(Bookmark{}, first), 0);
+
+    data.GotoBookmark(third);
+    data.Delete();
+    EXPECT_FALSE(data.BookmarkValid(third));
+    EXPECT_FALSE(data.BookmarkValid(Bookmark{}));
+}
+
+TEST(DataSetBookmarks, AnInvalidOneIsReportedNotFollowed) {
+    Log log;
+    RowsDataSet data(kRows);
+    data.Open();
+    data.Next();
+    Bookmark gone = data.GetBookmark();
+    data.Delete();
+    RecordEvents(data, log);
+    try {
+        data.GotoBookmark(gone);
+        FAIL() << "followed a deleted record's bookmark";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), "Invalid bookmark");
+    }
+    EXPECT_THROW(data.GotoBookmark(Bookmark{}), EDatabaseError);
+    EXPECT_TRUE(log.empty()) << "scrolled before refusing";
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 3);
+    data.Close();
+    data.Open();
+    EXPECT_FALSE(data.BookmarkValid(gone));
+}
+
+struct LocateCase {
+    const char* what;
+    const char* keys;
+    std::vector<Variant> values;
+    LocateOptions options;
+    int expectedId;  // 0: not found
+};
+
+const LocateCase kLocateCases[] = {
+    {"exact text", "NAME", {Variant("ana")}, {}, 3},
+    {"case-insensitive finds the first", "NAME", {Variant("ANA")}, {true, false}, 1},
+    {"partial key is a prefix", "NAME", {Variant("And")}, {false, true}, 4},
+    {"partial and case-insensitive", "NAME", {Variant("an")}, {true, true}, 1},
+    {"partial needs the whole key", "NAME", {Variant("Anabel")}, {false, true}, 0},
+    {"two keys", "CITY;NAME", {Variant("Madrid"), Variant("Eva")}, {}, 6},
+    {"two keys, one does not match", "CITY;NAME", {Variant("Lugo"), Variant("Eva")}, {}, 0},
+    {"a null key finds the null value", "NAME", {Variant::Null()}, {}, 5},
+    {"number keys convert from text", "ID", {Variant("4")}, {}, 4},
+    {"field names ignore case and blanks", " city ; id ", {Variant("Madrid"), Variant(6)}, {}, 6},
+};
+
+TEST(DataSetLocate, FindsByKeysWithOptions) {
+    for (const LocateCase& c : kLocateCases) {
+        SCOPED_TRACE(c.what);
+        RowsDataSet data(kRows);
+        data.Open();
+        data.Next();
+        bool found = data.Locate(c.keys, c.values, c.options);
+        EXPECT_EQ(found, c.expectedId != 0);
+        EXPECT_EQ(data.FieldByName("ID").AsInteger(), found ? c.expectedId : 2) << "moved although not found";
+    }
+}
+
+TEST(DataSetLocate, TakesAScalarOrAnArrayAndReportsMissingFields) {
+    RowsDataSet data(kRows);
+    data.Open();
+    EXPECT_TRUE(data.Locate("ID", Variant(5)));
+    EXPECT_TRUE(data.FieldByName("NAME").IsNull());
+    EXPECT_TRUE(data.Locate("CITY;ID", VarArrayOf({Variant("Madrid"), Variant(4)})));
+    EXPECT_EQ(data.RecNo(), 4);
+    EXPECT_TRUE(data.Locate("ID", VarArrayOf({Variant(2)})));
+    EXPECT_EQ(data.RecNo(), 2);
+    try {
+        data.Locate("APELLIDO", Variant("x"));
+        FAIL() << "located on a missing field";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), "Field 'APELLIDO' not found");
+    }
+    EXPECT_THROW(data.Locate("CITY;ID", std::vector<Variant>{Variant("Madrid")}), EDatabaseError);
+}
+
+TEST(DataSetLocate, PostsAPendingEditFirst) {
+    RowsDataSet data(kRows);
+    data.Open();
+    data.Edit();
+    data.FieldByName("NAME").SetAsString("Anita");
+    EXPECT_TRUE(data.Locate("NAME", Variant("Anita")));
+    EXPECT_EQ(data.State(), DataSetState::Browse);
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 1);
+}
+
+TEST(DataSetLookup, GivesValuesWithoutMoving) {
+    RowsDataSet data(kRows);
+    data.Open();
+    EXPECT_EQ(data.Lookup("ID", Variant(2), "CITY"), Variant("Sevilla"));
+    Variant both = data.Lookup("ID", Variant(6), "NAME;CITY");
+    ASSERT_TRUE(both.IsArray());
+    EXPECT_EQ(both[0], Variant("Eva"));
+    EXPECT_EQ(both[1], Variant("Madrid"));
+    EXPECT_TRUE(data.Lookup("ID", Variant(99), "CITY").IsNull());
+    EXPECT_EQ(data.RecNo(), 1);
+}
+
+TEST(DataSetFilter, OnlyAcceptedRecordsAreVisible) {
+    RowsDataSet data(kRows);
+    data.OnFilterRecord = [](DataSet& d, bool& accept) { accept = d.FieldByName("CITY").AsString() == "Madrid"; };
+    data.Open();
+    EXPECT_EQ(data.RecordCount(), 2) << "not filtered yet";
+    int scrolls = 0;
+    data.AfterScroll = [&](DataSet&) { ++scrolls; };
+    data.SetFiltered(true);
+    EXPECT_EQ(scrolls, 1) << "switching the filter goes to the first visible record";
+    std::vector<int> ids;
+    for (; !data.Eof(); data.Next()) ids.push_back(data.FieldByName("ID").AsInteger());
+    EXPECT_EQ(ids, (std::vector<int>{1, 4, 6}));
+    EXPECT_EQ(data.RecordCount(), 3);
+    data.Prior();
+    EXPECT_EQ(data.RecNo(), 2);
+    EXPECT_FALSE(data.Locate("ID", Variant(2)));
+    EXPECT_TRUE(data.Lookup("ID", Variant(2), "NAME").IsNull());
+
+    data.OnFilterRecord = [](DataSet&, bool& accept) { accept = false; };
+    data.SetFiltered(false);
+    data.SetFiltered(true);
+    EXPECT_TRUE(data.IsEmpty());
+    data.SetFiltered(false);
+    EXPECT_EQ(data.RecordCount(), 6);
+}
+
+// The handler reads the record under test; writing it is refused even while
+// the current record is being edited.
+TEST(DataSetFilter, TheHandlerCannotWrite) {
+    RowsDataSet data(kRows);
+    bool write = false;
+    data.OnFilterRecord = [&](DataSet& d, bool&) {
+        if (write) d.FieldByName("CITY").SetAsString("Atlantis");
+    };
+    data.Open();
+    data.SetFiltered(true);
+    data.Edit();
+    write = true;
+    EXPECT_THROW(data.RecordCount(), EDatabaseError);
+    write = false;
+    EXPECT_EQ(data.FieldByName("CITY").AsString(), "Madrid");
+    EXPECT_FALSE(data.Modified());
+}
+
+}  // namespace
+}  // namespace zor::test
