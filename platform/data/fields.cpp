@@ -2,6 +2,7 @@
 
 #include "dataerrors.h"
 #include "datetext.h"
+#include "formatfloat.h"
 #include "numbertext.h"
 #include "utf8.h"
 
@@ -35,6 +36,12 @@ void StringField::SetAsVariant(const Variant& value) {
 
 bool NumericField::IsValidChar(char32_t character) const {
     return IsDigit(character) || character == '+' || character == '-';
+}
+
+std::string NumericField::GetText(bool displayText) const {
+    if (IsNull()) return {};
+    const std::string& format = displayText || EditFormat.empty() ? DisplayFormat : EditFormat;
+    return format.empty() ? GetAsString() : FormatFloat(format, GetAsFloat());
 }
 
 // --- IntegerField ------------------------------------------------------------

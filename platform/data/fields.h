@@ -30,6 +30,9 @@ protected:
 class NumericField : public Field {
 public:
     bool IsValidChar(char32_t character) const override;
+    // FormatFloat pictures of the shown and the edited text; without an
+    // edit format, editing uses the display format too.
+    std::string GetText(bool displayText) const override;
     std::string DisplayFormat;
     std::string EditFormat;
 

@@ -131,6 +131,19 @@ TEST_F(Fields, DisplayTextAndPresentation) {
     EXPECT_EQ(stamp.DisplayLabel(), "STAMP");
     stamp.SetDisplayLabel("Fecha");
     EXPECT_EQ(stamp.DisplayLabel(), "Fecha");
+    BCDField& price = static_cast<BCDField&>(data.FieldByName("PRICE"));
+    price.SetAsString("12,5");
+    price.DisplayFormat = "#0.00##";  // what the dictionary sets for a scale of 4
+    EXPECT_EQ(price.DisplayText(), "12,50");
+    EXPECT_EQ(price.Text(), "12,50");
+    price.EditFormat = "0.####";
+    EXPECT_EQ(price.Text(), "12,5");
+    IntegerField& count = static_cast<IntegerField&>(data.FieldByName("COUNT"));
+    count.SetAsInteger(1234567);
+    count.DisplayFormat = "#,##0";
+    EXPECT_EQ(count.DisplayText(), "1.234.567");
+    count.Clear();
+    EXPECT_EQ(count.DisplayText(), "");
     EXPECT_EQ(data.FieldByName("NAME").DisplayWidth(), 10);
     EXPECT_EQ(data.FieldByName("COUNT").FieldAlignment, Alignment::Right);
     EXPECT_EQ(data.FieldByName("SMALL").DataSize(), 2);
