@@ -8,8 +8,8 @@ endif()
 
 add_library(zor_warnings INTERFACE)
 target_compile_options(zor_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
-  -Wimplicit-fallthrough)
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
+  -Wcast-qual -Wimplicit-fallthrough)
 
 # Debug builds keep the standard library's own checks on.
 add_compile_definitions($<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
@@ -22,4 +22,9 @@ endif()
 
 if(ZOR_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "ZOR_FUZZ needs clang: configure with CXX=clang++ CC=clang")
+endif()
+if(ZOR_FUZZ)
+  # The libraries under test carry the fuzzer's coverage too, not only the
+  # fuzz programs themselves.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

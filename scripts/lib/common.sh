@@ -8,6 +8,7 @@ ZOR_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev bison
+  clang libclang-rt-14-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
 )
 

@@ -1,0 +1,16 @@
+#pragma once
+// The one way files that must never be left half-written are saved: a private
+// temporary file beside the target, flushed to disk, then renamed over it.
+
+#include <string>
+#include <string_view>
+
+namespace zor {
+
+// Replaces fileName with content. On failure the old file stays as it was, no
+// temporary file remains, and an Exception names the file and the cause. A
+// new file is readable by its owner only (option files hold passwords); an
+// existing one keeps its permissions.
+void SaveFile(const std::string& fileName, std::string_view content);
+
+}  // namespace zor

@@ -1,0 +1,266 @@
+#include "zorcert.h"
+
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "exception.h"
+#include "trace.h"
+#include "zorbaseutils.h"
+#include "utf8.h"
+#include "zortokens.h"
+
+namespace zor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFilterPrefix = "FILTRO=";
+constexpr std::string_view kFilterParam = "FILTER=";
+constexpr std::string_view kPersonalStore = "MY";
+constexpr std::string_view kNoName =
+    "GetCertificateByName - No se ha pasado ningún nombre de certificado a buscar.";
+constexpr std::string_view kNotFound = "GetCertificatePFX - No se ha encontrado el certificado ";
+
+std::unique_ptr<CertStore>& StoreSlot() {
+    static std::unique_ptr<CertStore> store;
+    return store;
+}
+
+std::string DefaultCertFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (dataHome != nullptr && dataHome[0] != '\0') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home != nullptr ? home : "") / ".local" / "share";
+    }
+    return (base / "zorvo" / "certs").string();
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct CertNames {
+    std::string friendly;
+    std::string simple;
+};
+
+// The names of the certificate of a PKCS#12 file, or nullopt when it cannot
+// be opened with the password.
+std::optional<CertNames> ReadNames(const std::string& bytes, const std::string& password) {
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(
+        d2i_PKCS12(nullptr, &cursor, static_cast<long>(bytes.size())), &PKCS12_free);
+    if (!pkcs12) return std::nullopt;
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+    if (PKCS12_parse(pkcs12.get(), password.c_str(), &key, &cert, nullptr) != 1 || cert == nullptr) {
+        EVP_PKEY_free(key);
+        X509_free(cert);
+        return std::nullopt;
+    }
+    CertNames names;
+    int length = 0;
+    if (const unsigned char* alias = X509_alias_get0(cert, &length)) {
+        names.friendly.assign(reinterpret_cast<const char*>(alias), static_cast<size_t>(length));
+    }
+    char common[1024] = {};
+    if (X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, common,
+                                  sizeof common) > 0) {
+        names.simple = common;
+    }
+    EVP_PKEY_free(key);
+    X509_free(cert);
+    return names;
+}
+
+bool IsPKCS12File(const fs::path& path) {
+    std::string extension = Utf8LowerCase(path.extension().string());
+    return extension == ".p12" || extension == ".pfx";
+}
+
+}  // namespace
+
+// --- stores ---
+
+PKCS12FolderStore::PKCS12FolderStore(std::string folder, std::string password)
+    : folder_(std::move(folder)), password_(std::move(password)) {}
+
+std::optional<std::string> PKCS12FolderStore::FindPFX(const std::string& name,
+                                                      const std::string& store) {
+    fs::path folder = fs::path(folder_) / store;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        errno = ENOENT;
+        RaiseLastWinError("GetCertificateByName - No se puede abrir el almacén de certificados " + store);
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && IsPKCS12File(entry.path())) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string bytes = ReadBytes(file);
+        auto names = ReadNames(bytes, password_);
+        if (!names) {
+            Trace(tlWarning, "GetCertificateByName - no se puede leer " + file.string());
+            continue;
+        }
+        ZTRACE(tlTrace, "GetCertificateByName(FRIENDLY_NAME) - certificate in store " + store + ": " +
+                            names->friendly);
+        if (names->friendly.find(name) != std::string::npos) return bytes;
+        ZTRACE(tlTrace, "GetCertificateByName(SIMPLE_NAME) - certificate in store " + store + ": " +
+                            names->simple);
+        if (names->simple.find(name) != std::string::npos) return bytes;
+    }
+    return std::nullopt;
+}
+
+CertStore& CurrentCertStore() {
+    auto& store = StoreSlot();
+    if (!store) store = std::make_unique<PKCS12FolderStore>(DefaultCertFolder());
+    return *store;
+}
+
+void SetCertStore(std::unique_ptr<CertStore> store) { StoreSlot() = std::move(store); }
+
+std::optional<std::string> GetCertificateByName(const std::string& name, const std::string& store) {
+    if (name.empty()) throw Exception(std::string(kNoName));
+    return CurrentCertStore().FindPFX(name, store);
+}
+
+bool GetCertificatePFX(TlsCertData& data, const std::string& name, const std::string& store) {
+    auto pfx = GetCertificateByName(name, store);
+    if (!pfx) throw Exception(std::string(kNotFound) + name);
+    data.Bytes = std::move(*pfx);
+    return true;
+}
+
+// --- TZorCert ---
+
+TZorCert::TZorCert() { Clear(); }
+
+TZorCert::TZorCert(std::string codigo, std::string nombre, std::string descripcion,
+                   std::string cert, bool sealed, std::string fileName, std::string password,
+                   TZorCertStore store, std::string aliasName, std::string_view params)
+    : TZorCert() {
+    Codigo = std::move(codigo);
+    Nombre = std::move(nombre);
+    Descripcion = std::move(descripcion);
+    Cert = std::move(cert);
+    Sealed = sealed;
+    fileName_ = std::move(fileName);
+    Password = std::move(password);
+    Store = store;
+    aliasName_ = std::move(aliasName);
+    ParseParams(params);
+}
+
+void TZorCert::SetFileName(const std::string& fileName) {
+    if (fileName == fileName_) return;
+    std::string extension = fs::path(fileName).extension().string();
+    if (fileName.empty()) {
+        Store = csAuto;
+    } else if (extension == ".p12" || extension == ".pfx") {
+        Store = csFileP12;
+    } else {
+        Store = csFileP11;
+    }
+    fileName_ = fileName;
+}
+
+void TZorCert::SetAliasName(const std::string& aliasName) {
+    if (aliasName.size() >= kFilterPrefix.size() &&
+        Utf8SameText(std::string_view(aliasName).substr(0, kFilterPrefix.size()), kFilterPrefix)) {
+        aliasName_.clear();
+        ParseParams(std::string(kFilterParam) + aliasName.substr(kFilterPrefix.size()));
+        return;
+    }
+    aliasName_ = aliasName;
+}
+
+void TZorCert::SetParams(const StringList& params) {
+    params_.Clear();
+    for (const std::string& line : params) params_.Add(line);
+    Unprepare();
+}
+
+void TZorCert::ParseParams(std::string_view text) {
+    StringToList(text, params_,
+                 StringToListOptions{.ClearFirst = false,
+                                     .AllowDuplicates = false,
+                                     .Delimiters = "\n,;",
+                                     .QuoteChars = "\"'",
+                                     .NameValueDelim = '=',
+                                     .Trim = false});
+    Unprepare();
+}
+
+void TZorCert::Clear() {
+    Codigo.clear();
+    Nombre.clear();
+    Descripcion.clear();
+    Cert.clear();
+    Sealed = false;
+    fileName_.clear();
+    Password.clear();
+    Store = csAuto;
+    aliasName_.clear();
+    params_.Clear();
+    pfx_.clear();
+    tlsData_ = TlsCertData{};
+    prepared_ = false;
+}
+
+bool TZorCert::IsEmpty() const {
+    std::string text = params_.Text();
+    bool noParams = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    return Cert.empty() && fileName_.empty() && aliasName_.empty() && noParams;
+}
+
+void TZorCert::Prepare() {
+    prepared_ = true;
+    tlsData_ = TlsCertData{};
+    pfx_.clear();
+    if (!aliasName_.empty()) {
+        GetCertificatePFX(tlsData_, aliasName_, std::string(kPersonalStore));
+    } else if (!fileName_.empty()) {
+        tlsData_.FileName = fileName_;
+    } else if (!Cert.empty()) {
+        pfx_ = Cert;
+        tlsData_.Bytes = pfx_;
+    }
+}
+
+void TZorCert::Assign(const TZorCert& source) {
+    if (&source == this) return;
+    Clear();
+    Codigo = source.Codigo;
+    Nombre = source.Nombre;
+    Descripcion = source.Descripcion;
+    Cert = source.Cert;
+    Sealed = source.Sealed;
+    fileName_ = source.fileName_;
+    Password = source.Password;
+    Store = source.Store;
+    aliasName_ = source.aliasName_;
+    SetParams(source.params_);
+}
+
+void TZorCert::AssignIfNotEmpty(const TZorCert* source) {
+    if (source != nullptr && !source->IsEmpty()) Assign(*source);
+}
+
+}  // namespace zor

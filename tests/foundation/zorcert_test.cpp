@@ -1,0 +1,228 @@
+#include "zorcert.h"
+
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "exception.h"
+#include "tempdir.h"
+
+namespace zor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TZorCert, SetFileNameChoosesTheStore) {
+    struct Case {
+        const char* fileName;
+        TZorCertStore store;
+    };
+    const Case cases[] = {
+        {"/certs/juan.pfx", csFileP12},
+        {"/certs/juan.p12", csFileP12},
+        {"/certs/juan.PFX", csFileP11},  // compared as written
+        {"/certs/juan.crt", csFileP11},
+        {"", csAuto},
+    };
+    for (const Case& c : cases) {
+        TZorCert cert;
+        cert.SetFileName("/otro.x");
+        cert.SetFileName(c.fileName);
+        EXPECT_EQ(cert.Store, c.store) << c.fileName;
+        EXPECT_EQ(cert.FileName(), c.fileName);
+    }
+    TZorCert cert;
+    cert.SetFileName("a.pfx");
+    cert.Store = csDni;
+    cert.SetFileName("a.pfx");
+    EXPECT_EQ(cert.Store, csDni) << "the same name changes nothing";
+}
+
+TEST(TZorCert, FilterAliasBecomesAParameter) {
+    TZorCert cert;
+    cert.SetAliasName("filtro=CN Juan");
+    EXPECT_EQ(cert.AliasName(), "");
+    EXPECT_EQ(cert.Params().Text(), "FILTER=CN Juan\n");
+    cert.SetAliasName("FILTRO=CN Pedro");
+    EXPECT_EQ(cert.Params().Text(), "FILTER=CN Pedro\n") << "a second filter replaces the first";
+    cert.SetAliasName("Juan");
+    EXPECT_EQ(cert.AliasName(), "Juan");
+}
+
+TEST(TZorCert, EmptinessIgnoresPasswordAndSealed) {
+    struct Case {
+        const char* shows;
+        std::function<void(TZorCert&)> fill;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"new", [](TZorCert&) {}, true},
+        {"only a password", [](TZorCert& c) { c.Password = "x"; }, true},
+        {"only sealed", [](TZorCert& c) { c.Sealed = true; }, true},
+        {"a file", [](TZorCert& c) { c.SetFileName("a.pfx"); }, false},
+        {"an alias", [](TZorCert& c) { c.SetAliasName("Juan"); }, false},
+        {"certificate text", [](TZorCert& c) { c.Cert = "MII"; }, false},
+        {"a parameter", [](TZorCert& c) { c.ParseParams("FILTER=x"); }, false},
+    };
+    for (const Case& c : cases) {
+        TZorCert cert;
+        c.fill(cert);
+        EXPECT_EQ(cert.IsEmpty(), c.empty) << c.shows;
+    }
+}
+
+TEST(TZorCert, AssignCopiesExactlyTheSourcesLines) {
+    TZorCert source("C1", "Juan", "desc", "", true, "/c/juan.PFX", "clave", csFileP12, "Juan",
+                    "A=1;B=2,C=3");
+    EXPECT_EQ(source.Store, csFileP12) << "CreateWith runs no setter";
+    TZorCert target;
+    target.ParseParams("Z=9");
+    target.Assign(source);
+    EXPECT_EQ(target.Params().Text(), "A=1\nB=2\nC=3\n");
+    EXPECT_EQ(target.Codigo, "C1");
+    EXPECT_EQ(target.FileName(), "/c/juan.PFX");
+    EXPECT_EQ(target.Store, csFileP12);
+    EXPECT_EQ(target.AliasName(), "Juan");
+    EXPECT_TRUE(target.Sealed);
+
+    TZorCert empty;
+    target.AssignIfNotEmpty(&empty);
+    EXPECT_EQ(target.Codigo, "C1") << "an empty source is not copied";
+    target.AssignIfNotEmpty(nullptr);
+    EXPECT_EQ(target.Codigo, "C1");
+}
+
+class FakeStore : public CertStore {
+public:
+    std::optional<std::string> FindPFX(const std::string& name, const std::string& store) override {
+        if (store == "MY" && name == "Juan") return std::string("PFX-DE-JUAN");
+        return std::nullopt;
+    }
+};
+
+TEST(TZorCert, PrepareTakesAliasThenFileThenText) {
+    SetCertStore(std::make_unique<FakeStore>());
+    TZorCert cert;
+    cert.Cert = "BYTES";
+    cert.Prepare();
+    EXPECT_TRUE(cert.Prepared());
+    EXPECT_EQ(cert.TlsData().Bytes, "BYTES");
+    EXPECT_EQ(cert.PFX(), "BYTES");
+
+    cert.SetFileName("/c/juan.pfx");
+    cert.Prepare();
+    EXPECT_EQ(cert.TlsData().FileName, "/c/juan.pfx");
+    EXPECT_EQ(cert.TlsData().Bytes, "");
+
+    cert.SetAliasName("Juan");
+    cert.Prepare();
+    EXPECT_EQ(cert.TlsData().Bytes, "PFX-DE-JUAN");
+    EXPECT_EQ(cert.TlsData().FileName, "");
+
+    cert.ParseParams("X=1");
+    EXPECT_FALSE(cert.Prepared()) << "a change to the parameters unprepares";
+
+    cert.SetAliasName("Pedro");
+    try {
+        cert.Prepare();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "GetCertificatePFX - No se ha encontrado el certificado Pedro");
+    }
+    SetCertStore(nullptr);
+}
+
+// A PKCS#12 file with a fresh key and a self-signed certificate.
+void WritePKCS12(const fs::path& path, const std::string& commonName,
+                 const std::string& friendlyName, const std::string& password) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+    PKCS12* pkcs12 = PKCS12_create(password.c_str(),
+                                   friendlyName.empty() ? nullptr : friendlyName.c_str(), key, cert,
+                                   nullptr, 0, 0, 0, 0, 0);
+    ASSERT_NE(pkcs12, nullptr);
+    unsigned char* der = nullptr;
+    int length = i2d_PKCS12(pkcs12, &der);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(der), length);
+    OPENSSL_free(der);
+    PKCS12_free(pkcs12);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
+    TempDir dir;
+    fs::create_directories(dir / "MY");
+    WritePKCS12(dir / "MY" / "a.p12", "JUAN ESPAÑOL - 12345678Z", "Certificado de Juan", "clave");
+    WritePKCS12(dir / "MY" / "b.pfx", "EMPRESA SL", "", "clave");
+    WritePKCS12(dir / "MY" / "c.p12", "OTRA", "Otra", "distinta");  // cannot be opened: skipped
+    std::ofstream(dir / "MY" / "notas.txt") << "no es un certificado";
+    SetCertStore(std::make_unique<PKCS12FolderStore>(dir.Path().string(), "clave"));
+
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"de Juan", "a.p12"},       // friendly-name substring
+        {"12345678Z", "a.p12"},     // simple-name substring
+        {"EMPRESA", "b.pfx"},       // no friendly name: the common name
+        {"de juan", nullptr},       // case-sensitive
+        {"Otra", nullptr},          // the file that cannot be opened
+    };
+    for (const Case& c : cases) {
+        TlsCertData data;
+        if (c.file) {
+            EXPECT_TRUE(GetCertificatePFX(data, c.name, "MY")) << c.name;
+            EXPECT_EQ(data.Bytes, ReadFile(dir / "MY" / c.file)) << c.name;
+        } else {
+            try {
+                GetCertificatePFX(data, c.name, "MY");
+                ADD_FAILURE() << c.name << ": found";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), std::string("GetCertificatePFX - No se ha encontrado el certificado ") +
+                                           c.name);
+            }
+        }
+    }
+    try {
+        GetCertificateByName("", "MY");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  "GetCertificateByName - No se ha pasado ningún nombre de certificado a buscar.");
+    }
+    try {
+        GetCertificateByName("x", "ROOT");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind(
+                      "GetCertificateByName - No se puede abrir el almacén de certificados ROOT (", 0),
+                  0u)
+            << e.Message();
+    }
+    SetCertStore(nullptr);
+}
+
+}  // namespace
+}  // namespace zor::test
