@@ -453,15 +453,18 @@ void TZorOption::SaveXML(const std::string& fileName, bool appNameAsRoot) {
         document.append_child(rootName.c_str());
     }
     pugi::xml_node root = document.document_element();
-    WriteTo(root, nullptr, appNameAsRoot);
+    WriteTo(root, nullptr, appNameAsRoot, false);
     std::ostringstream text;
     document.save(text, kIndent.data(), pugi::format_default, pugi::encoding_utf8);
     SaveFile(fileName, text.str());
     Trace(tlTrace, "...SaveXML");
 }
 
-void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot) {
+void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot,
+                         bool saveAll) {
     ZTRACE(tlTrace, "InternalSaveSXF(" + std::string(element.name()) + ")...");
+    // The start-up's "write every option" switch is set on the root only.
+    saveAll = saveAll || SaveAll;
     OptionPtr<> ownDefaults;
     if (defaults == nullptr) {
         const OptionClass& defaultsClass =
@@ -513,12 +516,12 @@ void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool app
                 continue;
             }
             if (!child) child = element.append_child(name.c_str());
-            section->WriteTo(child, defaults->Section(name), false);
+            section->WriteTo(child, defaults->Section(name), false, saveAll);
             continue;
         }
 
         std::string value = ValueText(*prop, *this);
-        if (!SaveAll && value == ValueText(*defaultProp, *defaults)) {
+        if (!saveAll && value == ValueText(*defaultProp, *defaults)) {
             Trace(tlAll, "  ...no se tiene que guardar porque coincide con el valor por defecto...");
             if (attribute) {
                 Trace(tlAll, "  ...borramos el atributo...");
