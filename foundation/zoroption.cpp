@@ -122,9 +122,11 @@ std::string LowerExtension(const std::string& fileName) {
     return Utf8LowerCase(fs::path(fileName).extension().string());
 }
 
+// The position counts bytes from 1, as everywhere in the program; the
+// parser's offset counts from 0.
 std::string ParseErrorText(const std::string& fileName, const pugi::xml_parse_result& result) {
     return "Error al leer el fichero de opciones " + fileName + ": " + result.description() +
-           " (posición " + std::to_string(result.offset) + ")";
+           " (posición " + std::to_string(result.offset + 1) + ")";
 }
 
 pugi::xml_document ParseFile(const std::string& fileName) {

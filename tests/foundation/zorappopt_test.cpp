@@ -104,6 +104,13 @@ TEST_F(AppOptTest, SampleConfigLoadsAndSavesToTheGoldenFiles) {
     again->Load(pattern);
     EXPECT_EQ(again->INSTALACION().GetInstalaciones(), options->INSTALACION().GetInstalaciones());
     EXPECT_EQ(again->EMAIL().From, "Ελένη Αλεξίου <eleni@example.com>");
+
+    auto copy = TZorOption::Create<TZorAppOpt>();
+    copy->Assign(*options);
+    EXPECT_EQ(copy->INSTALACION().Instalaciones().Find("DOS")->Empresa, "Pérez | Hijos");
+    EXPECT_EQ(copy->BASE_DE_DATOS().MaxRegistros(), 1000);
+    EXPECT_EQ(copy->CERT().AutCertParams, "FILTER=CN Juan Español");
+    EXPECT_EQ(copy->DEBUG().NivelDebug, tlWarning);
 }
 
 TEST_F(AppOptTest, FreshOptionsWriteOneEmptyElementPerSection) {

@@ -340,7 +340,7 @@ TEST_F(OptionTest, FailedSaveLeavesTheFileAsItWas) {
 }
 
 TEST_F(OptionTest, BrokenXmlNamesTheFileAndThePosition) {
-    const std::string broken = "<CONFIG><GENERAL></CONFIG>";
+    const std::string broken = "<CONFIG><GENERAL></CONFIG>";  // byte 20: the closing name
     WriteFile(file, broken);
     auto root = NewRoot();
     for (auto action : {+[](Root& r, const std::string& f) { r.Load(f); },
@@ -350,7 +350,7 @@ TEST_F(OptionTest, BrokenXmlNamesTheFileAndThePosition) {
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Error al leer el fichero de opciones " + file +
-                                       ": Start-end tags mismatch (posición 19)");
+                                       ": Start-end tags mismatch (posición 20)");
         }
         EXPECT_EQ(ReadFile(file), broken);
     }
