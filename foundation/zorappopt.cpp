@@ -38,7 +38,8 @@ const std::vector<std::string>& TraceLevelValueNames() {
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -91,7 +92,9 @@ void FillCert(TZorCert& cert, const std::string& alias, const std::string& fileN
 const OptionClass& TZorAppOptInstalacion::StaticClass() {
     using C = TZorAppOptInstalacion;
     static const OptionClass optionClass{
-        "TZorAppOptInstalacion", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptInstalacion",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {TextProp("FechaInstalacion", &C::FechaInstalacion),
          TextProp("CarpetaFicheros", &C::CarpetaFicheros),
          TextProp("FicherosCopiar", &C::FicherosCopiar),
@@ -103,14 +106,18 @@ void TZorAppOptInstalacion::SetInstalaciones(const std::string& text) {
     instalaciones_.SetAsString(text);
 }
 
-std::string TZorAppOptInstalacion::GetInstalaciones() { return instalaciones_.AsString(); }
+std::string TZorAppOptInstalacion::GetInstalaciones() {
+    return instalaciones_.AsString();
+}
 
 // --- BASE_DE_DATOS ---
 
 const OptionClass& TZorAppOptBaseDeDatos::StaticClass() {
     using C = TZorAppOptBaseDeDatos;
     static const OptionClass optionClass{
-        "TZorAppOptBaseDeDatos", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptBaseDeDatos",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {TextProp("ClaveInstalacion", &C::ClaveInstalacion), TextProp("Conexion", &C::Conexion),
          TextProp("Usuario", &C::Usuario), TextProp("Grupo", &C::Grupo),
          TextProp("Contrasena", &C::Contrasena, true), BoolProp("MostrarLogin", &C::MostrarLogin),
@@ -130,8 +137,11 @@ void TZorAppOptBaseDeDatos::SetMaxRegistros(int32_t value) {
 const OptionClass& TZorAppOptCert::StaticClass() {
     using C = TZorAppOptCert;
     static const OptionClass optionClass{
-        "TZorAppOptCert", &TZorOption::StaticClass(), [] { return new C; },
-        {TextProp("AutCertAlias", &C::AutCertAlias), BoolProp("AutCertConSello", &C::AutCertConSello),
+        "TZorAppOptCert",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
+        {TextProp("AutCertAlias", &C::AutCertAlias),
+         BoolProp("AutCertConSello", &C::AutCertConSello),
          TextProp("AutCertNombreFichero", &C::AutCertNombreFichero),
          TextProp("AutCertContrasena", &C::AutCertContrasena, true),
          TextProp(std::string(kAutCertParams), &C::AutCertParams),
@@ -169,7 +179,8 @@ TZorCert& TZorAppOptCert::GetFirmaCert() {
 
 const OptionClass& TZorAppOptAutoStart::StaticClass() {
     using C = TZorAppOptAutoStart;
-    static const OptionClass optionClass{"TZorAppOptAutoStart", &TZorOption::StaticClass(),
+    static const OptionClass optionClass{"TZorAppOptAutoStart",
+                                         &TZorOption::StaticClass(),
                                          [] { return new C; },
                                          {TextProp("Formulario", &C::Formulario)}};
     return optionClass;
@@ -180,7 +191,9 @@ const OptionClass& TZorAppOptAutoStart::StaticClass() {
 const OptionClass& TZorAppOptDebug::StaticClass() {
     using C = TZorAppOptDebug;
     static const OptionClass optionClass{
-        "TZorAppOptDebug", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptDebug",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {EnumProp(std::string(kNivelDebug), &C::NivelDebug, TraceLevelValueNames()),
          BoolProp("Desarrollando", &C::Desarrollando),
          BoolProp("ProtocolarComponentes", &C::ProtocolarComponentes),
@@ -223,7 +236,9 @@ std::string TZorAppOptDebug::BeforeSaveProp(const std::string& name, const std::
 const OptionClass& TZorAppOptInterfaz::StaticClass() {
     using C = TZorAppOptInterfaz;
     static const OptionClass optionClass{
-        "TZorAppOptInterfaz", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptInterfaz",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {BoolProp("EulaAceptada", &C::EulaAceptada),
          BoolProp("IgnorarMayusMinus", &C::IgnorarMayusMinus),
          TextAccessorProp<C>(
@@ -237,7 +252,9 @@ const OptionClass& TZorAppOptInterfaz::StaticClass() {
 const OptionClass& TZorAppOptEMail::StaticClass() {
     using C = TZorAppOptEMail;
     static const OptionClass optionClass{
-        "TZorAppOptEMail", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptEMail",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {TextProp("ServidorSMTP", &C::ServidorSMTP), TextProp("From", &C::From),
          TextProp("ToError", &C::ToError), TextProp("ToMRU", &C::ToMRU),
          TextProp("CcMRU", &C::CcMRU), TextProp("BccMRU", &C::BccMRU),
@@ -250,7 +267,9 @@ const OptionClass& TZorAppOptEMail::StaticClass() {
 const OptionClass& TZorAppOptCarpeta::StaticClass() {
     using C = TZorAppOptCarpeta;
     static const OptionClass optionClass{
-        "TZorAppOptCarpeta", &TZorOption::StaticClass(), [] { return new C; },
+        "TZorAppOptCarpeta",
+        &TZorOption::StaticClass(),
+        [] { return new C; },
         {TextAccessorProp<C>(
              "Export", [](C& o) { return o.GetExport(); },
              [](C& o, const std::string& v) { o.SetExport(v); }),
@@ -280,7 +299,8 @@ void TZorAppOptCarpeta::SetAutoFirma(const std::string& value) {
 
 const OptionClass& TZorAppOptServicio::StaticClass() {
     using C = TZorAppOptServicio;
-    static const OptionClass optionClass{"TZorAppOptServicio", &TZorOption::StaticClass(),
+    static const OptionClass optionClass{"TZorAppOptServicio",
+                                         &TZorOption::StaticClass(),
                                          [] { return new C; },
                                          {TextProp("IP", &C::IP), IntProp("Puerto", &C::Puerto),
                                           IntProp("DelaySecs", &C::DelaySecs)}};
@@ -291,7 +311,9 @@ const OptionClass& TZorAppOptServicio::StaticClass() {
 
 const OptionClass& TZorAppOpt::StaticClass() {
     static const OptionClass optionClass{
-        "TZorAppOpt", &TZorOption::StaticClass(), [] { return new TZorAppOpt; },
+        "TZorAppOpt",
+        &TZorOption::StaticClass(),
+        [] { return new TZorAppOpt; },
         {SectionProp("INSTALACION", TZorAppOptInstalacion::StaticClass()),
          SectionProp("BASE_DE_DATOS", TZorAppOptBaseDeDatos::StaticClass()),
          SectionProp("CERT", TZorAppOptCert::StaticClass()),
@@ -313,12 +335,14 @@ void TZorAppOpt::LoadXML(const std::string& fileName) {
     if (!old.CertNombre.empty() || !old.CertNombreFichero.empty()) {
         std::string alias = old.CertNombre;
         std::string params;
-        if (Utf8SameText(std::string_view(alias).substr(0, kOldFilterPrefix.size()), kOldFilterPrefix)) {
+        if (Utf8SameText(std::string_view(alias).substr(0, kOldFilterPrefix.size()),
+                         kOldFilterPrefix)) {
             params = std::string(kFilterParam) + alias.substr(kOldFilterPrefix.size());
             alias.clear();
         }
         TZorAppOptCert& cert = CERT();
-        if (cert.AutCertAlias.empty() && cert.AutCertNombreFichero.empty() && cert.AutCertParams.empty()) {
+        if (cert.AutCertAlias.empty() && cert.AutCertNombreFichero.empty() &&
+            cert.AutCertParams.empty()) {
             cert.AutCertAlias = alias;
             cert.AutCertParams = params;
             cert.AutCertNombreFichero = old.CertNombreFichero;

@@ -193,7 +193,9 @@ public:
     // an empty CERT.
     void LoadXML(const std::string& fileName) override;
 
-    TZorAppOptInstalacion& INSTALACION() const { return SectionAs<TZorAppOptInstalacion>("INSTALACION"); }
+    TZorAppOptInstalacion& INSTALACION() const {
+        return SectionAs<TZorAppOptInstalacion>("INSTALACION");
+    }
     TZorAppOptBaseDeDatos& BASE_DE_DATOS() const {
         return SectionAs<TZorAppOptBaseDeDatos>("BASE_DE_DATOS");
     }

@@ -56,7 +56,8 @@ private:
 };
 
 OptionPtr<TZorAppOpt> NewAppOpt() {
-    return TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "ZorvoPdf", &TZorAppOpt::StaticClass(), ".spx");
+    return TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "ZorvoPdf", &TZorAppOpt::StaticClass(),
+                                              ".spx");
 }
 
 class AppOptTest : public ::testing::Test {
@@ -133,10 +134,11 @@ TEST_F(AppOptTest, MaxRegistrosOutsideItsRangeBecomes1000) {
         const char* stored;
         int32_t read;
     };
-    const Case cases[] = {{"0", 1000}, {"-5", 1000}, {"20000", 1000}, {"10001", 1000},
-                          {"1", 1}, {"10000", 10000}, {"250", 250}};
+    const Case cases[] = {{"0", 1000}, {"-5", 1000},     {"20000", 1000}, {"10001", 1000},
+                          {"1", 1},    {"10000", 10000}, {"250", 250}};
     for (const Case& c : cases) {
-        auto options = LoadSection(std::string("<BASE_DE_DATOS MaxRegistros=\"") + c.stored + "\"/>");
+        auto options =
+            LoadSection(std::string("<BASE_DE_DATOS MaxRegistros=\"") + c.stored + "\"/>");
         EXPECT_EQ(options->BASE_DE_DATOS().MaxRegistros(), c.read) << c.stored;
     }
     auto options = LoadSection("<BASE_DE_DATOS Usuario=\"ANA\"/>");
@@ -149,7 +151,8 @@ TEST_F(AppOptTest, MaxRegistrosOutsideItsRangeBecomes1000) {
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
-                  "SERVICIO.Puerto: Error al convertir el valor \"70000\" a un tkInteger (SERVICIO.Puerto: "
+                  "SERVICIO.Puerto: Error al convertir el valor \"70000\" a un tkInteger "
+                  "(SERVICIO.Puerto: "
                   "Error al convertir el valor \"70000\" a un tkInteger.)");
     }
 }
@@ -161,7 +164,7 @@ TEST_F(AppOptTest, NivelDebugReadsEnglishOrSpanishAndWritesEnglish) {
         const char* written;  // nullptr: the default, not written
     };
     const Case cases[] = {
-        {"aviso", tlWarning, "warning"},  {"AVISO", tlWarning, "warning"},
+        {"aviso", tlWarning, "warning"},   {"AVISO", tlWarning, "warning"},
         {"Warning", tlWarning, "warning"}, {"todos", tlAll, "all"},
         {"error", tlError, "error"},       {"xyz", tlNone, "none"},
         {" info", tlNone, "none"},         {"ignorar", tlIgnore, nullptr},
@@ -174,7 +177,8 @@ TEST_F(AppOptTest, NivelDebugReadsEnglishOrSpanishAndWritesEnglish) {
         if (c.written) {
             EXPECT_NE(text.find(std::string("<DEBUG NivelDebug=\"") + c.written + "\" />"),
                       std::string::npos)
-                << c.stored << "\n" << text;
+                << c.stored << "\n"
+                << text;
         } else {
             EXPECT_EQ(text.find("NivelDebug"), std::string::npos) << c.stored;
         }
@@ -191,11 +195,30 @@ TEST_F(AppOptTest, NivelDebugHooksAreTraced) {
     options->Save(file);
     SetTrace(TraceSettings{});
     std::string log = ReadFile(dir / "traza.log");
-    EXPECT_NE(log.find("TZorAppOptDebug.BeforeLoadProp(NivelDebug, Aviso): tlWarning"), std::string::npos)
+    EXPECT_NE(log.find("TZorAppOptDebug.BeforeLoadProp(NivelDebug, Aviso): tlWarning"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("TZorAppOptDebug.BeforeSaveProp(NivelDebug, tlWarning): warning"),
               std::string::npos)
         << log;
+}
+
+TEST_F(AppOptTest, NoPasswordReachesTheTrace) {
+    TraceSettings settings;
+    settings.Level = tlIgnore;
+    settings.FileName = (dir / "traza.log").string();
+    SetTrace(settings);
+    auto options = NewAppOpt();
+    options->BASE_DE_DATOS().Contrasena = "secreto-bd";
+    options->BASE_DE_DATOS().CertContrasena = "secreto-cert";
+    options->CERT().AutCertContrasena = "secreto-aut";
+    options->CERT().FirmaCertContrasena = "secreto-firma";
+    options->Save(file);
+    NewAppOpt()->Load(file);
+    SetTrace(TraceSettings{});
+    std::string log = ReadFile(dir / "traza.log");
+    EXPECT_EQ(log.find("secreto"), std::string::npos) << log;
+    EXPECT_NE(ReadFile(file).find("secreto-firma"), std::string::npos);
 }
 
 TEST_F(AppOptTest, CertParamsLinesAreOneAttributeWithBackslashN) {
@@ -219,18 +242,17 @@ TEST_F(AppOptTest, OlderCertificateSettingsFillAnEmptyCert) {
         bool autSealed;
     };
     const Case cases[] = {
-        {"a filter, any case",
-         "<BASE_DE_DATOS CertNombre=\"Filtro=Juan\" CertConSello=\"Si\"/>",
+        {"a filter, any case", "<BASE_DE_DATOS CertNombre=\"Filtro=Juan\" CertConSello=\"Si\"/>",
          "", "FILTER=Juan", "", "", "FILTER=Juan", "", true},
         {"a store name and a file",
-         "<BASE_DE_DATOS CertNombre=\"Juan\" CertNombreFichero=\"/c/j.p12\"/>",
-         "Juan", "", "/c/j.p12", "Juan", "", "/c/j.p12", false},
+         "<BASE_DE_DATOS CertNombre=\"Juan\" CertNombreFichero=\"/c/j.p12\"/>", "Juan", "",
+         "/c/j.p12", "Juan", "", "/c/j.p12", false},
         {"a set CERT is left alone",
          "<BASE_DE_DATOS CertNombre=\"Juan\"/><CERT AutCertParams=\"X=1\" FirmaCertAlias=\"Ana\"/>",
          "", "X=1", "", "Ana", "", "", false},
         {"nothing to move: a password alone does not move",
-         "<BASE_DE_DATOS CertConSello=\"Si\" CertContrasena=\"c\"/>",
-         "", "", "", "", "", "", false},
+         "<BASE_DE_DATOS CertConSello=\"Si\" CertContrasena=\"c\"/>", "", "", "", "", "", "",
+         false},
     };
     for (const Case& c : cases) {
         auto options = LoadSection(c.file);
@@ -259,7 +281,8 @@ TEST_F(AppOptTest, GetAutCertAndGetFirmaCertRefillTheSectionsCertificates) {
     cert.AutCertParams = "ISSUER=FNMT\r\nX=1";
     TZorCert& aut = cert.GetAutCert();
     EXPECT_EQ(aut.AliasName(), "");
-    EXPECT_EQ(aut.Params().Text(), "ISSUER=FNMT\nX=1\n") << "the options' lines replace the alias's";
+    EXPECT_EQ(aut.Params().Text(), "ISSUER=FNMT\nX=1\n")
+        << "the options' lines replace the alias's";
     EXPECT_EQ(aut.FileName(), "/c/juan.pfx");
     EXPECT_EQ(aut.Store, csFileP12);
     EXPECT_EQ(aut.Password, "clave");
@@ -306,7 +329,9 @@ TEST_F(AppOptTest, ApplicationSectionClassComesFromMapPropClass) {
         std::string Certificados;
         static const OptionClass& StaticClass() {
             static const OptionClass optionClass{
-                "TZorAppOptBDPdf", &TZorAppOptBaseDeDatos::StaticClass(), [] { return new BaseDeDatosPdf; },
+                "TZorAppOptBDPdf",
+                &TZorAppOptBaseDeDatos::StaticClass(),
+                [] { return new BaseDeDatosPdf; },
                 {TextProp("Certificados", &BaseDeDatosPdf::Certificados)}};
             return optionClass;
         }
@@ -315,18 +340,20 @@ TEST_F(AppOptTest, ApplicationSectionClassComesFromMapPropClass) {
     class AppOptPdf : public TZorAppOpt {
     public:
         static const OptionClass& StaticClass() {
-            static const OptionClass optionClass{"TZorAppOptPdf", &TZorAppOpt::StaticClass(),
-                                                 [] { return new AppOptPdf; }, {}};
+            static const OptionClass optionClass{
+                "TZorAppOptPdf", &TZorAppOpt::StaticClass(), [] { return new AppOptPdf; }, {}};
             return optionClass;
         }
         const OptionClass& Class() const override { return StaticClass(); }
         const OptionClass& MapPropClass(const OptionClass& declared) override {
-            return &declared == &TZorAppOptBaseDeDatos::StaticClass() ? BaseDeDatosPdf::StaticClass()
-                                                                       : declared;
+            return &declared == &TZorAppOptBaseDeDatos::StaticClass()
+                       ? BaseDeDatosPdf::StaticClass()
+                       : declared;
         }
     };
     WriteFile(file, "<CONFIG><BASE_DE_DATOS Usuario=\"ANA\" Certificados=\"S\"/></CONFIG>");
-    auto options = TZorOption::CreateRoot<AppOptPdf>("CONFIG", "ZorvoPdf", &AppOptPdf::StaticClass(), ".spx");
+    auto options =
+        TZorOption::CreateRoot<AppOptPdf>("CONFIG", "ZorvoPdf", &AppOptPdf::StaticClass(), ".spx");
     options->Load(file);
     auto& section = dynamic_cast<BaseDeDatosPdf&>(options->BASE_DE_DATOS());
     EXPECT_EQ(section.Usuario, "ANA");

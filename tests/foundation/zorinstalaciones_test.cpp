@@ -29,10 +29,12 @@ TEST(TZorInstalaciones, TextRoundTripWithQuoting) {
         std::vector<Entry> entries;
     };
     const std::vector<Case> cases = {
-        {"two plain entries", "INS|/srv/ruzins.fdb|Empresa;DOS|srv:/dat/dos.fdb|Otra",
+        {"two plain entries",
+         "INS|/srv/ruzins.fdb|Empresa;DOS|srv:/dat/dos.fdb|Otra",
          {{"INS", "/srv/ruzins.fdb", "Empresa"}, {"DOS", "srv:/dat/dos.fdb", "Otra"}}},
         {"a company holding the field separator",
-         "\"INS|/srv/a.fdb|\"\"Pérez | Hijos\"\"\"", {{"INS", "/srv/a.fdb", "Pérez | Hijos"}}},
+         "\"INS|/srv/a.fdb|\"\"Pérez | Hijos\"\"\"",
+         {{"INS", "/srv/a.fdb", "Pérez | Hijos"}}},
         {"a path holding the entry separator",
          "\"INS|/srv/a;b.fdb|Empresa\";DOS|/srv/d.fdb|Dos",
          {{"INS", "/srv/a;b.fdb", "Empresa"}, {"DOS", "/srv/d.fdb", "Dos"}}},
@@ -56,7 +58,8 @@ TEST(TZorInstalaciones, TextRoundTripWithQuoting) {
     entry.Empresa = "\"Comillas\" y ;";
     TZorInstalaciones read;
     read.SetAsString(built.AsString());
-    ExpectEntries(read, {{"A;B", "/srv/x|y.fdb", "\"Comillas\" y ;"}}, "built: " + built.AsString());
+    ExpectEntries(read, {{"A;B", "/srv/x|y.fdb", "\"Comillas\" y ;"}},
+                  "built: " + built.AsString());
 }
 
 // An entry of one token is a database path; a file named "RUZ" + key + "."
@@ -70,13 +73,13 @@ TEST(TZorInstalaciones, SingleTokenIsTheDatabasePath) {
         {"C:\\dat\\RUZINS.FDB", "INS"},
         {"c:\\Database\\ruzins.gdb", "INS"},  // upper-cased after a folder
         {"/srv/zorvo/ruzdos.fdb", "DOS"},
-        {"servidor:ruztres.fdb", "TRES"},      // after ":"
-        {"/srv/RUZ.fdb", ""},                  // nothing after the prefix
+        {"servidor:ruztres.fdb", "TRES"},  // after ":"
+        {"/srv/RUZ.fdb", ""},              // nothing after the prefix
         {"/srv/ruzsin_punto", "SIN_PUNTO"},
         {"C:\\dat\\other.fdb", ""},
         {"c:\\Database\\roviza.gdb", ""},
-        {"RUZINS.FDB", "INS"},                 // no folder: as written
-        {"ruzins.fdb", ""},                    // no folder: not upper-cased
+        {"RUZINS.FDB", "INS"},  // no folder: as written
+        {"ruzins.fdb", ""},     // no folder: not upper-cased
     };
     for (const Case& c : cases) {
         TZorInstalaciones list;
