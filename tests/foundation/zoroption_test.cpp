@@ -209,6 +209,18 @@ TEST_F(OptionTest, DefaultsAreNotWrittenUnlessSaveAll) {
               "  </GENERAL>\n"
               "  <OTRA Texto=\"\" />\n"
               "</CONFIG>\n");
+
+    // Set on the root alone, it reaches every section (the start-up's "-o").
+    std::string pattern = (dir / "patron.xml").string();
+    auto fresh = NewRoot();
+    fresh->SaveAll = true;
+    fresh->Save(pattern);
+    EXPECT_EQ(ReadFile(pattern),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<CONFIG>\n"
+              "  <GENERAL Nombre=\"\" Activo=\"No\" Limite=\"0\" Puerto=\"0\" Nivel=\"tlIgnore\" Clave=\"\" />\n"
+              "  <OTRA Texto=\"\" />\n"
+              "</CONFIG>\n");
 }
 
 TEST_F(OptionTest, ValuesReadByKind) {
