@@ -714,7 +714,11 @@ void DataSet::EnableControls() {
 
 void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
     if (disableCount_ == 0) {
-        for (DataSource* source : std::vector<DataSource*>(dataSources_)) source->NotifyEvent(event, field, distance);
+        // A control's handler may detach or destroy another data source of
+        // this dataset (a form closing): only those still attached hear it.
+        for (DataSource* source : std::vector<DataSource*>(dataSources_))
+            if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
+                source->NotifyEvent(event, field, distance);
     } else if ((event == DataEvent::UpdateState && state_ == DataSetState::Inactive) ||
                event == DataEvent::LayoutChange) {
         enableEvent_ = DataEvent::LayoutChange;

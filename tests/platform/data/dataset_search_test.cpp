@@ -86,6 +86,42 @@ TEST(DataSetBookmarks, AnInvalidOneIsReportedNotFollowed) {
     EXPECT_FALSE(data.BookmarkValid(gone));
 }
 
+// A dataset whose bookmarks are row positions, as a dataset over an SQL
+// cursor keeps them: still valid after a close and open, leading to the same
+// row number, fetched as needed.
+class PositionalRows : public RowsDataSet {
+public:
+    using RowsDataSet::RowsDataSet;
+
+protected:
+    Bookmark BookmarkOfRecord(std::size_t index) const override {
+        return Bookmark{static_cast<std::int64_t>(index) + 1};
+    }
+    std::optional<std::size_t> FindBookmarkRecord(Bookmark bookmark) override {
+        if (bookmark.value < 1) return std::nullopt;
+        std::size_t index = static_cast<std::size_t>(bookmark.value - 1);
+        if (!EnsureCached(index)) return std::nullopt;
+        return index;
+    }
+};
+
+TEST(DataSetBookmarks, PositionalOnesSurviveAReopen) {
+    PositionalRows data(kRows);
+    data.Open();
+    data.MoveBy(4);
+    Bookmark fifth = data.GetBookmark();
+    data.Close();
+    data.Open();
+    EXPECT_EQ(data.Fetched(), 2u);
+    EXPECT_TRUE(data.BookmarkValid(fifth));
+    data.GotoBookmark(fifth);
+    EXPECT_EQ(data.FieldByName("CITY").AsString(), "Lugo");
+    EXPECT_EQ(data.RecNo(), 5);
+    EXPECT_FALSE(data.BookmarkValid(Bookmark{7}));
+    EXPECT_THROW(data.GotoBookmark(Bookmark{7}), EDatabaseError);
+    EXPECT_EQ(data.RecNo(), 5);
+}
+
 struct LocateCase {
     const char* what;
     const char* keys;
