@@ -158,7 +158,10 @@ public:
     // keyFields: names separated by ";". values: one value per key field, or
     // for a single key the value itself (an array with one element works too).
     bool Locate(const std::string& keyFields, const Variant& values, LocateOptions options = {});
-    bool Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options = {});
+    // Virtual so that a dataset can accept keys that are no field (an SQL
+    // dataset's row key) and pass the others on.
+    virtual bool Locate(const std::string& keyFields, const std::vector<Variant>& values,
+                        LocateOptions options = {});
     // The values of resultFields (";"; an array when several) of the first
     // record matching the keys, without moving; Null when none matches.
     virtual Variant Lookup(const std::string& keyFields, const Variant& values, const std::string& resultFields);
