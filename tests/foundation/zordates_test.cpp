@@ -132,6 +132,15 @@ TEST_F(Dates, ParseFechaFailures) {
               "Invalid argument to date encode");
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(x/+0/+0)", date, "FE", february, iso); }),
               "'x' is not a valid integer value");
+    // Steps past either end of the calendar are the date error, never an
+    // overflow or a "0000-00-00" date.
+    for (const char* beyond : {"FE(+0/+0/+2147483647)", "FE(+0/+0/-2147483648)", "FE(+0/+2147483647/+0)",
+                               "FE(+0/-2147483648/+0)", "FE(+2147483647/+0/+0)", "FE(-2147483648/+0/+0)",
+                               "FE(+0/+0/+7974)"})
+        EXPECT_EQ(MessageOf([&] { ParseFecha(beyond, date, "FE", february, iso); }),
+                  "Invalid argument to date encode")
+            << beyond;
+    EXPECT_EQ(date, 7);
     // A plain text that is no date changes nothing and raises nothing.
     ParseFecha("mañana", date, "FE", february, iso);
     EXPECT_EQ(date, 7);
