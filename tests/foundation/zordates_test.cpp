@@ -147,6 +147,26 @@ TEST_F(Dates, ParseFechaFailures) {
     EXPECT_EQ(iso, "mañana");
 }
 
+// What a user types and what a parameter text holds read the same whichever
+// decimal separator the regional settings have; today comes from the fixture.
+TEST_F(Dates, UserDatesAndExpressionsIgnoreTheDecimalSeparator) {
+    for (const char separator : {',', '.'}) {
+        FormatSettings settings = SpanishFormatSettings();
+        settings.decimalSeparator = separator;
+        settings.thousandSeparator = separator == ',' ? '.' : ',';
+        ScopedFormatSettings scoped(settings);
+        EXPECT_EQ(Iso(StringToDateTimeAuto("15.03.26 8:05")), "2026-03-15 08:05:00") << separator;
+        EXPECT_EQ(Iso(StringToDateTime("7/2", "d/m")), "2026-02-07") << "the year is today's; " << separator;
+        TDateTime date = 0;
+        std::string iso;
+        ParseFecha("15/03/26", date, "FE", Today(), iso);
+        EXPECT_EQ(iso, "2026-03-15") << separator;
+        ParseFecha("FE(1/-1/+0)", date, "FE", Today(), iso);
+        EXPECT_EQ(iso, "2026-02-01") << separator;
+        EXPECT_EQ(Iso(date), "2026-02-01") << separator;
+    }
+}
+
 TEST_F(Dates, FormatSQLDate) {
     struct Case {
         const char* text;
