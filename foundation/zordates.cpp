@@ -136,7 +136,7 @@ TDateTime StringToDateTimeAuto(std::string_view text) {
         datePart = text;
     } else if (text.find(':') == std::string_view::npos && text.size() > 6) {
         datePart = text.substr(0, 8);
-        timePart = text.substr(8);
+        timePart = text.substr(datePart.size());
     } else {
         timePart = text;
     }

@@ -91,6 +91,7 @@ TEST_F(Dates, StringToDateTimeAuto) {
         {"15.03.2026", "2026-03-15", "dotted date"},
         {"8:05:30", "1899-12-30 08:05:30", "time with seconds"},
         {"", "1899-12-30", "empty is day 0"},
+        {"1234567", "1899-12-30", "seven digits: too short for a date, no time after it"},
     };
     for (const Case& c : cases) EXPECT_EQ(Iso(StringToDateTimeAuto(c.text)), c.expected) << c.shows;
     EXPECT_THROW(StringToDateTimeAuto("15/13/26"), Exception);
