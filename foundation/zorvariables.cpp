@@ -32,7 +32,9 @@ Variable* FindVariable(std::string_view key) {
     return nullptr;
 }
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
@@ -72,7 +74,8 @@ std::string GetVariable(std::string_view name) {
 
 void ClearVariables() {
     // By index: an object's destructor may itself set a variable.
-    for (std::size_t index = 0; index < Registry().size(); ++index) Registry()[index].object.reset();
+    for (std::size_t index = 0; index < Registry().size(); ++index)
+        Registry()[index].object.reset();
     Registry().clear();
 }
 

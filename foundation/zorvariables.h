@@ -15,7 +15,8 @@ namespace zor {
 // An object given is attached to the variable and shared with the registry:
 // one attached earlier is released, and freed once nothing else holds it.
 // Without an object the earlier attachment stays.
-void SetVariable(std::string_view name, std::string_view value, std::shared_ptr<void> object = nullptr);
+void SetVariable(std::string_view name, std::string_view value,
+                 std::shared_ptr<void> object = nullptr);
 // The value of the name upper-cased; empty when it was never set.
 std::string GetVariable(std::string_view name);
 // Releases every attached object and forgets every variable.

@@ -16,7 +16,9 @@ TZorVarSL::TZorVarSL(Duplicates mode, bool caseSensitive, bool sorted) : TZorVar
     SetCaseSensitive(caseSensitive);
 }
 
-TZorVarSL::TZorVarSL(const TZorVarSL& other) : TZorVarSL() { Assign(other); }
+TZorVarSL::TZorVarSL(const TZorVarSL& other) : TZorVarSL() {
+    Assign(other);
+}
 
 TZorVarSL& TZorVarSL::operator=(const TZorVarSL& other) {
     if (this != &other) Assign(other);
@@ -69,14 +71,18 @@ void TZorVarSL::Assign(const StringList& source) {
     SetSorted(other->Sorted());
     SetDuplicates(other->DuplicatesMode());
     SetCaseSensitive(other->CaseSensitive());
-    for (int index = 0; index < other->Count(); ++index) AddVariant((*other)[index], other->GetVariant(index));
+    for (int index = 0; index < other->Count(); ++index)
+        AddVariant((*other)[index], other->GetVariant(index));
 }
 
 std::string TZorVarSL::GetAsText() const {
     std::string text;
     for (int index = 0; index < Count(); ++index) {
         if (index > 0) text += ',';
-        text.append((*this)[index]).append(":[").append(VariantToText(GetVariant(index))).append("]");
+        text.append((*this)[index])
+            .append(":[")
+            .append(VariantToText(GetVariant(index)))
+            .append("]");
     }
     return text;
 }

@@ -97,8 +97,9 @@ TEST_F(Variables, ReplaceVariablesRaisesAndNeverShortens) {
             const std::string result = ReplaceVariables(c.text);
             ADD_FAILURE() << c.shows << ": gave " << result;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message ? std::string(c.message)
-                                             : std::string("Error de sintaxis en el variable ") + c.text)
+            EXPECT_EQ(e.Message(), c.message
+                                       ? std::string(c.message)
+                                       : std::string("Error de sintaxis en el variable ") + c.text)
                 << c.shows;
         }
     }

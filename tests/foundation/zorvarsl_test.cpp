@@ -13,7 +13,8 @@ TEST(TZorVarSL, CreateIsSortedCaseSensitiveAndIgnoresDuplicates) {
     TZorVarSL list;
     EXPECT_EQ(list.AddVariant("b", 2), 0);
     EXPECT_EQ(list.AddVariant("a", 1), 0);
-    EXPECT_EQ(list.AddVariant("A", 3), 0) << "upper case sorts first by bytes and stays its own line";
+    EXPECT_EQ(list.AddVariant("A", 3), 0)
+        << "upper case sorts first by bytes and stays its own line";
     EXPECT_EQ(list.AddVariant("b", 4), 2) << "an existing name gives its line";
     EXPECT_EQ(list.Lines(), (Lines{"A", "a", "b"}));
     EXPECT_EQ(list.GetValueVar("a"), Variant(1));
@@ -43,8 +44,16 @@ TEST(TZorVarSL, CreateExRules) {
         const char* shows;
     };
     const Case cases[] = {
-        {Duplicates::Accept, true, false, {"b", "a", "b", "B"}, "unsorted keeps every line in adding order"},
-        {Duplicates::Accept, false, true, {"a", "B", "b", "b"}, "sorted, a duplicate goes before its equals"},
+        {Duplicates::Accept,
+         true,
+         false,
+         {"b", "a", "b", "B"},
+         "unsorted keeps every line in adding order"},
+        {Duplicates::Accept,
+         false,
+         true,
+         {"a", "B", "b", "b"},
+         "sorted, a duplicate goes before its equals"},
         {Duplicates::Ignore, true, false, {"B", "a", "b"}, "ignoring duplicates sorts regardless"},
         {Duplicates::Ignore, false, false, {"a", "b"}, "without case B is b"},
     };
