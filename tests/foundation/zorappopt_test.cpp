@@ -14,6 +14,7 @@
 #include "tempdir.h"
 #include "trace.h"
 #include "zorvariables.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
@@ -21,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGolden = fs::path(ZOR_TEST_SOURCE_DIR) / "golden" / "appopt";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

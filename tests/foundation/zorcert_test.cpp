@@ -12,6 +12,7 @@
 
 #include "exception.h"
 #include "tempdir.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
@@ -164,11 +165,6 @@ void WritePKCS12(const fs::path& path, const std::string& commonName,
     PKCS12_free(pkcs12);
     X509_free(cert);
     EVP_PKEY_free(key);
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {

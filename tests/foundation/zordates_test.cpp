@@ -5,18 +5,10 @@
 #include "datetext.h"
 #include "exception.h"
 #include "formatsettings.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no exception";
-}
 
 std::string Iso(TDateTime value) { return DateTimeToISOStr(value); }
 
