@@ -6,6 +6,7 @@
 #include "exception.h"
 #include "utf8.h"
 #include "zordates.h"
+#include "zortext.h"
 
 namespace zor {
 
@@ -32,16 +33,6 @@ Variable* FindVariable(std::string_view key) {
     return nullptr;
 }
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool IsNameChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -63,7 +54,7 @@ void SetVariable(std::string_view name, std::string_view value, std::shared_ptr<
     std::string key = Utf8UpperCase(name);
     Variable* variable = FindVariable(key);
     if (!variable) variable = &Registry().emplace_back(Variable{std::move(key), {}, nullptr});
-    variable->value = Trimmed(value);
+    variable->value = Trim(value);
     if (object) variable->object = std::move(object);
 }
 
