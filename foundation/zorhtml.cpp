@@ -141,7 +141,9 @@ void HtmlConverter::TextCharacter(std::size_t& i) {
             pendingBlank_ = true;
         } else if (keepSpaces_ || inPre_) {
             text_ += ' ';
-            if (keepSpaces_ && !inPre_) {
+            // The pending blank may stand before a tag ("a <i> b"): only a
+            // blank is marked, never the tag's ">".
+            if (keepSpaces_ && !inPre_ && html_[i - 1] == ' ') {
                 html_.replace(i - 1, 1, kNonBreakingSpace);
                 ++i;
             }

@@ -81,6 +81,10 @@ TEST(HtmlToText, KeepSpacesMarksTheRunInTheHtml) {
     std::string html = "<p>voil\xC3\xA0   tout \xC3\xA0</p>";
     EXPECT_EQ(HtmlToText(html, nullptr, nullptr, true), "voil\xC3\xA0   tout \xC3\xA0\r\n\r\n");
     EXPECT_EQ(html, "<p>voil\xC3\xA0\xC2\xA0\xC2\xA0 tout \xC3\xA0</p>");
+    // A blank pending from before a tag runs on after it; the tag is not touched.
+    std::string tag = "<b>a <i> c</b>";
+    EXPECT_EQ(HtmlToText(tag, nullptr, nullptr, true), "*a  c*");
+    EXPECT_EQ(tag, "<b>a <i> c</b>");
     // Inside pre the run is kept and the html is left alone.
     std::string pre = "<pre>a  b</pre>";
     EXPECT_EQ(HtmlToText(pre, nullptr, nullptr, true), "a  b");
