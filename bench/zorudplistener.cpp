@@ -34,10 +34,19 @@ const std::vector<std::string>& Datagrams() {
         std::vector<std::string> texts;
         for (int index = 0; index < 1000; ++index) {
             switch (index % 4) {
-                case 0: texts.push_back("RA:CLIENTES;@" + std::to_string(index)); break;
-                case 1: texts.push_back("RA:TPV_TICKETS"); break;
-                case 2: texts.push_back("MSG:\"Lote " + std::to_string(index) + " enviado; 3 correos\";\"dijo \"\"ok\"\"\""); break;
-                default: texts.push_back("AVISO:uno;dos;tres;cuatro;@" + std::to_string(index)); break;
+                case 0:
+                    texts.push_back("RA:CLIENTES;@" + std::to_string(index));
+                    break;
+                case 1:
+                    texts.push_back("RA:TPV_TICKETS");
+                    break;
+                case 2:
+                    texts.push_back("MSG:\"Lote " + std::to_string(index) +
+                                    " enviado; 3 correos\";\"dijo \"\"ok\"\"\"");
+                    break;
+                default:
+                    texts.push_back("AVISO:uno;dos;tres;cuatro;@" + std::to_string(index));
+                    break;
             }
         }
         return texts;
@@ -112,8 +121,9 @@ void Burst(benchmark::State& state, bool polled) {
         BusyGui gui;
         std::atomic<int> delivered = 0;
         const int port = FreeUdpPort();
-        auto listener = polled ? zor::TZorvoUDPListener::CreateMax(port, gui, {}, 0)
-                               : zor::TZorvoUDPListener::Create(port, gui, {}, [&] { ++delivered; });
+        auto listener = polled
+                            ? zor::TZorvoUDPListener::CreateMax(port, gui, {}, 0)
+                            : zor::TZorvoUDPListener::Create(port, gui, {}, [&] { ++delivered; });
         listener->WaitStarted();
 
         const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -125,8 +135,10 @@ void Burst(benchmark::State& state, bool polled) {
         {
             std::lock_guard busy(gui.busy);
             for (int index = 0; index < kBurst; ++index) {
-                const std::string& text = Datagrams()[static_cast<std::size_t>(index) % Datagrams().size()];
-                ::sendto(sender, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
+                const std::string& text =
+                    Datagrams()[static_cast<std::size_t>(index) % Datagrams().size()];
+                ::sendto(sender, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&target),
+                         sizeof target);
             }
             std::this_thread::sleep_until(start + 1s);
         }
@@ -134,7 +146,8 @@ void Burst(benchmark::State& state, bool polled) {
         std::size_t seen = 0;
         for (;;) {
             std::this_thread::sleep_for(200ms);
-            const std::size_t now = polled ? listener->QueuedCount() : static_cast<std::size_t>(delivered.load());
+            const std::size_t now =
+                polled ? listener->QueuedCount() : static_cast<std::size_t>(delivered.load());
             if (now == seen) break;
             seen = now;
         }
@@ -146,8 +159,12 @@ void Burst(benchmark::State& state, bool polled) {
     }
 }
 
-void BM_Burst10kWhileGuiBusy1s_Create(benchmark::State& state) { Burst(state, false); }
-void BM_Burst10kWhileGuiBusy1s_CreateMax0(benchmark::State& state) { Burst(state, true); }
+void BM_Burst10kWhileGuiBusy1s_Create(benchmark::State& state) {
+    Burst(state, false);
+}
+void BM_Burst10kWhileGuiBusy1s_CreateMax0(benchmark::State& state) {
+    Burst(state, true);
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ namespace {
 
 // "tuprä7/2" in Windows-1252: eight bytes, the "ä" being E4. Written as a
 // UTF-8 literal it would be nine and give another key.
-constexpr std::string_view kKeyText = "tupr\xE4" "7/2";
+constexpr std::string_view kKeyText =
+    "tupr\xE4"
+    "7/2";
 
 std::uint32_t ReadLittleEndian(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |

@@ -36,7 +36,8 @@ private:
 // when the writer goes (or at Flush); an empty input writes nothing.
 class TZorBlowFishEncryptStream {
 public:
-    TZorBlowFishEncryptStream(const std::uint8_t* key, std::size_t length, std::string& destination);
+    TZorBlowFishEncryptStream(const std::uint8_t* key, std::size_t length,
+                              std::string& destination);
     ~TZorBlowFishEncryptStream();
     TZorBlowFishEncryptStream(const TZorBlowFishEncryptStream&) = delete;
     TZorBlowFishEncryptStream& operator=(const TZorBlowFishEncryptStream&) = delete;

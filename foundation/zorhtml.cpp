@@ -13,7 +13,9 @@ constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
 constexpr std::string_view kCommentTag = "!--";
 constexpr std::size_t kRuleWidth = 54;
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
@@ -22,13 +24,15 @@ std::string AsciiLower(std::string_view text) {
 }
 
 bool EndsWith(const std::string& text, std::string_view ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     std::string result;
     std::size_t start = 0;
-    for (std::size_t found; (found = text.find(from, start)) != std::string::npos; start = found + from.size()) {
+    for (std::size_t found; (found = text.find(from, start)) != std::string::npos;
+         start = found + from.size()) {
         result.append(text, start, found - start);
         result += to;
     }
@@ -159,7 +163,8 @@ bool HtmlConverter::IsEndMark(std::size_t i) const {
     const char c = html_[i];
     if (c == '/') return At(i + 1) == '>';
     if (c != '-') return false;
-    return (At(i + 1) == '-' && At(i + 2) == '>') || (i > 0 && html_[i - 1] == '-' && At(i + 1) == '>');
+    return (At(i + 1) == '-' && At(i + 2) == '>') ||
+           (i > 0 && html_[i - 1] == '-' && At(i + 1) == '>');
 }
 
 HtmlConverter::Step HtmlConverter::TagCharacter(std::size_t i) {
@@ -212,7 +217,8 @@ HtmlConverter::Step HtmlConverter::EndOfTag(char c) {
 }
 
 void HtmlConverter::BlankLine() {
-    if (!text_.empty() && !EndsWith(text_, "\r\n\r\n")) text_ += EndsWith(text_, kLineBreak) ? "\r\n" : "\r\n\r\n";
+    if (!text_.empty() && !EndsWith(text_, "\r\n\r\n"))
+        text_ += EndsWith(text_, kLineBreak) ? "\r\n" : "\r\n\r\n";
     pendingBlank_ = false;
 }
 
@@ -241,8 +247,8 @@ void HtmlConverter::TagEffect() {
     } else if (name == "/p" || name == "/div") {
         LineBreak();
         LineBreak();
-    } else if (name == "br" || name == "/li" || name == "/tr" || name == "table" || name == "/table" ||
-               IsHeading(name)) {
+    } else if (name == "br" || name == "/li" || name == "/tr" || name == "table" ||
+               name == "/table" || IsHeading(name)) {
         LineBreak();
     } else if (name == "td") {
         text_ += '\t';
@@ -289,7 +295,8 @@ std::string FileUrlToPath(std::string_view url) {
     std::string path;
     path.reserve(url.size());
     for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0) {
+        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 &&
+            HexDigit(url[i + 2]) >= 0) {
             path += static_cast<char>(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
             i += 2;
         } else {
@@ -300,8 +307,9 @@ std::string FileUrlToPath(std::string_view url) {
     const std::size_t scheme = AsciiLower(path).find("file://");
     if (scheme == std::string::npos) return path;
     path.erase(scheme, 7);
-    const bool driveLetter = path.size() >= scheme + 3 && path[scheme] == '/' && path[scheme + 2] == ':' &&
-                             AsciiLower(path[scheme + 1]) >= 'a' && AsciiLower(path[scheme + 1]) <= 'z';
+    const bool driveLetter = path.size() >= scheme + 3 && path[scheme] == '/' &&
+                             path[scheme + 2] == ':' && AsciiLower(path[scheme + 1]) >= 'a' &&
+                             AsciiLower(path[scheme + 1]) <= 'z';
     if (driveLetter) path.erase(scheme, 1);
     return path;
 }

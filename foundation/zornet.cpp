@@ -7,8 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -22,9 +22,11 @@ namespace {
 std::string AddressText(const sockaddr* address) {
     char text[INET6_ADDRSTRLEN] = "";
     if (address->sa_family == AF_INET)
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
+                    sizeof text);
     else if (address->sa_family == AF_INET6)
-        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+                    sizeof text);
     return text;
 }
 
@@ -63,8 +65,8 @@ bool IsFreePort(int port, int protocol) {
     ZTRACE(tlTrace, "IsFreePort(" + std::to_string(port) + ")...");
     bool free = false;
     if (protocol == kProtocolTcp || protocol == kProtocolUdp) {
-        const int descriptor =
-            ::socket(AF_INET, (protocol == kProtocolTcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+        const int descriptor = ::socket(
+            AF_INET, (protocol == kProtocolTcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -90,20 +92,24 @@ bool IsLocalIP(std::string_view host) {
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* resolved = nullptr;
-    if (::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &resolved) != 0) resolved = nullptr;
+    if (::getaddrinfo(std::string(host).c_str(), nullptr, &hints, &resolved) != 0)
+        resolved = nullptr;
     const std::vector<std::string> local = InterfaceAddresses();
     bool isLocal = false;
     std::string shown;
     for (const addrinfo* entry = resolved; entry != nullptr && !isLocal; entry = entry->ai_next) {
         const std::string text = AddressText(entry->ai_addr);
         if (shown.empty()) shown = text;
-        isLocal = IsLoopback(entry->ai_addr) || std::find(local.begin(), local.end(), text) != local.end();
+        isLocal = IsLoopback(entry->ai_addr) ||
+                  std::find(local.begin(), local.end(), text) != local.end();
     }
     if (resolved != nullptr) ::freeaddrinfo(resolved);
     if (TraceEnabled(tlTrace)) {
         std::string localText;
-        for (const std::string& address : local) localText += (localText.empty() ? "" : ",") + address;
-        Trace(tlTrace, "...IsLocalIP: Server-IP: " + shown + " / LocalName: " + HostName() + " = " + localText);
+        for (const std::string& address : local)
+            localText += (localText.empty() ? "" : ",") + address;
+        Trace(tlTrace, "...IsLocalIP: Server-IP: " + shown + " / LocalName: " + HostName() + " = " +
+                           localText);
     }
     return isLocal;
 }

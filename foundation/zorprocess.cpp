@@ -64,7 +64,8 @@ bool ExecProgram(std::string fileName, std::string dir, const Variant& params, b
     ZTRACE(tlAll, "  argumentos: " + CommandLineText(arguments));
     std::vector<char*> argv;
     argv.push_back(fileName.data());
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     SpawnSettings settings;
@@ -73,8 +74,8 @@ bool ExecProgram(std::string fileName, std::string dir, const Variant& params, b
     posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSID);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&settings.actions, dir.c_str());
     pid_t child = 0;
-    const int error =
-        posix_spawnp(&child, fileName.c_str(), &settings.actions, &settings.attributes, argv.data(), environ);
+    const int error = posix_spawnp(&child, fileName.c_str(), &settings.actions,
+                                   &settings.attributes, argv.data(), environ);
     if (error != 0) {
         ZTRACE(tlError, "ExecProgram: " + fileName + ": " + std::strerror(error));
         return false;

@@ -13,6 +13,7 @@ namespace zor {
 // array, each as text, passed to the program exactly as they are (no shell,
 // no quoting); any other params gives none. hidden has no meaning here: a
 // program with windows shows them. True when the program was started.
-bool ExecProgram(std::string fileName, std::string dir, const Variant& params, bool prependDir, bool hidden);
+bool ExecProgram(std::string fileName, std::string dir, const Variant& params, bool prependDir,
+                 bool hidden);
 
 }  // namespace zor

@@ -36,7 +36,8 @@ std::string Escaped(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) < 32) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            std::snprintf(hex, sizeof hex, "0x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
             result += hex;
         } else {
             result += c;
@@ -48,7 +49,8 @@ std::string Escaped(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::Create(int port, GuiExecutor& executor,
-                                                             DestroyEvent onDestroy, NotifyEvent onCommand,
+                                                             DestroyEvent onDestroy,
+                                                             NotifyEvent onCommand,
                                                              NotifyEvent onFinished) {
     return std::unique_ptr<TZorvoUDPListener>(new TZorvoUDPListener(
         port, executor, std::move(onDestroy), std::move(onCommand), std::move(onFinished), 1));
@@ -57,15 +59,18 @@ std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::Create(int port, GuiExecut
 // A negative limit was "no limit" once; as nothing ever takes commands off
 // the queue, that let any sender grow it without end.
 std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::CreateMax(int port, GuiExecutor& executor,
-                                                                DestroyEvent onDestroy, int maxCommands,
+                                                                DestroyEvent onDestroy,
+                                                                int maxCommands,
                                                                 NotifyEvent onFinished) {
-    const std::size_t limit = maxCommands > 0 ? static_cast<std::size_t>(maxCommands) : kDefaultMaxCommands;
-    return std::unique_ptr<TZorvoUDPListener>(
-        new TZorvoUDPListener(port, executor, std::move(onDestroy), {}, std::move(onFinished), limit));
+    const std::size_t limit =
+        maxCommands > 0 ? static_cast<std::size_t>(maxCommands) : kDefaultMaxCommands;
+    return std::unique_ptr<TZorvoUDPListener>(new TZorvoUDPListener(
+        port, executor, std::move(onDestroy), {}, std::move(onFinished), limit));
 }
 
 TZorvoUDPListener::TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy,
-                                     NotifyEvent onCommand, NotifyEvent onFinished, std::size_t maxCommands)
+                                     NotifyEvent onCommand, NotifyEvent onFinished,
+                                     std::size_t maxCommands)
     : port_(port),
       executor_(executor),
       onDestroy_(std::move(onDestroy)),
@@ -129,7 +134,9 @@ void TZorvoUDPListener::SetState(State state) {
     stateChanged_.notify_all();
 }
 
-std::string TZorvoUDPListener::TracePrefix() const { return "UDP/" + std::to_string(threadId_) + ": "; }
+std::string TZorvoUDPListener::TracePrefix() const {
+    return "UDP/" + std::to_string(threadId_) + ": ";
+}
 
 void TZorvoUDPListener::Execute(std::stop_token stop) {
     threadId_ = static_cast<long>(::gettid());
@@ -148,7 +155,8 @@ void TZorvoUDPListener::Execute(std::stop_token stop) {
 
 void TZorvoUDPListener::Listen(std::stop_token stop) {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0) throw Exception("Socket error (" + std::to_string(errno) + "): " + std::strerror(errno));
+    if (socket_ < 0)
+        throw Exception("Socket error (" + std::to_string(errno) + "): " + std::strerror(errno));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -177,7 +185,8 @@ void TZorvoUDPListener::Listen(std::stop_token stop) {
         }
         char sender[INET_ADDRSTRLEN] = "";
         ::inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
-        HandleDatagram(std::string_view(datagram.data(), static_cast<std::size_t>(received)), sender, stop);
+        HandleDatagram(std::string_view(datagram.data(), static_cast<std::size_t>(received)),
+                       sender, stop);
     }
 }
 
@@ -193,7 +202,8 @@ void TZorvoUDPListener::HandleDatagram(std::string_view datagram, const std::str
     try {
         // Older senders write Windows-1252.
         const std::string text = DecodeUtf8OrCp1252(datagram);
-        ZTRACE(tlTrace, senderPrefix + "mensaje recibido \"" + Escaped(Utf8Truncate(text, kTracedCharacters)) + "\"");
+        ZTRACE(tlTrace, senderPrefix + "mensaje recibido \"" +
+                            Escaped(Utf8Truncate(text, kTracedCharacters)) + "\"");
         TZorvoCommand command(this);
         command.Parse(text, false);
         if (command.Name == kRefreshCommand && command.Params.Empty())

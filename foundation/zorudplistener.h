@@ -32,8 +32,9 @@ public:
     // A listener whose queue keeps only the newest command; onCommand runs on
     // the GUI thread after each command is queued, while the listener waits,
     // and reads it with GetLastCommand.
-    static std::unique_ptr<TZorvoUDPListener> Create(int port, GuiExecutor& executor, DestroyEvent onDestroy,
-                                                     NotifyEvent onCommand, NotifyEvent onFinished = {});
+    static std::unique_ptr<TZorvoUDPListener> Create(int port, GuiExecutor& executor,
+                                                     DestroyEvent onDestroy, NotifyEvent onCommand,
+                                                     NotifyEvent onFinished = {});
     // A listener that is only polled: up to maxCommands queued, 0 (or less)
     // meaning 10000.
     static std::unique_ptr<TZorvoUDPListener> CreateMax(int port, GuiExecutor& executor,
@@ -63,8 +64,8 @@ public:
 private:
     enum class State { Starting, Listening, Finished };
 
-    TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy, NotifyEvent onCommand,
-                      NotifyEvent onFinished, std::size_t maxCommands);
+    TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy,
+                      NotifyEvent onCommand, NotifyEvent onFinished, std::size_t maxCommands);
     void Execute(std::stop_token stop);
     void Listen(std::stop_token stop);
     void HandleDatagram(std::string_view datagram, const std::string& sender, std::stop_token stop);

@@ -79,7 +79,8 @@ std::string TakeParameter(std::string_view& rest) {
 std::int32_t IdOf(const std::string& parameter) {
     if (!parameter.empty() && parameter[0] == kIdMark) {
         const std::string_view number = std::string_view(parameter).substr(1);
-        if (!IsInteger(number)) throw Exception("'" + std::string(number) + "' is not a valid integer value");
+        if (!IsInteger(number))
+            throw Exception("'" + std::string(number) + "' is not a valid integer value");
         return IntegerValue(number);
     }
     return IsInteger(parameter) ? IntegerValue(parameter) : -1;

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zor::StringList images;
         const std::string text = zor::HtmlToText(html, &links, &images, keepSpaces);
         if (!keepSpaces) Check(html == input);
-        if (input.find("\xC2\xA0") == std::string::npos) Check(WithoutNonBreakingSpaces(html) == input);
+        if (input.find("\xC2\xA0") == std::string::npos)
+            Check(WithoutNonBreakingSpaces(html) == input);
         if (valid) Check(zor::IsValidUtf8(text) && zor::IsValidUtf8(html));
     }
     return 0;

@@ -38,14 +38,17 @@ TEST(Crypt, GoldenVectors) {
         {"seven bytes", "secreto", "A55B44A98A79B3B0"},
         {"exactly one block", "12345678", "2AF293E764EDA7C5"},
         {"ninth byte padded into a second block", "123456789", "2AF293E764EDA7C54E83C350DCE44988"},
-        {"UTF-8 enie enciphered as its Windows-1252 byte", "contrase\xC3\xB1" "a",
+        {"UTF-8 enie enciphered as its Windows-1252 byte",
+         "contrase\xC3\xB1"
+         "a",
          "45358CEB3CF9CE19D5A0A81635C9136D"},
     };
     for (const Case& c : cases) EXPECT_EQ(Hex(CryptPw(c.password)), c.expected) << c.name;
 }
 
 TEST(Crypt, KeyFromTheFixedTextIsGolden) {
-    EXPECT_EQ(Hex(BlowFishKeyFromStr("tupr\xE4" "7/2")),
+    EXPECT_EQ(Hex(BlowFishKeyFromStr("tupr\xE4"
+                                     "7/2")),
               "1D73085FB3BD1203EE87B693BACA53ABC2F4F26CA71C25F7C5BAA66153FA9F26"
               "1C554D4994E225E80668D8A501DD2991622096A422F9F0E3");
 }
@@ -100,8 +103,14 @@ TEST(Crypt, WriterBuffersAcrossWritesAndPadsOnce) {
 }
 
 TEST(Crypt, UtfEightAndWindows1252FormsGiveTheSameBytes) {
-    EXPECT_EQ(CryptPw("contrase\xC3\xB1" "a"), CryptPw("contrase\xF1" "a"));
-    EXPECT_EQ(CryptPw("\xE2\x82\xAC" "uro"), CryptPw("\x80" "uro"));  // the euro sign is 80
+    EXPECT_EQ(CryptPw("contrase\xC3\xB1"
+                      "a"),
+              CryptPw("contrase\xF1"
+                      "a"));
+    EXPECT_EQ(CryptPw("\xE2\x82\xAC"
+                      "uro"),
+              CryptPw("\x80"
+                      "uro"));  // the euro sign is 80
 }
 
 TEST(Crypt, TraceHoldsNeitherPasswordNorCipherBytes) {

@@ -7,7 +7,9 @@
 namespace zor::test {
 namespace {
 
-std::vector<std::string> LinesOf(const StringList& list) { return list.Lines(); }
+std::vector<std::string> LinesOf(const StringList& list) {
+    return list.Lines();
+}
 
 const std::string kRule(54, '-');
 
@@ -20,24 +22,38 @@ TEST(HtmlToText, GoldenTable) {
         std::vector<std::string> images;
     };
     const Case cases[] = {
-        {"paragraphs and bold; unknown entities stay", "<p>Hola <b>mundo</b></p><p>Adi&oacute;s</p>",
-         "Hola *mundo*\r\n\r\nAdi&oacute;s\r\n\r\n", {}, {}},
+        {"paragraphs and bold; unknown entities stay",
+         "<p>Hola <b>mundo</b></p><p>Adi&oacute;s</p>",
+         "Hola *mundo*\r\n\r\nAdi&oacute;s\r\n\r\n",
+         {},
+         {}},
         {"link", "<a href=\"anexo.pdf\">anexo</a>", "anexo <anexo.pdf>", {"anexo.pdf"}, {}},
         {"self-closed link", "ver <a href=\"x.pdf\"/>", "ver <x.pdf>", {"x.pdf"}, {}},
         {"anchor without href adds nothing", "<a name=\"n\">ancla</a>", "ancla", {}, {}},
         {"local image", "texto <img src=\"logo.png\">", "texto", {}, {"logo.png"}},
         {"remote and inline images are not collected",
-         "<img src=\"http://x/a.png\"><img src=\"DATA:xx\"><img src=\"HTTPS://y\"><img src=\"c:/a.png\">", "", {},
+         "<img src=\"http://x/a.png\"><img src=\"DATA:xx\"><img src=\"HTTPS://y\"><img "
+         "src=\"c:/a.png\">",
+         "",
+         {},
          {"c:/a.png"}},
         {"single-quoted attribute abandons", "texto <img src='logo.png'>", "", {}, {}},
-        {"abandoning drops what was collected", "<a href=\"x\">x</a><img src=\"y\"><img src='z'>", "", {}, {}},
+        {"abandoning drops what was collected",
+         "<a href=\"x\">x</a><img src=\"y\"><img src='z'>",
+         "",
+         {},
+         {}},
         {"empty tag name abandons", "a <> b", "", {}, {}},
         {"blank before the name abandons", "a < p> b", "", {}, {}},
         {"slash inside a name abandons", "a <a/b> c", "", {}, {}},
         {"stray slash among attributes abandons", "a <p class=\"x\" / > c", "", {}, {}},
         {"plain text is not HTML", "hola mundo", "", {}, {}},
         {"an entity makes it HTML", "a &amp; b", "a & b", {}, {}},
-        {"entities replaced in order", "<b>&amp;lt; &quot;&apos;&gt;&nbsp;x</b>", "*&lt; \"'> x*", {}, {}},
+        {"entities replaced in order",
+         "<b>&amp;lt; &quot;&apos;&gt;&nbsp;x</b>",
+         "*&lt; \"'> x*",
+         {},
+         {}},
         {"line feed joins words outside pre", "<div>uno\ndos</div>", "unodos\r\n\r\n", {}, {}},
         {"line feed breaks the line inside pre", "<pre>uno\ndos</pre>", "uno\r\ndos", {}, {}},
         {"self-closed pre is no pre", "<pre/>uno\ndos", "unodos", {}, {}},
@@ -53,9 +69,20 @@ TEST(HtmlToText, GoldenTable) {
         {"comment", "a<!-- nada --><b>b</b>", "a*b*", {}, {}},
         {"comment with a quote and a slash", "a<!-- it's a/b -->b", "ab", {}, {}},
         {"'>' in a comment: suppressed until a tag ending in -->",
-         "a<!-- x > y -->b<p>c<br -->d", "a\r\nd", {}, {}},
-        {"non-breaking space character", "<b>a\xC2\xA0" "b</b>", "*a b*", {}, {}},
-        {"a bare A0 byte (tail of \"\xC3\xA0\") is kept", "<p>voil\xC3\xA0 tout</p>", "voil\xC3\xA0 tout\r\n\r\n", {},
+         "a<!-- x > y -->b<p>c<br -->d",
+         "a\r\nd",
+         {},
+         {}},
+        {"non-breaking space character",
+         "<b>a\xC2\xA0"
+         "b</b>",
+         "*a b*",
+         {},
+         {}},
+        {"a bare A0 byte (tail of \"\xC3\xA0\") is kept",
+         "<p>voil\xC3\xA0 tout</p>",
+         "voil\xC3\xA0 tout\r\n\r\n",
+         {},
          {}},
     };
     for (const Case& c : cases) {

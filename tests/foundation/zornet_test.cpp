@@ -67,8 +67,8 @@ TEST(IsLocalIP, NumericAddresses) {
         bool local;
     };
     const Case cases[] = {
-        {"localhost", true}, {"LocalHost", true}, {"127.0.0.1", true}, {"::1", true},
-        {"127.0.1.1", true},  // what Debian resolves the host name to
+        {"localhost", true},    {"LocalHost", true},    {"127.0.0.1", true},
+        {"::1", true},          {"127.0.1.1", true},  // what Debian resolves the host name to
         {"203.0.113.7", false}, {"2001:db8::1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsLocalIP(c.host), c.local) << c.host;

@@ -33,7 +33,9 @@ TEST(ExecProgram, PassesArgumentsExactly) {
     TempDir dir;
     const Variant params = VarArrayOf({"/S", "a \"b\" c", "C:\\Program Files", "", 42});
     ASSERT_TRUE(ExecProgram(ZOR_ARGV_DUMP, dir.Path().string(), params, false, false));
-    EXPECT_EQ(ArgumentsReceived(dir), "/S\0a \"b\" c\0C:\\Program Files\0\0" "42\0"s);
+    EXPECT_EQ(ArgumentsReceived(dir),
+              "/S\0a \"b\" c\0C:\\Program Files\0\0"
+              "42\0"s);
 }
 
 TEST(ExecProgram, PrependsTheFolderToABareName) {
@@ -53,7 +55,8 @@ TEST(ExecProgram, MissingProgramIsNotStarted) {
     TempDir dir;
     EXPECT_FALSE(ExecProgram((dir / "no-existe").string(), "", Variant(), false, false));
     EXPECT_FALSE(ExecProgram("no-existe", dir.Path().string(), Variant(), true, false));
-    EXPECT_FALSE(ExecProgram(ZOR_ARGV_DUMP, (dir / "sin-carpeta").string(), Variant(), false, false));
+    EXPECT_FALSE(
+        ExecProgram(ZOR_ARGV_DUMP, (dir / "sin-carpeta").string(), Variant(), false, false));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_ANY);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+        if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return -1;
         socklen_t length = sizeof address;
         ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);
@@ -43,8 +44,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        ASSERT_EQ(::sendto(descriptor_, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&address),
-                           sizeof address),
+        ASSERT_EQ(::sendto(descriptor_, text.data(), text.size(), 0,
+                           reinterpret_cast<sockaddr*>(&address), sizeof address),
                   static_cast<ssize_t>(text.size()));
     }
 
@@ -141,10 +142,12 @@ TEST_F(UdpListenerTest, RefreshWithoutParametersIsTracedAndListeningGoesOn) {
     listener.reset();
     const auto refused = LinesWith(Log(), "Nº de parámetros erróneo.");
     ASSERT_EQ(refused.size(), 2u);
-    EXPECT_NE(refused[0].find("(error  , 00000): UDP/127.0.0.1: Recibido RA - Nº de parámetros erróneo.\r"),
+    EXPECT_NE(refused[0].find(
+                  "(error  , 00000): UDP/127.0.0.1: Recibido RA - Nº de parámetros erróneo.\r"),
               std::string::npos)
         << refused[0];
-    EXPECT_NE(refused[1].find("(error  , 00000): UDP/127.0.0.1: Recibido RA: - Nº de parámetros erróneo.\r"),
+    EXPECT_NE(refused[1].find(
+                  "(error  , 00000): UDP/127.0.0.1: Recibido RA: - Nº de parámetros erróneo.\r"),
               std::string::npos)
         << refused[1];
 }
@@ -158,17 +161,27 @@ TEST_F(UdpListenerTest, ControlCharactersOfTheDatagramAreEscapedInTheTrace) {
     listener.reset();
     const std::string log = Log();
     EXPECT_EQ(log.find("\n2020/01/01"), std::string::npos);
-    EXPECT_EQ(LinesWith(log, "mensaje recibido \"M:x0x0D0x0A2020/01/01 00:00:00.000 (error  , 6\"").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "mensaje recibido \"M:x0x0D0x0A2020/01/01 00:00:00.000 (error  , 6\"")
+                  .size(),
+              1u);
 }
 
 TEST_F(UdpListenerTest, Windows1252DatagramIsReadAsSuch) {
     auto listener = Started();
-    sender.SendTo(port, "MSG:Espa\xF1" "a");
-    sender.SendTo(port, "MSG:Espa\xC3\xB1" "a");
+    sender.SendTo(port,
+                  "MSG:Espa\xF1"
+                  "a");
+    sender.SendTo(port,
+                  "MSG:Espa\xC3\xB1"
+                  "a");
     ASSERT_TRUE(gui.RunNext());
     ASSERT_TRUE(gui.RunNext());
-    EXPECT_EQ(delivered[0].Params[0], "Espa\xC3\xB1" "a");
-    EXPECT_EQ(delivered[1].Params[0], "Espa\xC3\xB1" "a");
+    EXPECT_EQ(delivered[0].Params[0],
+              "Espa\xC3\xB1"
+              "a");
+    EXPECT_EQ(delivered[1].Params[0],
+              "Espa\xC3\xB1"
+              "a");
 }
 
 TEST_F(UdpListenerTest, PolledListenerQueuesUpToItsLimit) {
@@ -188,7 +201,8 @@ TEST_F(UdpListenerTest, BusyPortEndsTheListenerWithOneErrorLine) {
     bool finished = false;
     TZorvoUDPListener* told = nullptr;
     auto listener = TZorvoUDPListener::Create(
-        port, gui, [&](TZorvoUDPListener& sender) { told = &sender; }, [] {}, [&] { finished = true; });
+        port, gui, [&](TZorvoUDPListener& sender) { told = &sender; }, [] {},
+        [&] { finished = true; });
     EXPECT_FALSE(listener->WaitStarted());
     ASSERT_TRUE(gui.RunNext());  // the end notice, posted
     EXPECT_TRUE(finished);
@@ -199,7 +213,8 @@ TEST_F(UdpListenerTest, BusyPortEndsTheListenerWithOneErrorLine) {
     const std::string log = Log();
     const auto errors = LinesWith(log, "(error  ,");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(": Exception: Bind error (98): Address already in use\r"), std::string::npos)
+    EXPECT_NE(errors[0].find(": Exception: Bind error (98): Address already in use\r"),
+              std::string::npos)
         << errors[0];
     EXPECT_EQ(LinesWith(log, "***** Listener finished *****").size(), 1u);
 }
