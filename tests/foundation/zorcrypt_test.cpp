@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exception.h"
 #include "tempdir.h"
 #include "trace.h"
 
@@ -73,6 +74,15 @@ TEST(Crypt, ZeroKeyZeroBlockHasEachHalfReversed) {
     std::uint8_t block[8] = {};
     TZorBlowFish(key, sizeof key).EncryptBlock(block);
     EXPECT_EQ(Hex(std::string_view(reinterpret_cast<const char*>(block), 8)), "4597F94E78DD9861");
+}
+
+TEST(Crypt, KeyLengthOutsideOneTo56IsRefused) {
+    const std::uint8_t key[57] = {1};
+    EXPECT_THROW(TZorBlowFish(key, 0), Exception);
+    EXPECT_THROW(TZorBlowFish(key, 57), Exception);
+    std::uint8_t block[8] = {};
+    TZorBlowFish(key, 1).EncryptBlock(block);
+    TZorBlowFish(key, 56).EncryptBlock(block);
 }
 
 TEST(Crypt, EqualBlocksGiveEqualCipherBlocks) {

@@ -187,6 +187,10 @@ TEST_F(UdpListenerTest, Windows1252DatagramIsReadAsSuch) {
 TEST_F(UdpListenerTest, PolledListenerQueuesUpToItsLimit) {
     auto listener = TZorvoUDPListener::CreateMax(port, gui, {}, 0);
     ASSERT_TRUE(listener->WaitStarted());
+    const TZorvoCommand none = listener->GetLastCommand();
+    EXPECT_EQ(none.Name, "");
+    EXPECT_TRUE(none.Params.Empty());
+    EXPECT_EQ(none.Id, -1);
     for (int n = 1; n <= 3; ++n) sender.SendTo(port, "N:" + std::to_string(n));
     for (int wait = 0; wait < 10000 && listener->QueuedCount() < 3; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
