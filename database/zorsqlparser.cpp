@@ -25,7 +25,9 @@ bool IsOpenLineComment(const TZorToken& token) {
     return IsComment(token) && token.Text().starts_with("--") && !token.Text().ends_with('\n');
 }
 
-std::unique_ptr<TZorTokenList> NewSQLTokenList() {
+}  // namespace
+
+std::unique_ptr<TZorTokenList> CreateSQLTokenList() {
     auto list = std::make_unique<TZorTokenList>("OP", kOperators, kWhiteSpace, 0);
     TZorTokenList* owner = list.get();
     list->AddTokenType(std::make_unique<TZorTokenType>(owner, kCommentKind, "/*", "*/",
@@ -45,8 +47,6 @@ std::unique_ptr<TZorTokenList> NewSQLTokenList() {
     return list;
 }
 
-}  // namespace
-
 // ---- TZorParsedSQLBase ----
 
 TZorParsedSQLBase::TZorParsedSQLBase(TZorParsedSQLBase* owner)
@@ -59,7 +59,7 @@ TZorParsedSQLBase::~TZorParsedSQLBase() {
 
 void TZorParsedSQLBase::InitStatement(std::string_view text) {
     sql_ = std::string(text);
-    ownedTokenList_ = NewSQLTokenList();
+    ownedTokenList_ = CreateSQLTokenList();
     tokenList_ = ownedTokenList_.get();
     tokenList_->Tokenize(text);
     if (tokenList_->Count() > 0) {
@@ -350,7 +350,7 @@ std::string TZorParsedSQL::GetModSql() const {
     if (select_ == nullptr) return SQL();
     ZTRACE(tlTrace, std::string(ClassName()) + "(TZorParsedSQLBase).GetModSql...");
     std::string result = Join(RangeText(TokenFrom(), selectFrom_ - 1), select_->GetModSql());
-    if (selectTo_ < TokenTo()) result += RangeText(selectTo_ + 1, TokenTo());
+    if (selectTo_ < TokenTo()) result += TokenList()->SubString(selectTo_ + 1, TokenTo());
     TraceModSql(result);
     return result;
 }

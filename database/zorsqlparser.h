@@ -19,6 +19,11 @@ namespace zor {
 inline constexpr int kParamWhere = 0;
 inline constexpr int kParamOrderBy = 1;
 
+// A token list with the SQL token set: the operator kind "OP", then the kinds
+// COMMENT, IDENT, HNUMBER, NUMBER, STRING and HSTRING, and the bracket pair
+// "(" and ")".
+std::unique_ptr<TZorTokenList> CreateSQLTokenList();
+
 // name=value lines; the payload is the replace mark.
 using TZorParamList = StringListT<bool>;
 

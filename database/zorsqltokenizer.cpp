@@ -342,11 +342,12 @@ void TZorTokenTypeOps::BuildPattern() {
         pattern += op;
     }
     SetPattern(pattern);
+    search_ = pattern.empty() ? nullptr : std::make_unique<Regex>(pattern);
 }
 
 std::optional<Regex::Match> TZorTokenTypeOps::Search(std::string_view text) const {
-    if (PatternRegex() == nullptr) return std::nullopt;
-    return PatternRegex()->Search(text);
+    if (!search_) return std::nullopt;
+    return search_->Search(text);
 }
 
 // ---- TZorSQLTokenType ----

@@ -97,7 +97,6 @@ protected:
     TZorToken* NewToken(std::string text, std::string value);
     // A token of the pattern at the start of text, or null.
     TZorToken* MatchPattern(std::string_view text);
-    const Regex* PatternRegex() const { return regex_.get(); }
     bool HasDelimiters() const { return !open_.expression.empty() && !close_.expression.empty(); }
 
 private:
@@ -160,6 +159,7 @@ private:
     TZorStringList ops_;
     StringList quotedOps_;
     std::string whiteSpace_;
+    std::unique_ptr<Regex> search_;  // the pattern, not anchored
 };
 
 // The identifier kind of SQL: its tokens carry kTokenReservedWord and
