@@ -1,4 +1,5 @@
 #pragma once
+// Header only, for the test programs that link the Firebird layer.
 // A connected FbDatabase on a fresh test database, embedded or through the
 // loopback server, with a WIN1252 connection as the framework opens them.
 // FB_TEST_BOTH(Name) defines one test body run both ways: as FbClient.Name
