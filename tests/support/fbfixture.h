@@ -44,13 +44,14 @@ public:
     }
 
     // Runs statements that return nothing, each in its own committed
-    // transaction (DDL must be committed before use).
+    // transaction (DDL must be committed before use), ":name" untouched.
     void Execute(std::initializer_list<std::string> statements) {
         for (const std::string& sql : statements) {
             FbTransaction transaction;
             transaction.SetDefaultDatabase(&database_);
             transaction.StartTransaction();
             FbStatement statement(&database_, &transaction);
+            statement.SetParamCheck(false);
             statement.SetSQL(sql);
             statement.ExecQuery();
             transaction.Commit();
