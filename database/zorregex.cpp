@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cctype>
 #include <mutex>
 #include <unordered_map>
 
@@ -70,6 +71,7 @@ std::string TranslateRegExprModifiers(std::string_view pattern) {
 
 struct Regex::Code {
     pcre2_code* code = nullptr;
+    std::bitset<256> starts;  // bytes a match may begin with
     ~Code() { pcre2_code_free(code); }
 };
 
@@ -105,6 +107,24 @@ Regex::Regex(std::string_view pattern)
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         auto shared = std::make_shared<Code>();
         shared->code = code;
+        shared->starts.set();
+        uint32_t firstType = 0;
+        const uint8_t* bitmap = nullptr;
+        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+        if (firstType == 1) {
+            uint32_t unit = 0;
+            pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+            shared->starts.reset();
+            shared->starts.set(unit & 0xFF);
+            // A caseless group may make the unit stand for both cases.
+            if (unit < 128 && std::isalpha(static_cast<int>(unit))) {
+                shared->starts.set(static_cast<std::size_t>(std::toupper(static_cast<int>(unit))));
+                shared->starts.set(static_cast<std::size_t>(std::tolower(static_cast<int>(unit))));
+            }
+        } else if (firstType == 0 && pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 &&
+                   bitmap != nullptr) {
+            for (std::size_t byte = 0; byte < 256; ++byte) shared->starts.set(byte, (bitmap[byte / 8] >> (byte % 8)) & 1);
+        }
         std::lock_guard<std::mutex> lock(cacheLock);
         code_ = cache.emplace(pattern_, std::move(shared)).first->second;
     }
@@ -114,7 +134,10 @@ Regex::Regex(std::string_view pattern)
 
 Regex::~Regex() = default;
 
+bool Regex::MayStartWith(unsigned char byte) const { return code_->starts.test(byte); }
+
 std::optional<std::size_t> Regex::MatchAtStart(std::string_view subject) const {
+    if (!subject.empty() && !MayStartWith(static_cast<unsigned char>(subject.front()))) return std::nullopt;
     const std::optional<Match> match = Search(subject);
     // A pattern anchored with "^" only in its first alternative could match
     // further on; that is no match at the start.

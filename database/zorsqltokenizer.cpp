@@ -194,6 +194,13 @@ void TZorTokenType::Clear() {
     caseMode_ = 0;
 }
 
+bool TZorTokenType::MayStartWith(unsigned char byte) const {
+    if (regex_ && regex_->MayStartWith(byte)) return true;
+    if (!HasDelimiters()) return false;
+    if (open_.regex) return open_.regex->MayStartWith(byte);
+    return open_.literal.empty() || static_cast<unsigned char>(open_.literal.front()) == byte;
+}
+
 bool TZorTokenType::IsEmpty() const { return !HasDelimiters() && pattern_.empty(); }
 
 std::string TZorTokenType::GetDescription() const {
@@ -204,7 +211,11 @@ std::string TZorTokenType::GetDescription() const {
 }
 
 std::string TZorTokenType::MakeValue(std::string_view text) const {
-    return ChangeCase(escapes_.Count() > 0 ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
+    // Most texts hold no escape at all: no need to rebuild them.
+    bool escaped = false;
+    for (const auto& [name, value] : escapeParts_)
+        escaped = escaped || (!name.empty() && text.find(name.front()) != std::string_view::npos);
+    return ChangeCase(escaped ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
 }
 
 TZorToken* TZorTokenType::NewToken(std::string text, std::string value) {
@@ -358,11 +369,7 @@ TZorToken* TZorSQLTokenType::FindMatch(std::string_view text) {
     if (TZorToken* quoted = MatchAt(text)) return quoted;
     TZorToken* token = MatchPattern(text);
     if (token == nullptr) return nullptr;
-    int flags = token->Flags();
-    int index = 0;
-    if (ReservedWords().Find(token->Value(), index)) flags |= kTokenReservedWord;
-    if (Keywords().Find(token->Value(), index)) flags |= kTokenKeyword;
-    token->SetFlags(flags);
+    token->SetFlags(token->Flags() | WordFlags(token->Value()));
     return token;
 }
 
@@ -458,8 +465,10 @@ std::string TZorTokenSearchList::GetDebugText() const {
         text += search.all_ ? "[ALL]" : "[FIRST]";
         if (!search.found_.empty()) {
             text += ":[";
-            for (std::size_t f = 0; f < search.found_.size(); ++f)
-                text += (f > 0 ? "," : "") + std::to_string(search.found_[f]->Index());
+            for (std::size_t f = 0; f < search.found_.size(); ++f) {
+                if (f > 0) text += ',';
+                text += std::to_string(search.found_[f]->Index());
+            }
             text += ']';
         }
     }
@@ -528,7 +537,9 @@ void TZorTokenList::Tokenize(std::string_view text) {
     while (done < whole.size()) {
         const std::string_view rest = whole.substr(done);
         TZorToken* token = nullptr;
+        const auto first = static_cast<unsigned char>(rest.front());
         for (auto& kind : tokenTypes_) {
+            if (!kind->MayStartWith(first)) continue;
             token = kind->FindMatch(rest);
             if (token != nullptr) {
                 ZTRACE(tlTrace, "Matched token type " + kind->Name() + ": " + token->Text());

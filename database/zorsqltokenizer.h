@@ -92,6 +92,10 @@ public:
     virtual std::string MakeValue(std::string_view text) const;
 
     int OrphanCount() const { return static_cast<int>(orphans_.size()); }
+    // False when no token of this kind can begin with this byte, so the
+    // tokenizer need not try it. A kind whose FindMatch reads more than its
+    // delimiters and pattern widens this too.
+    virtual bool MayStartWith(unsigned char byte) const;
 
 protected:
     TZorToken* NewToken(std::string text, std::string value);
@@ -171,6 +175,8 @@ public:
     // Shared by every kind of this class: sorted, case-insensitive.
     static const TZorStringList& ReservedWords();
     static const TZorStringList& Keywords();
+    // kTokenReservedWord and kTokenKeyword as the two lists hold word.
+    static int WordFlags(std::string_view word);
 
     TZorToken* FindMatch(std::string_view text) override;
 };
