@@ -20,7 +20,8 @@ std::string Select(int lines, std::size_t bytes) {
     int line = 1;
     for (int i = 0; line < lines - 6 || text.size() < bytes; ++i, ++line) {
         const std::string n = std::to_string(i);
-        text += "  COALESCE(t.COL" + n + ", REPLACE(x.NOMBRE" + n + ", '(', '')) AS C" + n + ", -- col " + n + "\n";
+        text += "  COALESCE(t.COL" + n + ", REPLACE(x.NOMBRE" + n + ", '(', '')) AS C" + n +
+                ", -- col " + n + "\n";
     }
     text +=
         "  1 AS UNO\n"
@@ -61,13 +62,27 @@ const std::string& Bytes50K() {
     return text;
 }
 
-void BM_ParseAndRewrite200Lines(benchmark::State& state) { ParseAndRewrite(state, Lines200()); }
-void BM_ParseAndRewrite50KB(benchmark::State& state) { ParseAndRewrite(state, Bytes50K()); }
-void BM_BareScan200Lines(benchmark::State& state) { BareScan(state, Lines200()); }
-void BM_BareScan50KB(benchmark::State& state) { BareScan(state, Bytes50K()); }
+// The fixed cost of one statement: token kinds, operator list, clauses.
+void BM_ParseAndRewriteOneLine(benchmark::State& state) {
+    static const std::string text = "SELECT A FROM T WHERE X = 1";
+    ParseAndRewrite(state, text);
+}
+void BM_ParseAndRewrite200Lines(benchmark::State& state) {
+    ParseAndRewrite(state, Lines200());
+}
+void BM_ParseAndRewrite50KB(benchmark::State& state) {
+    ParseAndRewrite(state, Bytes50K());
+}
+void BM_BareScan200Lines(benchmark::State& state) {
+    BareScan(state, Lines200());
+}
+void BM_BareScan50KB(benchmark::State& state) {
+    BareScan(state, Bytes50K());
+}
 
 }  // namespace
 
+BENCHMARK(BM_ParseAndRewriteOneLine);
 BENCHMARK(BM_ParseAndRewrite200Lines);
 BENCHMARK(BM_BareScan200Lines);
 BENCHMARK(BM_ParseAndRewrite50KB);

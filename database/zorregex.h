@@ -25,9 +25,9 @@ std::string TranslateRegExprModifiers(std::string_view pattern);
 class Regex {
 public:
     struct Match {
-        std::size_t start = 0;   // byte offset in the subject
+        std::size_t start = 0;  // byte offset in the subject
         std::size_t length = 0;
-        bool group1 = false;     // whether subexpression 1 took part
+        bool group1 = false;  // whether subexpression 1 took part
     };
 
     // Compiles once per distinct pattern in the process (the compiled code is

@@ -74,7 +74,8 @@ TZorStringList SortedWords(const char* commaText) {
 // The keys are views of the constant texts above.
 std::unordered_map<std::string_view, int> WordFlagTable() {
     std::unordered_map<std::string_view, int> table;
-    for (const auto& [text, flag] : {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
+    for (const auto& [text, flag] :
+         {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
         std::string_view words = text;
         while (!words.empty()) {
             const std::size_t comma = std::min(words.find(','), words.size());
@@ -91,7 +92,8 @@ int TZorSQLTokenType::WordFlags(std::string_view word) {
     static const std::unordered_map<std::string_view, int> table = WordFlagTable();
     // The lists compare without regard to case and hold upper-case words;
     // words read by the identifier pattern are upper case already.
-    const bool upper = std::none_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; });
+    const bool upper = std::none_of(
+        word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; });
     const std::string upperWord = upper ? std::string() : Utf8UpperCase(word);
     const auto found = table.find(upper ? word : std::string_view(upperWord));
     return found != table.end() ? found->second : 0;

@@ -40,7 +40,8 @@ void AdvanceTextPos(TextPos& pos, std::string_view text);
 std::size_t AppendUTF8Char(std::string& out, std::string_view text, std::size_t index);
 // The first name=value line of list whose name is a prefix of text at index:
 // its line index (value in value), or -1.
-int FindNameValue(std::string_view text, std::size_t index, const StringList& list, std::string& value);
+int FindNameValue(std::string_view text, std::size_t index, const StringList& list,
+                  std::string& value);
 // text with each escape name replaced by its value (by the character after
 // the name when the value is empty).
 std::string ReplaceEscapes(std::string_view text, const StringList& escapes);
@@ -157,6 +158,7 @@ public:
     std::optional<Regex::Match> Search(std::string_view text) const;
 
 private:
+    void FillOps(std::string_view commaText);
     void OpsChanged();
     void BuildPattern();
 
@@ -318,7 +320,9 @@ private:
     friend class TZorToken;
     void InitKinds();
     // The depth of bracket kind b at token i; depths_ holds one row per token.
-    int Depth(int token, std::size_t bracket) const { return depths_[static_cast<std::size_t>(token) * bracketOpen_.size() + bracket]; }
+    int Depth(int token, std::size_t bracket) const {
+        return depths_[static_cast<std::size_t>(token) * bracketOpen_.size() + bracket];
+    }
 
     std::string text_;
     std::vector<std::unique_ptr<TZorTokenType>> tokenTypes_;

@@ -44,7 +44,8 @@ bool HoldsCondition(const std::string& text) {
     }
     for (int i = 0; i + 2 < list->Count(); ++i)
         if (list->GetItem(i).Value() == "B" && list->GetItem(i + 1).Value() == ">" &&
-            list->GetItem(i + 2).Value() == "2" && list->GetItem(i + 2).TokenType()->Name() == "NUMBER")
+            list->GetItem(i + 2).Value() == "2" &&
+            list->GetItem(i + 2).TokenType()->Name() == "NUMBER")
             return true;
     return false;
 }

@@ -96,11 +96,15 @@ TEST(DicInterno, PositionIsKeptWithinItsRange) {
 TEST(DicInterno, BoundsMessages) {
     TDicInterno dic;
     dic.Add();
-    EXPECT_EQ(MessageOf([&] { dic.GetCampo(-1); }), "TDicInterno.GetCampo index out of bounds (-1)");
+    EXPECT_EQ(MessageOf([&] { dic.GetCampo(-1); }),
+              "TDicInterno.GetCampo index out of bounds (-1)");
     EXPECT_EQ(MessageOf([&] { dic.GetCampo(1); }), "TDicInterno.GetCampo index out of bounds (1)");
-    EXPECT_EQ(MessageOf([&] { dic.GetSelectedField(0); }), "TDicInterno.GetSelectedField index out of bounds (0)");
-    EXPECT_EQ(MessageOf([&] { dic.GetSelectedTable(0); }), "TDicInterno.GetSelectedTable index out of bounds (0)");
-    EXPECT_EQ(MessageOf([&] { dic.GetProcParam(2); }), "TDicInterno.GetProcParam index out of bounds (2)");
+    EXPECT_EQ(MessageOf([&] { dic.GetSelectedField(0); }),
+              "TDicInterno.GetSelectedField index out of bounds (0)");
+    EXPECT_EQ(MessageOf([&] { dic.GetSelectedTable(0); }),
+              "TDicInterno.GetSelectedTable index out of bounds (0)");
+    EXPECT_EQ(MessageOf([&] { dic.GetProcParam(2); }),
+              "TDicInterno.GetProcParam index out of bounds (2)");
     EXPECT_EQ(dic.Count(), 1);
 }
 
@@ -203,7 +207,8 @@ TEST(DicInterno, PropertyTablesInDeclaredOrder) {
     SetDicProperty(entry, campo[6], Variant(int32_t{2000000}));
     EXPECT_EQ(entry.Posicion(), 999999);
     EXPECT_EQ(GetDicProperty(entry, campo[6]).AsInteger(), 999999);
-    EXPECT_THROW(SetDicProperty(entry, campo[38], Variant(int32_t{40000})), Exception);  // RDBFieldLength
+    EXPECT_THROW(SetDicProperty(entry, campo[38], Variant(int32_t{40000})),
+                 Exception);  // RDBFieldLength
 }
 
 TEST(Rels, CopyAndItems) {

@@ -55,7 +55,8 @@ const TokenCase kTokenCases[] = {
     {"x'AB' is an identifier and a string: IDENT is tried first", "x'AB'", "IDENT:X | STRING:AB"},
     {"hexadecimal number", "0x1F", "HNUMBER:0X1F"},
     {"named and positional parameters", ":p = ?", "OP:: | IDENT:P | OP:= | OP:?"},
-    {"text no kind matches before whitespace is one unknown token", "a/b x", "IDENT:A | UNKNOWN:/b | IDENT:X"},
+    {"text no kind matches before whitespace is one unknown token", "a/b x",
+     "IDENT:A | UNKNOWN:/b | IDENT:X"},
     {"unclosed string becomes unknown text", "'abc x", "UNKNOWN:'abc | IDENT:X"},
     // The failed scan of the first string steps over the doubled quote; the
     // second opening starts inside it and finds its closing quote.
@@ -63,7 +64,9 @@ const TokenCase kTokenCases[] = {
     {"dollar and underscore inside identifiers", "RDB$DB_KEY", "IDENT:RDB$DB_KEY"},
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TokenizeTable : public ::testing::TestWithParam<TokenCase> {};
 
@@ -127,7 +130,8 @@ TEST(SqlTokenizer, LongUnmatchedRunIsCutInTheMessage) {
         list->Tokenize("/abcdefghijklmnopqrstuvwxyz");
         FAIL() << "no error";
     } catch (const EZorParser& error) {
-        EXPECT_EQ(error.Message(), "No matching token found for substring \"/abcdefghijklmnop...\"");
+        EXPECT_EQ(error.Message(),
+                  "No matching token found for substring \"/abcdefghijklmnop...\"");
     }
 }
 
@@ -135,7 +139,8 @@ TEST(SqlTokenizer, LongUnmatchedRunIsCutInTheMessage) {
 std::string Depths(const TZorTokenList& list) {
     std::string text;
     for (int i = 0; i < list.Count(); ++i)
-        text += (i > 0 ? " " : "") + list.GetItem(i).Value() + ":" + std::to_string(*list.GetItem(i).Level("("));
+        text += (i > 0 ? " " : "") + list.GetItem(i).Value() + ":" +
+                std::to_string(*list.GetItem(i).Level("("));
     return text;
 }
 
@@ -161,8 +166,8 @@ TEST(SqlTokenizer, UnbalancedBracketsGiveNegativeDepthsAndNoLink) {
 // string, a comment or a quoted name used to open a bracket for the rest of
 // the statement.
 TEST(SqlTokenizer, BracketInsideStringCommentOrQuotedNameCountsNoDepth) {
-    for (const char* text : {"replace(c, '(', '') x", "replace(c, /*(*/ '') x", "replace(c, \"(\") x",
-                             "replace(c, ')', '') x"}) {
+    for (const char* text : {"replace(c, '(', '') x", "replace(c, /*(*/ '') x",
+                             "replace(c, \"(\") x", "replace(c, ')', '') x"}) {
         auto list = Tokenized(text);
         EXPECT_EQ(*list->GetItem(list->Count() - 1).Level("("), 0) << text;
         EXPECT_EQ(list->GetItem(1).CloseToken(), &list->GetItem(list->Count() - 2)) << text;
@@ -183,7 +188,8 @@ TEST(SqlTokenizer, SubStringKeepsCommentsAndLineBreaks) {
 
 std::vector<int> FoundIndexes(const TZorTokenSearch& search) {
     std::vector<int> indexes;
-    for (int i = 0; i < search.FoundCount(); ++i) indexes.push_back(search.GetTokenFound(i)->Index());
+    for (int i = 0; i < search.FoundCount(); ++i)
+        indexes.push_back(search.GetTokenFound(i)->Index());
     return indexes;
 }
 
@@ -234,7 +240,8 @@ TEST(SqlTokenizer, SearchBoundsMessages) {
             try {
                 searches.GetSearch(1);
             } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(), "TZorTokenSearchList.GetSearch: index out of bounds (1).");
+                EXPECT_EQ(error.Message(),
+                          "TZorTokenSearchList.GetSearch: index out of bounds (1).");
                 throw;
             }
         },
@@ -244,7 +251,8 @@ TEST(SqlTokenizer, SearchBoundsMessages) {
             try {
                 searches.GetSearch(0).GetTokenFound(0);
             } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(), "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
+                EXPECT_EQ(error.Message(),
+                          "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
                 throw;
             }
         },
@@ -286,7 +294,8 @@ TEST(SqlTokenizer, DotMatchesLineBreaks) {
 
 TEST(SqlTokenizer, ZeroLengthMatchRaises) {
     TZorTokenList list;
-    list.AddTokenType(std::make_unique<TZorTokenType>(&list, "EMPTY", "", "", std::vector<std::string>{}, "x*", 0));
+    list.AddTokenType(std::make_unique<TZorTokenType>(&list, "EMPTY", "", "",
+                                                      std::vector<std::string>{}, "x*", 0));
     EXPECT_THROW(list.Tokenize("abc"), EZorParser);
 }
 
@@ -301,7 +310,8 @@ TEST(SqlTokenizer, EscapesAndUtf8Characters) {
     EXPECT_EQ(AnchorPattern("^a"), "^a");
     EXPECT_EQ(AnchorPattern("a"), "^a");
     EXPECT_EQ(AnchorPattern(""), "");
-    EXPECT_EQ(SplitCommaText("a,\",\",b\"\"c,"), (std::vector<std::string>{"a", ",", "b\"\"c", ""}));
+    EXPECT_EQ(SplitCommaText("a,\",\",b\"\"c,"),
+              (std::vector<std::string>{"a", ",", "b\"\"c", ""}));
 }
 
 TEST(RegexDialect, ModifierTranslation) {
