@@ -342,10 +342,14 @@ void TZorTokenTypeOps::FillOps(std::string_view commaText) {
     std::vector<std::string> ops;
     for (std::string& op : SplitCommaText(commaText))
         if (!op.empty()) ops.push_back(std::move(op));
-    const auto before = [this](const std::string& a, const std::string& b) { return ops_.CompareStrings(a, b) < 0; };
+    const auto before = [this](const std::string& a, const std::string& b) {
+        return ops_.CompareStrings(a, b) < 0;
+    };
     std::sort(ops.begin(), ops.end(), before);
     ops.erase(std::unique(ops.begin(), ops.end(),
-                          [this](const std::string& a, const std::string& b) { return ops_.CompareStrings(a, b) == 0; }),
+                          [this](const std::string& a, const std::string& b) {
+                              return ops_.CompareStrings(a, b) == 0;
+                          }),
               ops.end());
     ops_.SetSorted(false);
     ops_.Clear();
@@ -554,17 +558,20 @@ TZorTokenType& TZorTokenList::GetTokenType(int index) const {
     return *tokenTypes_[static_cast<std::size_t>(index)];
 }
 
-TZorToken& TZorTokenList::GetItem(int index) const {
+const TZorToken& TZorTokenList::GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EZorParser(IndexError(index));
-    return *tokens_[static_cast<std::size_t>(index)];
+    return tokens_[static_cast<std::size_t>(index)];
+}
+
+TZorToken& TZorTokenList::GetItem(int index) {
+    return const_cast<TZorToken&>(static_cast<const TZorTokenList&>(*this).GetItem(index));
 }
 
 TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::string value) {
-    auto token = std::make_unique<TZorToken>(tokenType, std::move(text), std::move(value), pos_);
-    token->list_ = this;
-    token->index_ = Count();
-    tokens_.push_back(std::move(token));
-    return tokens_.back().get();
+    TZorToken& token = tokens_.emplace_back(tokenType, std::move(text), std::move(value), pos_);
+    token.list_ = this;
+    token.index_ = Count() - 1;
+    return &token;
 }
 
 void TZorTokenList::Tokenize(std::string_view text) {
@@ -647,12 +654,11 @@ void TZorTokenList::LevelAdjust() {
     // closing bracket is the nearest opening one at the depth it returns to.
     std::vector<std::vector<TZorToken*>> open(kinds);
     depths_.reserve(tokens_.size() * kinds);
-    for (auto& token : tokens_) {
-        token->openToken_ = nullptr;
-        token->closeToken_ = nullptr;
+    for (TZorToken& token : tokens_) {
+        token.openToken_ = nullptr;
+        token.closeToken_ = nullptr;
     }
-    for (auto& owned : tokens_) {
-        TZorToken& token = *owned;
+    for (TZorToken& token : tokens_) {
         const bool operatorToken = token.tokenType_ == opsType_.get();
         std::size_t opening = kinds;
         std::size_t closes = kinds;
@@ -719,7 +725,7 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
     int pos = start;
     while (!candidates.empty() && (direction == 0 ? pos <= end : pos >= 0) && pos < Count() &&
            !impossible) {
-        TZorToken& token = *tokens_[static_cast<std::size_t>(pos)];
+        TZorToken& token = tokens_[static_cast<std::size_t>(pos)];
         bool qualifies = true;
         if (!table.empty()) {
             qualifies = pos < leveledCount_;
@@ -735,7 +741,7 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
                     const int next = pos + w;
                     matches = next < Count() &&
                               words.CompareStrings(
-                                  words[w], tokens_[static_cast<std::size_t>(next)]->value_) == 0;
+                                  words[w], tokens_[static_cast<std::size_t>(next)].value_) == 0;
                 }
                 if (!matches) {
                     ++c;
@@ -782,8 +788,8 @@ std::string TZorTokenList::SubString(int from, int to) const {
     if (from < 0 || from >= Count() || to < 0 || to >= Count())
         throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," +
                          std::to_string(to) + "): list index out of bounds!");
-    const TZorToken& first = *tokens_[static_cast<std::size_t>(from)];
-    const TZorToken& final = *tokens_[static_cast<std::size_t>(to)];
+    const TZorToken& first = tokens_[static_cast<std::size_t>(from)];
+    const TZorToken& final = tokens_[static_cast<std::size_t>(to)];
     const std::size_t begin = static_cast<std::size_t>(first.pos_.Offset - 1);
     const std::size_t stop = static_cast<std::size_t>(final.pos_.Offset - 1) + final.text_.size();
     if (stop <= begin) return {};
@@ -792,7 +798,7 @@ std::string TZorTokenList::SubString(int from, int to) const {
 
 std::string TZorTokenList::GetDebugText() const {
     std::string text = "TZorTokenList (" + text_ + ")\r\n  Tokens:";
-    for (const auto& token : tokens_) text += "\r\n    " + token->GetDebugText();
+    for (const TZorToken& token : tokens_) text += "\r\n    " + token.GetDebugText();
     return text;
 }
 

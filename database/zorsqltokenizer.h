@@ -7,6 +7,7 @@
 // at a nesting level. The base of the SELECT rewriting (zorsqlparser.h).
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -291,7 +292,8 @@ public:
     const TextPos& Pos() const { return pos_; }
 
     int Count() const { return static_cast<int>(tokens_.size()); }
-    TZorToken& GetItem(int index) const;
+    TZorToken& GetItem(int index);
+    const TZorToken& GetItem(int index) const;
     // A new token at the end, at the running position.
     TZorToken* Add(TZorTokenType* tokenType, std::string text, std::string value);
 
@@ -330,7 +332,7 @@ private:
     std::unique_ptr<TZorTokenType> unknownType_;
     TZorStringList brackets_;
     TextPos pos_;
-    std::vector<std::unique_ptr<TZorToken>> tokens_;
+    std::deque<TZorToken> tokens_;  // grows without moving a token
     // Worked out by LevelAdjust for the first leveledCount_ tokens.
     std::vector<std::string> bracketOpen_;
     std::vector<int> depths_;
