@@ -95,6 +95,17 @@ TEST(SqlTokenizer, FlagsMarkReservedWordsAndKeywordsButNotQuotedNames) {
     EXPECT_EQ(list->GetItem(5).Flags(), 0);
 }
 
+TEST(SqlTokenizer, WordListsOfFirebird) {
+    EXPECT_EQ(TZorSQLTokenType::ReservedWords().Count(), 170);
+    EXPECT_EQ(TZorSQLTokenType::Keywords().Count(), 345);
+    // Every reserved word is a keyword; the lists compare without case.
+    for (const std::string& word : TZorSQLTokenType::ReservedWords())
+        EXPECT_EQ(TZorSQLTokenType::WordFlags(word), kTokenReservedWord | kTokenKeyword) << word;
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("rdb$db_key"), kTokenReservedWord | kTokenKeyword);
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("Yearday"), kTokenKeyword);
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("CODIGO"), 0);
+}
+
 TEST(SqlTokenizer, PositionsCountLinesAndBytes) {
     // "é" is two bytes; it is no identifier character, so it is unknown text.
     auto list = Tokenized("a\n  b\n\xC3\xA9 c");
