@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "exception.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
-}
 
 TEST(DicInterno, FindsEntriesByNameInAnyCase) {
     TDicInterno dic;

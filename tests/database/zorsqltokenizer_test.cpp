@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messageof.h"
 #include "zorregex.h"
 #include "zorsqlparser.h"
 
@@ -246,28 +247,11 @@ TEST(SqlTokenizer, FindTokenBackwardAndWithAMask) {
 TEST(SqlTokenizer, SearchBoundsMessages) {
     TZorTokenSearchList searches;
     searches.Add("A", false);
-    EXPECT_THROW(
-        {
-            try {
-                searches.GetSearch(1);
-            } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(),
-                          "TZorTokenSearchList.GetSearch: index out of bounds (1).");
-                throw;
-            }
-        },
-        EZorParser);
-    EXPECT_THROW(
-        {
-            try {
-                searches.GetSearch(0).GetTokenFound(0);
-            } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(),
-                          "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
-                throw;
-            }
-        },
-        EZorParser);
+    EXPECT_EQ(MessageOf([&] { searches.GetSearch(1); }),
+              "TZorTokenSearchList.GetSearch: index out of bounds (1).");
+    EXPECT_EQ(MessageOf([&] { searches.GetSearch(0).GetTokenFound(0); }),
+              "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
+    EXPECT_EQ(MessageOf([&] { Tokenized("a")->GetItem(1); }), "List index out of bounds (1)");
 }
 
 TEST(SqlTokenizer, OperatorKindPutsWhitespaceFirstAndLongerOperatorsBeforeTheirPrefixes) {
