@@ -17,7 +17,9 @@ struct TextPos {
     int32_t Offset = 1;
 };
 
-inline void InitTextPos(TextPos& pos) { pos = TextPos{}; }
+inline void InitTextPos(TextPos& pos) {
+    pos = TextPos{};
+}
 
 class EZorParser : public Exception {
 public:

@@ -15,7 +15,8 @@ namespace {
 constexpr int32_t kMaxPosicion = 999999;
 
 [[noreturn]] void OutOfBounds(const char* operation, int index) {
-    throw Exception(std::string(operation) + " index out of bounds (" + std::to_string(index) + ")");
+    throw Exception(std::string(operation) + " index out of bounds (" + std::to_string(index) +
+                    ")");
 }
 
 template <class List>
@@ -41,7 +42,8 @@ void SetDicProperty(C& object, const DicProperty<C>& property, const Variant& va
                 object.*member = value.AsBoolean();
             } else if constexpr (std::is_same_v<Type, int16_t>) {
                 const int32_t number = value.AsInteger();
-                if (number < std::numeric_limits<int16_t>::min() || number > std::numeric_limits<int16_t>::max())
+                if (number < std::numeric_limits<int16_t>::min() ||
+                    number > std::numeric_limits<int16_t>::max())
                     throw Exception(std::string(property.name) + ": " + std::to_string(number) +
                                     " is not a valid 16-bit value");
                 object.*member = static_cast<int16_t>(number);
@@ -55,14 +57,19 @@ void SetDicProperty(C& object, const DicProperty<C>& property, const Variant& va
 }
 
 template void SetDicProperty<TCampo>(TCampo&, const DicProperty<TCampo>&, const Variant&);
-template void SetDicProperty<TDicInterno>(TDicInterno&, const DicProperty<TDicInterno>&, const Variant&);
+template void SetDicProperty<TDicInterno>(TDicInterno&, const DicProperty<TDicInterno>&,
+                                          const Variant&);
 template void SetDicProperty<TRel>(TRel&, const DicProperty<TRel>&, const Variant&);
 
 // ---- TCampo ----
 
-TCampo::TCampo(TDicInterno* owner) : owner_(owner) { Reset(); }
+TCampo::TCampo(TDicInterno* owner) : owner_(owner) {
+    Reset();
+}
 
-TCampo::~TCampo() { SetCampo({}); }
+TCampo::~TCampo() {
+    SetCampo({});
+}
 
 void TCampo::Reset() {
     NombreTabla.clear();
@@ -150,7 +157,8 @@ const std::vector<DicProperty<TCampo>>& TCampo::Properties() {
     static const std::vector<DicProperty<TCampo>> properties = {
         {"NombreTabla", &TCampo::NombreTabla},
         {"NombreCampo", &TCampo::NombreCampo},
-        {"Campo", &TCampo::campo_, [](TCampo& campo, const Variant& value) { campo.SetCampo(value.AsString()); }},
+        {"Campo", &TCampo::campo_,
+         [](TCampo& campo, const Variant& value) { campo.SetCampo(value.AsString()); }},
         {"Etiqueta", &TCampo::Etiqueta},
         {"Descripcion", &TCampo::Descripcion},
         {"Anchura", &TCampo::Anchura},
@@ -257,11 +265,14 @@ void TDicInterno::Assign(const TDicInterno* source) {
     for (const DicProperty<TDicInterno>& property : Properties())
         SetDicProperty(*this, property, GetDicProperty(*source, property));
     selectedFields_.clear();
-    for (const auto& field : source->selectedFields_) selectedFields_.push_back(std::make_unique<TZorvoFieldDesc>(*field));
+    for (const auto& field : source->selectedFields_)
+        selectedFields_.push_back(std::make_unique<TZorvoFieldDesc>(*field));
     procParams_.clear();
-    for (const auto& field : source->procParams_) procParams_.push_back(std::make_unique<TZorvoFieldDesc>(*field));
+    for (const auto& field : source->procParams_)
+        procParams_.push_back(std::make_unique<TZorvoFieldDesc>(*field));
     selectedTables_.clear();
-    for (const auto& table : source->selectedTables_) selectedTables_.push_back(std::make_unique<TZorvoTableDesc>(*table));
+    for (const auto& table : source->selectedTables_)
+        selectedTables_.push_back(std::make_unique<TZorvoTableDesc>(*table));
     if (source->menusAdicionales_) {
         NeedMenusAdicionales() = *source->menusAdicionales_;
     } else if (menusAdicionales_) {
@@ -286,7 +297,9 @@ TCampo* TDicInterno::FindCampo(std::string_view name) const {
     return index_->Find(name, line) ? index_->Objects(line) : nullptr;
 }
 
-TCampo& TDicInterno::GetCampo(int index) const { return Checked(campos_, index, "TDicInterno.GetCampo"); }
+TCampo& TDicInterno::GetCampo(int index) const {
+    return Checked(campos_, index, "TDicInterno.GetCampo");
+}
 
 TZorvoFieldDesc& TDicInterno::GetSelectedField(int index) const {
     return Checked(selectedFields_, index, "TDicInterno.GetSelectedField");
@@ -389,9 +402,13 @@ void TRels::Delete(int index) {
     items_.erase(items_.begin() + index);
 }
 
-TRel& TRels::GetItem(int index) const { return Checked(items_, index, "TRels.GetItem"); }
+TRel& TRels::GetItem(int index) const {
+    return Checked(items_, index, "TRels.GetItem");
+}
 
-void TRels::SetItem(int index, const TRel& value) { GetItem(index).Assign(&value); }
+void TRels::SetItem(int index, const TRel& value) {
+    GetItem(index).Assign(&value);
+}
 
 void TRels::Assign(const TRels* source) {
     if (source == nullptr) {

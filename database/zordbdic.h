@@ -25,7 +25,8 @@ class TDicInterno;
 // declared order, for streaming by name.
 template <class C>
 struct DicProperty {
-    using Member = std::variant<std::string C::*, int32_t C::*, int16_t C::*, bool C::*, Variant C::*>;
+    using Member =
+        std::variant<std::string C::*, int32_t C::*, int16_t C::*, bool C::*, Variant C::*>;
     const char* name;
     Member member;
     void (*setter)(C&, const Variant&) = nullptr;
@@ -44,12 +45,13 @@ void SetDicProperty(C& object, const DicProperty<C>& property, const Variant& va
 // One selected column of the dataset's SELECT.
 class TZorvoFieldDesc {
 public:
-    std::string FieldName;   // the column's name in the dataset; for a procedure parameter, its value text
+    std::string
+        FieldName;  // the column's name in the dataset; for a procedure parameter, its value text
     std::string TableName;   // table, view or procedure
     std::string TableAlias;  // its correlation name
     std::string ColumnName;
-    std::string AliasName;   // the AS name
-    bool WildCard = false;   // came from "*" or "alias.*"
+    std::string AliasName;  // the AS name
+    bool WildCard = false;  // came from "*" or "alias.*"
     void Assign(const TZorvoFieldDesc& source) { *this = source; }
 };
 

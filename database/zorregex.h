@@ -7,6 +7,7 @@
 // "^" anchors at the start of the subject only, and alternatives are tried in
 // pattern order at each start position (backtracking matcher, leftmost).
 
+#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -24,9 +25,9 @@ std::string TranslateRegExprModifiers(std::string_view pattern);
 class Regex {
 public:
     struct Match {
-        std::size_t start = 0;   // byte offset in the subject
+        std::size_t start = 0;  // byte offset in the subject
         std::size_t length = 0;
-        bool group1 = false;     // whether subexpression 1 took part
+        bool group1 = false;  // whether subexpression 1 took part
     };
 
     // Compiles once per distinct pattern in the process (the compiled code is
@@ -38,6 +39,9 @@ public:
 
     const std::string& Pattern() const { return pattern_; }
 
+    // False when no match can begin with this byte (PCRE2's own study of the
+    // pattern), so the caller can skip the attempt.
+    bool MayStartWith(unsigned char byte) const;
     // The length of a match that starts at the subject's first byte.
     std::optional<std::size_t> MatchAtStart(std::string_view subject) const;
     // The leftmost match anywhere in the subject.

@@ -2,6 +2,11 @@
 // the SQL tokenizer flags them.
 #include "zorsqltokenizer.h"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "utf8.h"
+
 namespace zor {
 
 namespace {
@@ -64,7 +69,35 @@ TZorStringList SortedWords(const char* commaText) {
     return list;
 }
 
+// Every word in upper case, with its flags, for the lookup of each word the
+// tokenizer reads.
+// The keys are views of the constant texts above.
+std::unordered_map<std::string_view, int> WordFlagTable() {
+    std::unordered_map<std::string_view, int> table;
+    for (const auto& [text, flag] :
+         {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
+        std::string_view words = text;
+        while (!words.empty()) {
+            const std::size_t comma = std::min(words.find(','), words.size());
+            table[words.substr(0, comma)] |= flag;
+            words.remove_prefix(std::min(comma + 1, words.size()));
+        }
+    }
+    return table;
+}
+
 }  // namespace
+
+int TZorSQLTokenType::WordFlags(std::string_view word) {
+    static const std::unordered_map<std::string_view, int> table = WordFlagTable();
+    // The lists compare without regard to case and hold upper-case words;
+    // words read by the identifier pattern are upper case already.
+    const bool upper = std::none_of(
+        word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; });
+    const std::string upperWord = upper ? std::string() : Utf8UpperCase(word);
+    const auto found = table.find(upper ? word : std::string_view(upperWord));
+    return found != table.end() ? found->second : 0;
+}
 
 const TZorStringList& TZorSQLTokenType::ReservedWords() {
     static const TZorStringList words = SortedWords(kReservedWords);

@@ -7,7 +7,8 @@ namespace zor {
 namespace {
 
 // The SQL token set.
-const char kOperators[] = "%,&,(,),*,+,\",\",-,.,:,;,<,=,>,?,[,],^,{,},||,<>,!=,~=,^=,>=,<=,!>,~>,^>,!<,~<,^<";
+const char kOperators[] =
+    "%,&,(,),*,+,\",\",-,.,:,;,<,=,>,?,[,],^,{,},||,<>,!=,~=,^=,>=,<=,!>,~>,^>,!<,~<,^<";
 const char kWhiteSpace[] = " \t\n\r";
 const char kCommentKind[] = "COMMENT";
 // "--" up to the first line feed, or to the end of a text whose last line
@@ -18,7 +19,9 @@ bool IsKeyword(const TZorToken& token, std::string_view word) {
     return (token.Flags() & kTokenKeyword) != 0 && token.Value() == word;
 }
 
-bool IsComment(const TZorToken& token) { return token.TokenType()->Name() == kCommentKind; }
+bool IsComment(const TZorToken& token) {
+    return token.TokenType()->Name() == kCommentKind;
+}
 
 // A "--" remark that ran to the end of the text, without its line feed.
 bool IsOpenLineComment(const TZorToken& token) {
@@ -30,19 +33,20 @@ bool IsOpenLineComment(const TZorToken& token) {
 std::unique_ptr<TZorTokenList> CreateSQLTokenList() {
     auto list = std::make_unique<TZorTokenList>("OP", kOperators, kWhiteSpace, 0);
     TZorTokenList* owner = list.get();
-    list->AddTokenType(std::make_unique<TZorTokenType>(owner, kCommentKind, "/*", "*/",
-                                                        std::vector<std::string>{}, kCommentPattern, 0));
+    list->AddTokenType(std::make_unique<TZorTokenType>(
+        owner, kCommentKind, "/*", "*/", std::vector<std::string>{}, kCommentPattern, 0));
     list->AddTokenType(std::make_unique<TZorSQLTokenType>(owner, "IDENT", "\"", "\"",
-                                                           std::vector<std::string>{"\"\"=\""},
-                                                           "[a-zA-Z][a-zA-Z0-9_$]*", 1));
-    list->AddTokenType(std::make_unique<TZorTokenType>(owner, "HNUMBER", "", "", std::vector<std::string>{},
-                                                        "0[xX][0-9a-fA-F]+", 1));
-    list->AddTokenType(std::make_unique<TZorTokenType>(owner, "NUMBER", "", "", std::vector<std::string>{},
-                                                        "[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)", 0));
+                                                          std::vector<std::string>{"\"\"=\""},
+                                                          "[a-zA-Z][a-zA-Z0-9_$]*", 1));
+    list->AddTokenType(std::make_unique<TZorTokenType>(
+        owner, "HNUMBER", "", "", std::vector<std::string>{}, "0[xX][0-9a-fA-F]+", 1));
+    list->AddTokenType(std::make_unique<TZorTokenType>(owner, "NUMBER", "", "",
+                                                       std::vector<std::string>{},
+                                                       "[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)", 0));
     list->AddTokenType(std::make_unique<TZorTokenType>(owner, "STRING", "'", "'",
-                                                        std::vector<std::string>{"''='"}, "", 0));
-    list->AddTokenType(std::make_unique<TZorTokenType>(owner, "HSTRING", "", "", std::vector<std::string>{},
-                                                        "[xX]'[0-9a-fA-F]+'", 1));
+                                                       std::vector<std::string>{"''='"}, "", 0));
+    list->AddTokenType(std::make_unique<TZorTokenType>(
+        owner, "HSTRING", "", "", std::vector<std::string>{}, "[xX]'[0-9a-fA-F]+'", 1));
     list->Brackets().Add("(=)");
     return list;
 }
@@ -69,10 +73,12 @@ void TZorParsedSQLBase::InitStatement(std::string_view text) {
 }
 
 void TZorParsedSQLBase::InitFromTokens(TZorTokenList* tokenList, int first, int last) {
-    if (tokenList == nullptr) throw EZorParser("TZorParsedSQLBase.Create critical error: aTokenList unassigned.");
+    if (tokenList == nullptr)
+        throw EZorParser("TZorParsedSQLBase.Create critical error: aTokenList unassigned.");
     if (first < 0 || last >= tokenList->Count())
-        throw EZorParser("TZorParsedSQLBase.Create critical error: aTokenFrom(" + std::to_string(first) +
-                         ") or aTokenTo(" + std::to_string(last) + ") out of range.");
+        throw EZorParser("TZorParsedSQLBase.Create critical error: aTokenFrom(" +
+                         std::to_string(first) + ") or aTokenTo(" + std::to_string(last) +
+                         ") out of range.");
     tokenList_ = tokenList;
     tokenFrom_ = first;
     tokenTo_ = last;
@@ -88,7 +94,8 @@ const TZorParamList* TZorParsedSQLBase::GetParams(int kind) const {
     return kind == kParamWhere || kind == kParamOrderBy ? &params_[kind] : nullptr;
 }
 
-std::string TZorParsedSQLBase::SetParam(int kind, std::string_view name, std::string_view value, bool replace) {
+std::string TZorParsedSQLBase::SetParam(int kind, std::string_view name, std::string_view value,
+                                        bool replace) {
     TZorParamList* list = GetParams(kind);
     if (list == nullptr) return {};
     std::string oldValue = list->Values(name);
@@ -141,7 +148,8 @@ void TZorParsedSQLBase::TraceModSql(const std::string& result) const {
 }
 
 std::string TZorParsedSQLBase::GetModSql() const {
-    if (owner_ == nullptr) ZTRACE(tlTrace, std::string(ClassName()) + "(TZorParsedSQLBase).GetModSql...");
+    if (owner_ == nullptr)
+        ZTRACE(tlTrace, std::string(ClassName()) + "(TZorParsedSQLBase).GetModSql...");
     std::string result = PartsText();
     TraceModSql(result);
     return result;
@@ -179,9 +187,11 @@ std::string TZorParsedSQLWhere::GetModSql() const {
     const std::vector<std::string> values = EntryValues(*GetParams(kParamWhere), replace);
     if (values.empty()) return own;
     std::string conditions;
-    for (const std::string& value : values) conditions += (conditions.empty() ? "(" : " AND (") + value + ")";
+    for (const std::string& value : values)
+        conditions += (conditions.empty() ? "(" : " AND (") + value + ")";
     // The clause's own condition, without its keyword.
-    const std::string condition = TokenFrom() >= 0 ? RangeText(TokenFrom() + 1, TokenTo()) : std::string();
+    const std::string condition =
+        TokenFrom() >= 0 ? RangeText(TokenFrom() + 1, TokenTo()) : std::string();
     if (own.empty() || replace || condition.empty()) return "WHERE " + conditions;
     return "WHERE (" + condition + ") AND (" + conditions + ")";
 }
@@ -228,7 +238,18 @@ void TZorParsedSQLSelect::Analyze() {
         }
     }
 
-    enum Clause { kWith, kSelect, kFrom, kWhere, kGroupBy, kHaving, kPlan, kUnion, kOrderBy, kRows };
+    enum Clause {
+        kWith,
+        kSelect,
+        kFrom,
+        kWhere,
+        kGroupBy,
+        kHaving,
+        kPlan,
+        kUnion,
+        kOrderBy,
+        kRows
+    };
     TZorTokenSearchList searches;
     searches.SetSequential(true);
     searches.Add("WITH", false);
@@ -254,33 +275,58 @@ void TZorParsedSQLSelect::Analyze() {
     for (int s = 0; s < searches.Count(); ++s) {
         const TZorTokenSearch& search = searches.GetSearch(s);
         for (int f = 0; f < search.FoundCount(); ++f)
-            if (search.GetTokenFound(f)->Index() <= TokenTo()) found.push_back({s, search.GetTokenFound(f)->Index()});
+            if (search.GetTokenFound(f)->Index() <= TokenTo())
+                found.push_back({s, search.GetTokenFound(f)->Index()});
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int first = found[i].token;
         const int last = i + 1 < found.size() ? found[i + 1].token - 1 : TokenTo();
         switch (found[i].clause) {
-            case kWith: with_ = AddPart<TZorParsedSQLCTE>(first, last); break;
-            case kSelect: selectFlds_ = AddPart<TZorParsedSQLSelectFlds>(first, last); break;
-            case kFrom: tabs_ = AddPart<TZorParsedSQLTabs>(first, last); break;
-            case kWhere: where_ = AddPart<TZorParsedSQLWhere>(first, last); break;
-            case kGroupBy: groupBy_ = AddPart<TZorParsedSQLGroupBy>(first, last); break;
-            case kHaving: having_ = AddPart<TZorParsedSQLHaving>(first, last); break;
-            case kPlan: plan_ = AddPart<TZorParsedSQLPlan>(first, last); break;
-            case kUnion: unions_.push_back(AddPart<TZorParsedSQLSelect>(first, last)); break;
-            case kOrderBy: orderBy_ = AddPart<TZorParsedSQLOrderBy>(first, last); break;
-            case kRows: rows_ = AddPart<TZorParsedSQLRows>(first, last); break;
-            default: break;
+            case kWith:
+                with_ = AddPart<TZorParsedSQLCTE>(first, last);
+                break;
+            case kSelect:
+                selectFlds_ = AddPart<TZorParsedSQLSelectFlds>(first, last);
+                break;
+            case kFrom:
+                tabs_ = AddPart<TZorParsedSQLTabs>(first, last);
+                break;
+            case kWhere:
+                where_ = AddPart<TZorParsedSQLWhere>(first, last);
+                break;
+            case kGroupBy:
+                groupBy_ = AddPart<TZorParsedSQLGroupBy>(first, last);
+                break;
+            case kHaving:
+                having_ = AddPart<TZorParsedSQLHaving>(first, last);
+                break;
+            case kPlan:
+                plan_ = AddPart<TZorParsedSQLPlan>(first, last);
+                break;
+            case kUnion:
+                unions_.push_back(AddPart<TZorParsedSQLSelect>(first, last));
+                break;
+            case kOrderBy:
+                orderBy_ = AddPart<TZorParsedSQLOrderBy>(first, last);
+                break;
+            case kRows:
+                rows_ = AddPart<TZorParsedSQLRows>(first, last);
+                break;
+            default:
+                break;
         }
     }
     if (selectFlds_ == nullptr)
-        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select fields found in \"" + SQL() + "\"");
+        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select fields found in \"" + SQL() +
+                         "\"");
     if (tabs_ == nullptr)
-        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select tables found in \"" + SQL() + "\"");
+        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select tables found in \"" + SQL() +
+                         "\"");
     ZTRACE(tlTrace, "...TZorSQLSelect.Analyze");
 }
 
-std::string TZorParsedSQLSelect::SetParam(int kind, std::string_view name, std::string_view value, bool replace) {
+std::string TZorParsedSQLSelect::SetParam(int kind, std::string_view name, std::string_view value,
+                                          bool replace) {
     if (kind == kParamWhere) {
         if (where_ == nullptr) where_ = AddEmptyPart<TZorParsedSQLWhere>();
         return where_->SetParam(kind, name, value, replace);
@@ -294,13 +340,16 @@ std::string TZorParsedSQLSelect::SetParam(int kind, std::string_view name, std::
 
 std::string TZorParsedSQLSelect::GetModSql() const {
     std::string result = isUnion_ ? (unionAll_ ? "UNION ALL" : "UNION") : "";
-    for (const TZorParsedSQLBase* part :
-         {static_cast<const TZorParsedSQLBase*>(with_), static_cast<const TZorParsedSQLBase*>(selectFlds_),
-          static_cast<const TZorParsedSQLBase*>(tabs_), static_cast<const TZorParsedSQLBase*>(where_),
-          static_cast<const TZorParsedSQLBase*>(groupBy_), static_cast<const TZorParsedSQLBase*>(having_),
-          static_cast<const TZorParsedSQLBase*>(plan_)})
+    for (const TZorParsedSQLBase* part : {static_cast<const TZorParsedSQLBase*>(with_),
+                                          static_cast<const TZorParsedSQLBase*>(selectFlds_),
+                                          static_cast<const TZorParsedSQLBase*>(tabs_),
+                                          static_cast<const TZorParsedSQLBase*>(where_),
+                                          static_cast<const TZorParsedSQLBase*>(groupBy_),
+                                          static_cast<const TZorParsedSQLBase*>(having_),
+                                          static_cast<const TZorParsedSQLBase*>(plan_)})
         if (part != nullptr) result = Join(std::move(result), part->GetModSql());
-    for (const TZorParsedSQLSelect* unionSelect : unions_) result = Join(std::move(result), unionSelect->GetModSql());
+    for (const TZorParsedSQLSelect* unionSelect : unions_)
+        result = Join(std::move(result), unionSelect->GetModSql());
     if (orderBy_ != nullptr) result = Join(std::move(result), orderBy_->GetModSql());
     if (rows_ != nullptr) result = Join(std::move(result), rows_->GetModSql());
     TraceModSql(result);
@@ -325,13 +374,15 @@ void TZorParsedSQL::Analyze() {
     int first = TokenFrom();
     while (first <= TokenTo() && IsComment(tokens.GetItem(first))) ++first;
     if (first > TokenTo()) return;
-    if (!IsKeyword(tokens.GetItem(first), "WITH") && !IsKeyword(tokens.GetItem(first), "SELECT")) return;
+    if (!IsKeyword(tokens.GetItem(first), "WITH") && !IsKeyword(tokens.GetItem(first), "SELECT"))
+        return;
     // A final ";" (and any comment after it) stays after the rewritten
     // select, so that a condition added to it goes before the ";".
     int last = TokenTo();
     while (last > first && IsComment(tokens.GetItem(last))) --last;
     const TZorToken& final = tokens.GetItem(last);
-    if (last > first && final.TokenType() == &tokens.OpsType() && final.Value() == ";" && final.Level("(") == 0) {
+    if (last > first && final.TokenType() == &tokens.OpsType() && final.Value() == ";" &&
+        final.Level("(") == 0) {
         --last;
     } else {
         last = TokenTo();
@@ -341,7 +392,8 @@ void TZorParsedSQL::Analyze() {
     select_ = AddPart<TZorParsedSQLSelect>(first, last);
 }
 
-std::string TZorParsedSQL::SetParam(int kind, std::string_view name, std::string_view value, bool replace) {
+std::string TZorParsedSQL::SetParam(int kind, std::string_view name, std::string_view value,
+                                    bool replace) {
     return select_ != nullptr ? select_->SetParam(kind, name, value, replace) : std::string();
 }
 

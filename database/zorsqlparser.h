@@ -55,7 +55,8 @@ public:
     const TZorParamList* GetParams(int kind) const;
     // Attaches name=value to the entries of kind and returns the value the
     // name had. With replace the list keeps only this entry, marked.
-    virtual std::string SetParam(int kind, std::string_view name, std::string_view value, bool replace);
+    virtual std::string SetParam(int kind, std::string_view name, std::string_view value,
+                                 bool replace);
     // Any part holds an entry (an empty value counts).
     virtual bool IsModified() const;
     // The rewritten text.
@@ -197,7 +198,9 @@ public:
     TZorParsedSQLHaving* Having() const { return having_; }
     TZorParsedSQLPlan* Plan() const { return plan_; }
     int GetUnionCount() const { return static_cast<int>(unions_.size()); }
-    TZorParsedSQLSelect* Union(int index) const { return unions_.at(static_cast<std::size_t>(index)); }
+    TZorParsedSQLSelect* Union(int index) const {
+        return unions_.at(static_cast<std::size_t>(index));
+    }
     TZorParsedSQLOrderBy* OrderBy() const { return orderBy_; }
     TZorParsedSQLRows* Rows() const { return rows_; }
     // Begins with UNION; UNION was followed by ALL.
@@ -207,7 +210,8 @@ public:
     // Raises EZorParser when no select list or no FROM is found at depth 0.
     void Analyze() override;
     // Conditions go to this select's WHERE, sort items to its ORDER BY.
-    std::string SetParam(int kind, std::string_view name, std::string_view value, bool replace) override;
+    std::string SetParam(int kind, std::string_view name, std::string_view value,
+                         bool replace) override;
     std::string GetModSql() const override;
 
 private:
@@ -237,7 +241,8 @@ public:
     TZorParsedSQLSelect* GetSelect() const { return select_; }
 
     void Analyze() override;
-    std::string SetParam(int kind, std::string_view name, std::string_view value, bool replace) override;
+    std::string SetParam(int kind, std::string_view name, std::string_view value,
+                         bool replace) override;
     std::string GetModSql() const override;
 
 private:

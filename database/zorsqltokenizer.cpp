@@ -27,7 +27,9 @@ bool IsExpressionText(std::string_view text) {
     return text.size() >= 2 && text.front() == '(' && text.back() == ')';
 }
 
-std::string IndexError(int index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+std::string IndexError(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ")";
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ std::size_t AppendUTF8Char(std::string& out, std::string_view text, std::size_t 
     return index + length;
 }
 
-int FindNameValue(std::string_view text, std::size_t index, const StringList& list, std::string& value) {
+int FindNameValue(std::string_view text, std::size_t index, const StringList& list,
+                  std::string& value) {
     const std::string_view rest = text.substr(index);
     for (int line = 0; line < list.Count(); ++line) {
         const std::string name = list.Names(line);
@@ -98,7 +101,9 @@ std::string AnchorPattern(std::string_view pattern) {
     return "^" + std::string(pattern);
 }
 
-bool StartsWithText(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
     std::vector<std::string> items;
@@ -170,14 +175,19 @@ TZorTokenType::TZorTokenType(TZorTokenList* owner, std::string name, std::string
 
 TZorTokenType::~TZorTokenType() = default;
 
-void TZorTokenType::SetOpenText(std::string_view text) { SetDelimiter(open_, text); }
-void TZorTokenType::SetCloseText(std::string_view text) { SetDelimiter(close_, text); }
+void TZorTokenType::SetOpenText(std::string_view text) {
+    SetDelimiter(open_, text);
+}
+void TZorTokenType::SetCloseText(std::string_view text) {
+    SetDelimiter(close_, text);
+}
 
 void TZorTokenType::SetEscapes(const std::vector<std::string>& lines) {
     escapes_.Clear();
     escapeParts_.clear();
     for (const std::string& line : lines) escapes_.Add(line);
-    for (int i = 0; i < escapes_.Count(); ++i) escapeParts_.emplace_back(escapes_.Names(i), escapes_.ValueFromIndex(i));
+    for (int i = 0; i < escapes_.Count(); ++i)
+        escapeParts_.emplace_back(escapes_.Names(i), escapes_.ValueFromIndex(i));
 }
 
 void TZorTokenType::SetPattern(std::string_view pattern) {
@@ -194,22 +204,37 @@ void TZorTokenType::Clear() {
     caseMode_ = 0;
 }
 
-bool TZorTokenType::IsEmpty() const { return !HasDelimiters() && pattern_.empty(); }
+bool TZorTokenType::MayStartWith(unsigned char byte) const {
+    if (regex_ && regex_->MayStartWith(byte)) return true;
+    if (!HasDelimiters()) return false;
+    if (open_.regex) return open_.regex->MayStartWith(byte);
+    return open_.literal.empty() || static_cast<unsigned char>(open_.literal.front()) == byte;
+}
+
+bool TZorTokenType::IsEmpty() const {
+    return !HasDelimiters() && pattern_.empty();
+}
 
 std::string TZorTokenType::GetDescription() const {
     std::string description = name_.empty() ? std::string("TZorTokenType") : name_;
-    if (HasDelimiters()) description += " de \"" + open_.expression + "\" a \"" + close_.expression + "\"";
+    if (HasDelimiters())
+        description += " de \"" + open_.expression + "\" a \"" + close_.expression + "\"";
     if (!pattern_.empty()) description += " for \"" + pattern_ + "\"";
     return description;
 }
 
 std::string TZorTokenType::MakeValue(std::string_view text) const {
-    return ChangeCase(escapes_.Count() > 0 ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
+    // Most texts hold no escape at all: no need to rebuild them.
+    bool escaped = false;
+    for (const auto& [name, value] : escapeParts_)
+        escaped = escaped || (!name.empty() && text.find(name.front()) != std::string_view::npos);
+    return ChangeCase(escaped ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
 }
 
 TZorToken* TZorTokenType::NewToken(std::string text, std::string value) {
     if (owner_ != nullptr) return owner_->Add(this, std::move(text), std::move(value));
-    orphans_.push_back(std::make_unique<TZorToken>(this, std::move(text), std::move(value), TextPos{}));
+    orphans_.push_back(
+        std::make_unique<TZorToken>(this, std::move(text), std::move(value), TextPos{}));
     return orphans_.back().get();
 }
 
@@ -243,7 +268,8 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
         if (escaped) continue;
         if (const std::optional<std::size_t> closing = close_.MatchAtStart(text.substr(index))) {
             index += *closing;
-            std::string value = pattern_.empty() ? ChangeCase(content, caseMode_) : std::move(content);
+            std::string value =
+                pattern_.empty() ? ChangeCase(content, caseMode_) : std::move(content);
             return NewToken(std::string(text.substr(0, index)), std::move(value));
         }
         index = AppendUTF8Char(content, text, index);
@@ -279,32 +305,56 @@ TZorToken* TZorTokenType::MatchPattern(std::string_view text) {
 }
 // ---- TZorTokenTypeOps ----
 
-TZorTokenTypeOps::TZorTokenTypeOps(TZorTokenList* owner, std::string name, std::string_view opsCommaText,
-                                   std::string_view whiteSpace, int caseMode)
+TZorTokenTypeOps::TZorTokenTypeOps(TZorTokenList* owner, std::string name,
+                                   std::string_view opsCommaText, std::string_view whiteSpace,
+                                   int caseMode)
     : TZorTokenType(owner, std::move(name), {}, {}, {}, {}, caseMode) {
     ops_.SetSortDesc(true);
-    ops_.SetSorted(true);
     ops_.SetDuplicates(Duplicates::Ignore);
-    for (std::string& op : SplitCommaText(opsCommaText))
-        if (!op.empty()) ops_.Add(std::move(op));
+    FillOps(opsCommaText);
     SetWhiteSpace(whiteSpace);
     OpsChanged();
-    ZTRACE(tlTrace, "...TZorTokenTypeOps.Create:\r\nOps: " + [this] {
-        std::string text;
-        for (int i = 0; i < ops_.Count(); ++i) text += (i > 0 ? "," : "") + ops_[i];
-        return text;
-    }() + "\r\nOpsPattern: " + [this] {
-        std::string text;
-        for (int i = 0; i < quotedOps_.Count(); ++i) text += (i > 0 ? "," : "") + quotedOps_[i];
-        return text;
-    }());
+    ZTRACE(
+        tlTrace, "...TZorTokenTypeOps.Create:\r\nOps: " +
+                     [this] {
+                         std::string text;
+                         for (int i = 0; i < ops_.Count(); ++i)
+                             text += (i > 0 ? "," : "") + ops_[i];
+                         return text;
+                     }() +
+                     "\r\nOpsPattern: " +
+                     [this] {
+                         std::string text;
+                         for (int i = 0; i < quotedOps_.Count(); ++i)
+                             text += (i > 0 ? "," : "") + quotedOps_[i];
+                         return text;
+                     }());
 }
 
 void TZorTokenTypeOps::SetOps(std::string_view commaText) {
-    ops_.Clear();
-    for (std::string& op : SplitCommaText(commaText))
-        if (!op.empty()) ops_.Add(std::move(op));
+    FillOps(commaText);
     OpsChanged();
+}
+
+void TZorTokenTypeOps::FillOps(std::string_view commaText) {
+    // Sorted once, duplicates dropped, instead of one ordered insertion per
+    // operator: this runs for every statement.
+    std::vector<std::string> ops;
+    for (std::string& op : SplitCommaText(commaText))
+        if (!op.empty()) ops.push_back(std::move(op));
+    const auto before = [this](const std::string& a, const std::string& b) {
+        return ops_.CompareStrings(a, b) < 0;
+    };
+    std::sort(ops.begin(), ops.end(), before);
+    ops.erase(std::unique(ops.begin(), ops.end(),
+                          [this](const std::string& a, const std::string& b) {
+                              return ops_.CompareStrings(a, b) == 0;
+                          }),
+              ops.end());
+    ops_.SetSorted(false);
+    ops_.Clear();
+    for (std::string& op : ops) ops_.Add(std::move(op));
+    ops_.SetSorted(true);
 }
 
 void TZorTokenTypeOps::SetWhiteSpace(std::string_view text) {
@@ -358,11 +408,7 @@ TZorToken* TZorSQLTokenType::FindMatch(std::string_view text) {
     if (TZorToken* quoted = MatchAt(text)) return quoted;
     TZorToken* token = MatchPattern(text);
     if (token == nullptr) return nullptr;
-    int flags = token->Flags();
-    int index = 0;
-    if (ReservedWords().Find(token->Value(), index)) flags |= kTokenReservedWord;
-    if (Keywords().Find(token->Value(), index)) flags |= kTokenKeyword;
-    token->SetFlags(flags);
+    token->SetFlags(token->Flags() | WordFlags(token->Value()));
     return token;
 }
 
@@ -380,7 +426,8 @@ void TZorToken::SetOpenToken(TZorToken* token) {
     if (openToken_ != nullptr) openToken_->closeToken_ = nullptr;
     openToken_ = token;
     if (token != nullptr) {
-        if (token->closeToken_ != nullptr && token->closeToken_ != this) token->closeToken_->openToken_ = nullptr;
+        if (token->closeToken_ != nullptr && token->closeToken_ != this)
+            token->closeToken_->openToken_ = nullptr;
         token->closeToken_ = this;
     }
 }
@@ -390,26 +437,31 @@ void TZorToken::SetCloseToken(TZorToken* token) {
     if (closeToken_ != nullptr) closeToken_->openToken_ = nullptr;
     closeToken_ = token;
     if (token != nullptr) {
-        if (token->openToken_ != nullptr && token->openToken_ != this) token->openToken_->closeToken_ = nullptr;
+        if (token->openToken_ != nullptr && token->openToken_ != this)
+            token->openToken_->closeToken_ = nullptr;
         token->openToken_ = this;
     }
 }
 
 std::string TZorToken::GetDebugText() const {
-    std::string text = value_ + "[idx:" + std::to_string(index_) + ",pos:" + std::to_string(pos_.Offset) +
-                       ",row:" + std::to_string(pos_.Line) + ",col:" + std::to_string(pos_.Column) + "]";
+    std::string text = value_ + "[idx:" + std::to_string(index_) +
+                       ",pos:" + std::to_string(pos_.Offset) + ",row:" + std::to_string(pos_.Line) +
+                       ",col:" + std::to_string(pos_.Column) + "]";
     if (text_ != value_) text += " [" + text_ + "]";
     text += " (" + tokenType_->Name() + ")";
     if (list_ != nullptr && index_ < list_->leveledCount_ && !list_->bracketOpen_.empty()) {
         std::string levels;
         for (std::size_t b = 0; b < list_->bracketOpen_.size(); ++b)
-            levels += (b > 0 ? "," : "") + list_->bracketOpen_[b] + "=" + std::to_string(list_->Depth(index_, b));
+            levels += (b > 0 ? "," : "") + list_->bracketOpen_[b] + "=" +
+                      std::to_string(list_->Depth(index_, b));
         text += " (" + levels + ")";
     }
     if (openToken_ != nullptr)
-        text += " (OpenToken: " + openToken_->value_ + "[" + std::to_string(openToken_->index_) + "])";
+        text +=
+            " (OpenToken: " + openToken_->value_ + "[" + std::to_string(openToken_->index_) + "])";
     if (closeToken_ != nullptr)
-        text += " (CloseToken: " + closeToken_->value_ + "[" + std::to_string(closeToken_->index_) + "])";
+        text += " (CloseToken: " + closeToken_->value_ + "[" + std::to_string(closeToken_->index_) +
+                "])";
     return text;
 }
 
@@ -421,7 +473,8 @@ TZorTokenSearch::TZorTokenSearch(std::string_view words, bool all) : all_(all) {
 
 TZorToken* TZorTokenSearch::GetTokenFound(int index) const {
     if (index < 0 || index >= FoundCount())
-        throw EZorParser("TZorTokenSearch.GetTokenFound: index out of bounds (" + std::to_string(index) + ").");
+        throw EZorParser("TZorTokenSearch.GetTokenFound: index out of bounds (" +
+                         std::to_string(index) + ").");
     return found_[static_cast<std::size_t>(index)];
 }
 
@@ -434,15 +487,20 @@ void TZorTokenSearch::Assign(const TZorTokenSearch& source) {
 
 // ---- TZorTokenSearchList ----
 
-TZorTokenSearchList::~TZorTokenSearchList() { ZTRACE(tlTrace, "TZorTokenSearchList(TZorTokenSearchList).Destroy"); }
+TZorTokenSearchList::~TZorTokenSearchList() {
+    ZTRACE(tlTrace, "TZorTokenSearchList(TZorTokenSearchList).Destroy");
+}
 
 TZorTokenSearch& TZorTokenSearchList::GetSearch(int index) const {
     if (index < 0 || index >= Count())
-        throw EZorParser("TZorTokenSearchList.GetSearch: index out of bounds (" + std::to_string(index) + ").");
+        throw EZorParser("TZorTokenSearchList.GetSearch: index out of bounds (" +
+                         std::to_string(index) + ").");
     return *searches_[static_cast<std::size_t>(index)];
 }
 
-void TZorTokenSearchList::SetSearch(int index, const TZorTokenSearch& search) { GetSearch(index).Assign(search); }
+void TZorTokenSearchList::SetSearch(int index, const TZorTokenSearch& search) {
+    GetSearch(index).Assign(search);
+}
 
 int TZorTokenSearchList::Add(std::string_view words, bool all) {
     searches_.push_back(std::make_unique<TZorTokenSearch>(words, all));
@@ -454,12 +512,15 @@ std::string TZorTokenSearchList::GetDebugText() const {
     for (std::size_t s = 0; s < searches_.size(); ++s) {
         const TZorTokenSearch& search = *searches_[s];
         if (s > 0) text += ',';
-        for (int w = 0; w < search.words_.Count(); ++w) text += (w > 0 ? "+" : "") + search.words_[w];
+        for (int w = 0; w < search.words_.Count(); ++w)
+            text += (w > 0 ? "+" : "") + search.words_[w];
         text += search.all_ ? "[ALL]" : "[FIRST]";
         if (!search.found_.empty()) {
             text += ":[";
-            for (std::size_t f = 0; f < search.found_.size(); ++f)
-                text += (f > 0 ? "," : "") + std::to_string(search.found_[f]->Index());
+            for (std::size_t f = 0; f < search.found_.size(); ++f) {
+                if (f > 0) text += ',';
+                text += std::to_string(search.found_[f]->Index());
+            }
             text += ']';
         }
     }
@@ -469,13 +530,15 @@ std::string TZorTokenSearchList::GetDebugText() const {
 // ---- TZorTokenList ----
 
 TZorTokenList::TZorTokenList() {
-    opsType_ = std::make_unique<TZorTokenTypeOps>(this, "TTOPS", std::string_view{}, std::string_view{}, 0);
+    opsType_ = std::make_unique<TZorTokenTypeOps>(this, "TTOPS", std::string_view{},
+                                                  std::string_view{}, 0);
     InitKinds();
 }
 
-TZorTokenList::TZorTokenList(std::string opsName, std::string_view opsCommaText, std::string_view whiteSpace,
-                             int caseMode) {
-    opsType_ = std::make_unique<TZorTokenTypeOps>(this, std::move(opsName), opsCommaText, whiteSpace, caseMode);
+TZorTokenList::TZorTokenList(std::string opsName, std::string_view opsCommaText,
+                             std::string_view whiteSpace, int caseMode) {
+    opsType_ = std::make_unique<TZorTokenTypeOps>(this, std::move(opsName), opsCommaText,
+                                                  whiteSpace, caseMode);
     InitKinds();
 }
 
@@ -495,17 +558,20 @@ TZorTokenType& TZorTokenList::GetTokenType(int index) const {
     return *tokenTypes_[static_cast<std::size_t>(index)];
 }
 
-TZorToken& TZorTokenList::GetItem(int index) const {
+const TZorToken& TZorTokenList::GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EZorParser(IndexError(index));
-    return *tokens_[static_cast<std::size_t>(index)];
+    return tokens_[static_cast<std::size_t>(index)];
+}
+
+TZorToken& TZorTokenList::GetItem(int index) {
+    return const_cast<TZorToken&>(static_cast<const TZorTokenList&>(*this).GetItem(index));
 }
 
 TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::string value) {
-    auto token = std::make_unique<TZorToken>(tokenType, std::move(text), std::move(value), pos_);
-    token->list_ = this;
-    token->index_ = Count();
-    tokens_.push_back(std::move(token));
-    return tokens_.back().get();
+    TZorToken& token = tokens_.emplace_back(tokenType, std::move(text), std::move(value), pos_);
+    token.list_ = this;
+    token.index_ = Count() - 1;
+    return &token;
 }
 
 void TZorTokenList::Tokenize(std::string_view text) {
@@ -516,7 +582,8 @@ void TZorTokenList::Tokenize(std::string_view text) {
     // this text is read.
     struct TextScope {
         std::vector<std::unique_ptr<TZorTokenType>>& kinds;
-        TextScope(std::vector<std::unique_ptr<TZorTokenType>>& kinds, std::string_view text) : kinds(kinds) {
+        TextScope(std::vector<std::unique_ptr<TZorTokenType>>& kinds, std::string_view text)
+            : kinds(kinds) {
             for (auto& kind : kinds) kind->BeginText(text);
         }
         ~TextScope() {
@@ -528,7 +595,9 @@ void TZorTokenList::Tokenize(std::string_view text) {
     while (done < whole.size()) {
         const std::string_view rest = whole.substr(done);
         TZorToken* token = nullptr;
+        const auto first = static_cast<unsigned char>(rest.front());
         for (auto& kind : tokenTypes_) {
+            if (!kind->MayStartWith(first)) continue;
             token = kind->FindMatch(rest);
             if (token != nullptr) {
                 ZTRACE(tlTrace, "Matched token type " + kind->Name() + ": " + token->Text());
@@ -544,11 +613,15 @@ void TZorTokenList::Tokenize(std::string_view text) {
         const std::optional<Regex::Match> match = opsType_->Search(rest);
         // An empty match at the start would never move on.
         if (!match || (match->start == 0 && match->length == 0))
-            throw EZorParser("No matching token found for substring \"" + TruncStr(rest, 20, "...") + "\"", pos_);
+            throw EZorParser(
+                "No matching token found for substring \"" + TruncStr(rest, 20, "...") + "\"",
+                pos_);
         if (match->group1) {
-            ZTRACE(tlTrace, "Whitespace match: " + StrToHexDump(rest.substr(match->start, match->length), 80));
+            ZTRACE(tlTrace, "Whitespace match: " +
+                                StrToHexDump(rest.substr(match->start, match->length), 80));
         } else {
-            ZTRACE(tlTrace, "Operator match: " + std::string(rest.substr(match->start, match->length)));
+            ZTRACE(tlTrace,
+                   "Operator match: " + std::string(rest.substr(match->start, match->length)));
         }
         if (match->start > 0) {
             const std::string skipped(rest.substr(0, match->start));
@@ -581,12 +654,11 @@ void TZorTokenList::LevelAdjust() {
     // closing bracket is the nearest opening one at the depth it returns to.
     std::vector<std::vector<TZorToken*>> open(kinds);
     depths_.reserve(tokens_.size() * kinds);
-    for (auto& token : tokens_) {
-        token->openToken_ = nullptr;
-        token->closeToken_ = nullptr;
+    for (TZorToken& token : tokens_) {
+        token.openToken_ = nullptr;
+        token.closeToken_ = nullptr;
     }
-    for (auto& owned : tokens_) {
-        TZorToken& token = *owned;
+    for (TZorToken& token : tokens_) {
         const bool operatorToken = token.tokenType_ == opsType_.get();
         std::size_t opening = kinds;
         std::size_t closes = kinds;
@@ -620,8 +692,8 @@ void TZorTokenList::LevelAdjust() {
     ZTRACE(tlTrace, "...TZorTokenList.LevelAdjust");
 }
 
-TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenLevels& levels, int mask,
-                                     int start, int direction, int last) {
+TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenLevels& levels,
+                                     int mask, int start, int direction, int last) {
     // The levels as (bracket kind, depth); a name that is no bracket kind
     // can never be held by a token.
     std::vector<std::pair<std::size_t, int>> table;
@@ -643,15 +715,17 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
         if (search.words_.Count() > 0) candidates.push_back(&search);
     }
     if (!searches.Sequential())
-        std::stable_sort(candidates.begin(), candidates.end(), [](const TZorTokenSearch* a, const TZorTokenSearch* b) {
-            return a->words_.CompareStrings(a->words_[0], b->words_[0]) < 0;
-        });
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const TZorTokenSearch* a, const TZorTokenSearch* b) {
+                             return a->words_.CompareStrings(a->words_[0], b->words_[0]) < 0;
+                         });
 
     TZorToken* result = nullptr;
     const int end = last < 0 ? Count() - 1 : std::min(last, Count() - 1);
     int pos = start;
-    while (!candidates.empty() && (direction == 0 ? pos <= end : pos >= 0) && pos < Count() && !impossible) {
-        TZorToken& token = *tokens_[static_cast<std::size_t>(pos)];
+    while (!candidates.empty() && (direction == 0 ? pos <= end : pos >= 0) && pos < Count() &&
+           !impossible) {
+        TZorToken& token = tokens_[static_cast<std::size_t>(pos)];
         bool qualifies = true;
         if (!table.empty()) {
             qualifies = pos < leveledCount_;
@@ -665,7 +739,9 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
                 bool matches = words.CompareStrings(words[0], token.value_) == 0;
                 for (int w = 1; matches && w < words.Count(); ++w) {
                     const int next = pos + w;
-                    matches = next < Count() && words.CompareStrings(words[w], tokens_[static_cast<std::size_t>(next)]->value_) == 0;
+                    matches = next < Count() &&
+                              words.CompareStrings(
+                                  words[w], tokens_[static_cast<std::size_t>(next)].value_) == 0;
                 }
                 if (!matches) {
                     ++c;
@@ -674,7 +750,8 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
                 search.found_.push_back(&token);
                 if (result == nullptr) result = &token;
                 if (searches.Sequential()) {
-                    candidates.erase(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(c));
+                    candidates.erase(candidates.begin(),
+                                     candidates.begin() + static_cast<std::ptrdiff_t>(c));
                     c = 0;
                 }
                 if (!search.all_) {
@@ -687,17 +764,21 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
         // The bracketed part of a qualifying bracket is skipped: its partner
         // is examined next.
         if (direction == 0) {
-            pos = !table.empty() && qualifies && token.closeToken_ != nullptr ? token.closeToken_->index_ : pos + 1;
+            pos = !table.empty() && qualifies && token.closeToken_ != nullptr
+                      ? token.closeToken_->index_
+                      : pos + 1;
         } else {
-            pos = !table.empty() && qualifies && token.openToken_ != nullptr ? token.openToken_->index_ : pos - 1;
+            pos = !table.empty() && qualifies && token.openToken_ != nullptr
+                      ? token.openToken_->index_
+                      : pos - 1;
         }
     }
     ZTRACE(tlTrace, "...TZorTokenList.FindTokens: " + searches.GetDebugText());
     return result;
 }
 
-TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& levels, int mask, int start,
-                                    int direction) {
+TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& levels, int mask,
+                                    int start, int direction) {
     TZorTokenSearchList searches;
     searches.Add(text, false);
     return FindTokens(searches, levels, mask, start, direction);
@@ -705,10 +786,10 @@ TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& le
 
 std::string TZorTokenList::SubString(int from, int to) const {
     if (from < 0 || from >= Count() || to < 0 || to >= Count())
-        throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," + std::to_string(to) +
-                         "): list index out of bounds!");
-    const TZorToken& first = *tokens_[static_cast<std::size_t>(from)];
-    const TZorToken& final = *tokens_[static_cast<std::size_t>(to)];
+        throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," +
+                         std::to_string(to) + "): list index out of bounds!");
+    const TZorToken& first = tokens_[static_cast<std::size_t>(from)];
+    const TZorToken& final = tokens_[static_cast<std::size_t>(to)];
     const std::size_t begin = static_cast<std::size_t>(first.pos_.Offset - 1);
     const std::size_t stop = static_cast<std::size_t>(final.pos_.Offset - 1) + final.text_.size();
     if (stop <= begin) return {};
@@ -717,7 +798,7 @@ std::string TZorTokenList::SubString(int from, int to) const {
 
 std::string TZorTokenList::GetDebugText() const {
     std::string text = "TZorTokenList (" + text_ + ")\r\n  Tokens:";
-    for (const auto& token : tokens_) text += "\r\n    " + token->GetDebugText();
+    for (const TZorToken& token : tokens_) text += "\r\n    " + token.GetDebugText();
     return text;
 }
 

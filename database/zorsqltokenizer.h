@@ -7,6 +7,7 @@
 // at a nesting level. The base of the SELECT rewriting (zorsqlparser.h).
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,8 @@ void AdvanceTextPos(TextPos& pos, std::string_view text);
 std::size_t AppendUTF8Char(std::string& out, std::string_view text, std::size_t index);
 // The first name=value line of list whose name is a prefix of text at index:
 // its line index (value in value), or -1.
-int FindNameValue(std::string_view text, std::size_t index, const StringList& list, std::string& value);
+int FindNameValue(std::string_view text, std::size_t index, const StringList& list,
+                  std::string& value);
 // text with each escape name replaced by its value (by the character after
 // the name when the value is empty).
 std::string ReplaceEscapes(std::string_view text, const StringList& escapes);
@@ -92,6 +94,10 @@ public:
     virtual std::string MakeValue(std::string_view text) const;
 
     int OrphanCount() const { return static_cast<int>(orphans_.size()); }
+    // False when no token of this kind can begin with this byte, so the
+    // tokenizer need not try it. A kind whose FindMatch reads more than its
+    // delimiters and pattern widens this too.
+    virtual bool MayStartWith(unsigned char byte) const;
 
 protected:
     TZorToken* NewToken(std::string text, std::string value);
@@ -153,6 +159,7 @@ public:
     std::optional<Regex::Match> Search(std::string_view text) const;
 
 private:
+    void FillOps(std::string_view commaText);
     void OpsChanged();
     void BuildPattern();
 
@@ -171,6 +178,8 @@ public:
     // Shared by every kind of this class: sorted, case-insensitive.
     static const TZorStringList& ReservedWords();
     static const TZorStringList& Keywords();
+    // kTokenReservedWord and kTokenKeyword as the two lists hold word.
+    static int WordFlags(std::string_view word);
 
     TZorToken* FindMatch(std::string_view text) override;
 };
@@ -283,7 +292,8 @@ public:
     const TextPos& Pos() const { return pos_; }
 
     int Count() const { return static_cast<int>(tokens_.size()); }
-    TZorToken& GetItem(int index) const;
+    TZorToken& GetItem(int index);
+    const TZorToken& GetItem(int index) const;
     // A new token at the end, at the running position.
     TZorToken* Add(TZorTokenType* tokenType, std::string text, std::string value);
 
@@ -312,7 +322,9 @@ private:
     friend class TZorToken;
     void InitKinds();
     // The depth of bracket kind b at token i; depths_ holds one row per token.
-    int Depth(int token, std::size_t bracket) const { return depths_[static_cast<std::size_t>(token) * bracketOpen_.size() + bracket]; }
+    int Depth(int token, std::size_t bracket) const {
+        return depths_[static_cast<std::size_t>(token) * bracketOpen_.size() + bracket];
+    }
 
     std::string text_;
     std::vector<std::unique_ptr<TZorTokenType>> tokenTypes_;
@@ -320,7 +332,7 @@ private:
     std::unique_ptr<TZorTokenType> unknownType_;
     TZorStringList brackets_;
     TextPos pos_;
-    std::vector<std::unique_ptr<TZorToken>> tokens_;
+    std::deque<TZorToken> tokens_;  // grows without moving a token
     // Worked out by LevelAdjust for the first leveledCount_ tokens.
     std::vector<std::string> bracketOpen_;
     std::vector<int> depths_;

@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "exception.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
-}
 
 TEST(DicInterno, FindsEntriesByNameInAnyCase) {
     TDicInterno dic;
@@ -96,11 +87,15 @@ TEST(DicInterno, PositionIsKeptWithinItsRange) {
 TEST(DicInterno, BoundsMessages) {
     TDicInterno dic;
     dic.Add();
-    EXPECT_EQ(MessageOf([&] { dic.GetCampo(-1); }), "TDicInterno.GetCampo index out of bounds (-1)");
+    EXPECT_EQ(MessageOf([&] { dic.GetCampo(-1); }),
+              "TDicInterno.GetCampo index out of bounds (-1)");
     EXPECT_EQ(MessageOf([&] { dic.GetCampo(1); }), "TDicInterno.GetCampo index out of bounds (1)");
-    EXPECT_EQ(MessageOf([&] { dic.GetSelectedField(0); }), "TDicInterno.GetSelectedField index out of bounds (0)");
-    EXPECT_EQ(MessageOf([&] { dic.GetSelectedTable(0); }), "TDicInterno.GetSelectedTable index out of bounds (0)");
-    EXPECT_EQ(MessageOf([&] { dic.GetProcParam(2); }), "TDicInterno.GetProcParam index out of bounds (2)");
+    EXPECT_EQ(MessageOf([&] { dic.GetSelectedField(0); }),
+              "TDicInterno.GetSelectedField index out of bounds (0)");
+    EXPECT_EQ(MessageOf([&] { dic.GetSelectedTable(0); }),
+              "TDicInterno.GetSelectedTable index out of bounds (0)");
+    EXPECT_EQ(MessageOf([&] { dic.GetProcParam(2); }),
+              "TDicInterno.GetProcParam index out of bounds (2)");
     EXPECT_EQ(dic.Count(), 1);
 }
 
@@ -203,7 +198,8 @@ TEST(DicInterno, PropertyTablesInDeclaredOrder) {
     SetDicProperty(entry, campo[6], Variant(int32_t{2000000}));
     EXPECT_EQ(entry.Posicion(), 999999);
     EXPECT_EQ(GetDicProperty(entry, campo[6]).AsInteger(), 999999);
-    EXPECT_THROW(SetDicProperty(entry, campo[38], Variant(int32_t{40000})), Exception);  // RDBFieldLength
+    EXPECT_THROW(SetDicProperty(entry, campo[38], Variant(int32_t{40000})),
+                 Exception);  // RDBFieldLength
 }
 
 TEST(Rels, CopyAndItems) {

@@ -21,74 +21,119 @@ struct RewriteCase {
     std::string expected;
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 std::string Rewritten(const std::string& sql, const std::vector<Entry>& entries) {
     TZorParsedSQL parsed(sql);
-    for (const Entry& entry : entries) parsed.SetParam(entry.kind, "USR", entry.value, entry.replace);
+    for (const Entry& entry : entries)
+        parsed.SetParam(entry.kind, "USR", entry.value, entry.replace);
     return parsed.GetModSql();
 }
 
 // The output forms of the rewriting, then the cases of the faults mended.
 const RewriteCase kRewriteCases[] = {
-    {"condition joined to the WHERE", "SELECT A FROM T WHERE X = 1 ORDER BY A", {{0, "B > 2", false}},
+    {"condition joined to the WHERE",
+     "SELECT A FROM T WHERE X = 1 ORDER BY A",
+     {{0, "B > 2", false}},
      "SELECT A FROM T WHERE (X = 1) AND ((B > 2)) ORDER BY A"},
-    {"WHERE made before ORDER BY", "SELECT A FROM T ORDER BY A", {{0, "B > 2", false}},
+    {"WHERE made before ORDER BY",
+     "SELECT A FROM T ORDER BY A",
+     {{0, "B > 2", false}},
      "SELECT A FROM T WHERE (B > 2) ORDER BY A"},
-    {"condition replacing the WHERE", "SELECT A FROM T WHERE X = 1", {{0, "B > 2", true}},
+    {"condition replacing the WHERE",
+     "SELECT A FROM T WHERE X = 1",
+     {{0, "B > 2", true}},
      "SELECT A FROM T WHERE (B > 2)"},
-    {"sort replacing the ORDER BY", "SELECT A FROM T WHERE X = 1 ORDER BY A", {{1, "B DESC", true}},
+    {"sort replacing the ORDER BY",
+     "SELECT A FROM T WHERE X = 1 ORDER BY A",
+     {{1, "B DESC", true}},
      "SELECT A FROM T WHERE X = 1 ORDER BY B DESC"},
-    {"sort item added", "SELECT A FROM T ORDER BY A", {{1, "B", false}}, "SELECT A FROM T ORDER BY A,B"},
-    {"clauses made in their places", "SELECT A FROM T GROUP BY A HAVING COUNT(*) > 1 ROWS 10",
+    {"sort item added",
+     "SELECT A FROM T ORDER BY A",
+     {{1, "B", false}},
+     "SELECT A FROM T ORDER BY A,B"},
+    {"clauses made in their places",
+     "SELECT A FROM T GROUP BY A HAVING COUNT(*) > 1 ROWS 10",
      {{0, "A > 0", false}, {1, "A", true}},
      "SELECT A FROM T WHERE (A > 0) GROUP BY A HAVING COUNT(*) > 1 ORDER BY A ROWS 10"},
     {"condition goes to the first select of a union",
-     "SELECT A FROM T WHERE X = 1 UNION ALL SELECT B FROM U ORDER BY 1", {{0, "A > 0", false}},
+     "SELECT A FROM T WHERE X = 1 UNION ALL SELECT B FROM U ORDER BY 1",
+     {{0, "A > 0", false}},
      "SELECT A FROM T WHERE (X = 1) AND ((A > 0)) UNION ALL SELECT B FROM U ORDER BY 1"},
     {"empty condition adds nothing", "SELECT A FROM T", {{0, "", false}}, "SELECT A FROM T"},
-    {"lower-case keywords are found", "select a from t where x=1", {{0, "c", false}},
+    {"lower-case keywords are found",
+     "select a from t where x=1",
+     {{0, "c", false}},
      "select a from t WHERE (x=1) AND ((c))"},
-    {"a subquery does not split the WHERE", "SELECT A FROM T WHERE X IN (SELECT Y FROM Z WHERE W = 1)",
-     {{0, "c", false}}, "SELECT A FROM T WHERE (X IN (SELECT Y FROM Z WHERE W = 1)) AND ((c))"},
+    {"a subquery does not split the WHERE",
+     "SELECT A FROM T WHERE X IN (SELECT Y FROM Z WHERE W = 1)",
+     {{0, "c", false}},
+     "SELECT A FROM T WHERE (X IN (SELECT Y FROM Z WHERE W = 1)) AND ((c))"},
     {"the WITH body is no clause of the outer select",
-     "WITH X AS (SELECT B FROM U WHERE C = 1) SELECT A FROM X", {{0, "c", false}},
+     "WITH X AS (SELECT B FROM U WHERE C = 1) SELECT A FROM X",
+     {{0, "c", false}},
      "WITH X AS (SELECT B FROM U WHERE C = 1) SELECT A FROM X WHERE (c)"},
     {"line breaks between clauses become blanks, inside a clause they stay",
-     "SELECT A,\n  B\nFROM T\nWHERE X = 1", {{0, "c", false}},
+     "SELECT A,\n  B\nFROM T\nWHERE X = 1",
+     {{0, "c", false}},
      "SELECT A,\n  B FROM T WHERE (X = 1) AND ((c))"},
-    {"UNION DISTINCT is written as UNION", "SELECT A FROM T UNION DISTINCT SELECT B FROM U", {{1, "1", false}},
+    {"UNION DISTINCT is written as UNION",
+     "SELECT A FROM T UNION DISTINCT SELECT B FROM U",
+     {{1, "1", false}},
      "SELECT A FROM T UNION SELECT B FROM U ORDER BY 1"},
     // A "--" remark on the last line, without a line feed, used to swallow
     // what the rewrite wrote after it: the filter was silently lost.
-    {"remark at the end before a new WHERE", "SELECT A FROM T -- note", {{0, "B > 2", false}},
+    {"remark at the end before a new WHERE",
+     "SELECT A FROM T -- note",
+     {{0, "B > 2", false}},
      "SELECT A FROM T -- note\nWHERE (B > 2)"},
-    {"remark at the end of the WHERE", "SELECT A FROM T WHERE X = 1 -- note", {{0, "B > 2", false}},
+    {"remark at the end of the WHERE",
+     "SELECT A FROM T WHERE X = 1 -- note",
+     {{0, "B > 2", false}},
      "SELECT A FROM T WHERE (X = 1 -- note\n) AND ((B > 2))"},
-    {"remark at the end of the ORDER BY", "SELECT A FROM T ORDER BY A -- note", {{1, "B", false}},
+    {"remark at the end of the ORDER BY",
+     "SELECT A FROM T ORDER BY A -- note",
+     {{1, "B", false}},
      "SELECT A FROM T ORDER BY A -- note\n,B"},
-    {"words of a final remark never become clauses", "SELECT A FROM T -- ORDER BY B",
-     {{0, "c", false}, {1, "X", true}}, "SELECT A FROM T -- ORDER BY B\nWHERE (c) ORDER BY X"},
+    {"words of a final remark never become clauses",
+     "SELECT A FROM T -- ORDER BY B",
+     {{0, "c", false}, {1, "X", true}},
+     "SELECT A FROM T -- ORDER BY B\nWHERE (c) ORDER BY X"},
     // A string that is just a bracket used to leave a bracket open, so the
     // WHERE was not found at depth 0.
-    {"string literal bracket", "SELECT REPLACE(CODIGO, '(', '') FROM T WHERE X = 1", {{0, "c", false}},
+    {"string literal bracket",
+     "SELECT REPLACE(CODIGO, '(', '') FROM T WHERE X = 1",
+     {{0, "c", false}},
      "SELECT REPLACE(CODIGO, '(', '') FROM T WHERE (X = 1) AND ((c))"},
-    {"bracket in a comment", "SELECT A /* ( */ FROM T WHERE X = 1", {{0, "c", false}},
+    {"bracket in a comment",
+     "SELECT A /* ( */ FROM T WHERE X = 1",
+     {{0, "c", false}},
      "SELECT A /* ( */ FROM T WHERE (X = 1) AND ((c))"},
-    {"bracket as a quoted name", "SELECT \"(\" FROM T WHERE X = 1", {{0, "c", false}},
+    {"bracket as a quoted name",
+     "SELECT \"(\" FROM T WHERE X = 1",
+     {{0, "c", false}},
      "SELECT \"(\" FROM T WHERE (X = 1) AND ((c))"},
     // A statement that began with a comment was left unfiltered while the
     // caller was told the filter was set.
-    {"block comment before SELECT", "/* listado */ SELECT A FROM T", {{0, "c", false}},
+    {"block comment before SELECT",
+     "/* listado */ SELECT A FROM T",
+     {{0, "c", false}},
      "/* listado */ SELECT A FROM T WHERE (c)"},
-    {"remark lines before SELECT", "-- listado\n-- de prueba\nSELECT A FROM T", {{0, "c", false}},
+    {"remark lines before SELECT",
+     "-- listado\n-- de prueba\nSELECT A FROM T",
+     {{0, "c", false}},
      "-- listado\n-- de prueba\nSELECT A FROM T WHERE (c)"},
     // The condition of a statement ending in ";" was written after the ";".
     {"final semicolon", "SELECT A FROM T;", {{0, "c", false}}, "SELECT A FROM T WHERE (c);"},
-    {"final semicolon and remark", "SELECT A FROM T ORDER BY A; -- fin", {{0, "c", false}, {1, "B", false}},
+    {"final semicolon and remark",
+     "SELECT A FROM T ORDER BY A; -- fin",
+     {{0, "c", false}, {1, "B", false}},
      "SELECT A FROM T WHERE (c) ORDER BY A,B; -- fin"},
     {"keywords in comments, strings and quoted names start no clause",
-     "SELECT \"WHERE\", 'UNION' FROM T /*ORDER BY*/ /*WHERE*/", {{0, "c", false}},
+     "SELECT \"WHERE\", 'UNION' FROM T /*ORDER BY*/ /*WHERE*/",
+     {{0, "c", false}},
      "SELECT \"WHERE\", 'UNION' FROM T /*ORDER BY*/ /*WHERE*/ WHERE (c)"},
 };
 
@@ -114,7 +159,8 @@ TEST(ParsedSql, RewrittenTextKeepsTheRemarkWordsInsideTheRemark) {
 }
 
 TEST(ParsedSql, ClausesOfAUnion) {
-    TZorParsedSQL parsed("SELECT A FROM T UNION ALL SELECT B FROM U UNION SELECT C FROM V ORDER BY 1 ROWS 5");
+    TZorParsedSQL parsed(
+        "SELECT A FROM T UNION ALL SELECT B FROM U UNION SELECT C FROM V ORDER BY 1 ROWS 5");
     const TZorParsedSQLSelect* select = parsed.GetSelect();
     ASSERT_NE(select, nullptr);
     ASSERT_EQ(select->GetUnionCount(), 2);
@@ -136,9 +182,11 @@ TEST(ParsedSql, CommentsInsideAClauseBelongToIt) {
 
 TEST(ParsedSql, SelectWithoutFromRaises) {
     for (const auto& [sql, message] : std::vector<std::pair<std::string, std::string>>{
-             {"SELECT 1", "TZorParsedSQLSelect.Analyze error: No select tables found in \"SELECT 1\""},
-             {"WITH X AS (SELECT 1 FROM T)", "TZorParsedSQLSelect.Analyze error: No select fields found in "
-                                             "\"WITH X AS (SELECT 1 FROM T)\""},
+             {"SELECT 1",
+              "TZorParsedSQLSelect.Analyze error: No select tables found in \"SELECT 1\""},
+             {"WITH X AS (SELECT 1 FROM T)",
+              "TZorParsedSQLSelect.Analyze error: No select fields found in "
+              "\"WITH X AS (SELECT 1 FROM T)\""},
              {"SELECT A FROM T UNION SELECT 2",
               "TZorParsedSQLSelect.Analyze error: No select tables found in \"UNION SELECT 2\""}}) {
         try {
@@ -151,8 +199,8 @@ TEST(ParsedSql, SelectWithoutFromRaises) {
 }
 
 TEST(ParsedSql, OtherStatementsAreNeverModified) {
-    for (const std::string sql : {"EXECUTE PROCEDURE P(1)", "UPDATE T SET A = 1 WHERE B = 2", "", "-- solo",
-                                  "\"SELECT\" A FROM T", "/* x */ DELETE FROM T"}) {
+    for (const std::string sql : {"EXECUTE PROCEDURE P(1)", "UPDATE T SET A = 1 WHERE B = 2", "",
+                                  "-- solo", "\"SELECT\" A FROM T", "/* x */ DELETE FROM T"}) {
         TZorParsedSQL parsed(sql);
         EXPECT_EQ(parsed.GetSelect(), nullptr) << sql;
         EXPECT_EQ(parsed.SetParam(0, "USR", "B > 2", false), "") << sql;
@@ -189,7 +237,8 @@ TEST(ParsedSql, TokenizerErrorsLeaveNoStatement) {
 TEST(ParsedSql, DebugText) {
     TZorParsedSQL parsed("SELECT A FROM T");
     EXPECT_EQ(parsed.GetSelect()->Tabs()->GetDebugText(), "TZorParsedSQLTabs: FROM T");
-    EXPECT_TRUE(parsed.GetDebugText().starts_with("TZorParsedSQL: SELECT A FROM T\r\nTokenList: TZorTokenList ("));
+    EXPECT_TRUE(parsed.GetDebugText().starts_with(
+        "TZorParsedSQL: SELECT A FROM T\r\nTokenList: TZorTokenList ("));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messageof.h"
 #include "zorregex.h"
 #include "zorsqlparser.h"
 
@@ -55,7 +56,8 @@ const TokenCase kTokenCases[] = {
     {"x'AB' is an identifier and a string: IDENT is tried first", "x'AB'", "IDENT:X | STRING:AB"},
     {"hexadecimal number", "0x1F", "HNUMBER:0X1F"},
     {"named and positional parameters", ":p = ?", "OP:: | IDENT:P | OP:= | OP:?"},
-    {"text no kind matches before whitespace is one unknown token", "a/b x", "IDENT:A | UNKNOWN:/b | IDENT:X"},
+    {"text no kind matches before whitespace is one unknown token", "a/b x",
+     "IDENT:A | UNKNOWN:/b | IDENT:X"},
     {"unclosed string becomes unknown text", "'abc x", "UNKNOWN:'abc | IDENT:X"},
     // The failed scan of the first string steps over the doubled quote; the
     // second opening starts inside it and finds its closing quote.
@@ -63,7 +65,9 @@ const TokenCase kTokenCases[] = {
     {"dollar and underscore inside identifiers", "RDB$DB_KEY", "IDENT:RDB$DB_KEY"},
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TokenizeTable : public ::testing::TestWithParam<TokenCase> {};
 
@@ -90,6 +94,17 @@ TEST(SqlTokenizer, FlagsMarkReservedWordsAndKeywordsButNotQuotedNames) {
     EXPECT_EQ(list->GetItem(3).Flags(), kTokenKeyword);  // a keyword, not reserved
     EXPECT_EQ(list->GetItem(4).Flags(), kTokenReservedWord | kTokenKeyword);
     EXPECT_EQ(list->GetItem(5).Flags(), 0);
+}
+
+TEST(SqlTokenizer, WordListsOfFirebird) {
+    EXPECT_EQ(TZorSQLTokenType::ReservedWords().Count(), 170);
+    EXPECT_EQ(TZorSQLTokenType::Keywords().Count(), 345);
+    // Every reserved word is a keyword; the lists compare without case.
+    for (const std::string& word : TZorSQLTokenType::ReservedWords())
+        EXPECT_EQ(TZorSQLTokenType::WordFlags(word), kTokenReservedWord | kTokenKeyword) << word;
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("rdb$db_key"), kTokenReservedWord | kTokenKeyword);
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("Yearday"), kTokenKeyword);
+    EXPECT_EQ(TZorSQLTokenType::WordFlags("CODIGO"), 0);
 }
 
 TEST(SqlTokenizer, PositionsCountLinesAndBytes) {
@@ -127,7 +142,8 @@ TEST(SqlTokenizer, LongUnmatchedRunIsCutInTheMessage) {
         list->Tokenize("/abcdefghijklmnopqrstuvwxyz");
         FAIL() << "no error";
     } catch (const EZorParser& error) {
-        EXPECT_EQ(error.Message(), "No matching token found for substring \"/abcdefghijklmnop...\"");
+        EXPECT_EQ(error.Message(),
+                  "No matching token found for substring \"/abcdefghijklmnop...\"");
     }
 }
 
@@ -135,7 +151,8 @@ TEST(SqlTokenizer, LongUnmatchedRunIsCutInTheMessage) {
 std::string Depths(const TZorTokenList& list) {
     std::string text;
     for (int i = 0; i < list.Count(); ++i)
-        text += (i > 0 ? " " : "") + list.GetItem(i).Value() + ":" + std::to_string(*list.GetItem(i).Level("("));
+        text += (i > 0 ? " " : "") + list.GetItem(i).Value() + ":" +
+                std::to_string(*list.GetItem(i).Level("("));
     return text;
 }
 
@@ -161,8 +178,8 @@ TEST(SqlTokenizer, UnbalancedBracketsGiveNegativeDepthsAndNoLink) {
 // string, a comment or a quoted name used to open a bracket for the rest of
 // the statement.
 TEST(SqlTokenizer, BracketInsideStringCommentOrQuotedNameCountsNoDepth) {
-    for (const char* text : {"replace(c, '(', '') x", "replace(c, /*(*/ '') x", "replace(c, \"(\") x",
-                             "replace(c, ')', '') x"}) {
+    for (const char* text : {"replace(c, '(', '') x", "replace(c, /*(*/ '') x",
+                             "replace(c, \"(\") x", "replace(c, ')', '') x"}) {
         auto list = Tokenized(text);
         EXPECT_EQ(*list->GetItem(list->Count() - 1).Level("("), 0) << text;
         EXPECT_EQ(list->GetItem(1).CloseToken(), &list->GetItem(list->Count() - 2)) << text;
@@ -183,7 +200,8 @@ TEST(SqlTokenizer, SubStringKeepsCommentsAndLineBreaks) {
 
 std::vector<int> FoundIndexes(const TZorTokenSearch& search) {
     std::vector<int> indexes;
-    for (int i = 0; i < search.FoundCount(); ++i) indexes.push_back(search.GetTokenFound(i)->Index());
+    for (int i = 0; i < search.FoundCount(); ++i)
+        indexes.push_back(search.GetTokenFound(i)->Index());
     return indexes;
 }
 
@@ -229,26 +247,11 @@ TEST(SqlTokenizer, FindTokenBackwardAndWithAMask) {
 TEST(SqlTokenizer, SearchBoundsMessages) {
     TZorTokenSearchList searches;
     searches.Add("A", false);
-    EXPECT_THROW(
-        {
-            try {
-                searches.GetSearch(1);
-            } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(), "TZorTokenSearchList.GetSearch: index out of bounds (1).");
-                throw;
-            }
-        },
-        EZorParser);
-    EXPECT_THROW(
-        {
-            try {
-                searches.GetSearch(0).GetTokenFound(0);
-            } catch (const EZorParser& error) {
-                EXPECT_EQ(error.Message(), "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
-                throw;
-            }
-        },
-        EZorParser);
+    EXPECT_EQ(MessageOf([&] { searches.GetSearch(1); }),
+              "TZorTokenSearchList.GetSearch: index out of bounds (1).");
+    EXPECT_EQ(MessageOf([&] { searches.GetSearch(0).GetTokenFound(0); }),
+              "TZorTokenSearch.GetTokenFound: index out of bounds (0).");
+    EXPECT_EQ(MessageOf([&] { Tokenized("a")->GetItem(1); }), "List index out of bounds (1)");
 }
 
 TEST(SqlTokenizer, OperatorKindPutsWhitespaceFirstAndLongerOperatorsBeforeTheirPrefixes) {
@@ -286,7 +289,8 @@ TEST(SqlTokenizer, DotMatchesLineBreaks) {
 
 TEST(SqlTokenizer, ZeroLengthMatchRaises) {
     TZorTokenList list;
-    list.AddTokenType(std::make_unique<TZorTokenType>(&list, "EMPTY", "", "", std::vector<std::string>{}, "x*", 0));
+    list.AddTokenType(std::make_unique<TZorTokenType>(&list, "EMPTY", "", "",
+                                                      std::vector<std::string>{}, "x*", 0));
     EXPECT_THROW(list.Tokenize("abc"), EZorParser);
 }
 
@@ -301,7 +305,8 @@ TEST(SqlTokenizer, EscapesAndUtf8Characters) {
     EXPECT_EQ(AnchorPattern("^a"), "^a");
     EXPECT_EQ(AnchorPattern("a"), "^a");
     EXPECT_EQ(AnchorPattern(""), "");
-    EXPECT_EQ(SplitCommaText("a,\",\",b\"\"c,"), (std::vector<std::string>{"a", ",", "b\"\"c", ""}));
+    EXPECT_EQ(SplitCommaText("a,\",\",b\"\"c,"),
+              (std::vector<std::string>{"a", ",", "b\"\"c", ""}));
 }
 
 TEST(RegexDialect, ModifierTranslation) {
