@@ -86,6 +86,17 @@ void ParseServerVersion(std::string_view versionText, ServerInfo& info) {
     }
 }
 
+void ReadServerProperties(std::string_view implementation, std::string_view versionText, ServerInfo& info) {
+    info.ServerType = ServerTypeOfImplementation(implementation);
+    ParseServerVersion(versionText, info);
+    if (info.ServerType == DBTYPE_IB) ZTRACE(tlTrace, "Interbase server");
+    else if (info.ServerType == DBTYPE_FB) ZTRACE(tlTrace, "Firebird server");
+    else ZTRACE(tlWarning, "Unknown database server type");
+    ZTRACE(tlTrace, "  Version: " + info.Version + " (" + std::to_string(info.MajorVersion) + "." +
+                        std::to_string(info.MinorVersion) + ")");
+    ZTRACE(tlTrace, "  System: " + info.Platform);
+}
+
 bool GetServerInfo(std::string_view connection, const std::string& user, const std::string& password,
                    ServerInfo& info) {
     info = ServerInfo{};
@@ -109,15 +120,8 @@ bool GetServerInfo(std::string_view connection, const std::string& user, const s
     bool answered = false;
     try {
         services.FetchVersionInfo();
-        info.ServerType = ServerTypeOfImplementation(services.ServerImplementation());
-        ParseServerVersion(services.ServerVersion(), info);
         answered = true;
-        if (info.ServerType == DBTYPE_IB) ZTRACE(tlTrace, "Interbase server");
-        else if (info.ServerType == DBTYPE_FB) ZTRACE(tlTrace, "Firebird server");
-        else ZTRACE(tlWarning, "Unknown database server type");
-        ZTRACE(tlTrace, "  Version: " + info.Version + " (" + std::to_string(info.MajorVersion) + "." +
-                            std::to_string(info.MinorVersion) + ")");
-        ZTRACE(tlTrace, "  System: " + info.Platform);
+        ReadServerProperties(services.ServerImplementation(), services.ServerVersion(), info);
         if (user == "SYSDBA") {
             try {
                 services.FetchConfigParams();

@@ -49,6 +49,10 @@ struct ServerInfo {
 void ParseServerVersion(std::string_view versionText, ServerInfo& info);
 // The server kind named by an implementation text.
 int ServerTypeOfImplementation(std::string_view implementation);
+// Kind and version from the service manager's two texts, traced as
+// GetServerInfo traces them ("Unknown database server type" at tlWarning
+// for a kind it does not know).
+void ReadServerProperties(std::string_view implementation, std::string_view versionText, ServerInfo& info);
 
 // Asks the service manager of the connection's server (or the embedded
 // engine, for a local text with an embedded client). Never raises: every

@@ -47,6 +47,19 @@ TEST(ServerTypeOfImplementation, Table) {
     EXPECT_EQ(ServerTypeOfImplementation("Something/Else"), DBTYPE_UNKNOWN);
 }
 
+TEST(ReadServerProperties, UnknownKindIsAWarningAndStillRead) {
+    TraceCapture trace(tlTrace);
+    ServerInfo info;
+    ReadServerProperties("Acme SQL/Linux", "LI-V7.1.2", info);
+    EXPECT_EQ(info.ServerType, DBTYPE_UNKNOWN);
+    EXPECT_EQ(info.MajorVersion, 7);
+    EXPECT_EQ(info.MinorVersion, 1);
+    const std::string text = trace.Text();
+    EXPECT_NE(text.find("(warning, 00000): Unknown database server type"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Version: LI-V7.1.2 (7.1)"), std::string::npos) << text;
+    EXPECT_NE(text.find("  System: Linux"), std::string::npos) << text;
+}
+
 TEST(ClientInfo, EmbeddedByEnginePluginNotBySize) {
     const IBClientInfo& client = GetIBClientInfo();
     EXPECT_NE(client.LibraryName.find("libfbclient"), std::string::npos);

@@ -10,24 +10,25 @@
 namespace zor::test {
 namespace {
 
-class FbValues : public FbClient {
+template <class Base>
+class FbValuesOn : public Base {
 protected:
     void SetUp() override {
-        FbClient::SetUp();
-        Execute({"create table V (ID integer, I integer, S smallint, B bigint, N numeric(15,2), "
-                 "N6 numeric(18,6), D double precision, DT date, TM time, TS timestamp, "
-                 "C char(5), VC varchar(40), MEMO blob sub_type text, BIN blob sub_type binary, FLAG boolean)"});
-        transaction_.StartTransaction();
+        Base::SetUp();
+        this->Execute({"create table V (ID integer, I integer, S smallint, B bigint, N numeric(15,2), "
+                       "N6 numeric(18,6), D double precision, DT date, TM time, TS timestamp, "
+                       "C char(5), VC varchar(40), MEMO blob sub_type text, BIN blob sub_type binary, FLAG boolean)"});
+        this->transaction_.StartTransaction();
     }
 
-    // Writes one column of row ID 1 through a parameter and reads it back.
+    // Writes one column of a new row through a parameter and reads it back.
     FbColumn RoundTrip(const std::string& column, const Variant& value) {
-        insert_ = std::make_unique<FbStatement>(&database_, &transaction_);
+        insert_ = std::make_unique<FbStatement>(&this->database_, &this->transaction_);
         insert_->SetSQL("insert into V (ID, " + column + ") values (:ID, :VALUE)");
         insert_->ParamByName("ID").SetAsInteger(++id_);
         insert_->ParamByName("VALUE").SetValue(value);
         insert_->ExecQuery();
-        select_ = std::make_unique<FbStatement>(&database_, &transaction_);
+        select_ = std::make_unique<FbStatement>(&this->database_, &this->transaction_);
         select_->SetSQL("select " + column + " from V where ID = :ID");
         select_->ParamByName("ID").SetAsInteger(id_);
         select_->ExecQuery();
@@ -39,6 +40,22 @@ protected:
     std::unique_ptr<FbStatement> insert_;
     std::unique_ptr<FbStatement> select_;
 };
+
+class FbValues : public FbValuesOn<FbClient> {};
+class FbValuesLoopback : public FbValuesOn<FbClientLoopback> {};
+
+// The network protocol carries values and blobs its own way.
+TEST_F(FbValuesLoopback, RoundTripThroughTheServer) {
+    const std::string text = "Año 2026: 10 € «señal»";
+    EXPECT_EQ(RoundTrip("VC", Variant(text)).AsString(), text);
+    const std::string memo = std::string(70000, 'm') + "€";
+    EXPECT_EQ(RoundTrip("MEMO", Variant(memo)).AsString(), memo);
+    const TDateTime stamp = EncodeDate(2026, 3, 15) + EncodeTime(8, 5, 0, 250);
+    EXPECT_DOUBLE_EQ(RoundTrip("TS", Variant::FromDateTime(stamp)).AsDateTime(), stamp);
+    EXPECT_EQ(RoundTrip("N", Variant(Currency{-12345600})).AsCurrency().scaled, -12345600);
+    EXPECT_EQ(RoundTrip("B", Variant(int64_t{-9007199254740993})).AsInt64(), -9007199254740993);
+    EXPECT_TRUE(RoundTrip("I", Variant::Null()).IsNull());
+}
 
 TEST_F(FbValues, ExactNumbers) {
     EXPECT_EQ(RoundTrip("I", Variant(-2147483647)).AsInteger(), -2147483647);
