@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "exception.h"
 #include "fbselectmetadata.h"
@@ -42,18 +44,28 @@ bool TransactionActive(ParseSelectSubject& dataSet, FbTransaction*& transaction)
     }
 }
 
-// The alias when the column has one, else its name; NAME, NAME1, NAME2...
-// when earlier entries already took it.
-std::string UniqueFieldName(const TZorvoFieldList& earlier, const TZorvoFieldDesc& field) {
-    const std::string base = !field.AliasName.empty() ? field.AliasName : field.ColumnName;
-    auto taken = [&](const std::string& name) {
-        return std::any_of(earlier.begin(), earlier.end(),
-                           [&](const auto& entry) { return entry->FieldName == name; });
-    };
-    std::string name = base;
-    for (int counter = 1; taken(name); ++counter) name = base + std::to_string(counter);
-    return name;
-}
+// Gives each result column its dataset field name: the alias when the
+// column has one, else its name; NAME1, NAME2... when earlier columns took
+// it. Names only accumulate, so the search for a base's free counter goes on
+// from where it last stopped.
+class FieldNamer {
+public:
+    std::string Next(const TZorvoFieldDesc& field) {
+        const std::string& base = !field.AliasName.empty() ? field.AliasName : field.ColumnName;
+        std::string name = base;
+        if (taken.count(name) != 0) {
+            int& counter = nextCounter[base];
+            do name = base + std::to_string(++counter);
+            while (taken.count(name) != 0);
+        }
+        taken.insert(name);
+        return name;
+    }
+
+private:
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> nextCounter;
+};
 
 bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName) {
     const std::string quoted = "\"" + fieldName + "\"";
@@ -149,9 +161,10 @@ bool ParseSelect(ParseSelectSubject* dataSet, TZorvoFieldList* selectedFields,
         metadata = std::make_unique<FbSelectMetadata>(transaction);
         TSelectParserUserData context(*metadata);
         TSelectExpr& root = session.Parse(context, sql);
+        FieldNamer namer;
         for (int index = 0; index < root.SelectedFieldCount(); ++index) {
             auto field = std::make_unique<TZorvoFieldDesc>(*root.GetSelectedField(index));
-            field->FieldName = UniqueFieldName(*selectedFields, *field);
+            field->FieldName = namer.Next(*field);
             selectedFields->push_back(std::move(field));
         }
         for (int index = 0; index < root.SelectedTableCount(); ++index)

@@ -32,8 +32,13 @@ std::string describe(const TZorvoFieldDesc& field) {
 
 class ParseSelectDb : public FbClient {
 protected:
+    // A scratch copy: no forced writes, so the DDL commits are quick.
     void SetUp() override {
-        FbClient::SetUp();
+        Configure(database_);
+        database_.AddParam("force_write=0");
+        database_.Open();
+        transaction_.SetDefaultDatabase(&database_);
+        database_.SetDefaultTransaction(&transaction_);
         Execute({
             "create table T (C integer, \"b\" varchar(10), A integer)",
             "alter table T alter A position 1",
@@ -116,6 +121,18 @@ TEST_F(ParseSelectDb, NamesAsWrittenAndUnknownNames) {
     // Columns looked up in the FROM items until found.
     ASSERT_TRUE(analyse("SELECT y, a, \"b\" FROM v, t"));
     EXPECT_EQ(fieldTexts(), (Texts{"(V).Y = Y", "(T).A = A", "(T).b = b"}));
+}
+
+TEST_F(ParseSelectDb, LongStatementsAreAnalysed) {
+    // One line of more than 8,192 bytes with a 300-character literal and
+    // alias: limits that used to drop the analysis.
+    std::string text =
+        "SELECT a AS \"" + std::string(300, 'n') + "\", '" + std::string(300, 'x') + "' AS s";
+    while (text.size() < 10000) text += ", c";
+    ASSERT_TRUE(analyse(text + " FROM t"));
+    ASSERT_GT(fields.size(), 2000u);
+    EXPECT_EQ(fields[0]->FieldName, std::string(300, 'n'));
+    EXPECT_EQ(describe(*fields[3]), "(T).C = C1");
 }
 
 TEST_F(ParseSelectDb, RepeatedNamesGetACounterAndAliasesNameTheirField) {
