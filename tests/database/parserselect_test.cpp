@@ -175,13 +175,11 @@ const Case kGrammarCases[] = {
 
 // Each row runs with a scanner and parser of its own.
 TEST(SelectParser, ScannerCases) {
-    for (const Case& row : kScannerCases)
-        EXPECT_EQ(parseMessage(row.text), row.message) << row.what;
+    for (const Case& row : kScannerCases) EXPECT_EQ(parseMessage(row.text), row.message) << row.what;
 }
 
 TEST(SelectParser, GrammarCases) {
-    for (const Case& row : kGrammarCases)
-        EXPECT_EQ(parseMessage(row.text), row.message) << row.what;
+    for (const Case& row : kGrammarCases) EXPECT_EQ(parseMessage(row.text), row.message) << row.what;
 }
 
 // One parser kept for the fixture's tests, as the analysis keeps one.
@@ -247,8 +245,7 @@ TEST_F(SelectTree, JoinedItemsInWrittenOrder) {
 }
 
 TEST_F(SelectTree, WithItemAndStarSelectList) {
-    TSelectExpr& root =
-        parse("WITH c (x) AS (SELECT a FROM t), \"d\" AS (SELECT b FROM u) SELECT * FROM c");
+    TSelectExpr& root = parse("WITH c (x) AS (SELECT a FROM t), \"d\" AS (SELECT b FROM u) SELECT * FROM c");
     ASSERT_NE(root.withList, nullptr);
     ASSERT_EQ(root.withList->Count(), 2u);
     TWithItem& first = *(*root.withList)[0];
@@ -267,9 +264,8 @@ TEST_F(SelectTree, WithItemAndStarSelectList) {
 }
 
 TEST_F(SelectTree, SelectItemsKeepColumnReferencesOnly) {
-    auto& items = *parse(
-                       "SELECT a, t.b AS \"Bee\", q.*, -(c), (d) e, COUNT(*) n, a || b AS f, :p, "
-                       "(SELECT g FROM u), \"Mixed\"\r\n FROM t")
+    auto& items = *parse("SELECT a, t.b AS \"Bee\", q.*, -(c), (d) e, COUNT(*) n, a || b AS f, :p, "
+                         "(SELECT g FROM u), \"Mixed\"\r\n FROM t")
                        .querySpec->selectList;
     struct Expected {
         bool column;
@@ -278,9 +274,9 @@ TEST_F(SelectTree, SelectItemsKeepColumnReferencesOnly) {
         const char* alias;
     };
     const Expected expected[] = {
-        {true, "", "A", ""},  {true, "T", "B", "Bee"}, {true, "Q", "", ""},  {true, "", "C", ""},
-        {true, "", "D", "E"}, {false, "", "", "N"},    {false, "", "", "F"}, {false, "", "", ""},
-        {false, "", "", ""},  {true, "", "Mixed", ""},
+        {true, "", "A", ""},   {true, "T", "B", "Bee"},  {true, "Q", "", ""},    {true, "", "C", ""},
+        {true, "", "D", "E"},  {false, "", "", "N"},     {false, "", "", "F"},   {false, "", "", ""},
+        {false, "", "", ""},   {true, "", "Mixed", ""},
     };
     ASSERT_EQ(items.Count(), std::size(expected));
     for (std::size_t index = 0; index < items.Count(); ++index) {
@@ -303,8 +299,7 @@ TEST_F(SelectTree, UnionDescribesTheFirstQueryOnly) {
 }
 
 TEST_F(SelectTree, DerivedTableWithColumnList) {
-    TSelectExpr& root =
-        parse("SELECT * FROM (SELECT a AS z FROM t) AS d (y), (SELECT b FROM u) AS, t1");
+    TSelectExpr& root = parse("SELECT * FROM (SELECT a AS z FROM t) AS d (y), (SELECT b FROM u) AS, t1");
     auto& from = *root.querySpec->fromList;
     ASSERT_EQ(from.Count(), 3u);
     EXPECT_EQ(from[0]->tableName, "");
@@ -336,8 +331,7 @@ TEST_F(SelectTree, LongTokensAndLinesParse) {
     // to lose the analysis of the statement.
     const std::string longName(300, 'N');
     const std::string literal = "'" + std::string(300, 'x') + "'";
-    std::string text =
-        "SELECT " + longName + ", " + literal + ", \"" + std::string(400, 'q') + "\"";
+    std::string text = "SELECT " + longName + ", " + literal + ", \"" + std::string(400, 'q') + "\"";
     while (text.size() < 20000) text += ", c";
     TSelectExpr& root = parse(text + " FROM t");
     EXPECT_EQ((*root.querySpec->selectList)[0]->value->columnName, longName);
@@ -346,8 +340,7 @@ TEST_F(SelectTree, LongTokensAndLinesParse) {
 
 TEST_F(SelectTree, LongChainsParse) {
     std::string conditions = "SELECT a FROM t WHERE a = 0";
-    for (int index = 1; index < 3000; ++index)
-        conditions += (index % 3 ? " AND a = " : " OR a = ") + std::to_string(index);
+    for (int index = 1; index < 3000; ++index) conditions += (index % 3 ? " AND a = " : " OR a = ") + std::to_string(index);
     EXPECT_NO_THROW(parse(conditions));
 
     std::string unions = "SELECT a FROM t";

@@ -13,9 +13,7 @@
 namespace zor::test {
 namespace {
 
-std::vector<std::string> LinesOf(const StringList& list) {
-    return list.Lines();
-}
+std::vector<std::string> LinesOf(const StringList& list) { return list.Lines(); }
 
 class Components : public FbClient {
 protected:
@@ -53,14 +51,13 @@ TEST(TransactionParams, FourSets) {
         {true, false, {"nowait", "rec_version", "read_committed"}},
         {true, true, {"nowait", "concurrency"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LinesOf(TransactionParams(c.readWrite, c.concurrency)), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(LinesOf(TransactionParams(c.readWrite, c.concurrency)), c.expected);
 }
 
 TEST_F(Components, MakesEverythingForAConnectionText) {
     const std::string path = file_.ConnectionString();
-    EXPECT_FALSE(CreateDBComponents(path, FbTestDatabase::User(), "", Password(), db_, trans_,
-                                    query_, true, false, false, ""));
+    EXPECT_FALSE(CreateDBComponents(path, FbTestDatabase::User(), "", Password(), db_, trans_, query_, true, false,
+                                    false, ""));
     ASSERT_NE(db_, nullptr);
     ASSERT_NE(trans_, nullptr);
     ASSERT_NE(query_, nullptr);
@@ -68,9 +65,8 @@ TEST_F(Components, MakesEverythingForAConnectionText) {
     EXPECT_EQ(db_->DatabaseName(), path);
     EXPECT_TRUE(db_->Connected());
     EXPECT_FALSE(db_->LoginPrompt());
-    EXPECT_EQ(LinesOf(db_->Params()),
-              (std::vector<std::string>{"user_name=" + FbTestDatabase::User(),
-                                        "password=" + Password(), "lc_ctype=WIN1252"}));
+    EXPECT_EQ(LinesOf(db_->Params()), (std::vector<std::string>{"user_name=" + FbTestDatabase::User(),
+                                                                "password=" + Password(), "lc_ctype=WIN1252"}));
     EXPECT_EQ(db_->CodePage(), 1252);
     EXPECT_EQ(LinesOf(trans_->Params()),
               (std::vector<std::string>{"read", "nowait", "rec_version", "read_committed"}));
@@ -84,12 +80,11 @@ TEST_F(Components, MakesEverythingForAConnectionText) {
 }
 
 TEST_F(Components, RoleComesBetweenPasswordAndCharacterSet) {
-    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "RDB$ADMIN",
-                                    Password(), db_, trans_, query_, false, true, true, ""));
-    EXPECT_EQ(
-        LinesOf(db_->Params()),
-        (std::vector<std::string>{"user_name=" + FbTestDatabase::User(), "password=" + Password(),
-                                  "sql_role_name=RDB$ADMIN", "lc_ctype=WIN1252"}));
+    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "RDB$ADMIN", Password(), db_,
+                                    trans_, query_, false, true, true, ""));
+    EXPECT_EQ(LinesOf(db_->Params()),
+              (std::vector<std::string>{"user_name=" + FbTestDatabase::User(), "password=" + Password(),
+                                        "sql_role_name=RDB$ADMIN", "lc_ctype=WIN1252"}));
     EXPECT_EQ(LinesOf(trans_->Params()), (std::vector<std::string>{"nowait", "concurrency"}));
     EXPECT_FALSE(trans_->Active());
 }
@@ -101,26 +96,22 @@ TEST_F(Components, WithoutEmbeddedEngineALocalTextGoesThroughLocalhost) {
     FbTransaction* trans = nullptr;
     FbStatement* query = nullptr;
     // The name is what counts; the attach fails (no server, or a wrong login).
-    EXPECT_THROW(CreateDBComponents("/nowhere/x.fdb", FbTestDatabase::User(), "", Password(), db,
-                                    trans, query, false, false, false, ""),
+    EXPECT_THROW(CreateDBComponents("/nowhere/x.fdb", FbTestDatabase::User(), "", Password(), db, trans, query, false,
+                                    false, false, ""),
                  FbServerError);
     SetEmbeddedClientOverride(std::nullopt);
     EXPECT_EQ(db, nullptr);
-    EXPECT_TRUE(trace.Contains("CreateDBComponents new.DB(localhost/gds_db:/nowhere/x.fdb)"))
-        << trace.Text();
+    EXPECT_TRUE(trace.Contains("CreateDBComponents new.DB(localhost/gds_db:/nowhere/x.fdb)")) << trace.Text();
 }
 
 TEST_F(Components, ConnectedDatabaseAndActiveTransactionOnlyGetAQuery) {
     Execute({"create table CONEXIONES (APP varchar(10))",
-             "create procedure Z_SET_CONEXION (APP varchar(10), A1 integer, A2 integer, A3 "
-             "integer, A4 integer, "
-             "A5 integer) returns (ID bigint) as begin insert into CONEXIONES values (:APP); ID = "
-             "CURRENT_CONNECTION; end"});
+             "create procedure Z_SET_CONEXION (APP varchar(10), A1 integer, A2 integer, A3 integer, A4 integer, "
+             "A5 integer) returns (ID bigint) as begin insert into CONEXIONES values (:APP); ID = CURRENT_CONNECTION; end"});
     transaction_.StartTransaction();
     db_ = &database_;
     trans_ = &transaction_;
-    EXPECT_TRUE(
-        CreateDBComponents("ignored", "", "", "", db_, trans_, query_, true, false, false, "PDF"));
+    EXPECT_TRUE(CreateDBComponents("ignored", "", "", "", db_, trans_, query_, true, false, false, "PDF"));
     EXPECT_EQ(db_, &database_);
     EXPECT_EQ(trans_, &transaction_);
     ASSERT_NE(query_, nullptr);
@@ -136,12 +127,10 @@ TEST_F(Components, ConnectedDatabaseAndActiveTransactionOnlyGetAQuery) {
 // failed and took the whole open with it.
 TEST_F(Components, NewConnectionIsRegisteredWithTheApplicationCode) {
     Execute({"create table CONEXIONES (APP varchar(10))",
-             "create procedure Z_SET_CONEXION (APP varchar(10), A1 integer, A2 integer, A3 "
-             "integer, A4 integer, "
-             "A5 integer) returns (ID bigint) as begin insert into CONEXIONES values (:APP); ID = "
-             "CURRENT_CONNECTION; end"});
-    EXPECT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "",
-                                    Password(), db_, trans_, query_, true, false, false, "PDF"));
+             "create procedure Z_SET_CONEXION (APP varchar(10), A1 integer, A2 integer, A3 integer, A4 integer, "
+             "A5 integer) returns (ID bigint) as begin insert into CONEXIONES values (:APP); ID = CURRENT_CONNECTION; end"});
+    EXPECT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "", Password(), db_, trans_,
+                                    query_, true, false, false, "PDF"));
     EXPECT_EQ(Rows("CONEXIONES where APP = 'PDF'"), 1);
     EXPECT_TRUE(trans_->Active());
 }
@@ -149,8 +138,8 @@ TEST_F(Components, NewConnectionIsRegisteredWithTheApplicationCode) {
 TEST_F(Components, FailureFreesWhatItMadeAndLeavesTheCallersPointers) {
     FbTransaction given;
     trans_ = &given;
-    EXPECT_THROW(CreateDBComponents(file_.FilePath().string() + ".missing", FbTestDatabase::User(),
-                                    "", Password(), db_, trans_, query_, true, false, false, ""),
+    EXPECT_THROW(CreateDBComponents(file_.FilePath().string() + ".missing", FbTestDatabase::User(), "", Password(),
+                                    db_, trans_, query_, true, false, false, ""),
                  FbServerError);
     EXPECT_EQ(db_, nullptr);
     EXPECT_EQ(trans_, &given);
@@ -161,8 +150,8 @@ TEST_F(Components, FailureFreesWhatItMadeAndLeavesTheCallersPointers) {
 
 TEST_F(Components, CloseAndFreeRollsBackAnActiveTransaction) {
     Execute({"create table T (ID integer)"});
-    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "",
-                                    Password(), db_, trans_, query_, true, true, false, ""));
+    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "", Password(), db_, trans_,
+                                    query_, true, true, false, ""));
     query_->SetSQL("insert into T values (1)");
     query_->ExecQuery();
     CloseAndFree(query_);
@@ -190,8 +179,8 @@ TEST_F(ComponentsLoopback, ConnectionTextWithHostAndPort) {
     FbStatement* query = nullptr;
     // The bare path through the default service name, gds_db (3050).
     const std::string text = "localhost:" + file_.FilePath().string();
-    ASSERT_FALSE(CreateDBComponents(text, FbTestDatabase::User(), "", Password(), db, trans, query,
-                                    true, false, false, ""));
+    ASSERT_FALSE(CreateDBComponents(text, FbTestDatabase::User(), "", Password(), db, trans, query, true, false,
+                                    false, ""));
     EXPECT_EQ(db->DatabaseName(), "localhost/gds_db:" + file_.FilePath().string());
     EXPECT_EQ(db->ParamValue("lc_ctype"), "WIN1252");
     CloseAndFree(query);
@@ -202,8 +191,8 @@ TEST_F(ComponentsLoopback, ConnectionTextWithHostAndPort) {
 // A transaction the layer does not know of keeps the attachment busy: the
 // disconnect fails, CloseAndFree still frees the object and raises nothing.
 TEST_F(Components, CloseAndFreeSwallowsADisconnectError) {
-    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "",
-                                    Password(), db_, trans_, query_, true, false, false, ""));
+    ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "", Password(), db_, trans_,
+                                    query_, true, false, false, ""));
     Firebird::IAttachment* attachment = db_->Attachment();
     attachment->addRef();  // ours, to see the handle through the failed disconnect
     Firebird::ITransaction* stray =

@@ -12,14 +12,12 @@ TEST(SplitConnectionString, Table) {
         const char* text;
         ConnectionParts expected;
     } const cases[] = {
-        {"srv/3051:/data/abcempresa.fdb",
-         {"srv", "3051", "/data", "abcempresa.fdb", "/data/abcempresa.fdb", false}},
+        {"srv/3051:/data/abcempresa.fdb", {"srv", "3051", "/data", "abcempresa.fdb", "/data/abcempresa.fdb", false}},
         {"C:\\x.fdb", {"localhost", "gds_db", "C:", "x.fdb", "C:\\x.fdb", true}},
         {"x.fdb", {"localhost", "gds_db", ".", "x.fdb", "x.fdb", true}},
         {"srv:C:\\d\\x.fdb", {"srv", "gds_db", "C:\\d", "x.fdb", "C:\\d\\x.fdb", false}},
         {"/data/x.fdb", {"localhost", "gds_db", "/data", "x.fdb", "/data/x.fdb", true}},
-        {"localhost/3050:/tmp/a b/x.fdb",
-         {"localhost", "3050", "/tmp/a b", "x.fdb", "/tmp/a b/x.fdb", false}},
+        {"localhost/3050:/tmp/a b/x.fdb", {"localhost", "3050", "/tmp/a b", "x.fdb", "/tmp/a b/x.fdb", false}},
         {"ab:x.fdb", {"ab", "gds_db", ".", "x.fdb", "x.fdb", false}},
         {"", {"localhost", "gds_db", ".", "", "", true}},
     };
@@ -52,8 +50,7 @@ TEST(QuoteIdentifier, Table) {
         // An inner double quote is doubled, so the SQL stays well-formed.
         {"A\"B", true, "\"A\"\"B\""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(QuoteIdentifier(c.name, c.caseSensitive), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(QuoteIdentifier(c.name, c.caseSensitive), c.expected) << c.name;
 }
 
 TEST(NormalizeIdentifier, Table) {
@@ -62,12 +59,11 @@ TEST(NormalizeIdentifier, Table) {
         const char* expected;
     } const cases[] = {
         {"\"Mi Tabla\"", "Mi Tabla"}, {"clientes", "CLIENTES"}, {" x ", "X"}, {"\"", "\""},
-        {"\"A\"\"B\"", "A\"B"},       {"año", "AÑO"},
+        {"\"A\"\"B\"", "A\"B"},        {"año", "AÑO"},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeIdentifier(c.name), c.expected) << c.name;
     // What QuoteIdentifier writes, NormalizeIdentifier reads back.
-    for (const char* name : {"A\"B", "Mi Tabla", "x"})
-        EXPECT_EQ(NormalizeIdentifier(QuoteIdentifier(name, true)), name);
+    for (const char* name : {"A\"B", "Mi Tabla", "x"}) EXPECT_EQ(NormalizeIdentifier(QuoteIdentifier(name, true)), name);
 }
 
 }  // namespace

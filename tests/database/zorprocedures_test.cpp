@@ -14,15 +14,12 @@ class Procedures : public FbClient {
 protected:
     void SetUp() override {
         FbClient::SetUp();
-        Execute(
-            {"create table LOG (N integer)", "create exception E_FALLO 'fallo'",
-             "create procedure P_AB (A integer, B integer = 10) returns (S integer) as begin S = A "
-             "+ B; end",
-             "create procedure P_OUT returns (X varchar(10), N integer, M blob sub_type text) as "
-             "begin X = 'x'; N = null; M = 'memo ñ €'; end",
-             "create procedure P_NOOUT as begin insert into LOG values (1); end",
-             "create procedure P_FAIL as begin insert into LOG values (2); exception E_FALLO; "
-             "end"});
+        Execute({"create table LOG (N integer)", "create exception E_FALLO 'fallo'",
+                 "create procedure P_AB (A integer, B integer = 10) returns (S integer) as begin S = A + B; end",
+                 "create procedure P_OUT returns (X varchar(10), N integer, M blob sub_type text) as "
+                 "begin X = 'x'; N = null; M = 'memo ñ €'; end",
+                 "create procedure P_NOOUT as begin insert into LOG values (1); end",
+                 "create procedure P_FAIL as begin insert into LOG values (2); exception E_FALLO; end"});
     }
 
     int LogRows(const char* condition = "1 = 1") {

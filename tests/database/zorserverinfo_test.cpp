@@ -55,8 +55,7 @@ TEST(ReadServerProperties, UnknownKindIsAWarningAndStillRead) {
     EXPECT_EQ(info.MajorVersion, 7);
     EXPECT_EQ(info.MinorVersion, 1);
     const std::string text = trace.Text();
-    EXPECT_NE(text.find("(warning, 00000): Unknown database server type"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("(warning, 00000): Unknown database server type"), std::string::npos) << text;
     EXPECT_NE(text.find("  Version: LI-V7.1.2 (7.1)"), std::string::npos) << text;
     EXPECT_NE(text.find("  System: Linux"), std::string::npos) << text;
 }
@@ -105,15 +104,13 @@ TEST(GetServerInfo, UnreachableServerIsFalseWithTraceAndNoException) {
 
 TEST(GetServerInfoLoopback, OverTcp) {
     ServerInfo info;
-    ASSERT_TRUE(GetServerInfo("localhost/3050:/x.fdb", FbTestDatabase::User(),
-                              FbTestDatabase::Password(), info));
+    ASSERT_TRUE(GetServerInfo("localhost/3050:/x.fdb", FbTestDatabase::User(), FbTestDatabase::Password(), info));
     EXPECT_EQ(info.ServerType, DBTYPE_FB);
     EXPECT_EQ(info.MajorVersion, 3);
     EXPECT_EQ(info.Platform, "Linux");
     EXPECT_FALSE(info.BaseLocation.empty());
     ServerInfo refused;
-    EXPECT_FALSE(GetServerInfo("localhost/3050:/x.fdb", "SYSDBA",
-                               FbTestDatabase::Password() + "-wrong", refused));
+    EXPECT_FALSE(GetServerInfo("localhost/3050:/x.fdb", "SYSDBA", FbTestDatabase::Password() + "-wrong", refused));
 }
 
 }  // namespace
