@@ -184,6 +184,16 @@ TEST_F(SelectedFields, MetadataErrorsPassThroughAndTheListIsComputedAgain) {
     EXPECT_EQ(fields(root), (Texts{"Z(T).A", "Z(T).A *", "Z(T).B *", "Z(T).C *"}));
 }
 
+TEST_F(SelectedFields, DeeplyNestedDerivedTablesExpand) {
+    // As deep as the dialect has always allowed: the analysis recurses once per
+    // level.
+    std::string text = "SELECT * FROM t";
+    for (int level = 0; level < 144; ++level) text = "SELECT * FROM (" + text + ") d";
+    TSelectExpr& root = parse(text);
+    EXPECT_EQ(fields(root), (Texts{"D().A", "D().B", "D().C"}));
+    EXPECT_EQ(metadata.asked, (Texts{"columns T"}));
+}
+
 TEST_F(SelectedFields, Tables) {
     EXPECT_EQ(tables(parse("SELECT a, b AS x FROM t")), (Texts{"(T)"}));
     EXPECT_EQ(tables(parse("SELECT a FROM t1, (SELECT b FROM t2) d, p(1) x")),
