@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,60 @@ TEST_F(SelectedFields, Errors) {
             EXPECT_EQ(error.Message(), row.message) << row.what;
         }
     }
+}
+
+// Trees the grammar never builds, made by hand: the analysis refuses them
+// with its guard messages instead of following a null link.
+TEST_F(SelectedFields, GuardsOnTreesTheGrammarNeverBuilds) {
+    ParserObjects store;
+    auto* empty = store.Create<TParserObjectList<TTablePrimary>>();
+    auto* nullItems = store.Create<TParserObjectList<TSelectItem>>();
+    nullItems->Add(store.Create<TSelectItem>(nullptr, nullptr));
+    nullItems->Add(nullptr);
+    auto* nullFrom = store.Create<TParserObjectList<TTablePrimary>>();
+    nullFrom->Add(nullptr);
+    TSelectExpr* inner =
+        store.Create<TSelectExpr>(nullptr, store.Create<TQuerySpec>(nullptr, nullFrom));
+    const TParserVar name("W");
+    auto* withoutSelect = store.Create<TParserObjectList<TWithItem>>();
+    withoutSelect->Add(store.Create<TWithItem>(&name, nullptr, nullptr));
+    auto* nullColumn = store.Create<TParserObjectList<TWithItem>>();
+    nullColumn->Add(store.Create<TWithItem>(&name, nullItems, inner));
+    auto* derived =
+        store.Create<TTablePrimary>(context, inner, nullptr, nullptr, nullItems, nullptr);
+    auto* named = store.Create<TTablePrimary>(context, nullptr, &name, nullptr, nullptr, nullptr);
+
+    struct Case {
+        const char* message;
+        std::function<void()> run;
+    };
+    TZorvoFieldList list;
+    std::string table, alias;
+    const Case cases[] = {
+        {"TQuerySpec.AddSelectedFields: fromList is empty",
+         [&] { TQuerySpec(nullptr, nullptr).AddSelectedFields(list, nullptr); }},
+        {"TQuerySpec.AddSelectedFields: item 1 of selectList is not assigned",
+         [&] { TQuerySpec(nullItems, empty).AddSelectedFields(list, nullptr); }},
+        {"TQuerySpec.AddSelectedFields: fromList item is empty",
+         [&] { TQuerySpec(nullptr, nullFrom).AddSelectedFields(list, nullptr); }},
+        {"TQuerySpec.GetTableForField: fromList is empty",
+         [&] { TQuerySpec(nullItems, nullptr).GetTableForField("A", "", nullptr, table, alias); }},
+        {"TTablePrimary.GetFullSelectFields: item 1 of columnList is empty",
+         [&] { derived->GetFullSelectFields(list, nullptr); }},
+        {"TTablePrimary.GetFullSelectFields: item 0 of withList has no selectExpr assigned",
+         [&] { named->GetFullSelectFields(list, withoutSelect); }},
+        {"TTablePrimary.GetFullSelectFields: item 1 of columnList of withList item 0 is empty",
+         [&] { named->GetFullSelectFields(list, nullColumn); }},
+    };
+    for (const Case& row : cases) {
+        try {
+            row.run();
+            ADD_FAILURE() << "no error: " << row.message;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), row.message);
+        }
+    }
+    EXPECT_TRUE(metadata.asked.empty());
 }
 
 TEST_F(SelectedFields, ListsAreComputedOnceAndGettersGuardTheirIndex) {
