@@ -81,6 +81,10 @@ inline const char* const kSelectCorpus[] = {
     "Select * From SS_PLAN_CAB A",
     "select * from SS_SEL_PLAN_EJEC_N(:CAB_CODIGO, :FECHA_ULT_EJEC, 6)",
     "Select * \r\nFrom SS_RESULTADO A\r\nOrder By A.ID desc\r\n",
+    // Statements the demo company keeps in its data: a recipient list's
+    // select and a document's command.
+    "select CODIGO, RAZON_SOCIAL, CORREO_E from TERCERO where TIPO = 'CL'",
+    "select * from SS_DEMO_VENTAS(:DESDE, :HASTA)",
     // Unqualified columns over several FROM items, found by the lookup.
     "select NOMBRE_CORTO, SERVIDOR_SMTP, NOMBRE from EMPRESA a join EMPRESA_COMUNICACION b on "
     "a.CODIGO = b.CODIGO",
