@@ -13,9 +13,10 @@ namespace zor {
 namespace fs = std::filesystem;
 namespace {
 
-// The scripts are UTF-8; the server transliterates their texts into the
-// database's character set.
-constexpr const char* kScriptCharSet = "UTF8";
+// The scripts are UTF-8, as all text in the program; the client layer turns
+// them into the database's character set on the way, as it does every
+// statement of a WIN1252 connection.
+constexpr const char* kScriptCharSet = "WIN1252";
 constexpr const char* kDatabaseCharSet = "WIN1252";
 constexpr const char* kPageSize = "8192";
 

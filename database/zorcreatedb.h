@@ -3,7 +3,7 @@
 // and the default database of a user.
 //
 // A database is created with the default character set WIN1252 and filled
-// over a UTF8 connection (the scripts are UTF-8). It is either complete or
+// over a WIN1252 connection, like the program's own. It is either complete or
 // not there: when a script fails, the half-made database is dropped before
 // the error goes on.
 
