@@ -30,6 +30,73 @@ SCHEMA_TEST_BOTH(CreatesTheSchemaWithTheDemoCompany) {
               (std::vector<Row>{{"DESDE", "_FE(-7/+0/+0)"}, {"HASTA", "_FE(-1/+0/+0)"}}));
 }
 
+// What the framework reads from the metadata: domains, relation order,
+// cascades, blob kinds, indexes. The same scripts make both kinds of
+// database, so the embedded one is enough.
+TEST_F(Schema, MetadataTheFormsReadFromTheSchema) {
+    const char* domainOf = "select trim(RDB$FIELD_SOURCE) from RDB$RELATION_FIELDS "
+                           "where RDB$RELATION_NAME = ? and RDB$FIELD_NAME = ?";
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* prefix;  // what the dictionary makes of the column
+    } const cases[] = {
+        {"SS_LOTE", "CODIGO", "COD"},           {"SS_LOTE", "CONFIRMADO", "SIN"},
+        {"SS_TAREA", "NRO_LINEA", "NUM"},       {"SS_DOC", "NRO_LINEA", "NUM"},
+        {"SS_DOC", "NRO_LIN_TAREA", "REF"},     {"SS_DOC_PARAM", "NRO_LIN_DOC", "REF"},
+        {"SS_LISTA_DEST_LIN", "ID", "GEN"},     {"EMPRESA", "CIF_NIF", "CIF"},
+        {"SS_TAREA", "EMAIL_ASUNTO", "VAR"},
+    };
+    for (const Case& c : cases) {
+        const std::string domain = Value(domainOf, {c.table, c.column});
+        if (std::string(c.prefix) == "VAR") {
+            EXPECT_EQ(domain.rfind("RDB$", 0), 0u) << c.table << "." << c.column << ": " << domain;
+        } else {
+            EXPECT_EQ(domain.substr(0, 3), c.prefix) << c.table << "." << c.column << ": " << domain;
+        }
+    }
+    // The generator the framework finds by name for the recipients' key.
+    EXPECT_EQ(Value("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GEN_SS_LISTA_DEST_LIN_ID'"), "1");
+
+    // Relations in index-name order: the batch's own key comes first.
+    EXPECT_EQ(Rows("select trim(ise.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS relc "
+                   "join RDB$INDEX_SEGMENTS ise on ise.RDB$INDEX_NAME = relc.RDB$INDEX_NAME "
+                   "where relc.RDB$RELATION_NAME = 'SS_LOTE_EXCLUSIVO' and relc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+                   "order by relc.RDB$INDEX_NAME"),
+              (std::vector<Row>{{"COD_LOTE"}, {"COD_LOTE_EX"}}));
+    // Renumbering a task carries every row below it.
+    EXPECT_EQ(Rows("select trim(c.RDB$RELATION_NAME), trim(r.RDB$UPDATE_RULE) from RDB$REF_CONSTRAINTS r "
+                   "join RDB$RELATION_CONSTRAINTS c on c.RDB$CONSTRAINT_NAME = r.RDB$CONSTRAINT_NAME "
+                   "join RDB$RELATION_CONSTRAINTS u on u.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ "
+                   "where u.RDB$RELATION_NAME in ('SS_TAREA', 'SS_DOC') order by 1"),
+              (std::vector<Row>{{"SS_DOC", "CASCADE"},
+                                {"SS_DOC_PARAM", "CASCADE"},
+                                {"SS_TAREA_DEST", "CASCADE"},
+                                {"SS_TAREA_EMAIL_IMAGENES", "CASCADE"},
+                                {"SS_TAREA_PARAM", "CASCADE"}}));
+    // Designs and files are binary blobs.
+    for (const char* column : {"DISENO_LAZ", "FICHERO"}) {
+        EXPECT_EQ(Value("select f.RDB$FIELD_SUB_TYPE from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                        "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ? "
+                        "and rf.RDB$FIELD_NAME = ?",
+                        {"SS_DOC", column}),
+                  "0")
+            << column;
+    }
+    // Results outlive their batch and are read newest first.
+    EXPECT_EQ(Value("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = 'SS_RESULTADO' "
+                    "and RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"),
+              "0");
+    EXPECT_EQ(Value("select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                    "where i.RDB$RELATION_NAME = 'SS_RESULTADO' and i.RDB$INDEX_TYPE = 1 and s.RDB$FIELD_NAME = 'ID'"),
+              "1");
+    // "update or insert" without MATCHING goes by exactly this key.
+    EXPECT_EQ(Rows("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "
+                   "on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = 'SS_TAREA_EMAIL_IMAGENES' "
+                   "and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by s.RDB$FIELD_POSITION"),
+              (std::vector<Row>{{"COD_LOTE"}, {"NRO_LIN_TAREA"}, {"NRO_LINEA"}}));
+}
+
 SCHEMA_TEST_BOTH(NextCodeOfANumberingSeries) {
     const char* next = "execute procedure XJ4_GEN_NRO_TABLA('SS_LOTE')";
     // The demo's batches 1 to 3 were typed; the series goes on after them,
