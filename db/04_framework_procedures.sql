@@ -178,11 +178,13 @@ BEGIN
 END^
 
 -- Columns kept read-only because another system synchronises them. This
--- installation synchronises none.
+-- installation synchronises none; the SUSPEND that never runs keeps the
+-- procedure selectable, as the dictionary reads it.
 CREATE OR ALTER PROCEDURE Z_SINC_CAMPOS_RO (NOMBRE_TABLA VARCHAR(31))
 RETURNS (S_NOMBRE_CAMPO VARCHAR(31))
 AS
 BEGIN
+  IF (1 = 0) THEN SUSPEND;
 END^
 
 CREATE OR ALTER PROCEDURE Z_GET_DIC_CAMPOS_EXT (

@@ -322,3 +322,74 @@ SCHEMA_TEST_BOTH(ConfirmedBatchKeepsItsTasks) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the start-up and the framework's forms read beyond the procedures
+// above; the same scripts make both kinds of database, so embedded only.
+TEST_F(Schema, StartUpFindsItsRows) {
+    // Ports for the command listener: the first row is skipped, so more than one.
+    EXPECT_GE(Rows("select S_PUERTO from UT_GET_PUERTOS_ESCUCHA").size(), 3u);
+    EXPECT_EQ(Rows("select a.NOMBRE_CORTO, b.SERVIDOR_SMTP, c.CODIGO from EMPRESA a "
+                   "join EMPRESA_COMUNICACION b on a.CODIGO = b.CODIGO left join USUARIO c on c.CODIGO = USER"),
+              (std::vector<Row>{{"Ñandú", "smtp.example.com", zor::test::FbTestDatabase::User()}}));
+    EXPECT_EQ(Value("select max(NOMBRE) from Z_CONTROL_VERSION where left(NOMBRE, 5) between '00000' and '99999'"),
+              "00001_inicial");
+    Execute("execute procedure UT_ACTUALIZA_USR('pepe', 'PC-1', null, 47801)");
+    EXPECT_EQ(Rows("select USUARIO_PC, NOMBRE_PC, PUERTO from USUARIO where CODIGO = USER"),
+              (std::vector<Row>{{"pepe", "PC-1", "47801"}}));
+    EXPECT_EQ(Value("select SS_USAR_FP_REPORT from Z_DATABASE"), "N");
+    // Form registration's fix-up: a component whose parent is gone hangs at the top.
+    Execute("insert into Z_FORM (COD_APLICACION, CODIGO, ES_FIJO) values ('PDF', 'FORMLOTE', 'S')");
+    Execute("insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, PERTENECE_A, ES_FIJO) "
+            "values ('PDF', 'FORMLOTE', 'DUPLICAR1', 'REGISTRO1', 'S')");
+    Execute("execute procedure Z_FORM_COMP_ARREGLAR('PDF', 'FORMLOTE')");
+    EXPECT_EQ(Value("select PERTENECE_A from Z_FORM_COMPONENT where CODIGO = 'DUPLICAR1'"), "<null>");
+    // A report row with a generated code, found through the view.
+    const std::string code = Value("execute procedure TPV_CREAR_INFORME(null, 'Lotes', 7, 'INFORME_FR', 'FORMLOTE')");
+    EXPECT_EQ(Rows("select ID_COMANDO, COD_FORM, PLANTILLA from VW_TPV_INFORME_FR where CODIGO = ?", {code}),
+              (std::vector<Row>{{"7", "FORMLOTE", "<null>"}}));
+    // The dictionary's extended settings answer one row per column asked.
+    EXPECT_EQ(Rows("select * from Z_GET_DIC_CAMPOS_EXT('SS_LOTE', 'CODIGO', null, 'FORMLOTE')").size(), 1u);
+    EXPECT_TRUE(Rows("select * from Z_SINC_CAMPOS_RO('SS_LOTE')").empty());
+    EXPECT_EQ(Rows("select S_SUBCADENA from DIVIDE_CADENA_LARGA(?)", {"uno\r\ndos\ntres"}),
+              (std::vector<Row>{{"uno"}, {"dos"}, {"tres"}}));
+}
+
+TEST_F(Schema, TaskEmailToAndFromATemplate) {
+    const char* copy = "execute procedure SS_TAREA_COPIAR_PLANTILLA(?, ?, ?, ?)";
+    // Task to a new template: nothing was overwritten.
+    EXPECT_EQ(Value(copy, {"1", 10000, "SEMANAL", "S"}), "N");
+    EXPECT_EQ(Rows("select EMAIL_ASUNTO, COD_SERVIDOR_SMTP from EMAIL_PLANTILLA where CODIGO = 'SEMANAL'"),
+              (std::vector<Row>{{"Sus ventas de la semana", "PRINCIPAL"}}));
+    // Template to a task that had a body: "S", and the task takes the template's texts.
+    EXPECT_EQ(Value(copy, {"1", 10000, "MENSUAL", "N"}), "S");
+    EXPECT_EQ(Rows("select EMAIL_ASUNTO, COD_EMAIL_PLANTILLA from SS_TAREA where COD_LOTE = '1'"),
+              (std::vector<Row>{{"Su informe mensual", "MENSUAL"}}));
+    EXPECT_THAT(ErrorOf(copy, {"1", 10000, "NO_EXISTE", "N"}), HasSubstr("No existe la plantilla NO_EXISTE"));
+    EXPECT_THAT(ErrorOf(copy, {"1", 99999, "MENSUAL", "N"}), HasSubstr("No existe la tarea 99999"));
+}
+
+TEST_F(Schema, RecordingTheFieldsOfAList) {
+    // Within one transaction: two fields recorded, then the recording closed.
+    zor::FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    transaction.StartTransaction();
+    zor::FbStatement statement(&database_, &transaction);
+    statement.SetSQL("execute procedure SS_INS_LISTA_DEST_CAMPOS(:LISTA, :CAMPO, :ETIQUETA, :CERRAR)");
+    auto record = [&](Variant field, Variant label, const char* close) {
+        statement.ParamByName("LISTA").SetValue("2");
+        statement.ParamByName("CAMPO").SetValue(field);
+        statement.ParamByName("ETIQUETA").SetValue(label);
+        statement.ParamByName("CERRAR").SetValue(close);
+        statement.ExecQuery();
+    };
+    record("CODIGO", "Cliente", "N");           // known: keeps the label the user gave
+    record("POBLACION", "Población", "N");      // new
+    record(Variant::Null(), Variant::Null(), "S");  // RAZON_SOCIAL and CORREO_E were not recorded
+    transaction.Commit();
+    EXPECT_EQ(Rows("select NOMBRE_CAMPO_DSET, ETIQUETA from SS_LISTA_DEST_CAMPOS where COD_LISTA = '2' order by 1"),
+              (std::vector<Row>{{"CODIGO", "Código"}, {"POBLACION", "Población"}}));
+}
+
+}  // namespace
