@@ -225,6 +225,12 @@ void FbStatement::SetSQL(std::string sql) {
     sql_ = std::move(sql);
 }
 
+void FbStatement::SetParamCheck(bool check) {
+    if (check == paramCheck_) return;
+    Unprepare();
+    paramCheck_ = check;
+}
+
 void FbStatement::Prepare() {
     if (Prepared()) return;
     if (!database_) throw FbError("Database not assigned");
@@ -232,7 +238,7 @@ void FbStatement::Prepare() {
     if (sql_.find_first_not_of(" \t\r\n") == std::string::npos) throw FbError("Empty query");
     Firebird::IAttachment* attachment = database_->CheckedAttachment();
     Firebird::ITransaction* transaction = transaction_->CheckedHandle();
-    SqlWithPositionalParams rewritten = ReplaceNamedParams(sql_);
+    SqlWithPositionalParams rewritten = paramCheck_ ? ReplaceNamedParams(sql_) : SqlWithPositionalParams{sql_, {}};
     const std::string text = database_->ConvertFromSys(rewritten.Sql);
     handle_ = fb::Guard([&] {
         return attachment->prepare(&fb::Status(), transaction, static_cast<unsigned>(text.size()), text.c_str(),

@@ -173,6 +173,11 @@ public:
     // A new text unprepares the statement.
     void SetSQL(std::string sql);
 
+    // Whether ":name" is read as a parameter (on by default). Off for DDL
+    // whose procedure bodies use ":variable".
+    bool ParamCheck() const { return paramCheck_; }
+    void SetParamCheck(bool check);
+
     // Needs a connected database and an active transaction.
     void Prepare();
     bool Prepared() const { return handle_ != nullptr; }
@@ -246,6 +251,7 @@ private:
     bool eof_ = false;
     bool bof_ = false;
     bool closedByTransaction_ = false;
+    bool paramCheck_ = true;
 };
 
 }  // namespace zor

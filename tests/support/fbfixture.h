@@ -1,4 +1,5 @@
 #pragma once
+// Header only, for the test programs that link the Firebird layer.
 // A connected FbDatabase on a fresh test database, embedded or through the
 // loopback server, with a WIN1252 connection as the framework opens them.
 // FB_TEST_BOTH(Name) defines one test body run both ways: as FbClient.Name
@@ -43,13 +44,14 @@ public:
     }
 
     // Runs statements that return nothing, each in its own committed
-    // transaction (DDL must be committed before use).
+    // transaction (DDL must be committed before use), ":name" untouched.
     void Execute(std::initializer_list<std::string> statements) {
         for (const std::string& sql : statements) {
             FbTransaction transaction;
             transaction.SetDefaultDatabase(&database_);
             transaction.StartTransaction();
             FbStatement statement(&database_, &transaction);
+            statement.SetParamCheck(false);
             statement.SetSQL(sql);
             statement.ExecQuery();
             transaction.Commit();
