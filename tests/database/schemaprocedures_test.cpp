@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "schemafixture.h"
+#include "zorprocedures.h"
 
 namespace {
 
@@ -133,10 +134,22 @@ SCHEMA_TEST_BOTH(SetConexionWithSixAndEightInputs) {
     EXPECT_EQ(fixture.Rows("select SIMULACION, NOMBRE_MAQUINA, TIPO_APLICACION from TPV_DATOS_CONEXION "
                            "where ID_CONEXION = CURRENT_CONNECTION"),
               (std::vector<Row>{{"1", "PC-1", "PDF"}}));
-    // The input list the client reads to give defaults to missing inputs.
-    EXPECT_EQ(fixture.Value("select count(*) from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = "
-                            "'Z_SET_CONEXION' and RDB$PARAMETER_TYPE = 0 and RDB$DEFAULT_SOURCE is not null"),
-              "2");
+    // As the framework calls it: through ExecProcedure, which leaves out
+    // trailing inputs that have defaults.
+    zor::FbTransaction transaction;
+    transaction.SetDefaultDatabase(&fixture.database_);
+    Variant results;
+    zor::ExecProcedure(transaction, "Z_SET_CONEXION",
+                       zor::VarArrayOf({"PDF", Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                        Variant::Null()}),
+                       false, results);
+    EXPECT_EQ(results[0].AsString(), connection);
+    zor::ExecProcedure(transaction, "Z_SET_CONEXION",
+                       zor::VarArrayOf({"PDF", Variant::Null(), 47803, "PC-2", "ana", Variant::Null(), "", "1.5.0"}),
+                       false, results);
+    EXPECT_EQ(results[0].AsString(), connection);
+    EXPECT_EQ(fixture.Rows("select PUERTO_MENSAJES, NOMBRE_MAQUINA, VERSION_PROGRAMA from Z_CONEXION"),
+              (std::vector<Row>{{"47803", "PC-2", "1.5.0"}}));
 }
 
 SCHEMA_TEST_BOTH(NewLineNumbers) {
