@@ -131,6 +131,15 @@ SCHEMA_TEST_BOTH(SetConexionWithSixAndEightInputs) {
               connection);
     EXPECT_EQ(fixture.Rows("select PUERTO_MENSAJES, VERSION_PROGRAMA from Z_CONEXION"),
               (std::vector<Row>{{"47802", "1.4.0"}}));
+    // The client's address without the port of this one connection (none
+    // for the embedded engine).
+    const std::string ip = fixture.Value("select IP from Z_CONEXION");
+    if (fixture.file_.Access() == zor::test::FbAccess::Embedded) {
+        EXPECT_EQ(ip, "<null>");
+    } else {
+        EXPECT_FALSE(ip.empty());
+        EXPECT_EQ(ip.find('/'), std::string::npos) << ip;
+    }
     EXPECT_EQ(fixture.Rows("select SIMULACION, NOMBRE_MAQUINA, TIPO_APLICACION from TPV_DATOS_CONEXION "
                            "where ID_CONEXION = CURRENT_CONNECTION"),
               (std::vector<Row>{{"1", "PC-1", "PDF"}}));
@@ -226,34 +235,44 @@ SCHEMA_TEST_BOTH(CopyABatch) {
 }
 
 SCHEMA_TEST_BOTH(RegistryValues) {
+    // Addresses as the registry routines send them: scope 0 (shared root, no
+    // user, no workstation), 1 (current user) and 2 (this workstation).
     const char* set = "execute procedure Z_REG_SET_VALOR(?, ?, ?, ?, ?, ?, ?, null, ?, ?)";
     const char* get = "select S_VAL_INTEGER, cast(S_VAL_DOUBLE * 10 as integer), S_VAL_STRING "
                       "from Z_REG_GET_VALOR(?, ?, ?, ?, ?)";
-    // Shared root (no user, no workstation) and the current user's scope.
-    fixture.Execute(set, {"HDBKEY_ROOT", Variant::Null(), Variant::Null(), "PDF\\Formularios\\FormLote",
-                          "VersionComponentes", Variant::Null(), Variant::Null(), "1.4.0", Variant::Null()});
-    fixture.Execute(set, {"HDBKEY_CURRENT_USER", "", Variant::Null(), "VUDEDIDEROZ\\OPCIONES\\EXPORT",
-                          "EXCEL_PATH", 7, 2.5, "/usr/bin/localc", Variant::FromBytes({0, 1, 255})});
-    EXPECT_EQ(fixture.Rows(get, {"HDBKEY_ROOT", Variant::Null(), Variant::Null(), "PDF\\Formularios\\FormLote",
-                                 "VersionComponentes"}),
-              (std::vector<Row>{{"<null>", "<null>", "1.4.0"}}));
-    const std::vector<Variant> excel = {"HDBKEY_CURRENT_USER", "", Variant::Null(), "VUDEDIDEROZ\\OPCIONES\\EXPORT",
+    const std::vector<Variant> version = {"HDBKEY_ROOT", Variant::Null(), Variant::Null(),
+                                          "PDF\\Formularios\\FormLote", "VersionComponentes"};
+    const std::vector<Variant> layout = {"HDBKEY_CUR_USER", "", Variant::Null(), "PDF\\Rejillas", "Anchura"};
+    const std::vector<Variant> excel = {"HDBKEY_LOCAL_MACH", Variant::Null(), "", "VUDEDIDEROZ\\OPCIONES\\EXPORT",
                                         "EXCEL_PATH"};
-    EXPECT_EQ(fixture.Rows(get, excel), (std::vector<Row>{{"7", "25", "/usr/bin/localc"}}));
+    auto withValues = [](std::vector<Variant> address, std::vector<Variant> values) {
+        address.insert(address.end(), values.begin(), values.end());
+        return address;
+    };
+    fixture.Execute(set, withValues(version, {Variant::Null(), Variant::Null(), "1.4.0", Variant::Null()}));
+    fixture.Execute(set, withValues(layout, {7, 2.5, Variant::Null(), Variant::FromBytes({0, 1, 255})}));
+    fixture.Execute(set, withValues(excel, {Variant::Null(), Variant::Null(), "/usr/bin/localc", Variant::Null()}));
+    EXPECT_EQ(fixture.Rows(get, version), (std::vector<Row>{{"<null>", "<null>", "1.4.0"}}));
+    EXPECT_EQ(fixture.Rows(get, layout), (std::vector<Row>{{"7", "25", "<null>"}}));
+    EXPECT_EQ(fixture.Value("select octet_length(S_VAL_BLOB) from Z_REG_GET_VALOR(?, ?, ?, ?, ?)", layout), "3");
     // The empty user is the connected one; NULL is no user at all.
-    EXPECT_EQ(fixture.Value("select USUARIO from Z_REGISTRO where NOMBRE_VALOR = 'EXCEL_PATH'"),
+    EXPECT_EQ(fixture.Value("select USUARIO from Z_REGISTRO where NOMBRE_VALOR = 'Anchura'"),
               zor::test::FbTestDatabase::User());
-    EXPECT_TRUE(fixture.Rows(get, {"HDBKEY_CURRENT_USER", Variant::Null(), Variant::Null(),
-                                   "VUDEDIDEROZ\\OPCIONES\\EXPORT", "EXCEL_PATH"})
+    EXPECT_TRUE(fixture.Rows(get, {"HDBKEY_CUR_USER", Variant::Null(), Variant::Null(), "PDF\\Rejillas", "Anchura"})
                     .empty());
-    EXPECT_EQ(fixture.Value("select octet_length(S_VAL_BLOB) from Z_REG_GET_VALOR(?, ?, ?, ?, ?)", excel), "3");
+    // Another connection of the same machine, registered or not, finds the
+    // workstation's value.
+    zor::FbDatabase other;
+    fixture.Connect(other);
+    EXPECT_EQ(SchemaFixture::RowsOn(other, get, excel), (std::vector<Row>{{"<null>", "<null>", "/usr/bin/localc"}}));
+    SchemaFixture::RowsOn(other, "execute procedure Z_SET_CONEXION('PDF', null, 1, 'PC-1', 'ana', null)");
+    EXPECT_EQ(SchemaFixture::RowsOn(other, get, excel).size(), 1u);
     // Setting again replaces; deleting removes.
-    fixture.Execute(set, {"HDBKEY_ROOT", Variant::Null(), Variant::Null(), "PDF\\Formularios\\FormLote",
-                          "VersionComponentes", Variant::Null(), Variant::Null(), "1.5.0", Variant::Null()});
-    EXPECT_EQ(fixture.Value("select count(*) from Z_REGISTRO"), "2");
+    fixture.Execute(set, withValues(version, {Variant::Null(), Variant::Null(), "1.5.0", Variant::Null()}));
+    EXPECT_EQ(fixture.Value("select count(*) from Z_REGISTRO"), "3");
     fixture.Execute("execute procedure Z_REG_DEL_VALOR(?, ?, ?, ?, ?)", excel);
     EXPECT_TRUE(fixture.Rows(get, excel).empty());
-    EXPECT_EQ(fixture.Value("select count(*) from Z_REGISTRO"), "1");
+    EXPECT_EQ(fixture.Value("select count(*) from Z_REGISTRO"), "2");
 }
 
 SCHEMA_TEST_BOTH(MenusOfTheConnectionsApplication) {
