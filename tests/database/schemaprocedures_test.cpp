@@ -388,6 +388,40 @@ TEST_F(Schema, StartUpFindsItsRows) {
               (std::vector<Row>{{"uno"}, {"dos"}, {"tres"}}));
 }
 
+TEST_F(Schema, BatchTriggersFillWhatTheFormsShow) {
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('N1', 'nuevo')");
+    EXPECT_EQ(Rows("select USUARIO_CREAR, iif(FECHA_CREAR is null, 'N', 'S'), USUARIO_MODIFICAR from SS_LOTE "
+                   "where CODIGO = 'N1'"),
+              (std::vector<Row>{{zor::test::FbTestDatabase::User(), "S", "<null>"}}));
+    Execute("update SS_LOTE set NOMBRE = 'cambiado' where CODIGO = 'N1'");
+    EXPECT_EQ(Value("select USUARIO_MODIFICAR from SS_LOTE where CODIGO = 'N1'"), zor::test::FbTestDatabase::User());
+    // An update marked as coming from a process leaves the audit alone and
+    // clears the mark (the results form's "Repetir").
+    Execute("update SS_LOTE set USUARIO_MODIFICAR = null, TRG_OFF = 'S' where CODIGO = 'N1'");
+    Execute("update SS_LOTE set FECHA_EJEC_REPETIR = '2026-12-07 07:30', TRG_OFF = 'S' where CODIGO = 'N1'");
+    EXPECT_EQ(Rows("select TRG_OFF, USUARIO_MODIFICAR, cast(FECHA_EJEC_REPETIR as varchar(24)) from SS_LOTE "
+                   "where CODIGO = 'N1'"),
+              (std::vector<Row>{{"N", "<null>", "2026-12-07 07:30:00.0000"}}));
+    // The excluding batch's name comes with its code.
+    Execute("insert into SS_LOTE_EXCLUSIVO (COD_LOTE, COD_LOTE_EX) values ('N1', '2')");
+    EXPECT_EQ(Value("select NOM_LOTE_EX from SS_LOTE_EXCLUSIVO where COD_LOTE = 'N1'"), "Cierre mensual");
+    EXPECT_FALSE(ErrorOf("insert into SS_LOTE_EXCLUSIVO (COD_LOTE, COD_LOTE_EX) values ('N1', 'N1')").empty());
+}
+
+TEST_F(Schema, DesignBytesPassAWin1252ConnectionUnchanged) {
+    // UTF-8 XML whose bytes are no Windows-1252 text (0x81, 0x8D are unassigned there).
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Title Value=\"ÁÍ €\"/>";
+    const std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    Execute("update SS_DOC set DISENO_LAZ = ? where COD_LOTE = '1'", {Variant::FromBytes(bytes)});
+    zor::FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    transaction.StartTransaction();
+    zor::FbStatement statement(&database_, &transaction);
+    statement.SetSQL("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'");
+    statement.ExecQuery();
+    EXPECT_EQ(statement.Fields(0).AsBytes(), bytes);
+}
+
 TEST_F(Schema, TaskEmailToAndFromATemplate) {
     const char* copy = "execute procedure SS_TAREA_COPIAR_PLANTILLA(?, ?, ?, ?)";
     // Task to a new template: nothing was overwritten.
