@@ -16,7 +16,7 @@ namespace {
 // The scripts are UTF-8, as all text in the program; the client layer turns
 // them into the database's character set on the way, as it does every
 // statement of a WIN1252 connection.
-constexpr const char* kScriptCharSet = "WIN1252";
+constexpr const char* kConnectionCharSet = "WIN1252";
 constexpr const char* kDatabaseCharSet = "WIN1252";
 constexpr const char* kPageSize = "8192";
 
@@ -25,7 +25,7 @@ void SetLogin(FbDatabase& database, const std::string& connection, const Databas
     database.SetDatabaseName(connection);
     database.SetParam("user_name", login.User);
     if (!login.Password.empty()) database.SetParam("password", login.Password);
-    database.SetParam("lc_ctype", kScriptCharSet);
+    database.SetParam("lc_ctype", kConnectionCharSet);
 }
 
 // A bare path is a file the embedded engine opens; "host:path" and
