@@ -91,6 +91,17 @@ TEST_F(Schema, MetadataTheFormsReadFromTheSchema) {
     EXPECT_EQ(Value("select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
                     "where i.RDB$RELATION_NAME = 'SS_RESULTADO' and i.RDB$INDEX_TYPE = 1 and s.RDB$FIELD_NAME = 'ID'"),
               "1");
+    // The document form's procedure picker, as it asks, and the label it
+    // gives each input.
+    EXPECT_EQ(Rows("select a.NOMBRE, a.DESCRIPCION, b.RDB$DESCRIPTION as \"Descripción\"\n"
+                   "from Z_DIC_TABLAS a\n"
+                   "join RDB$PROCEDURES b on b.RDB$PROCEDURE_NAME = a.NOMBRE\n"
+                   "where b.RDB$PROCEDURE_TYPE = 1\n"
+                   "order by 1"),
+              (std::vector<Row>{{"SS_DEMO_VENTAS", "Ventas por cliente y día", "Ventas por cliente y día (ejemplo)"}}));
+    EXPECT_EQ(Value("select ETIQUETA from Z_DIC_CAMPOS where NOMBRE_TABLA = :NOMBRE_TABLA and NOMBRE_CAMPO = :NOMBRE_CAMPO",
+                    {"SS_DEMO_VENTAS", "DESDE"}),
+              "Fecha desde");
     // "update or insert" without MATCHING goes by exactly this key.
     EXPECT_EQ(Rows("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "
                    "on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = 'SS_TAREA_EMAIL_IMAGENES' "
