@@ -252,9 +252,9 @@ BEGIN
     EXCEPTION E_ZOR 'Nombre de tabla o campo no válido: ' || COALESCE(NOMBRE, 'NULL');
 END^
 
--- The next code of a table's numbering series for the company and the
--- connection's mode (test mode gives "P" codes); codes that users typed
--- themselves are stepped over.
+-- The next code of a table's numbering series for the company (by its
+-- installation key) and the connection's mode (test mode gives "P" codes);
+-- codes that users typed themselves are stepped over.
 CREATE OR ALTER PROCEDURE XJ4_GEN_NRO_TABLA (TABLA VARCHAR(31))
 RETURNS (S_CODIGO VARCHAR(20))
 AS
@@ -265,9 +265,9 @@ DECLARE VARIABLE EXISTE INTEGER;
 DECLARE VARIABLE CON_CODIGO INTEGER;
 BEGIN
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :TABLA;
-  SELECT FIRST 1 CODIGO FROM EMPRESA ORDER BY CODIGO INTO :EMPRESA_ACTUAL;
-  IF (EMPRESA_ACTUAL IS NULL) THEN
+  IF (NOT EXISTS (SELECT 1 FROM EMPRESA)) THEN
     EXCEPTION E_ZOR 'No existen los datos de empresa.';
+  SELECT FIRST 1 COALESCE(CLAVE_INSTALACION, '') FROM EMPRESA ORDER BY CODIGO INTO :EMPRESA_ACTUAL;
   SIMULACION = COALESCE((SELECT SIMULACION FROM TPV_DATOS_CONEXION
                          WHERE ID_CONEXION = CURRENT_CONNECTION), 1);
   SELECT COUNT(*) FROM RDB$RELATION_FIELDS

@@ -116,11 +116,19 @@ SCHEMA_TEST_BOTH(NextCodeOfANumberingSeries) {
     EXPECT_EQ(fixture.Value(next), "4");
     fixture.Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('5', 'tecleado')");
     EXPECT_EQ(fixture.Value(next), "6");
+    // The numbering form finds the counter under the company's installation
+    // key and the connection's mode.
+    fixture.Execute("execute procedure Z_SET_CONEXION('PDF', null, null, null, null, null)");
+    EXPECT_EQ(fixture.Rows("Select A.COD_EMPRESA, A.NUMERO\nFrom XJ4_NUMERACION_CONTADOR A\n"
+                           "Join EMPRESA B On A.COD_EMPRESA = B.CLAVE_INSTALACION\n"
+                           "Join TPV_DATOS_CONEXION C On C.ID_CONEXION = \nCURRENT_CONNECTION And "
+                           "C.SIMULACION = A.SIMULACION\nwhere A.TABLA = 'SS_LOTE'"),
+              (std::vector<Row>{{"DEMO", "6"}}));
+    EXPECT_EQ(fixture.Value("select NUMERO from VW_XJ4_NUMERACION_CONTADOR where TABLA = 'SS_LOTE'"), "6");
     // A series that never ran starts at 1.
     EXPECT_EQ(fixture.Value("execute procedure XJ4_GEN_NRO_TABLA('SS_PLAN_CAB')"), "3");
     EXPECT_EQ(fixture.Value("execute procedure XJ4_GEN_NRO_TABLA('EMAIL_PLANTILLA')"), "1");
     // Test mode numbers its own series, with "P" codes.
-    fixture.Execute("execute procedure Z_SET_CONEXION('PDF', null, null, null, null, null)");
     fixture.Execute("update TPV_DATOS_CONEXION set SIMULACION = 3 where ID_CONEXION = CURRENT_CONNECTION");
     EXPECT_EQ(fixture.Value(next), "P1");
     EXPECT_THAT(fixture.ErrorOf("execute procedure XJ4_GEN_NRO_TABLA('SS_LOTE\" where 1=1 --')"),
