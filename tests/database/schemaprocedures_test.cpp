@@ -7,6 +7,7 @@
 
 #include "schemafixture.h"
 #include "zorprocedures.h"
+#include "zorscriptrunner.h"
 
 namespace {
 
@@ -439,6 +440,34 @@ TEST_F(Schema, DesignBytesPassAWin1252ConnectionUnchanged) {
     statement.SetSQL("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'");
     statement.ExecQuery();
     EXPECT_EQ(statement.Fields(0).AsBytes(), bytes);
+}
+
+TEST_F(Schema, DictionaryEditorsScriptApplies) {
+    // The text "Generar script" writes, run as a script on another database.
+    const std::string script =
+        "EXECUTE PROCEDURE Z_ACTU_ETIQ_TABLA 'SS_LOTE', 'Lotes de envío';\r\n"
+        "UPDATE Z_DIC_TABLAS set TREE_VIEW = 'COD_PLAN' where NOMBRE = 'SS_LOTE';\r\n"
+        "EXECUTE PROCEDURE Z_ACTU_ETIQ_CAMPO 'SS_LOTE', 'NOMBRE', 'Nombre del lote';\r\n"
+        "EXECUTE PROCEDURE Z_ACTU_ETIQ_CAMPO 'SS_LOTE', 'DESCRIPCION', 'Descripción';\r\n"
+        "UPDATE Z_DIC_CAMPOS SET OJEAR_SQL_SELECT='select CODIGO from T where N = ''O''''Brien''' "
+        "WHERE NOMBRE_TABLA='SS_LOTE' AND NOMBRE_CAMPO='DESCRIPCION';\r\n"
+        "COMMIT;\r\n";
+    zor::RunScript(database_, "diccionario.sql", script);
+    EXPECT_EQ(Rows("select DESCRIPCION, TREE_VIEW from Z_DIC_TABLAS where NOMBRE = 'SS_LOTE'"),
+              (std::vector<Row>{{"Lotes de envío", "COD_PLAN"}}));
+    EXPECT_EQ(Rows("select NOMBRE_CAMPO, ETIQUETA, OJEAR_SQL_SELECT from Z_DIC_CAMPOS where NOMBRE_TABLA = 'SS_LOTE' "
+                   "and NOMBRE_CAMPO in ('NOMBRE', 'DESCRIPCION') order by 1"),
+              (std::vector<Row>{{"DESCRIPCION", "Descripción", "select CODIGO from T where N = 'O''Brien'"},
+                                {"NOMBRE", "Nombre del lote", "<null>"}}));
+    // The form-definitions editor's tables, below a registered form.
+    Execute("insert into Z_FORM (COD_APLICACION, CODIGO) values ('PDF', 'FORMLOTE')");
+    Execute("insert into Z_FORM_PESTANA (COD_APLICACION, COD_FORM, CODIGO) values ('PDF', 'FORMLOTE', 'TSGENERAL')");
+    Execute("insert into Z_FORM_TABLA (COD_APLICACION, COD_FORM, CODIGO) values ('PDF', 'FORMLOTE', 'CAB')");
+    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, COD_FORM_PESTANA) "
+            "values ('PDF', 'FORMLOTE', 'CAB', 'NOMBRE', 'TSGENERAL')");
+    Execute("delete from Z_FORM where CODIGO = 'FORMLOTE'");
+    EXPECT_EQ(Value("select count(*) from Z_FORM_PESTANA"), "0");
+    EXPECT_EQ(Value("select count(*) from Z_FORM_TABLA"), "0");
 }
 
 TEST_F(Schema, TaskEmailToAndFromATemplate) {
