@@ -31,7 +31,8 @@ void SetLogin(FbDatabase& database, const std::string& connection, const Databas
 // A bare path is a file the embedded engine opens; "host:path" and
 // "host/port:path" go to a server.
 bool IsLocalFile(const std::string& connection) {
-    return !connection.empty() && (connection.front() == '/' || connection.find(':') == std::string::npos);
+    return !connection.empty() &&
+           (connection.front() == '/' || connection.find(':') == std::string::npos);
 }
 
 void DropHalfMade(FbDatabase& database, const std::string& connection) noexcept {
@@ -39,12 +40,14 @@ void DropHalfMade(FbDatabase& database, const std::string& connection) noexcept 
         database.DropDatabase();
         return;
     } catch (const Exception& error) {
-        ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): drop failed: " + error.Message());
+        ZTRACE(tlError,
+               "CreateDatabaseFromScripts(" + connection + "): drop failed: " + error.Message());
     }
     try {
         database.Close();
     } catch (const Exception& error) {
-        ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): close failed: " + error.Message());
+        ZTRACE(tlError,
+               "CreateDatabaseFromScripts(" + connection + "): close failed: " + error.Message());
     }
     if (IsLocalFile(connection)) {
         std::error_code ignored;
@@ -84,7 +87,8 @@ void CreateDatabaseFromScripts(const std::string& connection, const DatabaseLogi
             try {
                 database.Open();
             } catch (const Exception& error) {
-                ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): reopen failed: " + error.Message());
+                ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection +
+                                    "): reopen failed: " + error.Message());
             }
         }
         DropHalfMade(database, connection);
@@ -124,7 +128,8 @@ fs::path EnsureDefaultDatabase(const DatabaseLogin& login) {
     std::error_code linkError;
     fs::create_hard_link(building, path, linkError);
     fs::remove(building);
-    if (linkError && !fs::exists(path)) throw fs::filesystem_error("EnsureDefaultDatabase", path, linkError);
+    if (linkError && !fs::exists(path))
+        throw fs::filesystem_error("EnsureDefaultDatabase", path, linkError);
     return path;
 }
 

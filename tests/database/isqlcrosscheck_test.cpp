@@ -20,7 +20,8 @@ TEST(IsqlCrossCheck, ScriptsLoadInIsql) {
     zor::test::TempDir folder;
     const std::filesystem::path file = folder / "isql.fdb";
     const std::string output = (folder / "isql.out").string();
-    std::string input = "SET NAMES UTF8;\nCREATE DATABASE '" + file.string() + "' DEFAULT CHARACTER SET WIN1252;\n";
+    std::string input =
+        "SET NAMES UTF8;\nCREATE DATABASE '" + file.string() + "' DEFAULT CHARACTER SET WIN1252;\n";
     for (const auto* scripts : {&zor::SchemaScripts(), &zor::DemoScripts()}) {
         for (const zor::EmbeddedText& script : *scripts) input.append(script.Text).append("\n");
     }
@@ -32,7 +33,8 @@ TEST(IsqlCrossCheck, ScriptsLoadInIsql) {
         std::string text;
         if (FILE* out = std::fopen(output.c_str(), "r")) {
             char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+                text.append(buffer, n);
             std::fclose(out);
         }
         return text;
@@ -48,7 +50,9 @@ TEST(IsqlCrossCheck, ScriptsLoadInIsql) {
     transaction.SetDefaultDatabase(&database);
     transaction.StartTransaction();
     zor::FbStatement statement(&database, &transaction);
-    statement.SetSQL("select (select count(*) from SS_DOC_PARAM), (select NOMBRE from EMPRESA) from RDB$DATABASE");
+    statement.SetSQL(
+        "select (select count(*) from SS_DOC_PARAM), (select NOMBRE from EMPRESA) from "
+        "RDB$DATABASE");
     statement.ExecQuery();
     EXPECT_EQ(statement.Fields(0).AsInteger(), 5);
     EXPECT_EQ(statement.Fields(1).AsString(), "Distribuciones Ñandú, S.L.");

@@ -66,7 +66,8 @@ public:
         transaction.StartTransaction();
         FbStatement statement(&database, &transaction);
         statement.SetSQL(sql);
-        for (size_t i = 0; i < params.size(); ++i) statement.Params(static_cast<int>(i)).SetValue(params[i]);
+        for (size_t i = 0; i < params.size(); ++i)
+            statement.Params(static_cast<int>(i)).SetValue(params[i]);
         statement.ExecQuery();
         std::vector<Row> rows;
         const bool select = statement.StatementType() == FbStatementType::Select;
@@ -88,10 +89,13 @@ public:
     // The first column of the first row.
     std::string Value(const std::string& sql, const std::vector<Variant>& params = {}) {
         std::vector<Row> rows = Rows(sql, params);
-        return rows.empty() || rows.front().empty() ? std::string("<no row>") : rows.front().front();
+        return rows.empty() || rows.front().empty() ? std::string("<no row>")
+                                                    : rows.front().front();
     }
 
-    void Execute(const std::string& sql, const std::vector<Variant>& params = {}) { Rows(sql, params); }
+    void Execute(const std::string& sql, const std::vector<Variant>& params = {}) {
+        Rows(sql, params);
+    }
 
     // The message of the error a statement raises, or "" when it succeeds.
     std::string ErrorOf(const std::string& sql, const std::vector<Variant>& params = {}) {
@@ -117,10 +121,14 @@ protected:
     SchemaLoopback() : SchemaFixture(FbAccess::Loopback) {}
 };
 
-#define SCHEMA_TEST_BOTH(name)                                \
-    void name##Body(::zor::test::SchemaFixture& fixture);     \
-    TEST_F(Schema, name) { name##Body(*this); }               \
-    TEST_F(SchemaLoopback, name) { name##Body(*this); }       \
+#define SCHEMA_TEST_BOTH(name)                            \
+    void name##Body(::zor::test::SchemaFixture& fixture); \
+    TEST_F(Schema, name) {                                \
+        name##Body(*this);                                \
+    }                                                     \
+    TEST_F(SchemaLoopback, name) {                        \
+        name##Body(*this);                                \
+    }                                                     \
     void name##Body(::zor::test::SchemaFixture& fixture)
 
 }  // namespace zor::test
