@@ -10,6 +10,8 @@ ZOR_PACKAGES=(
   nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev openssl bison
   clang libclang-rt-14-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  # the tests compile their own locales; LibreOffice reads exported SYLK files back
+  locales libreoffice-calc-nogui
 )
 
 zor_install_packages() {
