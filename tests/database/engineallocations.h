@@ -13,14 +13,18 @@ namespace zor::test {
 
 class EngineAllocationsKept {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+    // Written out even without the sanitizer, so that an object of this class
+    // counts as used in every build.
     EngineAllocationsKept() {
+#if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();
+#endif
     }
     ~EngineAllocationsKept() {
+#if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
-    }
 #endif
+    }
     EngineAllocationsKept(const EngineAllocationsKept&) = delete;
     EngineAllocationsKept& operator=(const EngineAllocationsKept&) = delete;
 };
