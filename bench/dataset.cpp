@@ -22,7 +22,7 @@ struct Row {
 };
 
 std::string NameOf(int i) { return "Cliente " + std::to_string((i * 7919) % 1000); }
-double AmountOf(int i) { return static_cast<double>((i * 104729) % 5000) / 4; }
+double AmountOf(int i) { return static_cast<double>((i * 104729LL) % 5000) / 4; }
 
 void DefineFields(MemoryData& data) {
     data.GetFieldDefs().Add("ID", FieldType::Integer);

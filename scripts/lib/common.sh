@@ -11,6 +11,8 @@ ZOR_PACKAGES=(
   clang libclang-rt-14-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   netbase
+  # the tests compile their own locales; LibreOffice reads exported SYLK files back
+  locales libreoffice-calc-nogui
 )
 
 zor_install_packages() {

@@ -89,6 +89,11 @@ std::string FbTestDatabase::Password() {
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT: the sanitizer's hook
     return "leak:__gconv_open\nleak:__gconv_lookup_cache\nleak:libtommath.so\n";
 }
+//
+// The leak check also walks every thread's dynamic thread-local storage, and
+// with the client library's threads it meets stale entries whose addresses
+// are not memory (a crash of the checker, not a report); it leaves that
+// storage alone.
 extern "C" const char* __lsan_default_options() {  // NOLINT: the sanitizer's hook
-    return "print_suppressions=0";
+    return "print_suppressions=0:intercept_tls_get_addr=0";
 }
