@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "demodatabase.h"
 #include "fbdatabase.h"
 #include "fbselectmetadata.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
 #include "parserselect.h"
 #include "selectcorpus.h"
+#include "zorcreatedb.h"
 
 namespace {
 
@@ -33,13 +33,12 @@ struct BenchDatabase {
     BenchDatabase() {
         file = std::filesystem::temp_directory_path() /
                ("zorbench-select-" + std::to_string(getpid()) + ".fdb");
+        CreateZorDatabase(file.string(), {"SYSDBA", ""}, true);
         database.SetDatabaseName(file.string());
         database.SetLoginPrompt(false);
         database.AddParam("user_name=SYSDBA");
         database.AddParam("lc_ctype=WIN1252");
-        database.AddParam("force_write=0");
-        database.CreateDatabase();
-        test::LoadDemoDatabase(database);
+        database.Open();
         transaction.SetDefaultDatabase(&database);
         transaction.StartTransaction();
     }

@@ -8,33 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "demodatabase.h"
-#include "fbfixture.h"
 #include "parseselect.h"
+#include "schemafixture.h"
 #include "selectcorpus.h"
 
 namespace zor::test {
 namespace {
 
-class SelectOracle : public FbClient {
-protected:
-    // A scratch copy: no forced writes, so the many DDL commits are quick.
-    void SetUp() override {
-        Configure(database_);
-        database_.AddParam("force_write=0");
-        database_.Open();
-        transaction_.SetDefaultDatabase(&database_);
-        database_.SetDefaultTransaction(&transaction_);
-    }
-};
+// The company database as the program creates it, demo included.
+using SelectOracle = Schema;
 
 TEST_F(SelectOracle, ColumnsAgreeWithTheServersDescription) {
-    LoadDemoDatabase(database_);
-    transaction_.StartTransaction();
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    transaction.StartTransaction();
     int resolved = 0;
     for (const char* text : kSelectCorpus) {
         SCOPED_TRACE(text);
-        FbStatement statement(&database_, &transaction_);
+        FbStatement statement(&database_, &transaction);
         statement.SetSQL(text);
         statement.Prepare();
         FbStatementSubject subject(statement);
