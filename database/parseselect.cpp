@@ -152,7 +152,13 @@ bool ParseSelect(ParseSelectSubject* dataSet, TZorvoFieldList* selectedFields,
     // to it.
     std::unique_ptr<FbSelectMetadata> metadata;
     SelectParserSession session;
-    const std::string sql = dataSet->SelectSQL();
+    std::string sql;
+    try {
+        sql = dataSet->SelectSQL();
+    } catch (...) {
+        // Nothing to analyse, and no failure leaves the lock.
+        return false;
+    }
     if (!IsSelect(sql)) return false;
     Trace(tlTrace, "ParseSelect(" + sql + ")");
     FbTransaction* transaction = nullptr;

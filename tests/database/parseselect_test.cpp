@@ -294,6 +294,16 @@ TEST(ParseSelect, OneAnalysisAtATimeAndNoListsNoWork) {
     TZorvoTableList tables;
     EXPECT_FALSE(ParseSelect(nullptr, &fields, &tables, nullptr));
     EXPECT_TRUE(fields.empty());
+
+    // A subject that cannot give its text fails inside the lock, and the
+    // lock is free afterwards.
+    class NoText : public CountingSubject {
+    public:
+        using CountingSubject::CountingSubject;
+        std::string SelectSQL() override { throw Exception("sin texto"); }
+    } noText(holders, most);
+    EXPECT_FALSE(ParseSelect(&noText, &fields, &tables, nullptr));
+    EXPECT_FALSE(ParseSelect(&subject, &fields, &tables, nullptr));
 }
 
 }  // namespace
