@@ -53,6 +53,9 @@ std::string KeyFromHex(const std::string& hex) {
     return bytes;
 }
 
+// RDB$DB_KEY as a RETURNING clause gives it back, which cannot alias it.
+bool IsUnaliasedDbKey(const FbFieldInfo& column) { return column.Name == "DB_KEY" && column.FieldName == "DB_KEY"; }
+
 }  // namespace
 
 FbDataSet::FbDataSet() = default;
@@ -116,6 +119,8 @@ void FbDataSet::SetSelectSQL(std::string sql) {
 }
 
 void FbDataSet::SetParamCheck(bool check) {
+    if (check == ParamCheck()) return;
+    Close();
     for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
         statement->SetParamCheck(check);
 }
@@ -321,7 +326,7 @@ void FbDataSet::CopyRow(FbStatement& statement, Record& record) {
     const FieldDefs& defs = GetFieldDefs();
     for (int i = 0; i < statement.FieldCount(); ++i) {
         const FbColumn column = statement.Fields(i);
-        if (Utf8SameText(column.Name(), kDbKeyName)) {
+        if (Utf8SameText(column.Name(), kDbKeyName) || IsUnaliasedDbKey(column.Info())) {
             record.values[KeySlot()] = column.IsNull() ? Variant::Null() : Variant::FromBytes(column.AsBytes());
             continue;
         }
@@ -383,7 +388,9 @@ void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
         for (std::size_t i = 0; !target && EnsureCached(i); ++i)
             if (KeyBytes(CachedRecord(i).values[KeySlot()]) == dbKey) target = i;
     if (!target && row > 0) target = FindBookmarkRecord(Bookmark{row});
-    if (!target && CachedCount() > 0) target = CachedCount() - 1;
+    // The row is gone: the same row number, else the last row; the first
+    // when the record had no row number.
+    if (!target && CachedCount() > 0) target = row > 0 ? CachedCount() - 1 : 0;
     SetCurrentIndex(target.value_or(0));
 }
 
@@ -412,7 +419,10 @@ bool FbDataSet::Locate(const std::string& keyFields, const std::vector<Variant>&
     if (!Utf8SameText(keyFields, kDbKeyName) || values.size() != 1)
         return DataSet::Locate(keyFields, values, options);
     CheckBrowseMode();
-    const std::string key = KeyFromHex(VarToStr(values[0]));
+    return LocateDBKey(KeyFromHex(VarToStr(values[0])));
+}
+
+bool FbDataSet::LocateDBKey(const std::string& key) {
     if (key.empty()) return false;
     for (std::size_t i = 0; EnsureCached(i); ++i)
         if (KeyBytes(CachedRecord(i).values[KeySlot()]) == key) {

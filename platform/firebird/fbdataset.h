@@ -130,6 +130,9 @@ protected:
     void ReopenCursor(const std::string& dbKey, std::int64_t row);
     // The row key of the current record as raw bytes; empty when none.
     std::string CurrentDBKey() const;
+    // Moves to the record whose row key is `key` (raw bytes), fetching as
+    // needed, with the scroll events; false when no record has it.
+    bool LocateDBKey(const std::string& key);
     // A new select text: the dataset is closed and unprepared. Derived
     // datasets hear of it here.
     virtual void SelectSQLChanged() {}
