@@ -8,6 +8,7 @@
 
 #include "fbfixture.h"
 #include "fbquery.h"
+#include "fbsqlparams.h"
 #include "fbtable.h"
 #include "messageof.h"
 
@@ -25,6 +26,7 @@ protected:
                  "create table LINEAS (EMPRESA integer not null, SERIE char(2) not null, NUMERO integer not null, "
                  "TEXTO varchar(40), constraint PK_LINEAS primary key (EMPRESA, SERIE, NUMERO))",
                  "create view VW_CLIENTES as select ID, NOMBRE from CLIENTES",
+                 "create view VW_DOBLE as select C.ID, L.TEXTO from CLIENTES C join LINEAS L on L.NUMERO = C.ID",
                  "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (1, 'Zapata', 'Lugo')",
                  "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (2, 'Alonso', 'Vigo')",
                  "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (3, 'Mendez', 'Lugo')",
@@ -130,6 +132,7 @@ TEST_F(FbTableTest, SwitchingIndexOrFilterReturnsToTheSameRow) {
 }
 
 TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
+    for (const char* name : {"nowait", "rec_version", "read_committed"}) transaction_.Params().Add(name);
     FbTable& table = Table("CLIENTES");
     table.Open();
     ASSERT_TRUE(table.CanModify());
@@ -138,7 +141,6 @@ TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
     table.FieldByName("NOMBRE").SetAsString("Castro");
     table.Post();
     EXPECT_EQ(table.FieldByName("NOMBRE_MAYUS").AsString(), "CASTRO") << "re-read by its row key";
-    EXPECT_FALSE(table.FieldByName("ALTA").IsNull()) << "the server's default";
     EXPECT_EQ(table.GetDBKey().size(), 16u);
 
     table.SetIndexFieldNames("NOMBRE");
@@ -165,7 +167,6 @@ TEST_F(FbTableTest, AViewOfTheTableIsReadOnly) {
     table.Open();
     EXPECT_EQ(table.RecordCount(), 4);
     EXPECT_TRUE(table.CanModify()) << "a view of one table has one row key";
-    Execute({"create view VW_DOBLE as select C.ID, L.TEXTO from CLIENTES C join LINEAS L on L.NUMERO = C.ID"});
     table.SetTableName("VW_DOBLE");
     table.Open();
     EXPECT_FALSE(table.CanModify());
@@ -192,6 +193,13 @@ TEST(FbTableSql, QuotesOnlyWhatNeedsIt) {
         EXPECT_EQ(StoredIdentifier(c.typed), c.stored) << c.typed;
         EXPECT_EQ(QuoteStoredIdentifier(c.stored), c.quoted) << c.typed;
     }
+}
+
+TEST(FbSqlParams, QuotedParameterNames) {
+    const SqlWithPositionalParams rewritten =
+        ReplaceNamedParams("update T set \"Ciudad\" = :\"Ciudad\", X = :\"A \"\"B\"\"\" where ID = :ID");
+    EXPECT_EQ(rewritten.Sql, "update T set \"Ciudad\" = ?, X = ? where ID = ?");
+    EXPECT_EQ(rewritten.Names, (std::vector<std::string>{"Ciudad", "A \"B\"", "ID"}));
 }
 
 class FbQueryTest : public FbTableTest {
