@@ -180,7 +180,8 @@ bool FbTable::OrderDescending() {
 void FbTable::GenerateSQL() {
     ReadMetadata();
     const FbTableStatements statements = GenerateTableStatements(
-        StoredIdentifier(tableName_), columns_, Filtered() ? Filter : std::string(), OrderFields(), OrderDescending());
+        StoredIdentifier(tableName_), columns_, CurrentWhere(), OrderFields(), OrderDescending());
+    generatedWhere_ = CurrentWhere();
     SetSelectSQL(statements.Select);
     RefreshSQL = statements.Refresh;
     InsertSQL = statements.Insert;
@@ -189,8 +190,11 @@ void FbTable::GenerateSQL() {
     regenerate_ = false;
 }
 
+std::string FbTable::CurrentWhere() const { return Filtered() ? Filter : std::string(); }
+
 void FbTable::InternalOpen() {
-    if (regenerate_) GenerateSQL();
+    // Filter is the dataset's plain member: a text set while closed is seen here.
+    if (regenerate_ || CurrentWhere() != generatedWhere_) GenerateSQL();
     FbDataSet::InternalOpen();
 }
 

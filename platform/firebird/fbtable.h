@@ -34,7 +34,9 @@ public:
     // Without an index, order by the primary key.
     bool DefaultIndex = true;
 
-    // The filter text; with Filtered it is the select's WHERE.
+    // The filter text; with Filtered it is the select's WHERE. Setting it
+    // here re-opens an open table at once; a text put into Filter directly
+    // counts from the next open.
     void SetFilter(std::string text);
     void SetFiltered(bool value) override;
 
@@ -62,6 +64,7 @@ private:
     void GenerateSQL();
     std::vector<std::string> OrderFields();
     bool OrderDescending();
+    std::string CurrentWhere() const;
     // Re-opens with the new statements on the row it was on.
     void Regenerate();
 
@@ -69,6 +72,7 @@ private:
     std::string indexName_;
     std::string indexFieldNames_;
     bool regenerate_ = true;
+    std::string generatedWhere_;  // the WHERE of the generated select
     bool metadataRead_ = false;
     bool updatable_ = false;
     std::vector<FbTableColumn> columns_;

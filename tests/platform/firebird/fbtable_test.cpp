@@ -129,6 +129,10 @@ TEST_F(FbTableTest, SwitchingIndexOrFilterReturnsToTheSameRow) {
     EXPECT_EQ(Names(), "Alonso,Barros");
     table.SetIndexName("IX_CLIENTES_NOMBRE");
     EXPECT_EQ(Names(), "Barros,Alonso");
+    table.Close();
+    table.Filter = "ID > 2";
+    table.Open();
+    EXPECT_EQ(Names(), "Mendez,Barros") << "a filter text set while closed";
 }
 
 TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
