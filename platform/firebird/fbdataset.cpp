@@ -30,10 +30,17 @@ constexpr int kSkippedColumn = -2;  // a type no field shows (arrays)
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// The row key is kept in the record as a text of its raw bytes, which an
+// 8-byte key holds without an allocation.
 std::string KeyBytes(const Variant& value) {
     if (value.IsNull() || value.IsEmpty()) return {};
-    const std::vector<uint8_t> bytes = value.AsBytes();
-    return std::string(bytes.begin(), bytes.end());
+    return value.AsString();
+}
+
+Variant KeyOfColumn(const FbColumn& column) {
+    if (column.IsNull()) return Variant::Null();
+    const std::vector<uint8_t> bytes = column.AsBytes();
+    return Variant(std::string(bytes.begin(), bytes.end()));
 }
 
 Variant KeyVariant(const std::string& bytes) {
@@ -280,7 +287,7 @@ Record FbDataSet::ReadRow() {
         if (slot == kSkippedColumn) continue;
         const FbColumn column = select_.Fields(static_cast<int>(i));
         if (slot == kKeyColumn)
-            record.values[KeySlot()] = column.IsNull() ? Variant::Null() : Variant::FromBytes(column.AsBytes());
+            record.values[KeySlot()] = KeyOfColumn(column);
         else
             record.values[static_cast<std::size_t>(slot)] = column.AsVariant();
     }
@@ -327,7 +334,7 @@ void FbDataSet::CopyRow(FbStatement& statement, Record& record) {
     for (int i = 0; i < statement.FieldCount(); ++i) {
         const FbColumn column = statement.Fields(i);
         if (Utf8SameText(column.Name(), kDbKeyName) || IsUnaliasedDbKey(column.Info())) {
-            record.values[KeySlot()] = column.IsNull() ? Variant::Null() : Variant::FromBytes(column.AsBytes());
+            record.values[KeySlot()] = KeyOfColumn(column);
             continue;
         }
         const int def = defs.IndexOf(column.Name());

@@ -277,3 +277,33 @@ TEST_F(FbDataSetTest, WithoutStatementsItIsReadOnly) {
 
 }  // namespace
 }  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// What the column metadata decides: a computed column is read-only, a NOT
+// NULL column with a default is required, and a post re-reads the record
+// only when some column may have been filled by the server.
+TEST_F(FbClient, ColumnMetadataDecidesRequiredReadOnlyAndRefresh) {
+    Execute({"create table A (ID integer default 0 not null, ESTADO char(1) default 'A', "
+             "DOBLE computed by (ID * 2))",
+             "create table B (ID integer default 0 not null, NOMBRE varchar(10) default '')"});
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select * from A");
+    dataSet.Open();
+    EXPECT_TRUE(dataSet.FieldByName("ID").Required);
+    EXPECT_FALSE(dataSet.FieldByName("ESTADO").Required) << "nullable";
+    EXPECT_TRUE(dataSet.FieldByName("DOBLE").ReadOnly);
+    EXPECT_TRUE(dataSet.NeedsRefresh());
+    dataSet.SetSelectSQL("select * from B");
+    dataSet.Open();
+    EXPECT_FALSE(dataSet.NeedsRefresh()) << "every column has a default";
+    dataSet.SetSelectSQL("select ID, 1 as UNO from B");
+    dataSet.Open();
+    EXPECT_FALSE(dataSet.NeedsRefresh()) << "an expression belongs to no table";
+}
+
+}  // namespace
+}  // namespace zor::test
