@@ -365,7 +365,15 @@ void FbDataSet::InternalPost() {
     // What a RETURNING clause gives back (a key, the row key) goes into the record.
     if (statement.FieldCount() > 0 && !statement.Eof()) CopyRow(statement, buffer);
     statement.Close();
-    if ((ForcedRefresh || needsRefresh_) && !RefreshText().empty()) RefreshRecord(buffer);
+    if ((ForcedRefresh || needsRefresh_) && !RefreshText().empty()) {
+        // The row is written: a failing re-read must not leave the dataset
+        // editing it, or posting again would write it twice.
+        try {
+            RefreshRecord(buffer);
+        } catch (const Exception& error) {
+            ZTRACE(tlError, "FbDataSet(" + Name + ") refresh after post: " + error.Message());
+        }
+    }
 }
 
 void FbDataSet::InternalDelete() {

@@ -60,8 +60,11 @@ public:
     // Used instead of the four statements above when set (not owned).
     FbUpdateSQL* UpdateObject = nullptr;
 
-    // Re-read the record with the refresh statement after every post.
+    // Re-read the record with the refresh statement after every post. A
+    // re-read that fails after the write succeeded is traced, not raised.
     bool ForcedRefresh = false;
+    // The statement the forms print the current record with; kept here.
+    std::string PrintSQL;
     // Rows fetched at a time when the cursor needs more.
     int BufferChunks = 1000;
     bool ParamCheck() const { return select_.ParamCheck(); }

@@ -167,6 +167,19 @@ TEST_F(FbDataSetTest, FailedPostKeepsTheEditStateValuesAndServerMessage) {
     EXPECT_EQ(CurrentKey(), "1/1");
 }
 
+TEST_F(FbDataSetTest, AFailingRereadAfterTheWriteDoesNotLeaveTheRowToBePostedTwice) {
+    dataSet_.RefreshSQL = "select NO_SUCH_COLUMN from LINEAS where EMPRESA = :EMPRESA";
+    dataSet_.Open();
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(9);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(1);
+    dataSet_.FieldByName("TEXTO").SetAsString("una vez");
+    dataSet_.Post();
+    EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(9, 1), "una vez|");
+}
+
 TEST_F(FbDataSetTest, BookmarkLeadsToTheSameRowAfterCloseAndReopen) {
     dataSet_.Open();
     dataSet_.MoveBy(16);
