@@ -168,7 +168,6 @@ private:
     bool described_ = false;
     bool needsRefresh_ = false;
     std::int64_t rowsFetched_ = 0;
-    bool fetching_ = false;
 };
 
 }  // namespace zor

@@ -320,3 +320,37 @@ TEST_F(FbClient, ColumnMetadataDecidesRequiredReadOnlyAndRefresh) {
 
 }  // namespace
 }  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A dataset outliving its database and transaction is closed and unbound,
+// never left pointing at them.
+TEST_F(FbClient, DataSetOutlivesItsTransactionAndDatabase) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    FbDataSet dataSet;
+    int ends = 0;
+    int frees = 0;
+    dataSet.AfterTransactionEnd = [&](DataSet&) { ++ends; };
+    dataSet.TransactionFree = [&](DataSet&) { ++frees; };
+    {
+        FbDatabase database;
+        Configure(database);
+        FbTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        dataSet.SetDatabase(&database);
+        dataSet.SetTransaction(&transaction);
+        dataSet.SetSelectSQL("select ID from T");
+        dataSet.Open();
+        EXPECT_EQ(dataSet.FieldByName("ID").AsInteger(), 1);
+    }
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_EQ(ends, 1) << "rolled back with the transaction";
+    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(dataSet.Database(), nullptr);
+    EXPECT_EQ(dataSet.Transaction(), nullptr);
+    EXPECT_THROW(dataSet.Open(), FbError);
+}
+
+}  // namespace
+}  // namespace zor::test
