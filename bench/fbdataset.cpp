@@ -30,7 +30,8 @@ struct BenchDatabase {
     FbTransaction transaction;
 
     BenchDatabase() {
-        file = std::filesystem::temp_directory_path() / ("zorbench-ds-" + std::to_string(getpid()) + ".fdb");
+        file = std::filesystem::temp_directory_path() /
+               ("zorbench-ds-" + std::to_string(getpid()) + ".fdb");
         database.SetDatabaseName(file.string());
         database.SetLoginPrompt(false);
         database.AddParam("user_name=SYSDBA");
@@ -39,7 +40,8 @@ struct BenchDatabase {
         transaction.SetDefaultDatabase(&database);
         for (const char* table : {"T100K", "T1K", "T1M"})
             Run(std::string("create table ") + table +
-                " (ID integer not null primary key, NAME varchar(40), AMOUNT numeric(15,2), STAMP timestamp, "
+                " (ID integer not null primary key, NAME varchar(40), AMOUNT numeric(15,2), STAMP "
+                "timestamp, "
                 "FLAG char(1), NOTE varchar(100))");
         Fill("T100K", kRows);
         Fill("T1K", 1000);
@@ -61,7 +63,8 @@ struct BenchDatabase {
         Run("execute block as declare i integer = 0; begin while (i < " + std::to_string(rows) +
             ") do begin insert into " + table +
             " values (:i, 'Cliente ' || mod(:i * 7919, 1000), :i / 4.0, "
-            "dateadd(:i second to timestamp '2026-01-01 00:00:00'), 'S', 'Año ' || :i); i = i + 1; end end");
+            "dateadd(:i second to timestamp '2026-01-01 00:00:00'), 'S', 'Año ' || :i); i = i + 1; "
+            "end end");
     }
 
     void Run(const std::string& sql) {
@@ -99,7 +102,8 @@ void BM_StatementToTheEnd(benchmark::State& state) {
         select.ExecQuery();
         const int columns = select.FieldCount();
         while (!select.Eof()) {
-            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(select.Fields(i).AsVariant());
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(select.Fields(i).AsVariant());
             ++rows;
             select.Next();
         }

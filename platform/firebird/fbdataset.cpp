@@ -28,7 +28,9 @@ constexpr const char* kColumnMetadataSQL =
 constexpr int kKeyColumn = -1;      // the column is the row key
 constexpr int kSkippedColumn = -2;  // a type no field shows (arrays)
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // The row key is kept in the record as a text of its raw bytes, which an
 // 8-byte key holds without an allocation.
@@ -61,7 +63,9 @@ std::string KeyFromHex(const std::string& hex) {
 }
 
 // RDB$DB_KEY as a RETURNING clause gives it back, which cannot alias it.
-bool IsUnaliasedDbKey(const FbFieldInfo& column) { return column.Name == "DB_KEY" && column.FieldName == "DB_KEY"; }
+bool IsUnaliasedDbKey(const FbFieldInfo& column) {
+    return column.Name == "DB_KEY" && column.FieldName == "DB_KEY";
+}
 
 }  // namespace
 
@@ -132,10 +136,18 @@ void FbDataSet::SetParamCheck(bool check) {
         statement->SetParamCheck(check);
 }
 
-const std::string& FbDataSet::InsertText() const { return UpdateObject ? UpdateObject->InsertSQL : InsertSQL; }
-const std::string& FbDataSet::ModifyText() const { return UpdateObject ? UpdateObject->ModifySQL : ModifySQL; }
-const std::string& FbDataSet::DeleteText() const { return UpdateObject ? UpdateObject->DeleteSQL : DeleteSQL; }
-const std::string& FbDataSet::RefreshText() const { return UpdateObject ? UpdateObject->RefreshSQL : RefreshSQL; }
+const std::string& FbDataSet::InsertText() const {
+    return UpdateObject ? UpdateObject->InsertSQL : InsertSQL;
+}
+const std::string& FbDataSet::ModifyText() const {
+    return UpdateObject ? UpdateObject->ModifySQL : ModifySQL;
+}
+const std::string& FbDataSet::DeleteText() const {
+    return UpdateObject ? UpdateObject->DeleteSQL : DeleteSQL;
+}
+const std::string& FbDataSet::RefreshText() const {
+    return UpdateObject ? UpdateObject->RefreshSQL : RefreshSQL;
+}
 
 void FbDataSet::Prepare() {
     if (Prepared()) return;
@@ -150,7 +162,8 @@ void FbDataSet::Prepare() {
 
 void FbDataSet::Unprepare() {
     Close();
-    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_}) statement->Unprepare();
+    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
+        statement->Unprepare();
     described_ = false;
 }
 
@@ -225,11 +238,12 @@ void FbDataSet::ReadColumnMetadata() {
         if (info.RelationName.empty() || info.FieldName.empty()) continue;
         auto relation = relations.find(info.RelationName);
         if (relation == relations.end()) {
-            relation = relations.emplace(info.RelationName, std::map<std::string, ColumnFacts>()).first;
+            relation =
+                relations.emplace(info.RelationName, std::map<std::string, ColumnFacts>()).first;
             metadata.ParamByName("RELATION_NAME").SetValue(Variant(info.RelationName));
             for (metadata.ExecQuery(); !metadata.Eof(); metadata.Next())
-                relation->second[metadata.Fields(0).AsString()] = {metadata.Fields(1).AsInteger() != 0,
-                                                                   metadata.Fields(2).AsInteger() != 0};
+                relation->second[metadata.Fields(0).AsString()] = {
+                    metadata.Fields(1).AsInteger() != 0, metadata.Fields(2).AsInteger() != 0};
             metadata.Close();
         }
         auto facts = relation->second.find(info.FieldName);
@@ -430,7 +444,8 @@ std::string FbDataSet::GetDBKey() const {
     return hex;
 }
 
-bool FbDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options) {
+bool FbDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values,
+                       LocateOptions options) {
     if (!Utf8SameText(keyFields, kDbKeyName) || values.size() != 1)
         return DataSet::Locate(keyFields, values, options);
     CheckBrowseMode();
@@ -471,7 +486,8 @@ std::optional<std::size_t> FbDataSet::FindBookmarkRecord(Bookmark bookmark) {
 }
 
 bool FbDataSet::CanModify() const {
-    return DataSet::CanModify() && (!InsertText().empty() || !ModifyText().empty() || !DeleteText().empty());
+    return DataSet::CanModify() &&
+           (!InsertText().empty() || !ModifyText().empty() || !DeleteText().empty());
 }
 
 }  // namespace zor

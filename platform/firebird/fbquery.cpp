@@ -6,7 +6,9 @@
 
 namespace zor {
 
-FbQuery::~FbQuery() { CloseWhileDestroying(); }
+FbQuery::~FbQuery() {
+    CloseWhileDestroying();
+}
 
 void FbQuery::SelectSQLChanged() {
     params_.clear();
@@ -55,6 +57,8 @@ void FbQuery::ExecSQL() {
     statement.Close();
 }
 
-bool FbQuery::CanModify() const { return UpdateObject != nullptr && FbDataSet::CanModify(); }
+bool FbQuery::CanModify() const {
+    return UpdateObject != nullptr && FbDataSet::CanModify();
+}
 
 }  // namespace zor

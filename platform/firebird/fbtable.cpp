@@ -37,7 +37,9 @@ std::vector<std::string> SplitNames(const std::string& names) {
 
 }  // namespace
 
-FbTable::~FbTable() { CloseWhileDestroying(); }
+FbTable::~FbTable() {
+    CloseWhileDestroying();
+}
 
 void FbTable::SetTableName(std::string name) {
     if (name == tableName_) return;
@@ -110,7 +112,8 @@ void FbTable::ReadMetadata() {
     statement.SetSQL(kRelationSQL);
     statement.ParamByName("NAME").SetValue(Variant(stored));
     statement.ExecQuery();
-    updatable_ = !statement.Eof() && statement.Fields(0).AsInteger() == 0 && statement.Fields(1).AsInteger() == 8;
+    updatable_ = !statement.Eof() && statement.Fields(0).AsInteger() == 0 &&
+                 statement.Fields(1).AsInteger() == 8;
     statement.Close();
 
     columns_.clear();
@@ -165,7 +168,8 @@ std::vector<std::string> FbTable::OrderFields() {
     if (!indexFieldNames_.empty()) return SplitNames(indexFieldNames_);
     const std::string wanted = indexName_.empty() ? std::string() : StoredIdentifier(indexName_);
     for (const FbIndexDef& index : IndexDefs())
-        if (wanted.empty() ? DefaultIndex && index.Primary : index.Name == wanted) return index.Fields;
+        if (wanted.empty() ? DefaultIndex && index.Primary : index.Name == wanted)
+            return index.Fields;
     if (!wanted.empty()) throw FbError("Index '" + indexName_ + "' not found");
     return {};
 }
@@ -190,7 +194,9 @@ void FbTable::GenerateSQL() {
     regenerate_ = false;
 }
 
-std::string FbTable::CurrentWhere() const { return Filtered() ? Filter : std::string(); }
+std::string FbTable::CurrentWhere() const {
+    return Filtered() ? Filter : std::string();
+}
 
 void FbTable::InternalOpen() {
     // Filter is the dataset's plain member: a text set while closed is seen here.
@@ -203,6 +209,8 @@ void FbTable::InternalRefresh() {
     ReopenCursor(CurrentDBKey(), index ? GetBookmark().value : 0);
 }
 
-bool FbTable::CanModify() const { return updatable_ && FbDataSet::CanModify(); }
+bool FbTable::CanModify() const {
+    return updatable_ && FbDataSet::CanModify();
+}
 
 }  // namespace zor

@@ -11,7 +11,8 @@ bool IsPlainStored(std::string_view name) {
     if (name.empty()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        const bool plain = c == '$' || c == '_' || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
+        const bool plain =
+            c == '$' || c == '_' || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
         if (!plain) return false;
     }
     return true;
@@ -23,7 +24,8 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::string JoinNames(const std::vector<std::string>& names, std::string_view prefix, std::string_view suffix) {
+std::string JoinNames(const std::vector<std::string>& names, std::string_view prefix,
+                      std::string_view suffix) {
     std::string list;
     for (const std::string& name : names) {
         if (!list.empty()) list += ", ";
@@ -58,12 +60,14 @@ std::string QuoteStoredIdentifier(std::string_view stored) {
     return quoted + '"';
 }
 
-FbTableStatements GenerateTableStatements(std::string_view table, const std::vector<FbTableColumn>& columns,
-                                          std::string_view where, const std::vector<std::string>& order,
-                                          bool descending) {
+FbTableStatements GenerateTableStatements(std::string_view table,
+                                          const std::vector<FbTableColumn>& columns,
+                                          std::string_view where,
+                                          const std::vector<std::string>& order, bool descending) {
     const std::string name = QuoteStoredIdentifier(table);
     const std::string keyCondition = std::string(" where RDB$DB_KEY = :") + kDbKeyName;
-    const std::string selectAll = "select " + name + ".*, RDB$DB_KEY as " + kDbKeyName + " from " + name;
+    const std::string selectAll =
+        "select " + name + ".*, RDB$DB_KEY as " + kDbKeyName + " from " + name;
     std::vector<std::string> written;
     for (const FbTableColumn& column : columns)
         if (!column.Computed) written.push_back(column.Name);
@@ -71,7 +75,8 @@ FbTableStatements GenerateTableStatements(std::string_view table, const std::vec
     FbTableStatements statements;
     statements.Select = selectAll;
     if (!where.empty()) statements.Select += " where " + std::string(where);
-    if (!order.empty()) statements.Select += " order by " + JoinNames(order, "", descending ? " desc" : "");
+    if (!order.empty())
+        statements.Select += " order by " + JoinNames(order, "", descending ? " desc" : "");
     statements.Refresh = selectAll + keyCondition;
     statements.Insert = "insert into " + name + " (" + JoinNames(written, "", "") + ") values (" +
                         JoinNames(written, ":", "") + ") returning RDB$DB_KEY";

@@ -44,8 +44,9 @@ std::string QuoteStoredIdentifier(std::string_view stored);
 
 // `where` is the filter text (empty for none); `order` the stored names of
 // the fields to sort by, each descending when `descending` is set.
-FbTableStatements GenerateTableStatements(std::string_view table, const std::vector<FbTableColumn>& columns,
-                                          std::string_view where, const std::vector<std::string>& order,
-                                          bool descending);
+FbTableStatements GenerateTableStatements(std::string_view table,
+                                          const std::vector<FbTableColumn>& columns,
+                                          std::string_view where,
+                                          const std::vector<std::string>& order, bool descending);
 
 }  // namespace zor

@@ -19,23 +19,31 @@ class FbDataSetTest : public FbClient {
 protected:
     void SetUp() override {
         FbClient::SetUp();
-        Execute({"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO varchar(40), "
-                 "IMPORTE numeric(15,2), DOBLE computed by (IMPORTE * 2), "
-                 "constraint PK_LINEAS primary key (EMPRESA, NUMERO), constraint CHK_IMPORTE check (IMPORTE >= 0))",
-                 "execute block as declare e integer = 1; declare n integer; begin "
-                 "while (e <= 3) do begin n = 1; while (n <= 10) do begin "
-                 "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n, :n); n = n + 1; end e = e + 1; end end"});
+        Execute(
+            {"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO "
+             "varchar(40), "
+             "IMPORTE numeric(15,2), DOBLE computed by (IMPORTE * 2), "
+             "constraint PK_LINEAS primary key (EMPRESA, NUMERO), constraint CHK_IMPORTE check "
+             "(IMPORTE >= 0))",
+             "execute block as declare e integer = 1; declare n integer; begin "
+             "while (e <= 3) do begin n = 1; while (n <= 10) do begin "
+             "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n, :n); n = n + 1; end e = e "
+             "+ 1; end end"});
         dataSet_.SetDatabase(&database_);
         dataSet_.SetTransaction(&transaction_);
         dataSet_.SetSelectSQL(kSelect);
         dataSet_.InsertSQL =
-            "insert into LINEAS (EMPRESA, NUMERO, TEXTO, IMPORTE) values (:EMPRESA, :NUMERO, :TEXTO, :IMPORTE)";
+            "insert into LINEAS (EMPRESA, NUMERO, TEXTO, IMPORTE) values (:EMPRESA, :NUMERO, "
+            ":TEXTO, :IMPORTE)";
         dataSet_.ModifySQL =
-            "update LINEAS set EMPRESA = :EMPRESA, NUMERO = :NUMERO, TEXTO = :TEXTO, IMPORTE = :IMPORTE "
+            "update LINEAS set EMPRESA = :EMPRESA, NUMERO = :NUMERO, TEXTO = :TEXTO, IMPORTE = "
+            ":IMPORTE "
             "where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
-        dataSet_.DeleteSQL = "delete from LINEAS where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
+        dataSet_.DeleteSQL =
+            "delete from LINEAS where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
         dataSet_.RefreshSQL =
-            "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA and NUMERO = :NUMERO";
+            "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
+            "and NUMERO = :NUMERO";
         dataSet_.BufferChunks = 4;
     }
 
@@ -49,11 +57,14 @@ protected:
         reader.SetDefaultDatabase(&other);
         reader.StartTransaction();
         FbStatement select(&other, &reader);
-        select.SetSQL("select TEXTO, cast(IMPORTE as varchar(20)) from LINEAS where EMPRESA = :E and NUMERO = :N");
+        select.SetSQL(
+            "select TEXTO, cast(IMPORTE as varchar(20)) from LINEAS where EMPRESA = :E and NUMERO "
+            "= :N");
         select.ParamByName("E").SetAsInteger(empresa);
         select.ParamByName("N").SetAsInteger(numero);
         select.ExecQuery();
-        std::string seen = select.Eof() ? "-" : select.Fields(0).AsString() + "|" + select.Fields(1).AsString();
+        std::string seen =
+            select.Eof() ? "-" : select.Fields(0).AsString() + "|" + select.Fields(1).AsString();
         select.Close();
         reader.Commit();
         return seen;
@@ -74,12 +85,14 @@ protected:
     }
 
     std::string CurrentKey() {
-        return dataSet_.FieldByName("EMPRESA").AsString() + "/" + dataSet_.FieldByName("NUMERO").AsString();
+        return dataSet_.FieldByName("EMPRESA").AsString() + "/" +
+               dataSet_.FieldByName("NUMERO").AsString();
     }
 
     void UseReadCommitted() {
         transaction_.Params().Clear();
-        for (const char* name : {"nowait", "rec_version", "read_committed"}) transaction_.Params().Add(name);
+        for (const char* name : {"nowait", "rec_version", "read_committed"})
+            transaction_.Params().Add(name);
     }
 
     FbDataSet dataSet_;
@@ -204,7 +217,8 @@ TEST_F(FbDataSetTest, RefreshRereadsOnlyTheCurrentRow) {
     EXPECT_EQ(CurrentKey(), "1/2");
     EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
     dataSet_.Prior();
-    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "L1-1") << "other cached rows are not re-read";
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "L1-1")
+        << "other cached rows are not re-read";
 }
 
 TEST_F(FbDataSetTest, WithoutRefreshStatementRefreshRunsTheSelectAgain) {
@@ -252,8 +266,9 @@ TEST_F(FbDataSetTest, PlainCommitClosesCommitRetainingKeepsOpen) {
 }
 
 TEST_F(FbDataSetTest, SelectParametersRefilledForADetail) {
-    dataSet_.SetSelectSQL("select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
-                          "order by NUMERO");
+    dataSet_.SetSelectSQL(
+        "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
+        "order by NUMERO");
     dataSet_.ParamByName("EMPRESA").SetAsInteger(2);
     dataSet_.Open();
     dataSet_.Last();
@@ -275,8 +290,10 @@ TEST_F(FbDataSetTest, WithoutStatementsItIsReadOnly) {
     dataSet_.Open();
     EXPECT_FALSE(dataSet_.CanModify());
     EXPECT_THROW(dataSet_.Edit(), EDatabaseError);
-    FbUpdateSQL update{"", "update LINEAS set TEXTO = :TEXTO where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO",
-                       "", ""};
+    FbUpdateSQL update{
+        "",
+        "update LINEAS set TEXTO = :TEXTO where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO",
+        "", ""};
     dataSet_.UpdateObject = &update;
     EXPECT_TRUE(dataSet_.CanModify());
     dataSet_.Edit();
@@ -298,9 +315,10 @@ namespace {
 // NULL column with a default is required, and a post re-reads the record
 // only when some column may have been filled by the server.
 TEST_F(FbClient, ColumnMetadataDecidesRequiredReadOnlyAndRefresh) {
-    Execute({"create table A (ID integer default 0 not null, ESTADO char(1) default 'A', "
-             "DOBLE computed by (ID * 2))",
-             "create table B (ID integer default 0 not null, NOMBRE varchar(10) default '')"});
+    Execute(
+        {"create table A (ID integer default 0 not null, ESTADO char(1) default 'A', "
+         "DOBLE computed by (ID * 2))",
+         "create table B (ID integer default 0 not null, NOMBRE varchar(10) default '')"});
     FbDataSet dataSet;
     dataSet.SetDatabase(&database_);
     dataSet.SetTransaction(&transaction_);

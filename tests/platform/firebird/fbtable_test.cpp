@@ -19,18 +19,21 @@ class FbTableTest : public FbClient {
 protected:
     void SetUp() override {
         FbClient::SetUp();
-        Execute({"create table CLIENTES (ID integer not null primary key, NOMBRE varchar(40), "
-                 "\"Ciudad\" varchar(30), ALTA date default current_date, "
-                 "NOMBRE_MAYUS computed by (upper(NOMBRE)))",
-                 "create descending index IX_CLIENTES_NOMBRE on CLIENTES (NOMBRE)",
-                 "create table LINEAS (EMPRESA integer not null, SERIE char(2) not null, NUMERO integer not null, "
-                 "TEXTO varchar(40), constraint PK_LINEAS primary key (EMPRESA, SERIE, NUMERO))",
-                 "create view VW_CLIENTES as select ID, NOMBRE from CLIENTES",
-                 "create view VW_DOBLE as select C.ID, L.TEXTO from CLIENTES C join LINEAS L on L.NUMERO = C.ID",
-                 "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (1, 'Zapata', 'Lugo')",
-                 "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (2, 'Alonso', 'Vigo')",
-                 "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (3, 'Mendez', 'Lugo')",
-                 "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (4, 'Barros', 'Vigo')"});
+        Execute(
+            {"create table CLIENTES (ID integer not null primary key, NOMBRE varchar(40), "
+             "\"Ciudad\" varchar(30), ALTA date default current_date, "
+             "NOMBRE_MAYUS computed by (upper(NOMBRE)))",
+             "create descending index IX_CLIENTES_NOMBRE on CLIENTES (NOMBRE)",
+             "create table LINEAS (EMPRESA integer not null, SERIE char(2) not null, NUMERO "
+             "integer not null, "
+             "TEXTO varchar(40), constraint PK_LINEAS primary key (EMPRESA, SERIE, NUMERO))",
+             "create view VW_CLIENTES as select ID, NOMBRE from CLIENTES",
+             "create view VW_DOBLE as select C.ID, L.TEXTO from CLIENTES C join LINEAS L on "
+             "L.NUMERO = C.ID",
+             "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (1, 'Zapata', 'Lugo')",
+             "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (2, 'Alonso', 'Vigo')",
+             "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (3, 'Mendez', 'Lugo')",
+             "insert into CLIENTES (ID, NOMBRE, \"Ciudad\") values (4, 'Barros', 'Vigo')"});
     }
 
     FbTable& Table(const std::string& name) {
@@ -53,13 +56,17 @@ protected:
 TEST_F(FbTableTest, GeneratesStatementsForASingleKey) {
     FbTable& table = Table("clientes");
     table.Open();
-    EXPECT_EQ(table.SelectSQL(), "select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES order by ID");
-    EXPECT_EQ(table.RefreshSQL, "select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES "
-                                "where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
-    EXPECT_EQ(table.InsertSQL, "insert into CLIENTES (ID, NOMBRE, \"Ciudad\", ALTA) "
-                               "values (:ID, :NOMBRE, :\"Ciudad\", :ALTA) returning RDB$DB_KEY");
-    EXPECT_EQ(table.ModifySQL, "update CLIENTES set ID = :ID, NOMBRE = :NOMBRE, \"Ciudad\" = :\"Ciudad\", "
-                               "ALTA = :ALTA where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
+    EXPECT_EQ(table.SelectSQL(),
+              "select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES order by ID");
+    EXPECT_EQ(table.RefreshSQL,
+              "select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES "
+              "where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
+    EXPECT_EQ(table.InsertSQL,
+              "insert into CLIENTES (ID, NOMBRE, \"Ciudad\", ALTA) "
+              "values (:ID, :NOMBRE, :\"Ciudad\", :ALTA) returning RDB$DB_KEY");
+    EXPECT_EQ(table.ModifySQL,
+              "update CLIENTES set ID = :ID, NOMBRE = :NOMBRE, \"Ciudad\" = :\"Ciudad\", "
+              "ALTA = :ALTA where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
     EXPECT_EQ(table.DeleteSQL, "delete from CLIENTES where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
     EXPECT_EQ(table.PrimaryIndexFields(), "ID");
     EXPECT_FALSE(table.RegenerateSQL());
@@ -70,12 +77,15 @@ TEST_F(FbTableTest, GeneratesStatementsForACompositeKeyWithFilter) {
     table.SetFilter("EMPRESA = 1");
     table.SetFiltered(true);
     table.Open();
-    EXPECT_EQ(table.SelectSQL(), "select LINEAS.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS "
-                                 "where EMPRESA = 1 order by EMPRESA, SERIE, NUMERO");
-    EXPECT_EQ(table.InsertSQL, "insert into LINEAS (EMPRESA, SERIE, NUMERO, TEXTO) "
-                               "values (:EMPRESA, :SERIE, :NUMERO, :TEXTO) returning RDB$DB_KEY");
-    EXPECT_EQ(table.ModifySQL, "update LINEAS set EMPRESA = :EMPRESA, SERIE = :SERIE, NUMERO = :NUMERO, "
-                               "TEXTO = :TEXTO where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
+    EXPECT_EQ(table.SelectSQL(),
+              "select LINEAS.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS "
+              "where EMPRESA = 1 order by EMPRESA, SERIE, NUMERO");
+    EXPECT_EQ(table.InsertSQL,
+              "insert into LINEAS (EMPRESA, SERIE, NUMERO, TEXTO) "
+              "values (:EMPRESA, :SERIE, :NUMERO, :TEXTO) returning RDB$DB_KEY");
+    EXPECT_EQ(table.ModifySQL,
+              "update LINEAS set EMPRESA = :EMPRESA, SERIE = :SERIE, NUMERO = :NUMERO, "
+              "TEXTO = :TEXTO where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
     EXPECT_EQ(table.DeleteSQL, "delete from LINEAS where RDB$DB_KEY = :IBX_INTERNAL_DBKEY");
     EXPECT_EQ(table.PrimaryIndexFields(), "EMPRESA;SERIE;NUMERO");
 }
@@ -105,7 +115,8 @@ TEST_F(FbTableTest, OrderFollowsIndexFieldNamesIndexNameOrNone) {
         if (*c.indexFieldNames) table.SetIndexFieldNames(c.indexFieldNames);
         table.Open();
         EXPECT_EQ(table.SelectSQL(),
-                  std::string("select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES") + c.orderBy)
+                  std::string("select CLIENTES.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from CLIENTES") +
+                      c.orderBy)
             << c.what;
     }
 }
@@ -136,7 +147,8 @@ TEST_F(FbTableTest, SwitchingIndexOrFilterReturnsToTheSameRow) {
 }
 
 TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
-    for (const char* name : {"nowait", "rec_version", "read_committed"}) transaction_.Params().Add(name);
+    for (const char* name : {"nowait", "rec_version", "read_committed"})
+        transaction_.Params().Add(name);
     FbTable& table = Table("CLIENTES");
     table.Open();
     ASSERT_TRUE(table.CanModify());
@@ -162,7 +174,8 @@ TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
     ASSERT_TRUE(table.Locate("ID", Variant(1)));
     table.Refresh();
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
-    EXPECT_EQ(Names(), "Aaron,Abad,Castro,Mendez,Zapata") << "the re-run select sees the other's row";
+    EXPECT_EQ(Names(), "Aaron,Abad,Castro,Mendez,Zapata")
+        << "the re-run select sees the other's row";
 }
 
 TEST_F(FbTableTest, AViewOfTheTableIsReadOnly) {
@@ -186,12 +199,9 @@ TEST(FbTableSql, QuotesOnlyWhatNeedsIt) {
         const char* quoted;
     };
     const Case cases[] = {
-        {"clientes", "CLIENTES", "CLIENTES"},
-        {" Cod_Empresa ", "COD_EMPRESA", "COD_EMPRESA"},
-        {"\"Ciudad\"", "Ciudad", "\"Ciudad\""},
-        {"\"A \"\"B\"\"\"", "A \"B\"", "\"A \"\"B\"\"\""},
-        {"\"1ST\"", "1ST", "\"1ST\""},
-        {"RDB$DATABASE", "RDB$DATABASE", "RDB$DATABASE"},
+        {"clientes", "CLIENTES", "CLIENTES"},   {" Cod_Empresa ", "COD_EMPRESA", "COD_EMPRESA"},
+        {"\"Ciudad\"", "Ciudad", "\"Ciudad\""}, {"\"A \"\"B\"\"\"", "A \"B\"", "\"A \"\"B\"\"\""},
+        {"\"1ST\"", "1ST", "\"1ST\""},          {"RDB$DATABASE", "RDB$DATABASE", "RDB$DATABASE"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StoredIdentifier(c.typed), c.stored) << c.typed;
@@ -200,8 +210,8 @@ TEST(FbTableSql, QuotesOnlyWhatNeedsIt) {
 }
 
 TEST(FbSqlParams, QuotedParameterNames) {
-    const SqlWithPositionalParams rewritten =
-        ReplaceNamedParams("update T set \"Ciudad\" = :\"Ciudad\", X = :\"A \"\"B\"\"\" where ID = :ID");
+    const SqlWithPositionalParams rewritten = ReplaceNamedParams(
+        "update T set \"Ciudad\" = :\"Ciudad\", X = :\"A \"\"B\"\"\" where ID = :ID");
     EXPECT_EQ(rewritten.Sql, "update T set \"Ciudad\" = ?, X = ? where ID = ?");
     EXPECT_EQ(rewritten.Names, (std::vector<std::string>{"Ciudad", "A \"B\"", "ID"}));
 }
@@ -217,7 +227,8 @@ protected:
 TEST_F(FbQueryTest, ParametersFollowTheText) {
     FbQuery query;
     Bind(query);
-    query.SetSQL("select NOMBRE from CLIENTES where \"Ciudad\" = :CIUDAD and ID > :DESDE or ID = :desde");
+    query.SetSQL(
+        "select NOMBRE from CLIENTES where \"Ciudad\" = :CIUDAD and ID > :DESDE or ID = :desde");
     ASSERT_EQ(query.ParamCount(), 2) << "one per name";
     query.ParamByName("ciudad").SetAsString("Vigo");
     query.ParamByName("DESDE").SetAsString("");
