@@ -15,10 +15,12 @@ namespace {
 constexpr const char* kSelect =
     "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L order by EMPRESA, NUMERO";
 
-class FbDataSetTest : public FbClient {
+class FbDataSetFixture : public FbClientFixture {
 protected:
+    explicit FbDataSetFixture(FbAccess access) : FbClientFixture(access) {}
+
     void SetUp() override {
-        FbClient::SetUp();
+        FbClientFixture::SetUp();
         Execute(
             {"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO "
              "varchar(40), "
@@ -97,6 +99,30 @@ protected:
 
     FbDataSet dataSet_;
 };
+
+class FbDataSetTest : public FbDataSetFixture {
+protected:
+    FbDataSetTest() : FbDataSetFixture(FbAccess::Embedded) {}
+};
+
+class FbDataSetLoopback : public FbDataSetFixture {
+protected:
+    FbDataSetLoopback() : FbDataSetFixture(FbAccess::Loopback) {}
+};
+
+// The same dataset through the server on 127.0.0.1.
+TEST_F(FbDataSetLoopback, ScrollsEditsAndPostsThroughTheServer) {
+    dataSet_.Open();
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("último");
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(3, 10), "último|10.00");
+    EXPECT_EQ(dataSet_.FieldByName("DOBLE").AsInteger(), 20);
+}
 
 TEST_F(FbDataSetTest, OpensLazilyAndScrollsToTheEnd) {
     dataSet_.Open();
