@@ -30,6 +30,9 @@ function(zor_test)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} zor_test_support
                         GTest::gtest GTest::gmock GTest::gtest_main zor_warnings)
+  # Golden files and fixtures beside the test sources.
+  target_compile_definitions(${ARG_NAME} PRIVATE
+                             ZOR_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
   gtest_discover_tests(${ARG_NAME}
     TEST_FILTER "-*Loopback.*"
     DISCOVERY_MODE PRE_TEST

@@ -37,6 +37,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A field of the real user's entry in the password database; empty when
+// there is none.
+std::string OwnPasswordEntry(char* passwd::*field) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return {};
+    return found->*field;
+}
+
 constexpr std::string_view kVersionMarker = "\x01" "FILEVERSION=";
 constexpr std::string_view kScratchPrefix = "zorvotmp_";
 
@@ -281,13 +291,13 @@ std::string GetLoginName() {
         const char* value = std::getenv(variable);
         if (value != nullptr && value[0] != '\0') return value;
     }
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-        return found->pw_name;
-    }
-    return {};
+    return OwnPasswordEntry(&passwd::pw_name);
+}
+
+std::string GetUserProfileFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    return OwnPasswordEntry(&passwd::pw_dir);
 }
 
 std::string GetComputerNameStr() {

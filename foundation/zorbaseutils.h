@@ -62,6 +62,10 @@ std::string StringToASCII(std::string_view s, std::string_view replacement, bool
 // password database's name of the real user.
 std::string GetLoginName();
 
+// The user's profile folder: HOME when set, else the password database's
+// home of the real user.
+std::string GetUserProfileFolder();
+
 // The computer's name; empty on failure.
 std::string GetComputerNameStr();
 

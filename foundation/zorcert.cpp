@@ -1,6 +1,7 @@
 #include "zorcert.h"
 
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -57,9 +58,38 @@ struct CertNames {
     std::string simple;
 };
 
+// PKCS#12 files exported by older Windows versions and browsers protect the
+// certificate with RC2-40, which OpenSSL 3 keeps in its legacy provider.
+// Loading a provider by name stops the default one from loading by itself,
+// so both are loaded, once for the process, and unloaded at its end.
+class LegacyCiphers {
+public:
+    LegacyCiphers()
+        : default_(OSSL_PROVIDER_load(nullptr, "default")),
+          legacy_(OSSL_PROVIDER_load(nullptr, "legacy")) {
+        if (default_ == nullptr || legacy_ == nullptr) {
+            Trace(tlWarning, "GetCertificateByName - no se pueden cargar los cifrados antiguos de "
+                             "OpenSSL: los certificados exportados con ellos no se podrán leer");
+        }
+    }
+    ~LegacyCiphers() {
+        if (legacy_ != nullptr) OSSL_PROVIDER_unload(legacy_);
+        if (default_ != nullptr) OSSL_PROVIDER_unload(default_);
+    }
+    LegacyCiphers(const LegacyCiphers&) = delete;
+    LegacyCiphers& operator=(const LegacyCiphers&) = delete;
+
+private:
+    OSSL_PROVIDER* default_;
+    OSSL_PROVIDER* legacy_;
+};
+
+void LoadLegacyCiphers() { static const LegacyCiphers ciphers; }
+
 // The names of the certificate of a PKCS#12 file, or nullopt when it cannot
 // be opened with the password.
 std::optional<CertNames> ReadNames(const std::string& bytes, const std::string& password) {
+    LoadLegacyCiphers();
     const unsigned char* cursor = reinterpret_cast<const unsigned char*>(bytes.data());
     std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(
         d2i_PKCS12(nullptr, &cursor, static_cast<long>(bytes.size())), &PKCS12_free);

@@ -136,7 +136,7 @@ TDateTime StringToDateTimeAuto(std::string_view text) {
         datePart = text;
     } else if (text.find(':') == std::string_view::npos && text.size() > 6) {
         datePart = text.substr(0, 8);
-        timePart = text.substr(8);
+        timePart = text.substr(datePart.size());
     } else {
         timePart = text;
     }
@@ -202,9 +202,14 @@ void ParseFecha(std::string_view text, TDateTime& date, std::string_view prefix,
         if (!year.relative && year.value > 0)
             base.year = year.value;
         else if (year.relative)
-            base.year += year.value;
+            // Clamped so that a huge step is the date error, not an overflow.
+            base.year = static_cast<int>(std::clamp<int64_t>(int64_t{base.year} + year.value, 0, 10000));
         TDateTime result = EncodeDate(base.year, base.month, base.day);
-        if (day.relative) result += day.value;
+        if (day.relative) {
+            result += day.value;
+            // Past either end of the calendar: the date error, not "0000-00-00".
+            if (DecodeDate(result).year == 0) throw Exception(kDateEncodeError);
+        }
         if (month.relative) result = IncMonth(result, month.value);
         isoText = IsoDate(result);
         date = result;

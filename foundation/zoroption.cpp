@@ -122,9 +122,11 @@ std::string LowerExtension(const std::string& fileName) {
     return Utf8LowerCase(fs::path(fileName).extension().string());
 }
 
+// The position counts bytes from 1, as everywhere in the program; the
+// parser's offset counts from 0.
 std::string ParseErrorText(const std::string& fileName, const pugi::xml_parse_result& result) {
     return "Error al leer el fichero de opciones " + fileName + ": " + result.description() +
-           " (posición " + std::to_string(result.offset) + ")";
+           " (posición " + std::to_string(result.offset + 1) + ")";
 }
 
 pugi::xml_document ParseFile(const std::string& fileName) {
@@ -453,15 +455,18 @@ void TZorOption::SaveXML(const std::string& fileName, bool appNameAsRoot) {
         document.append_child(rootName.c_str());
     }
     pugi::xml_node root = document.document_element();
-    WriteTo(root, nullptr, appNameAsRoot);
+    WriteTo(root, nullptr, appNameAsRoot, false);
     std::ostringstream text;
     document.save(text, kIndent.data(), pugi::format_default, pugi::encoding_utf8);
     SaveFile(fileName, text.str());
     Trace(tlTrace, "...SaveXML");
 }
 
-void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot) {
+void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot,
+                         bool saveAll) {
     ZTRACE(tlTrace, "InternalSaveSXF(" + std::string(element.name()) + ")...");
+    // The start-up's "write every option" switch is set on the root only.
+    saveAll = saveAll || SaveAll;
     OptionPtr<> ownDefaults;
     if (defaults == nullptr) {
         const OptionClass& defaultsClass =
@@ -513,12 +518,12 @@ void TZorOption::WriteTo(pugi::xml_node& element, TZorOption* defaults, bool app
                 continue;
             }
             if (!child) child = element.append_child(name.c_str());
-            section->WriteTo(child, defaults->Section(name), false);
+            section->WriteTo(child, defaults->Section(name), false, saveAll);
             continue;
         }
 
         std::string value = ValueText(*prop, *this);
-        if (!SaveAll && value == ValueText(*defaultProp, *defaults)) {
+        if (!saveAll && value == ValueText(*defaultProp, *defaults)) {
             Trace(tlAll, "  ...no se tiene que guardar porque coincide con el valor por defecto...");
             if (attribute) {
                 Trace(tlAll, "  ...borramos el atributo...");

@@ -121,6 +121,7 @@ public:
     std::string RootName;
     std::string AppName;
     std::string SecondExt;
+    // Write every property, defaults included; also in every section.
     bool SaveAll = false;
     bool Excluded = false;
     const OptionClass* RequiredClass = nullptr;
@@ -138,13 +139,20 @@ private:
     void CreateSections();
     void WriteBackIfModified() noexcept;
     void ReadFrom(const pugi::xml_node& element);
-    void WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot);
+    // saveAll: an owner being written has SaveAll set.
+    void WriteTo(pugi::xml_node& element, TZorOption* defaults, bool appNameAsRoot, bool saveAll);
     bool IsExcluded(const std::string& name) const;
 
     std::vector<std::pair<std::string, OptionPtr<>>> sections_;
     TZorOption* owner_ = nullptr;
     bool modified_ = false;
 };
+
+// Declares, inside an option class, its table and the virtual accessor that
+// returns it.
+#define ZOR_OPTION_CLASS                     \
+    static const OptionClass& StaticClass(); \
+    const OptionClass& Class() const override { return StaticClass(); }
 
 // Builders of property table entries over the fields or accessors of class C.
 inline PropDesc NewProp(std::string name, PropKind kind) {

@@ -22,10 +22,7 @@ std::string TruncStr(std::string_view s, int maxLen, std::string_view suffix) {
     return std::string(Utf8Truncate(suffix, limit));
 }
 
-namespace {
-
-// The runtime's Trim: every character up to the blank goes at both ends.
-std::string_view Trimmed(std::string_view s) {
+std::string_view Trim(std::string_view s) {
     std::size_t begin = 0;
     std::size_t end = s.size();
     while (begin < end && static_cast<unsigned char>(s[begin]) <= ' ') ++begin;
@@ -33,12 +30,10 @@ std::string_view Trimmed(std::string_view s) {
     return s.substr(begin, end - begin);
 }
 
-}  // namespace
-
 std::string RemoveNumSuffix(std::string_view s, std::string_view sep) {
     const std::size_t at = sep.empty() ? std::string_view::npos : s.find_last_of(sep);
     if (at == std::string_view::npos || !IsInteger(s.substr(at + 1))) return std::string(s);
-    return std::string(Trimmed(s.substr(0, at)));
+    return std::string(Trim(s.substr(0, at)));
 }
 
 std::string RemoveFieldNumSuffix(std::string_view name) {

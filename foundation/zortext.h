@@ -10,6 +10,10 @@
 
 namespace zor {
 
+// The runtime's Trim: every byte up to the blank (controls included) goes at
+// both ends.
+std::string_view Trim(std::string_view s);
+
 // mode 1 upper case, 2 lower case (ANSI rules, so "ñ" <-> "Ñ"), else s.
 std::string ChangeCase(std::string_view s, int mode);
 

@@ -8,6 +8,7 @@
 #include "exception.h"
 #include "trace.h"
 #include "utf8.h"
+#include "zortext.h"
 
 namespace zor {
 
@@ -19,17 +20,6 @@ const char kOpenComment[] = "Bloque de comentario abierto en '";
 const char kUnclosedBracket[] = "Paréntesis sin cerrar en '";
 
 const CharSet kBlanks(" \t\n\r");
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 [[noreturn]] void RaiseOpen(const char* message, std::string_view text)
 {
@@ -201,7 +191,7 @@ private:
     void Flush()
     {
         MoveOrdinaryToToken();
-        std::string text = options_.trim ? std::string(TrimBlanks(token_)) : std::move(token_);
+        std::string text = options_.trim ? std::string(Trim(token_)) : std::move(token_);
         if (options_.addEmpty || !text.empty())
             tokens_.AddObject(text, tokenStart_);
         if (options_.maxTokens != -1 && tokens_.Count() >= options_.maxTokens)
@@ -393,7 +383,7 @@ std::string GetOriginalString(const TokenList& tokens, std::string_view text, in
         return {};
     std::string_view stretch = text.substr(from, to - from);
     if (trim)
-        stretch = TrimBlanks(stretch);
+        stretch = Trim(stretch);
     return std::string(stretch);
 }
 

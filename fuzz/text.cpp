@@ -1,12 +1,15 @@
 // Parameter texts from anywhere: StringToList under varied options, GetTokenS
-// looped to the end, and fields joined with AddTokenS read back unchanged.
+// looped to the end, fields joined with AddTokenS read back unchanged, and
+// the small quote, name=value, word and suffix routines over the same text.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "zortext.h"
 #include "zortokens.h"
+#include "zorwords.h"
 
 namespace {
 
@@ -72,6 +75,38 @@ void RoundTrip(std::string_view input) {
     Check(back == fields);
 }
 
+// Routines that never raise: results stay inside the text, loops end.
+void SmallRoutines(std::uint8_t choice, std::string_view text) {
+    const zor::CharSet quotes = "\"'";
+    const int closing = zor::FindClosingQuote(text, quotes);
+    Check(closing == 0 || (closing >= 3 && closing <= static_cast<int>(text.size()) + 1));
+    Check(zor::UnquoteStr(text, quotes).size() <= text.size());
+    Check(zor::GetNVName(text, quotes).size() <= text.size());
+    Check(zor::GetNVValue(text, quotes).size() <= text.size());
+    Check(zor::StripQuotes(text).size() <= text.size());
+    zor::TruncStr(text, static_cast<int>(choice % 40) - 2, "...");
+    zor::RemoveNumSuffix(text, choice & 1 ? " " : "_-");
+    zor::IsInteger(text);
+    zor::ChangeCase(text, choice % 3);
+
+    const zor::CharSet delims = choice & 2 ? ";" : "; ,\"";
+    const bool emptyWords = (choice & 4) != 0;
+    const int words = zor::WordCount(text, delims, emptyWords);
+    Check(words >= 0 && words <= static_cast<int>(text.size()) + 1);
+    for (int n = 0; n <= words + 1; ++n)
+        Check(zor::ExtractWord(text, n, delims, emptyWords).size() <= text.size());
+    const std::string firstWord = zor::ExtractWord(text, 1, delims, false);
+    if (!firstWord.empty()) Check(zor::WordPosition(text, firstWord, delims) == 1);
+
+    std::string rest(text);
+    std::string token;
+    while (!rest.empty()) {
+        const std::size_t before = rest.size();
+        Check(zor::NextToken(rest, token, delims));
+        Check(rest.size() < before);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
     SplitWithOptions(data[0], text);
     const char delimChoice = static_cast<char>(data[1]);
-    TakeAllTokens(std::string_view(&delimChoice, (data[1] & 1) != 0 ? 1 : 0), (data[1] & 2) != 0 ? '"' : '\0', text);
+    TakeAllTokens(std::string_view(&delimChoice, (data[1] & 1) != 0 ? 1 : 0),
+                  (data[1] & 2) != 0 ? '"' : '\0', text);
     TakeAllTokens("ab", '"', text);
     RoundTrip(text);
+    SmallRoutines(data[1], text);
     return 0;
 }

@@ -64,7 +64,7 @@ std::optional<TDateTime> TryEncodeDate(int y, int m, int d) noexcept {
 
 TDateTime EncodeDate(int y, int m, int d) {
     if (auto date = TryEncodeDate(y, m, d)) return *date;
-    throw Exception("Invalid argument to date encode");
+    throw Exception(kDateEncodeError);
 }
 
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int millisecond) noexcept {
@@ -102,10 +102,10 @@ TimeParts DecodeTime(TDateTime value) noexcept {
 
 TDateTime IncMonth(TDateTime value, int months) {
     DateParts date = DecodeDate(value);
-    if (date.year == 0) throw Exception("Invalid argument to date encode");
-    int index = date.year * 12 + (date.month - 1) + months;
-    int y = index / 12;
-    int m = index % 12 + 1;
+    const int64_t index = int64_t{date.year} * 12 + (date.month - 1) + months;
+    if (date.year == 0 || index < 12 || index >= 10000 * 12) throw Exception(kDateEncodeError);
+    const int y = static_cast<int>(index / 12);
+    const int m = static_cast<int>(index % 12) + 1;
     int d = std::min(date.day, DaysInMonth(y, m));
     TDateTime time = std::fabs(value - std::trunc(value));
     return ComposeDateTime(EncodeDate(y, m, d), time);

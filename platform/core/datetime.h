@@ -33,8 +33,11 @@ int DaysInMonth(int year, int month) noexcept;
 bool IsValidDate(int year, int month, int day) noexcept;
 bool IsValidTime(int hour, int minute, int second, int millisecond) noexcept;
 
+// The runtime's message for an impossible date.
+inline constexpr const char* kDateEncodeError = "Invalid argument to date encode";
+
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day) noexcept;
-// Raises zor::Exception "Invalid argument to date encode" for an impossible date.
+// Raises zor::Exception kDateEncodeError for an impossible date.
 TDateTime EncodeDate(int year, int month, int day);
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int millisecond) noexcept;
 // Raises zor::Exception "Invalid argument to time encode" for an impossible time.
@@ -52,6 +55,7 @@ TimeParts DecodeTime(TDateTime value) noexcept;
 
 // Adds calendar months, keeping the time of day; a day past the end of the
 // target month is clipped to its last day (31 January + 1 = 28/29 February).
+// A value or a result outside years 1..9999 raises kDateEncodeError.
 TDateTime IncMonth(TDateTime value, int months);
 
 TDateTime DateOf(TDateTime value) noexcept;

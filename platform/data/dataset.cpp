@@ -116,20 +116,29 @@ Field& DataSet::FieldByName(const std::string& name) const {
     return *field;
 }
 
-std::vector<Field*> DataSet::GetFieldList(const std::string& names) const {
-    std::vector<Field*> list;
+namespace {
+
+// The names of a ";"-separated field list, blanks around them dropped,
+// empty ones skipped.
+std::vector<std::string> SplitFieldNames(const std::string& names) {
+    std::vector<std::string> list;
     std::size_t start = 0;
     while (start <= names.size()) {
         std::size_t end = names.find(';', start);
         if (end == std::string::npos) end = names.size();
         std::string name = names.substr(start, end - start);
         std::size_t first = name.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-            list.push_back(&FieldByName(name));
-        }
+        if (first != std::string::npos) list.push_back(name.substr(first, name.find_last_not_of(' ') - first + 1));
         start = end + 1;
     }
+    return list;
+}
+
+}  // namespace
+
+std::vector<Field*> DataSet::GetFieldList(const std::string& names) const {
+    std::vector<Field*> list;
+    for (const std::string& name : SplitFieldNames(names)) list.push_back(&FieldByName(name));
     return list;
 }
 
@@ -662,8 +671,8 @@ std::optional<std::size_t> DataSet::FindRecord(const std::vector<Field*>& keys, 
 }
 
 bool DataSet::Locate(const std::string& keyFields, const Variant& values, LocateOptions options) {
-    std::vector<Field*> keys = GetFieldList(keyFields);
-    return Locate(keyFields, KeyValues(values, keys.size()), options);
+    // Counted by name, not resolved: an override may accept keys that are no field.
+    return Locate(keyFields, KeyValues(values, SplitFieldNames(keyFields).size()), options);
 }
 
 bool DataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options) {
@@ -714,7 +723,11 @@ void DataSet::EnableControls() {
 
 void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
     if (disableCount_ == 0) {
-        for (DataSource* source : std::vector<DataSource*>(dataSources_)) source->NotifyEvent(event, field, distance);
+        // A control's handler may detach or destroy another data source of
+        // this dataset (a form closing): only those still attached hear it.
+        for (DataSource* source : std::vector<DataSource*>(dataSources_))
+            if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
+                source->NotifyEvent(event, field, distance);
     } else if ((event == DataEvent::UpdateState && state_ == DataSetState::Inactive) ||
                event == DataEvent::LayoutChange) {
         enableEvent_ = DataEvent::LayoutChange;

@@ -158,7 +158,10 @@ public:
     // keyFields: names separated by ";". values: one value per key field, or
     // for a single key the value itself (an array with one element works too).
     bool Locate(const std::string& keyFields, const Variant& values, LocateOptions options = {});
-    bool Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options = {});
+    // Virtual so that a dataset can accept keys that are no field (an SQL
+    // dataset's row key) and pass the others on.
+    virtual bool Locate(const std::string& keyFields, const std::vector<Variant>& values,
+                        LocateOptions options = {});
     // The values of resultFields (";"; an array when several) of the first
     // record matching the keys, without moving; Null when none matches.
     virtual Variant Lookup(const std::string& keyFields, const Variant& values, const std::string& resultFields);
@@ -194,9 +197,8 @@ public:
     // The value of a field in the record the fields show now (the edit
     // buffer while editing); Null without a record.
     const Variant& GetFieldValue(const Field& field) const;
-    // Stores a field's value: only in edit or insert state (or while
-    // calculating, for a calculated field); runs OnValidate before and
-    // OnChange and the field-change notice after.
+    // Stores a data field's value: only in edit or insert state; runs
+    // OnValidate before and OnChange and the field-change notice after.
     void SetFieldValue(Field& field, Variant value);
     void NotifyDataSources(DataEvent event, Field* field = nullptr, int distance = 0);
     // Moves a field to another position among the fields.
@@ -270,6 +272,9 @@ protected:
     void FetchAll();
     // The current record's cache index, when there is one.
     std::optional<std::size_t> CurrentIndex() const;
+    // While inserting: the cache index the new record takes when posted
+    // (CachedCount() when it is appended after the last record).
+    std::size_t InsertIndex() const { return insertAt_; }
     // The buffer being edited or inserted, and the cached record it came
     // from (null while inserting).
     Record& EditBuffer() { return buffer_; }

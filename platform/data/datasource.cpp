@@ -42,9 +42,13 @@ void DataSource::UpdateState() {
     // The links see a dataset that is still opening as inactive.
     if (state == DataSetState::Opening) state = DataSetState::Inactive;
     if (state == state_) return;
+    bool wasInactive = state_ == DataSetState::Inactive;
     state_ = state;
     NotifyLinks(DataEvent::UpdateState, nullptr, 0);
     DoStateChange();
+    // Opening sends no data-change notice of its own: the source's
+    // OnDataChange learns of the first record here.
+    if (wasInactive) DoDataChange(nullptr);
 }
 
 void DataSource::NotifyLinks(DataEvent event, Field* field, int distance) {

@@ -29,7 +29,11 @@ std::string Trimmed(const std::string& text) {
 
 void StringField::SetAsVariant(const Variant& value) {
     if (IsNullish(value)) return StoreValue(Variant::Null());
-    StoreValue(Variant(VarToStr(value)));
+    SetAsString(VarToStr(value));
+}
+
+void StringField::SetAsString(const std::string& value) {
+    StoreValue(value.empty() && EmptyStrIsNull ? Variant::Null() : Variant(value));
 }
 
 // --- NumericField ------------------------------------------------------------
@@ -255,12 +259,14 @@ void MemoField::SetAsVariant(const Variant& value) {
         std::vector<std::uint8_t> bytes = value.AsBytes();
         return SetAsString(std::string(bytes.begin(), bytes.end()));
     }
-    StoreValue(Variant(VarToStr(value)));
+    SetAsString(VarToStr(value));
 }
 
 std::string MemoField::GetAsString() const { return IsNull() ? std::string() : VarToStr(StoredValue()); }
 
-void MemoField::SetAsString(const std::string& value) { StoreValue(Variant(value)); }
+void MemoField::SetAsString(const std::string& value) {
+    StoreValue(value.empty() && EmptyStrIsNull ? Variant::Null() : Variant(value));
+}
 
 // --- classes by type ---------------------------------------------------------
 

@@ -15,8 +15,13 @@ namespace zor {
 class StringField : public Field {
 public:
     StringField() : Field(FieldType::String) { Size = 20; }
+    // Every value but Null is written as text through SetAsString, so a
+    // class that normalises the text there sees assignments of Value too.
     void SetAsVariant(const Variant& value) override;
+    void SetAsString(const std::string& value) override;
     int DataSize() const override { return Size + 1; }
+    // An empty text is stored as Null (the database client's default).
+    bool EmptyStrIsNull = true;
     // CHAR column: the server pads it with blanks.
     bool FixedChar = false;
     // Text is converted between the connection's code page and UTF-8.
@@ -194,9 +199,11 @@ protected:
 class MemoField : public BlobField {
 public:
     MemoField() : BlobField(FieldType::Memo) { Transliterate = true; }
+    // As on StringField: every value but Null goes through SetAsString.
     void SetAsVariant(const Variant& value) override;
     std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
+    bool EmptyStrIsNull = true;
 };
 
 // The toolkit's own field class for each type: the default of

@@ -7,7 +7,7 @@ ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ZOR_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev bison
+  nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev openssl bison
   clang libclang-rt-14-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   netbase

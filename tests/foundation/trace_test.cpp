@@ -17,6 +17,7 @@
 
 #include "exception.h"
 #include "tempdir.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
@@ -42,17 +43,6 @@ system_clock::time_point LocalTimePoint(int year, int month, int day, int hour, 
 
 void SetModified(const fs::path& path, system_clock::time_point time) {
     fs::last_write_time(path, std::chrono::file_clock::from_sys(time));
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 const std::string kHeader = "New trace file opened, codepage: 65001\r\n";

@@ -15,22 +15,12 @@
 #include "exception.h"
 #include "tempdir.h"
 #include "trace.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 TEST(RotateFile, FillsTheNumbersThenReplacesTheOldest) {
     struct Case {

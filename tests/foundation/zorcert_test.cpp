@@ -4,6 +4,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 
 #include "exception.h"
 #include "tempdir.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
@@ -165,11 +167,6 @@ void WritePKCS12(const fs::path& path, const std::string& commonName,
     EVP_PKEY_free(key);
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
     TempDir dir;
     fs::create_directories(dir / "MY");
@@ -220,6 +217,44 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
                       "GetCertificateByName - No se puede abrir el almacén de certificados ROOT (", 0),
                   0u)
             << e.Message();
+    }
+    SetCertStore(nullptr);
+}
+
+// Files as the openssl tool exports them: the current format (AES, PBKDF2)
+// and the legacy one (RC2-40 and 3DES) of older Windows and browser exports.
+TEST(PKCS12FolderStore, ReadsFilesExportedByTheOpensslTool) {
+    TempDir dir;
+    fs::create_directories(dir / "MY");
+    auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
+    };
+    const std::string key = (dir / "clave.pem").string();
+    const std::string cert = (dir / "cert.pem").string();
+    run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -utf8 -days 1"
+        " -subj '/CN=ANA GARCÍA - 12345678Z' -keyout '" + key + "' -out '" + cert + "'");
+    run("openssl pkcs12 -export -in '" + cert + "' -inkey '" + key +
+        "' -name 'Firma actual' -passout pass:clave -out '" + (dir / "MY" / "actual.p12").string() + "'");
+    run("openssl pkcs12 -export -legacy -in '" + cert + "' -inkey '" + key +
+        "' -name 'Firma legada' -passout pass:clave -out '" + (dir / "MY" / "legada.pfx").string() + "'");
+    SetCertStore(std::make_unique<PKCS12FolderStore>(dir.Path().string(), "clave"));
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"actual", "actual.p12"},
+        {"legada", "legada.pfx"},
+        {"GARCÍA", "actual.p12"},  // the common name, after the friendly names fail
+    };
+    for (const Case& c : cases) {
+        TlsCertData data;
+        try {
+            EXPECT_TRUE(GetCertificatePFX(data, c.name, "MY")) << c.name;
+        } catch (const Exception& e) {
+            ADD_FAILURE() << c.name << ": " << e.Message();
+        }
+        EXPECT_TRUE(data.Bytes == ReadFile(dir / "MY" / c.file)) << c.name << ": another file's bytes";
     }
     SetCertStore(nullptr);
 }

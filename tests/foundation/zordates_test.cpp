@@ -5,18 +5,10 @@
 #include "datetext.h"
 #include "exception.h"
 #include "formatsettings.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no exception";
-}
 
 std::string Iso(TDateTime value) { return DateTimeToISOStr(value); }
 
@@ -91,6 +83,7 @@ TEST_F(Dates, StringToDateTimeAuto) {
         {"15.03.2026", "2026-03-15", "dotted date"},
         {"8:05:30", "1899-12-30 08:05:30", "time with seconds"},
         {"", "1899-12-30", "empty is day 0"},
+        {"1234567", "1899-12-30", "seven digits: too short for a date, no time after it"},
     };
     for (const Case& c : cases) EXPECT_EQ(Iso(StringToDateTimeAuto(c.text)), c.expected) << c.shows;
     EXPECT_THROW(StringToDateTimeAuto("15/13/26"), Exception);
@@ -132,10 +125,39 @@ TEST_F(Dates, ParseFechaFailures) {
               "Invalid argument to date encode");
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(x/+0/+0)", date, "FE", february, iso); }),
               "'x' is not a valid integer value");
+    // Steps past either end of the calendar are the date error, never an
+    // overflow or a "0000-00-00" date.
+    for (const char* beyond : {"FE(+0/+0/+2147483647)", "FE(+0/+0/-2147483648)", "FE(+0/+2147483647/+0)",
+                               "FE(+0/-2147483648/+0)", "FE(+2147483647/+0/+0)", "FE(-2147483648/+0/+0)",
+                               "FE(+0/+0/+7974)"})
+        EXPECT_EQ(MessageOf([&] { ParseFecha(beyond, date, "FE", february, iso); }),
+                  "Invalid argument to date encode")
+            << beyond;
+    EXPECT_EQ(date, 7);
     // A plain text that is no date changes nothing and raises nothing.
     ParseFecha("mañana", date, "FE", february, iso);
     EXPECT_EQ(date, 7);
     EXPECT_EQ(iso, "mañana");
+}
+
+// What a user types and what a parameter text holds read the same whichever
+// decimal separator the regional settings have; today comes from the fixture.
+TEST_F(Dates, UserDatesAndExpressionsIgnoreTheDecimalSeparator) {
+    for (const char separator : {',', '.'}) {
+        FormatSettings settings = SpanishFormatSettings();
+        settings.decimalSeparator = separator;
+        settings.thousandSeparator = separator == ',' ? '.' : ',';
+        ScopedFormatSettings scoped(settings);
+        EXPECT_EQ(Iso(StringToDateTimeAuto("15.03.26 8:05")), "2026-03-15 08:05:00") << separator;
+        EXPECT_EQ(Iso(StringToDateTime("7/2", "d/m")), "2026-02-07") << "the year is today's; " << separator;
+        TDateTime date = 0;
+        std::string iso;
+        ParseFecha("15/03/26", date, "FE", Today(), iso);
+        EXPECT_EQ(iso, "2026-03-15") << separator;
+        ParseFecha("FE(1/-1/+0)", date, "FE", Today(), iso);
+        EXPECT_EQ(iso, "2026-02-01") << separator;
+        EXPECT_EQ(Iso(date), "2026-02-01") << separator;
+    }
 }
 
 TEST_F(Dates, FormatSQLDate) {

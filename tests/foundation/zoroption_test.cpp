@@ -12,22 +12,12 @@
 #include "exception.h"
 #include "tempdir.h"
 #include "trace.h"
+#include "testfiles.h"
 
 namespace zor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 class General : public TZorOption {
 public:
@@ -209,6 +199,18 @@ TEST_F(OptionTest, DefaultsAreNotWrittenUnlessSaveAll) {
               "  </GENERAL>\n"
               "  <OTRA Texto=\"\" />\n"
               "</CONFIG>\n");
+
+    // Set on the root alone, it reaches every section (the start-up's "-o").
+    std::string pattern = (dir / "patron.xml").string();
+    auto fresh = NewRoot();
+    fresh->SaveAll = true;
+    fresh->Save(pattern);
+    EXPECT_EQ(ReadFile(pattern),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<CONFIG>\n"
+              "  <GENERAL Nombre=\"\" Activo=\"No\" Limite=\"0\" Puerto=\"0\" Nivel=\"tlIgnore\" Clave=\"\" />\n"
+              "  <OTRA Texto=\"\" />\n"
+              "</CONFIG>\n");
 }
 
 TEST_F(OptionTest, ValuesReadByKind) {
@@ -340,7 +342,7 @@ TEST_F(OptionTest, FailedSaveLeavesTheFileAsItWas) {
 }
 
 TEST_F(OptionTest, BrokenXmlNamesTheFileAndThePosition) {
-    const std::string broken = "<CONFIG><GENERAL></CONFIG>";
+    const std::string broken = "<CONFIG><GENERAL></CONFIG>";  // byte 20: the closing name
     WriteFile(file, broken);
     auto root = NewRoot();
     for (auto action : {+[](Root& r, const std::string& f) { r.Load(f); },
@@ -350,7 +352,7 @@ TEST_F(OptionTest, BrokenXmlNamesTheFileAndThePosition) {
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Error al leer el fichero de opciones " + file +
-                                       ": Start-end tags mismatch (posición 19)");
+                                       ": Start-end tags mismatch (posición 20)");
         }
         EXPECT_EQ(ReadFile(file), broken);
     }

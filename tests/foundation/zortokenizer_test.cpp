@@ -13,6 +13,7 @@
 #include "exception.h"
 #include "tempdir.h"
 #include "trace.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
@@ -25,16 +26,6 @@ Tokens Read(const TokenList& list)
     for (int i = 0; i < list.Count(); ++i)
         tokens.emplace_back(list[i], list.Objects(i));
     return tokens;
-}
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "(no error)";
 }
 
 // ---- SkipSQLLiteral ----

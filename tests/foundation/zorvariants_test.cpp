@@ -4,18 +4,10 @@
 
 #include "exception.h"
 #include "formatsettings.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no exception";
-}
 
 FormatSettings WithDecimal(char separator) {
     FormatSettings settings = SpanishFormatSettings();

@@ -103,6 +103,13 @@ TEST(DateTime, IncMonthClipsToTheEndOfShorterMonths) {
     EXPECT_EQ(TimeOf(IncMonth(withTime, 1)), 0.5);
 }
 
+TEST(DateTime, IncMonthOutsideTheCalendarRaises) {
+    const TDateTime day = EncodeDate(2026, 3, 15);
+    EXPECT_EQ(DecodeDate(IncMonth(EncodeDate(9999, 11, 30), 1)).month, 12) << "the last month still works";
+    for (const int months : {INT32_MAX, INT32_MIN, (9999 - 2026) * 12 + 10, -2026 * 12})
+        EXPECT_THROW(IncMonth(day, months), Exception) << months;
+}
+
 TEST(DateTime, NowCanBeFixed) {
     SetNowOverride(EncodeDate(2026, 3, 15) + 0.25);
     EXPECT_EQ(Today(), EncodeDate(2026, 3, 15));

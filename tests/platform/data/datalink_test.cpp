@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace zor::test {
 namespace {
 
@@ -33,6 +36,51 @@ TEST_F(DataLinks, ReachEveryLinkInTheOrderTheyWereAttached) {
                         "second: CheckBrowseMode", "first: DataSetScrolled 1", "second: DataSetScrolled 1"}));
     EXPECT_EQ(stateChanges, 1);
     EXPECT_EQ(source.State(), DataSetState::Browse);
+}
+
+// The source's own data-change notice: once when the dataset opens (the
+// open sends no data-set change of its own), and per field change after the
+// links heard it.
+TEST_F(DataLinks, TheSourceHearsTheOpenAndEachFieldChange) {
+    source.OnDataChange = [&](DataSource&, Field* field) {
+        log.push_back("source: DataChange " + (field ? field->FieldName() : std::string("*")));
+    };
+    data.Open();
+    EXPECT_EQ(log, (Log{"first: ActiveChanged on", "second: ActiveChanged on", "source: DataChange *"}));
+    data.Edit();
+    log.clear();
+    data.FieldByName("CITY").SetAsString("Vigo");
+    EXPECT_EQ(log, (Log{"first: RecordChanged CITY", "second: RecordChanged CITY", "source: DataChange CITY"}));
+}
+
+// A link that runs some code of the control's when the cursor moves.
+class ScrollActionLink : public DataLink {
+public:
+    std::function<void()> onScroll;
+
+protected:
+    void DataSetScrolled(int) override {
+        if (onScroll) onScroll();
+    }
+};
+
+// A control's handler destroying another data source of the same dataset
+// (a form closing) while the dataset notifies: the destroyed source is not
+// called.
+TEST_F(DataLinks, ASourceDestroyedWhileNotifyingIsNotCalled) {
+    auto doomed = std::make_unique<DataSource>();
+    doomed->SetDataSet(&data);
+    RecorderLink late(log, "late");
+    late.SetDataSource(doomed.get());
+    ScrollActionLink closer;
+    closer.SetDataSource(&source);
+    closer.onScroll = [&] { doomed.reset(); };
+    data.Open();
+    log.clear();
+    data.Next();
+    EXPECT_EQ(log, (Log{"first: CheckBrowseMode", "second: CheckBrowseMode", "late: CheckBrowseMode",
+                        "first: DataSetScrolled 1", "second: DataSetScrolled 1", "late: ActiveChanged off"}));
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 2);
 }
 
 TEST_F(DataLinks, SilentWhileControlsAreDisabledThenOneDataSetChange) {

@@ -31,6 +31,16 @@ int CountRows(DataSet& data) {
     return data.RecordCount();
 }
 
+// Keeps the recording handler and raises after it, as a form replaces a
+// dataset's handler and still calls the one it found.
+void RefuseInBeforePost(DataSet& data) {
+    DataSet::Event recorded = data.BeforePost;
+    data.BeforePost = [recorded](DataSet& d) {
+        recorded(d);
+        throw Exception("El nombre no puede quedar así");
+    };
+}
+
 const Case kCases[] = {
     {"OpenScrollsOnlyWhenThereIsARecord", kThreeRows, nullptr, Open,
      {"BeforeOpen", "link: ActiveChanged on", "AfterOpen", "AfterScroll"},
@@ -72,6 +82,8 @@ const Case kCases[] = {
          data.Last();
      },
      [](DataSet& data) { EXPECT_EQ(data.MoveBy(1), 0); }, {"link: CheckBrowseMode", "BeforeScroll"}, nullptr},
+    {"PriorAtTheStartFiresNoAfterScroll", kThreeRows, Open, [](DataSet& data) { data.Prior(); },
+     {"link: CheckBrowseMode", "BeforeScroll"}, [](DataSet& data) { EXPECT_TRUE(data.Bof()); }},
     {"MoveByZeroFiresNoAfterScroll", kThreeRows, Open, [](DataSet& data) { data.MoveBy(0); },
      {"link: CheckBrowseMode", "BeforeScroll"}, nullptr},
     {"InsertThenScrollPostsTheTouchedRecord", kThreeRows, Open,
@@ -119,6 +131,44 @@ const Case kCases[] = {
          EXPECT_EQ(data.State(), DataSetState::Browse);
          EXPECT_EQ(data.FieldByName("NAME").AsString(), "Ana María");
          EXPECT_FALSE(data.Modified());
+     }},
+    // A BeforePost that raises stops the post before anything is written:
+    // the state, the user's values and the stored record stay as they were.
+    {"PostRefusedInBeforePostChangesNothing", kThreeRows,
+     [](DataSet& data) {
+         data.Open();
+         data.Edit();
+         data.FieldByName("NAME").SetAsString("Nuevo");
+     },
+     [](DataSet& data) {
+         RefuseInBeforePost(data);
+         EXPECT_THROW(data.Post(), Exception);
+     },
+     {"link: UpdateData", "link: CheckBrowseMode", "BeforePost"},
+     [](DataSet& data) {
+         EXPECT_EQ(data.State(), DataSetState::Edit);
+         EXPECT_TRUE(data.Modified());
+         EXPECT_EQ(data.FieldByName("NAME").AsString(), "Nuevo");
+         data.Cancel();
+         EXPECT_EQ(data.FieldByName("NAME").AsString(), "Ana");
+     }},
+    {"InsertPostRefusedInBeforePostChangesNothing", kThreeRows,
+     [](DataSet& data) {
+         data.Open();
+         data.Insert();
+         data.FieldByName("ID").SetAsInteger(9);
+     },
+     [](DataSet& data) {
+         RefuseInBeforePost(data);
+         EXPECT_THROW(data.Post(), Exception);
+     },
+     {"link: UpdateData", "link: CheckBrowseMode", "BeforePost"},
+     [](DataSet& data) {
+         EXPECT_EQ(data.State(), DataSetState::Insert);
+         EXPECT_EQ(data.FieldByName("ID").AsInteger(), 9);
+         data.Cancel();
+         EXPECT_EQ(data.FieldByName("ID").AsInteger(), 1);
+         EXPECT_EQ(CountRows(data), 3);
      }},
     {"CancelRestoresTheOldValues", kThreeRows,
      [](DataSet& data) {
@@ -262,6 +312,19 @@ TEST(DataSetInsert, FailingOnNewRecordReturnsToBrowse) {
     EXPECT_EQ(data.State(), DataSetState::Browse);
     EXPECT_EQ(data.FieldByName("ID").AsInteger(), 2);
     EXPECT_EQ(CountRows(data), 3);
+}
+
+TEST(DataSetInsert, InsertGoesBeforeTheCurrentRecordAppendAfterTheLast) {
+    RowsDataSet data(kThreeRows);
+    data.Open();
+    data.Next();
+    data.Insert();
+    EXPECT_EQ(data.InsertAt(), 1u);
+    data.Cancel();
+    data.Append();
+    EXPECT_EQ(data.InsertAt(), 3u);
+    EXPECT_EQ(data.Fetched(), 3u);
+    data.Cancel();
 }
 
 TEST(DataSetInsert, AppendGoesAfterTheLastRecordFetchingTheRest) {

@@ -2,6 +2,7 @@
 
 #include "formatsettings.h"
 #include "recorder.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,42 @@ TEST(DataSetBookmarks, AnInvalidOneIsReportedNotFollowed) {
     EXPECT_FALSE(data.BookmarkValid(gone));
 }
 
+// A dataset whose bookmarks are row positions, as a dataset over an SQL
+// cursor keeps them: still valid after a close and open, leading to the same
+// row number, fetched as needed.
+class PositionalRows : public RowsDataSet {
+public:
+    using RowsDataSet::RowsDataSet;
+
+protected:
+    Bookmark BookmarkOfRecord(std::size_t index) const override {
+        return Bookmark{static_cast<std::int64_t>(index) + 1};
+    }
+    std::optional<std::size_t> FindBookmarkRecord(Bookmark bookmark) override {
+        if (bookmark.value < 1) return std::nullopt;
+        std::size_t index = static_cast<std::size_t>(bookmark.value - 1);
+        if (!EnsureCached(index)) return std::nullopt;
+        return index;
+    }
+};
+
+TEST(DataSetBookmarks, PositionalOnesSurviveAReopen) {
+    PositionalRows data(kRows);
+    data.Open();
+    data.MoveBy(4);
+    Bookmark fifth = data.GetBookmark();
+    data.Close();
+    data.Open();
+    EXPECT_EQ(data.Fetched(), 2u);
+    EXPECT_TRUE(data.BookmarkValid(fifth));
+    data.GotoBookmark(fifth);
+    EXPECT_EQ(data.FieldByName("CITY").AsString(), "Lugo");
+    EXPECT_EQ(data.RecNo(), 5);
+    EXPECT_FALSE(data.BookmarkValid(Bookmark{7}));
+    EXPECT_THROW(data.GotoBookmark(Bookmark{7}), EDatabaseError);
+    EXPECT_EQ(data.RecNo(), 5);
+}
+
 struct LocateCase {
     const char* what;
     const char* keys;
@@ -135,6 +172,49 @@ TEST(DataSetLocate, TakesAScalarOrAnArrayAndReportsMissingFields) {
         EXPECT_EQ(error.Message(), "Field 'APELLIDO' not found");
     }
     EXPECT_THROW(data.Locate("CITY;ID", std::vector<Variant>{Variant("Madrid")}), EDatabaseError);
+}
+
+// A dataset keeping a row key of its own after the fields' values, and
+// locating by it under a name that is no field, as an SQL dataset returns to
+// a row by its database key when it reopens.
+class KeyedRows : public RowsDataSet {
+public:
+    using RowsDataSet::RowsDataSet;
+    using DataSet::Locate;
+    bool Locate(const std::string& keyFields, const std::vector<Variant>& values, LocateOptions options) override {
+        if (!Utf8SameText(keyFields, "ROW_KEY")) return DataSet::Locate(keyFields, values, options);
+        CheckBrowseMode();
+        for (std::size_t i = 0; EnsureCached(i); ++i)
+            if (CachedRecord(i).values.back() == values.at(0)) {
+                GotoBookmark(BookmarkOfRecord(i));
+                return true;
+            }
+        return false;
+    }
+
+protected:
+    bool FetchMore() override {
+        std::size_t before = CachedCount();
+        if (!RowsDataSet::FetchMore()) return false;
+        for (std::size_t i = before; i < CachedCount(); ++i)
+            CachedRecord(i).values.push_back(Variant("K" + VarToStr(CachedRecord(i).values[0])));
+        return true;
+    }
+};
+
+TEST(DataSetLocate, ADerivedDatasetLocatesByAKeyThatIsNoField) {
+    KeyedRows data(kRows);
+    data.Open();
+    data.Edit();  // the edit buffer carries the row key through the post
+    data.FieldByName("NAME").SetAsString("Anita");
+    data.Post();
+    EXPECT_TRUE(data.Locate("ROW_KEY", Variant("K4")));
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 4);
+    EXPECT_TRUE(data.Locate("row_key", Variant("K1")));
+    EXPECT_EQ(data.FieldByName("NAME").AsString(), "Anita");
+    EXPECT_FALSE(data.Locate("ROW_KEY", Variant("K9")));
+    EXPECT_TRUE(data.Locate("NAME", Variant("Eva")));
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 6);
 }
 
 TEST(DataSetLocate, PostsAPendingEditFirst) {

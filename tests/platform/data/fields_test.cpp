@@ -4,6 +4,7 @@
 #include "fields.h"
 #include "formatsettings.h"
 #include "memorydata.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ struct TextCase {
 
 const TextCase kTextCases[] = {
     {"text kept as given", "NAME", "Peña", "Peña", nullptr},
-    {"empty text is an empty string, not null", "NAME", "", "", nullptr},
+    {"empty text reads back empty", "NAME", "", "", nullptr},
     {"integer with sign and blanks", "COUNT", " -42", "-42", nullptr},
     {"empty text clears a number", "COUNT", "", "", nullptr},
     {"integer refuses letters", "COUNT", "4x", nullptr, "'4x' is not a valid integer value for field 'COUNT'"},
@@ -166,6 +167,56 @@ TEST_F(Fields, LookupByNameIgnoresCaseAndReportsAMissingField) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]->FieldName(), "NAME");
     EXPECT_THROW(data.GetFieldList("NAME;NADA"), EDatabaseError);
+}
+
+// A text field that normalises in SetAsString, as the code fields of the
+// dictionary do.
+class UpperCaseField : public StringField {
+public:
+    void SetAsString(const std::string& value) override { StringField::SetAsString(Utf8UpperCase(value)); }
+};
+
+// Every write of a text field but Null goes through SetAsString, however the
+// code makes it (Value, a number, the typed text); an empty text is Null
+// unless EmptyStrIsNull is switched off.
+TEST(TextFields, EveryWriteGoesThroughSetAsStringAndEmptyIsNull) {
+    MemoryData data;
+    data.GetFieldDefs().Add("CODE", FieldType::String, 10);
+    data.GetFieldDefs().Add("NOTES", FieldType::Memo);
+    auto upper = std::make_unique<UpperCaseField>();
+    upper->SetFieldName("CODE");
+    auto& code = static_cast<StringField&>(data.AddField(std::move(upper)));
+    auto memo = std::make_unique<MemoField>();
+    memo->SetFieldName("NOTES");
+    auto& notes = static_cast<MemoField&>(data.AddField(std::move(memo)));
+    data.Open();
+    data.Append();
+
+    code.SetValue(Variant("ab"));
+    EXPECT_EQ(code.AsString(), "AB");
+    code.SetText("cd");
+    EXPECT_EQ(code.AsString(), "CD");
+    code.SetAsInteger(12);
+    EXPECT_EQ(code.Value(), Variant("12"));
+
+    for (Field* field : std::initializer_list<Field*>{&code, &notes}) {
+        SCOPED_TRACE(field->FieldName());
+        field->SetAsString("x");
+        field->SetAsString("");
+        EXPECT_TRUE(field->IsNull());
+        field->SetValue(Variant("x"));
+        field->SetValue(Variant(""));
+        EXPECT_TRUE(field->IsNull());
+    }
+    code.EmptyStrIsNull = false;
+    notes.EmptyStrIsNull = false;
+    code.SetAsString("");
+    notes.SetValue(Variant(""));
+    EXPECT_FALSE(code.IsNull());
+    EXPECT_FALSE(notes.IsNull());
+    EXPECT_EQ(notes.Value(), Variant(""));
+    code.Clear();
+    EXPECT_TRUE(code.IsNull());
 }
 
 TEST(FieldDefsTest, FindIgnoresCaseAndRefusesDuplicates) {

@@ -113,6 +113,18 @@ TEST_F(Memory, SortOnFields) {
     }
 }
 
+// Nulls come before values ascending; a descending field, by its flag or by
+// the single flag, is the mirror image, so its nulls come last.
+TEST_F(Memory, DescendingPutsNullsLast) {
+    Add({{"x", 0}, {"y", 5}, {"z", 0}, {"w", 7}});
+    data.SortOnFields("AGE", false, false);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"x/", "z/", "y/5", "w/7"}));
+    data.SortOnFields("AGE", false, std::vector<bool>{false});
+    EXPECT_EQ(Order(), (std::vector<std::string>{"w/7", "y/5", "x/", "z/"}));
+    data.SortOnFields("AGE", false, true);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"w/7", "y/5", "z/", "x/"}));
+}
+
 TEST_F(Memory, SortOnABlobIsATypeMismatch) {
     Add({{"a", 1}});
     try {

@@ -30,6 +30,7 @@ public:
     ~RowsDataSet() override { CloseWhileDestroying(); }
 
     std::size_t Fetched() const { return CachedCount(); }
+    std::size_t InsertAt() const { return InsertIndex(); }
     bool failPost = false;
 
 protected:

@@ -1,0 +1,139 @@
+#include "zorinstalaciones.h"
+
+#include "exception.h"
+#include "utf8.h"
+#include "zortokens.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kKeyFilePrefix = "RUZ";
+constexpr char kDoubleQuote = '"';
+constexpr char kSingleQuote = '\'';
+
+// The quote character after a separator change: it must differ from the
+// separator.
+char QuoteBeside(const std::string& separator, char quote) {
+    if (separator != std::string(1, quote)) return quote;
+    return quote == kDoubleQuote ? kSingleQuote : kDoubleQuote;
+}
+
+// The key an older single-path entry carries in its file name: after the
+// last "/", "\" or ":", upper-cased, "RUZ" + key + "." + extension. Only a
+// name with a folder is upper-cased.
+std::string KeyOfDatabaseFile(const std::string& path) {
+    std::string::size_type folderEnd = path.find_last_of("/\\:");
+    std::string name =
+        folderEnd == std::string::npos ? path : Utf8UpperCase(path.substr(folderEnd + 1));
+    if (name.rfind(kKeyFilePrefix, 0) != 0) return {};
+    name.erase(0, kKeyFilePrefix.size());
+    return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+// --- TZorInstalacion ---
+
+TZorInstalacion::TZorInstalacion(TZorInstalaciones* collection) : collection_(collection) {
+    if (collection_ != nullptr) SetFieldSep(collection_->FieldSep());
+}
+
+void TZorInstalacion::Assign(const TZorInstalacion& source) {
+    Codigo = source.Codigo;
+    BaseDeDatos = source.BaseDeDatos;
+    Empresa = source.Empresa;
+}
+
+void TZorInstalacion::SetFieldSep(const std::string& separator) {
+    if (separator == fieldSep_) return;
+    fieldSep_ = separator;
+    quoteChar_ = QuoteBeside(separator, quoteChar_);
+}
+
+void TZorInstalacion::SetAsString(const std::string& text) {
+    Codigo.clear();
+    BaseDeDatos.clear();
+    Empresa.clear();
+    std::string rest = text;
+    std::string token;
+    int tokens = 0;
+    while (GetTokenS(rest, token, fieldSep_, quoteChar_)) {
+        ++tokens;
+        if (tokens == 1) Codigo = token;
+        if (tokens == 2) BaseDeDatos = token;
+        if (tokens == 3) Empresa = token;
+    }
+    if (tokens == 1) {
+        BaseDeDatos = Codigo;
+        Codigo = KeyOfDatabaseFile(BaseDeDatos);
+        Empresa = Codigo;
+    }
+}
+
+std::string TZorInstalacion::AsString() const {
+    if (fieldSep_.empty()) return BaseDeDatos;
+    return AddTokenS(JoinTokens(Codigo, BaseDeDatos, fieldSep_, quoteChar_), Empresa, fieldSep_,
+                     quoteChar_);
+}
+
+// --- TZorInstalaciones ---
+
+TZorInstalaciones::TZorInstalaciones() = default;
+
+std::unique_ptr<TZorInstalaciones> TZorInstalaciones::CreateWith(char entrySep, char fieldSep) {
+    auto list = std::make_unique<TZorInstalaciones>();
+    list->SetEntrySep(std::string(1, entrySep));
+    list->fieldSep_ = std::string(1, fieldSep);
+    return list;
+}
+
+TZorInstalacion& TZorInstalaciones::Add() {
+    items_.push_back(std::make_unique<TZorInstalacion>(this));
+    return *items_.back();
+}
+
+TZorInstalacion& TZorInstalaciones::Items(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return *items_[static_cast<size_t>(index)];
+}
+
+void TZorInstalaciones::SetItems(int index, const TZorInstalacion& source) {
+    Items(index).Assign(source);
+}
+
+TZorInstalacion* TZorInstalaciones::Find(const std::string& code) const {
+    for (const auto& item : items_) {
+        if (item->Codigo == code) return item.get();
+    }
+    return nullptr;
+}
+
+void TZorInstalaciones::Assign(const TZorInstalaciones& source) {
+    if (&source == this) return;
+    Clear();
+    for (const auto& item : source.items_) Add().Assign(*item);
+}
+
+void TZorInstalaciones::SetEntrySep(const std::string& separator) {
+    if (separator == entrySep_) return;
+    entrySep_ = separator;
+    quoteChar_ = QuoteBeside(separator, quoteChar_);
+}
+
+void TZorInstalaciones::SetAsString(const std::string& text) {
+    Clear();
+    std::string rest = text;
+    std::string entry;
+    while (GetTokenS(rest, entry, entrySep_, quoteChar_)) Add().SetAsString(entry);
+}
+
+std::string TZorInstalaciones::AsString() const {
+    std::string text;
+    for (const auto& item : items_) text = AddTokenS(text, item->AsString(), entrySep_, quoteChar_);
+    return text;
+}
+
+}  // namespace zor

@@ -1,0 +1,221 @@
+#include "zorudplistener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cp1252.h"
+#include "exception.h"
+#include "trace.h"
+#include "utf8.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kReceiveTimeoutMs = 1000;
+constexpr int kPauseAfterFailureMs = 10;
+constexpr std::size_t kMaxDatagram = 65536;
+constexpr std::size_t kTracedCharacters = 40;
+constexpr std::size_t kDefaultMaxCommands = 10000;
+
+constexpr std::string_view kRefreshCommand = "RA";
+
+// Datagram text written into the log with its control characters as 0xNN,
+// so that a sender cannot end the line and forge the next one.
+std::string Escaped(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 32) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
+            result += hex;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::Create(int port, GuiExecutor& executor,
+                                                             DestroyEvent onDestroy,
+                                                             NotifyEvent onCommand,
+                                                             NotifyEvent onFinished) {
+    return std::unique_ptr<TZorvoUDPListener>(new TZorvoUDPListener(
+        port, executor, std::move(onDestroy), std::move(onCommand), std::move(onFinished), 1));
+}
+
+// A negative limit was "no limit" once; as nothing ever takes commands off
+// the queue, that let any sender grow it without end.
+std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::CreateMax(int port, GuiExecutor& executor,
+                                                                DestroyEvent onDestroy,
+                                                                int maxCommands,
+                                                                NotifyEvent onFinished) {
+    const std::size_t limit =
+        maxCommands > 0 ? static_cast<std::size_t>(maxCommands) : kDefaultMaxCommands;
+    return std::unique_ptr<TZorvoUDPListener>(new TZorvoUDPListener(
+        port, executor, std::move(onDestroy), {}, std::move(onFinished), limit));
+}
+
+TZorvoUDPListener::TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy,
+                                     NotifyEvent onCommand, NotifyEvent onFinished,
+                                     std::size_t maxCommands)
+    : port_(port),
+      executor_(executor),
+      onDestroy_(std::move(onDestroy)),
+      onCommand_(std::move(onCommand)),
+      onFinished_(std::move(onFinished)),
+      queue_(maxCommands) {
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) throw Exception(std::string("eventfd: ") + std::strerror(errno));
+    thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
+}
+
+TZorvoUDPListener::~TZorvoUDPListener() {
+    Terminate();
+    thread_.join();
+    ZTRACE(tlWarning, TracePrefix() + "Destroying listener...");
+    if (onDestroy_) {
+        try {
+            onDestroy_(*this);
+        } catch (const std::exception& error) {
+            LogException(error);
+        }
+    }
+    ::close(wake_);
+    queue_.Clear();
+    ZTRACE(tlWarning, TracePrefix() + "...Listener destroyed");
+}
+
+void TZorvoUDPListener::Terminate() {
+    thread_.request_stop();
+    const std::uint64_t one = 1;
+    // Can only fail when the counter is full, and then it is already set.
+    [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);
+}
+
+TZorvoCommand TZorvoUDPListener::GetLastCommand() const {
+    std::lock_guard guard(lock_);
+    return queue_.Newest();
+}
+
+std::size_t TZorvoUDPListener::QueuedCount() const {
+    std::lock_guard guard(lock_);
+    return queue_.Count();
+}
+
+bool TZorvoUDPListener::WaitStarted() {
+    std::unique_lock guard(lock_);
+    stateChanged_.wait(guard, [this] { return state_ != State::Starting; });
+    return state_ == State::Listening;
+}
+
+bool TZorvoUDPListener::Finished() const {
+    std::lock_guard guard(lock_);
+    return state_ == State::Finished;
+}
+
+void TZorvoUDPListener::SetState(State state) {
+    {
+        std::lock_guard guard(lock_);
+        state_ = state;
+    }
+    stateChanged_.notify_all();
+}
+
+std::string TZorvoUDPListener::TracePrefix() const {
+    return "UDP/" + std::to_string(threadId_) + ": ";
+}
+
+void TZorvoUDPListener::Execute(std::stop_token stop) {
+    threadId_ = static_cast<long>(::gettid());
+    ZTRACE(tlWarning, TracePrefix() + "***** Listener started *****");
+    try {
+        Listen(stop);
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, TracePrefix() + "Exception: " + error.what());
+    }
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    SetState(State::Finished);
+    ZTRACE(tlWarning, TracePrefix() + "***** Listener finished *****");
+    if (!stop.stop_requested() && onFinished_) executor_.Post(onFinished_);
+}
+
+void TZorvoUDPListener::Listen(std::stop_token stop) {
+    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        throw Exception("Socket error (" + std::to_string(errno) + "): " + std::strerror(errno));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int code = errno;
+        throw Exception("Bind error (" + std::to_string(code) + "): " + std::strerror(code));
+    }
+    SetState(State::Listening);
+
+    std::string datagram(kMaxDatagram, '\0');
+    while (!stop.stop_requested()) {
+        if (!WaitForDatagram(kReceiveTimeoutMs)) {
+            // A time-out: pause as after any failed receive.
+            WaitForDatagram(kPauseAfterFailureMs);
+            continue;
+        }
+        if (stop.stop_requested()) break;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t received = ::recvfrom(socket_, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                                            reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (received < 0) {
+            WaitForDatagram(kPauseAfterFailureMs);
+            continue;
+        }
+        char sender[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
+        HandleDatagram(std::string_view(datagram.data(), static_cast<std::size_t>(received)),
+                       sender, stop);
+    }
+}
+
+bool TZorvoUDPListener::WaitForDatagram(int milliseconds) {
+    pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(watched, 2, milliseconds) <= 0) return false;
+    return (watched[1].revents & POLLIN) == 0 && (watched[0].revents & POLLIN) != 0;
+}
+
+void TZorvoUDPListener::HandleDatagram(std::string_view datagram, const std::string& sender,
+                                       std::stop_token stop) {
+    const std::string senderPrefix = "UDP/" + sender + ": ";
+    try {
+        // Older senders write Windows-1252.
+        const std::string text = DecodeUtf8OrCp1252(datagram);
+        ZTRACE(tlTrace, senderPrefix + "mensaje recibido \"" +
+                            Escaped(Utf8Truncate(text, kTracedCharacters)) + "\"");
+        TZorvoCommand command(this);
+        command.Parse(text, false);
+        if (command.Name == kRefreshCommand && command.Params.Empty())
+            throw Exception("Recibido " + command.Text + " - Nº de parámetros erróneo.");
+        {
+            std::lock_guard guard(lock_);
+            queue_.Push(std::move(command));
+        }
+        if (onCommand_) executor_.RunSync(onCommand_, stop);
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, senderPrefix + Escaped(error.what()));
+    }
+}
+
+}  // namespace zor

@@ -1,0 +1,16 @@
+#include "zorvocommandqueue.h"
+
+namespace zor {
+
+void TZorvoCommandQueue::Push(TZorvoCommand command) {
+    while (!commands_.empty() && commands_.size() >= maxCommands_) commands_.pop_front();
+    commands_.push_back(std::move(command));
+}
+
+TZorvoCommand TZorvoCommandQueue::Newest() const {
+    TZorvoCommand newest;
+    if (!commands_.empty()) newest = commands_.back();
+    return newest;
+}
+
+}  // namespace zor

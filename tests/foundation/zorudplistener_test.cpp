@@ -1,0 +1,250 @@
+#include "zorudplistener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fakeguithread.h"
+#include "tempdir.h"
+#include "trace.h"
+
+namespace zor::test {
+namespace {
+
+class UdpSocket {
+public:
+    UdpSocket() : descriptor_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~UdpSocket() { ::close(descriptor_); }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Binds to all local addresses; port 0 takes a free one. Returns the port.
+    int Bind(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return -1;
+        socklen_t length = sizeof address;
+        ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+    void SendTo(int port, std::string_view text) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        ASSERT_EQ(::sendto(descriptor_, text.data(), text.size(), 0,
+                           reinterpret_cast<sockaddr*>(&address), sizeof address),
+                  static_cast<ssize_t>(text.size()));
+    }
+
+private:
+    int descriptor_;
+};
+
+int FreeUdpPort() {
+    UdpSocket probe;
+    return probe.Bind(0);
+}
+
+std::vector<std::string> LinesWith(const std::string& log, std::string_view part) {
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+class UdpListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TraceSettings settings;
+        settings.Level = tlIgnore;
+        settings.FileName = (dir / "traza.log").string();
+        SetTrace(settings);
+        port = FreeUdpPort();
+        ASSERT_GT(port, 0);
+    }
+    void TearDown() override { SetTrace(TraceSettings{}); }
+
+    std::string Log() {
+        std::ifstream in(dir / "traza.log", std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    // A listener that keeps what its handler read with GetLastCommand.
+    std::unique_ptr<TZorvoUDPListener> Started() {
+        auto listener = TZorvoUDPListener::Create(
+            port, gui, [this](TZorvoUDPListener&) { ++destroyed; },
+            [this] { delivered.push_back(current->GetLastCommand()); });
+        current = listener.get();
+        EXPECT_TRUE(listener->WaitStarted());
+        return listener;
+    }
+
+    TempDir dir;
+    int port = 0;
+    FakeGuiThread gui;
+    UdpSocket sender;
+    TZorvoUDPListener* current = nullptr;
+    std::vector<TZorvoCommand> delivered;
+    int destroyed = 0;
+};
+
+TEST_F(UdpListenerTest, DeliversThroughTheGuiThread) {
+    auto listener = Started();
+    sender.SendTo(port, "ra:CLIENTES;@17");
+    ASSERT_TRUE(gui.RunNext());
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].Name, "RA");
+    EXPECT_EQ(delivered[0].Params.Lines(), std::vector<std::string>{"CLIENTES"});
+    EXPECT_EQ(delivered[0].Id, 17);
+    EXPECT_EQ(delivered[0].Owner, listener.get());
+
+    // What the handler took is a copy: the next command leaves it alone.
+    sender.SendTo(port, "MSG:otro");
+    ASSERT_TRUE(gui.RunNext());
+    EXPECT_EQ(delivered[0].Name, "RA");
+    EXPECT_EQ(delivered[1].Name, "MSG");
+    EXPECT_EQ(listener->QueuedCount(), 1u);  // Create keeps only the newest
+
+    listener.reset();
+    EXPECT_EQ(destroyed, 1);
+    const std::string log = Log();
+    EXPECT_EQ(LinesWith(log, "UDP/127.0.0.1: mensaje recibido \"ra:CLIENTES;@17\"").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "***** Listener started *****").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "***** Listener finished *****").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "Destroying listener...").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "...Listener destroyed").size(), 1u);
+}
+
+TEST_F(UdpListenerTest, RefreshWithoutParametersIsTracedAndListeningGoesOn) {
+    auto listener = Started();
+    sender.SendTo(port, "RA");
+    sender.SendTo(port, "RA:");
+    sender.SendTo(port, "RA:CLIENTES");
+    ASSERT_TRUE(gui.RunNext());
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].Text, "RA:CLIENTES");
+    listener.reset();
+    const auto refused = LinesWith(Log(), "Nº de parámetros erróneo.");
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find(
+                  "(error  , 00000): UDP/127.0.0.1: Recibido RA - Nº de parámetros erróneo.\r"),
+              std::string::npos)
+        << refused[0];
+    EXPECT_NE(refused[1].find(
+                  "(error  , 00000): UDP/127.0.0.1: Recibido RA: - Nº de parámetros erróneo.\r"),
+              std::string::npos)
+        << refused[1];
+}
+
+// A sender must not be able to end the log line and write one of its own.
+TEST_F(UdpListenerTest, ControlCharactersOfTheDatagramAreEscapedInTheTrace) {
+    auto listener = Started();
+    sender.SendTo(port, "M:x\r\n2020/01/01 00:00:00.000 (error  , 65001): falso");
+    ASSERT_TRUE(gui.RunNext());
+    EXPECT_EQ(delivered[0].Params[0], "x\r\n2020/01/01 00:00:00.000 (error  , 65001): falso");
+    listener.reset();
+    const std::string log = Log();
+    EXPECT_EQ(log.find("\n2020/01/01"), std::string::npos);
+    EXPECT_EQ(LinesWith(log, "mensaje recibido \"M:x0x0D0x0A2020/01/01 00:00:00.000 (error  , 6\"")
+                  .size(),
+              1u);
+}
+
+TEST_F(UdpListenerTest, Windows1252DatagramIsReadAsSuch) {
+    auto listener = Started();
+    sender.SendTo(port,
+                  "MSG:Espa\xF1"
+                  "a");
+    sender.SendTo(port,
+                  "MSG:Espa\xC3\xB1"
+                  "a");
+    ASSERT_TRUE(gui.RunNext());
+    ASSERT_TRUE(gui.RunNext());
+    EXPECT_EQ(delivered[0].Params[0],
+              "Espa\xC3\xB1"
+              "a");
+    EXPECT_EQ(delivered[1].Params[0],
+              "Espa\xC3\xB1"
+              "a");
+}
+
+TEST_F(UdpListenerTest, PolledListenerQueuesUpToItsLimit) {
+    auto listener = TZorvoUDPListener::CreateMax(port, gui, {}, 0);
+    ASSERT_TRUE(listener->WaitStarted());
+    const TZorvoCommand none = listener->GetLastCommand();
+    EXPECT_EQ(none.Name, "");
+    EXPECT_TRUE(none.Params.Empty());
+    EXPECT_EQ(none.Id, -1);
+    for (int n = 1; n <= 3; ++n) sender.SendTo(port, "N:" + std::to_string(n));
+    for (int wait = 0; wait < 10000 && listener->QueuedCount() < 3; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(listener->QueuedCount(), 3u);
+    EXPECT_EQ(listener->GetLastCommand().Params[0], "3");
+    EXPECT_EQ(gui.Pending(), 0u);  // nothing handed over without a handler
+}
+
+TEST_F(UdpListenerTest, BusyPortEndsTheListenerWithOneErrorLine) {
+    UdpSocket holder;
+    ASSERT_EQ(holder.Bind(port), port);
+    bool finished = false;
+    TZorvoUDPListener* told = nullptr;
+    auto listener = TZorvoUDPListener::Create(
+        port, gui, [&](TZorvoUDPListener& sender) { told = &sender; }, [] {},
+        [&] { finished = true; });
+    EXPECT_FALSE(listener->WaitStarted());
+    ASSERT_TRUE(gui.RunNext());  // the end notice, posted
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(listener->Finished());
+    TZorvoUDPListener* address = listener.get();
+    listener.reset();
+    EXPECT_EQ(told, address);
+    const std::string log = Log();
+    const auto errors = LinesWith(log, "(error  ,");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(": Exception: Bind error (98): Address already in use\r"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(LinesWith(log, "***** Listener finished *****").size(), 1u);
+}
+
+// The owner destroys the listener while the listener waits for the GUI
+// thread, which here is the owner's own thread: were the hand-over not given
+// up at the stop, the destructor would never return.
+TEST_F(UdpListenerTest, StopWithAHandOverPendingDoesNotWaitForTheGuiThread) {
+    auto listener = Started();
+    sender.SendTo(port, "RA:CLIENTES");
+    ASSERT_TRUE(gui.WaitPending());
+    listener.reset();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(gui.Pending(), 0u);
+    EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(UdpListenerTest, StopWhileIdle) {
+    auto listener = Started();
+    listener->Terminate();
+    listener->Terminate();
+    listener.reset();
+    EXPECT_EQ(destroyed, 1);
+    // A stop is no failure: no end notice is posted.
+    EXPECT_EQ(gui.Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace zor::test
