@@ -2,6 +2,7 @@
 
 #include "fbdatabase.h"
 #include "fberror.h"
+#include "fbidentifiers.h"
 #include "utf8.h"
 
 namespace zor {
@@ -28,7 +29,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
     while (start <= names.size()) {
         std::size_t end = names.find(';', start);
         if (end == std::string::npos) end = names.size();
-        const std::string name = StoredIdentifier(names.substr(start, end - start));
+        const std::string name = NormalizeIdentifier(names.substr(start, end - start));
         if (!name.empty()) list.push_back(name);
         start = end + 1;
     }
@@ -106,7 +107,7 @@ void FbTable::ReadMetadata() {
     if (!Transaction()) throw FbError("Transaction not assigned");
     if (!database->Connected()) database->Open();
     if (!Transaction()->Active()) Transaction()->StartTransaction();
-    const std::string stored = StoredIdentifier(tableName_);
+    const std::string stored = NormalizeIdentifier(tableName_);
     FbStatement statement(database, Transaction());
 
     statement.SetSQL(kRelationSQL);
@@ -166,7 +167,7 @@ std::string FbTable::PrimaryIndexFields() {
 
 std::vector<std::string> FbTable::OrderFields() {
     if (!indexFieldNames_.empty()) return SplitNames(indexFieldNames_);
-    const std::string wanted = indexName_.empty() ? std::string() : StoredIdentifier(indexName_);
+    const std::string wanted = indexName_.empty() ? std::string() : NormalizeIdentifier(indexName_);
     for (const FbIndexDef& index : IndexDefs())
         if (wanted.empty() ? DefaultIndex && index.Primary : index.Name == wanted)
             return index.Fields;
@@ -177,14 +178,14 @@ std::vector<std::string> FbTable::OrderFields() {
 bool FbTable::OrderDescending() {
     if (indexName_.empty()) return false;
     for (const FbIndexDef& index : IndexDefs())
-        if (index.Name == StoredIdentifier(indexName_)) return index.Descending;
+        if (index.Name == NormalizeIdentifier(indexName_)) return index.Descending;
     return false;
 }
 
 void FbTable::GenerateSQL() {
     ReadMetadata();
     const FbTableStatements statements = GenerateTableStatements(
-        StoredIdentifier(tableName_), columns_, CurrentWhere(), OrderFields(), OrderDescending());
+        NormalizeIdentifier(tableName_), columns_, CurrentWhere(), OrderFields(), OrderDescending());
     generatedWhere_ = CurrentWhere();
     SetSelectSQL(statements.Select);
     RefreshSQL = statements.Refresh;

@@ -1,28 +1,12 @@
 #include "fbtablesql.h"
 
 #include "fbdataset.h"
+#include "fbidentifiers.h"
 #include "utf8.h"
 
 namespace zor {
 
 namespace {
-
-bool IsPlainStored(std::string_view name) {
-    if (name.empty()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool plain =
-            c == '$' || c == '_' || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
-        if (!plain) return false;
-    }
-    return true;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string JoinNames(const std::vector<std::string>& names, std::string_view prefix,
                       std::string_view suffix) {
@@ -38,27 +22,6 @@ std::string JoinNames(const std::vector<std::string>& names, std::string_view pr
 
 }  // namespace
 
-std::string StoredIdentifier(std::string_view name) {
-    const std::string_view text = Trimmed(name);
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return Utf8UpperCase(text);
-    std::string bare;
-    const std::string_view inner = text.substr(1, text.size() - 2);
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-        bare += inner[i];
-        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
-    }
-    return bare;
-}
-
-std::string QuoteStoredIdentifier(std::string_view stored) {
-    if (IsPlainStored(stored)) return std::string(stored);
-    std::string quoted = "\"";
-    for (const char c : stored) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 FbTableStatements GenerateTableStatements(std::string_view table,
                                           const std::vector<FbTableColumn>& columns,

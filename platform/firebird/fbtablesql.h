@@ -34,14 +34,6 @@ struct FbTableStatements {
     std::string Delete;
 };
 
-// A name as the metadata stores it (upper-cased unless between double
-// quotes, a doubled quote inside made single), and a stored name as SQL
-// needs it written: plain when it is an upper-case identifier, else in
-// double quotes with inner quotes doubled. The same rules as the database
-// layer's NormalizeIdentifier and QuoteIdentifier (case-sensitive).
-std::string StoredIdentifier(std::string_view name);
-std::string QuoteStoredIdentifier(std::string_view stored);
-
 // `where` is the filter text (empty for none); `order` the stored names of
 // the fields to sort by, each descending when `descending` is set.
 FbTableStatements GenerateTableStatements(std::string_view table,

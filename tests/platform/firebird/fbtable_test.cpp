@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fbfixture.h"
+#include "fbidentifiers.h"
 #include "fbquery.h"
 #include "fbsqlparams.h"
 #include "fbtable.h"
@@ -204,7 +205,7 @@ TEST(FbTableSql, QuotesOnlyWhatNeedsIt) {
         {"\"1ST\"", "1ST", "\"1ST\""},          {"RDB$DATABASE", "RDB$DATABASE", "RDB$DATABASE"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StoredIdentifier(c.typed), c.stored) << c.typed;
+        EXPECT_EQ(NormalizeIdentifier(c.typed), c.stored) << c.typed;
         EXPECT_EQ(QuoteStoredIdentifier(c.stored), c.quoted) << c.typed;
     }
 }
