@@ -64,6 +64,12 @@ bool FitsLatin1(std::string_view text) {
     return true;
 }
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 0x7F) return false;
+    return true;
+}
+
 std::string QuotedText(std::string_view text) {
     std::string result;
     result.reserve(text.size() + 2);
@@ -359,6 +365,9 @@ private:
             term.sql = head + literal;
             return;
         }
+        // A number or a date is matched as its text in ASCII: a pattern
+        // with any other character cannot match and the server refuses it.
+        if (kind_ != ValueKind::Text && !IsAscii(value_)) Refuse();
         term.sql = head + quote + QuotedText(value_) + tail;
         term.plainColumn = !FitsLatin1(value_);
     }

@@ -93,6 +93,7 @@ const TextCase kTextCases[] = {
     {"a date with SQL after it", kDate, "FECHA", "1/2/26' or '1'='1", false, ""},
     {"a time on a date column", kDate, "FECHA", "1/2/26 10:00", false, ""},
     {"a pattern compared to a number", kNumber, "IMPORTE", "=?5", false, ""},
+    {"a date pattern no date text can match", kDate, "FECHA", "?febrero ñ", false, ""},
     {"a range open at its end", kNumber, "IMPORTE", "5..", false, ""},
     {"an operator with no value", kText, "NOMBRE", "<", false, ""},
     {"a list with an empty item", kText, "NOMBRE", "A,", false, ""},
