@@ -2,7 +2,8 @@
 // Filter by example: what a user types into the filter cell of one column
 // (a value, a prefix, a range "a..b", a list "a,b", wildcards, "''" for an
 // empty column) turned into an SQL condition for a Firebird dataset or into
-// a client-side filter expression for any other dataset.
+// a client-side filter expression for any other dataset. A comma always
+// separates values, so "10,5" is 10 or 5: decimals are typed with a point.
 //
 // No typed text reaches the SQL as structure: a text value is a quoted
 // literal with its quotes doubled, a numeric value must read as a number
