@@ -14,7 +14,15 @@ namespace zor {
 
 namespace {
 
-enum TokenKind { kEnd = 0, kGroup = 1, kLiteral = 2, kNumber = 3, kOperator = 4, kLogical = 5, kField = 6 };
+enum TokenKind {
+    kEnd = 0,
+    kGroup = 1,
+    kLiteral = 2,
+    kNumber = 3,
+    kOperator = 4,
+    kLogical = 5,
+    kField = 6
+};
 
 struct Token {
     TokenKind kind = kEnd;
@@ -28,9 +36,15 @@ struct Token {
     throw Exception(message + ".");
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string UpperAscii(std::string_view text) {
     std::string result(text);
@@ -86,7 +100,8 @@ public:
             token.text = std::string(condition_.substr(start, position_ - start));
         } else if (c == '<' || c == '=' || c == '>') {
             ++position_;
-            if (position_ < condition_.size() && (condition_[position_] == '=' || condition_[position_] == '>'))
+            if (position_ < condition_.size() &&
+                (condition_[position_] == '=' || condition_[position_] == '>'))
                 ++position_;
             token.kind = kOperator;
             token.text = std::string(condition_.substr(start, position_ - start));
@@ -104,7 +119,8 @@ private:
         ++position_;
         while (position_ < condition_.size()) {
             if (condition_[position_] == quote) {
-                if (quote == '\'' && position_ + 1 < condition_.size() && condition_[position_ + 1] == quote) {
+                if (quote == '\'' && position_ + 1 < condition_.size() &&
+                    condition_[position_ + 1] == quote) {
                     position_ += 2;
                     continue;
                 }
@@ -149,18 +165,22 @@ Variant NumberValue(const std::string& text) {
     return Variant(*value);
 }
 
-bool IsBoolean(const std::optional<Variant>& value) { return value && value->Type() == varBoolean; }
+bool IsBoolean(const std::optional<Variant>& value) {
+    return value && value->Type() == varBoolean;
+}
 
 bool Compare(const Variant& left, const std::string& op, const Variant& right) {
     const bool leftNull = left.IsNull();
     const bool rightNull = right.IsNull();
-    if (op == "=") return (leftNull && rightNull) || (!leftNull && !rightNull && VariantsEqual(left, right));
+    if (op == "=")
+        return (leftNull && rightNull) || (!leftNull && !rightNull && VariantsEqual(left, right));
     if (op == "<>") return leftNull != rightNull || (!leftNull && !VariantsEqual(left, right));
     if (leftNull || rightNull) return false;
     const std::partial_ordering order = VarCompareValue(left, right);
     if (op == "<") return order == std::partial_ordering::less;
     if (op == ">") return order == std::partial_ordering::greater;
-    if (op == "<=") return order == std::partial_ordering::less || order == std::partial_ordering::equivalent;
+    if (op == "<=")
+        return order == std::partial_ordering::less || order == std::partial_ordering::equivalent;
     return order == std::partial_ordering::greater || order == std::partial_ordering::equivalent;
 }
 
@@ -229,7 +249,9 @@ public:
         if (left || right || !op.empty()) RaiseSyntax(condition, "");
         while (!pending.empty()) {
             const Pending& before = pending.back();
-            if (!IsBoolean(result)) RaiseSyntax(before.condition, "parte '" + std::string(before.rest) + "' no es boolean");
+            if (!IsBoolean(result))
+                RaiseSyntax(before.condition,
+                            "parte '" + std::string(before.rest) + "' no es boolean");
             const bool rest = result->AsBoolean();
             if (before.word == "NOT") {
                 if (before.result) RaiseSyntax(before.condition, "NOT mal colocado");
@@ -249,7 +271,8 @@ private:
     Variant Value(const Token& token, std::string_view condition, int depth) {
         switch (token.kind) {
             case kGroup: {
-                if (depth >= kMaxConditionDepth) RaiseSyntax(condition, "demasiados paréntesis anidados");
+                if (depth >= kMaxConditionDepth)
+                    RaiseSyntax(condition, "demasiados paréntesis anidados");
                 std::optional<Variant> value = Evaluate(token.text, depth + 1);
                 return value ? *value : Variant();
             }
@@ -269,8 +292,9 @@ private:
         Tokenizer items(dataSet_, list, true);
         for (Token item = items.Next(); item.kind != kEnd; item = items.Next()) {
             if (item.kind != kLiteral && item.kind != kNumber) RaiseSyntax(condition, list);
-            const Variant value = item.kind == kNumber ? NumberValue(item.text)
-                                                       : (item.text == "NULL" ? Variant::Null() : Variant(item.text));
+            const Variant value =
+                item.kind == kNumber ? NumberValue(item.text)
+                                     : (item.text == "NULL" ? Variant::Null() : Variant(item.text));
             if (VariantsEqual(value, left)) return true;
         }
         return false;

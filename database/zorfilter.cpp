@@ -33,7 +33,9 @@ ValueKind KindOf(FieldType type) {
     }
 }
 
-[[noreturn]] void Refuse() { throw Exception(std::string(kFiltroIncorrecto)); }
+[[noreturn]] void Refuse() {
+    throw Exception(std::string(kFiltroIncorrecto));
+}
 
 // The accent- and case-insensitive form of a text column. ES_ES_CI_AI
 // exists for ISO8859_1 only, and a WIN1252 value holding a character
@@ -49,8 +51,8 @@ std::string CollatedColumn(const FilterColumn& column, std::string_view columnSQ
         type = "BLOB SUB_TYPE TEXT";
     else
         return std::string(columnSQL);
-    return "CAST(CAST(" + std::string(columnSQL) + " AS " + type + " CHARACTER SET OCTETS) AS " + type +
-           " CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI";
+    return "CAST(CAST(" + std::string(columnSQL) + " AS " + type + " CHARACTER SET OCTETS) AS " +
+           type + " CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI";
 }
 
 // A literal holding a character that ISO8859_1 lacks cannot be compared
@@ -86,7 +88,9 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "-" then digits with at most one "." between digits; at most 18 digits,
 // so that any numeric column's comparison reads it.
@@ -129,7 +133,9 @@ bool Skip(std::string_view& text, char c) {
     return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 bool ValidDate(int year, int month, int day) {
     static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -137,7 +143,9 @@ bool ValidDate(int year, int month, int day) {
     return day <= days[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
-std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
 
 // "d/m/y" (a two-digit year below 70 is 20yy, else 19yy) or "yyyy-mm-dd".
 bool ReadDate(std::string_view& text, std::string& iso) {
@@ -145,12 +153,14 @@ bool ReadDate(std::string_view& text, std::string& iso) {
     const std::string_view start = text;
     int year = 0, day = 0;
     if (ReadNumber(text, 4, first) && start.size() - text.size() == 4 && Skip(text, '-')) {
-        if (!ReadNumber(text, 2, month) || !Skip(text, '-') || !ReadNumber(text, 2, last)) return false;
+        if (!ReadNumber(text, 2, month) || !Skip(text, '-') || !ReadNumber(text, 2, last))
+            return false;
         year = first;
         day = last;
     } else {
         text = start;
-        if (!ReadNumber(text, 2, first) || !Skip(text, '/') || !ReadNumber(text, 2, month) || !Skip(text, '/'))
+        if (!ReadNumber(text, 2, first) || !Skip(text, '/') || !ReadNumber(text, 2, month) ||
+            !Skip(text, '/'))
             return false;
         const std::size_t before = text.size();
         if (!ReadNumber(text, 4, last)) return false;
@@ -165,14 +175,16 @@ bool ReadDate(std::string_view& text, std::string& iso) {
     }
     if (!ValidDate(year, month, day)) return false;
     const std::string yearText = std::to_string(year);
-    iso = std::string(4 - yearText.size(), '0') + yearText + "-" + TwoDigits(month) + "-" + TwoDigits(day);
+    iso = std::string(4 - yearText.size(), '0') + yearText + "-" + TwoDigits(month) + "-" +
+          TwoDigits(day);
     return true;
 }
 
 // "h:n" or "h:n:s".
 bool ReadTime(std::string_view& text, std::string& iso) {
     int hour = 0, minute = 0, second = 0;
-    if (!ReadNumber(text, 2, hour) || !Skip(text, ':') || !ReadNumber(text, 2, minute)) return false;
+    if (!ReadNumber(text, 2, hour) || !Skip(text, ':') || !ReadNumber(text, 2, minute))
+        return false;
     if (Skip(text, ':') && !ReadNumber(text, 2, second)) return false;
     if (hour > 23 || minute > 59 || second > 59) return false;
     iso = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
@@ -213,7 +225,8 @@ std::string RewriteSeparatorsAndRanges(std::string_view filter) {
     std::size_t position = 0;
     while ((position = text.find("..", position)) != std::string::npos) {
         const std::size_t separator = text.find_last_of("&|", position == 0 ? 0 : position - 1);
-        const std::size_t start = (separator == std::string::npos || position == 0) ? 0 : separator + 1;
+        const std::size_t start =
+            (separator == std::string::npos || position == 0) ? 0 : separator + 1;
         const std::string before = text.substr(start, position - start);
         const std::string after = text.substr(position + 2);
         std::string range = before.empty() ? "" : ">=" + before + "&";
@@ -227,10 +240,13 @@ std::string RewriteSeparatorsAndRanges(std::string_view filter) {
 
 const std::string_view kNotLikeMark = "\xC2\xBF";  // "¿"
 
-bool IsOperatorChar(char c) { return c == '<' || c == '=' || c == '>'; }
+bool IsOperatorChar(char c) {
+    return c == '<' || c == '=' || c == '>';
+}
 
 bool ValidOperator(std::string_view op) {
-    return op.empty() || op == "<" || op == ">" || op == "=" || op == "<=" || op == ">=" || op == "<>";
+    return op.empty() || op == "<" || op == ">" || op == "=" || op == "<=" || op == ">=" ||
+           op == "<>";
 }
 
 // One condition on the column, between joiners: the user's operator and
@@ -247,7 +263,9 @@ struct Term {
 class Translator {
 public:
     Translator(const FilterColumn& column, bool ignoreCase)
-        : column_(column), kind_(KindOf(column.type)), collate_(column.firebird && ignoreCase && !column.codigo) {
+        : column_(column),
+          kind_(KindOf(column.type)),
+          collate_(column.firebird && ignoreCase && !column.codigo) {
         terms_.emplace_back();
     }
 
@@ -291,7 +309,8 @@ public:
     }
 
     std::string Result(std::string_view columnSQL) const {
-        const std::string collated = collate_ ? CollatedColumn(column_, columnSQL) : std::string(columnSQL);
+        const std::string collated =
+            collate_ ? CollatedColumn(column_, columnSQL) : std::string(columnSQL);
         std::string result;
         for (const Term& term : terms_) {
             result += term.joiner;
@@ -345,7 +364,8 @@ private:
         const std::string quote = percent_ ? "'%" : "'";
         const std::string tail = like_ ? "%'" : "'";
         const bool quoted = like_ || kind_ != ValueKind::Numeric;
-        term.client = head + (quoted ? quote + QuotedText(value_) + tail : std::string(TrimBlanks(value_)));
+        term.client =
+            head + (quoted ? quote + QuotedText(value_) + tail : std::string(TrimBlanks(value_)));
         // Two single quotes ask for an empty column.
         if (!percent_ && value_ == "''" && (term.op.empty() || term.op == "=" || term.op == "<>")) {
             term.client = head + (quoted ? quote + value_ + tail : value_);
@@ -406,8 +426,8 @@ FilterColumn FilterColumnOf(const DataSet& dataSet, const std::string& fieldName
     return column;
 }
 
-std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL, std::string_view filter,
-                        bool ignoreCase) {
+std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL,
+                        std::string_view filter, bool ignoreCase) {
     // Only registered variables: an "@" typed in an e-mail address stays.
     const std::string text = ReplaceVariables(filter, UnknownVariable::Keep);
     if (text.empty()) return {};
@@ -416,8 +436,8 @@ std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL, 
     return translator.Result(columnSQL);
 }
 
-std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName, std::string_view columnSQL,
-                        std::string_view filter, bool ignoreCase) {
+std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName,
+                        std::string_view columnSQL, std::string_view filter, bool ignoreCase) {
     return FiltroToSQL(FilterColumnOf(dataSet, fieldName), columnSQL, filter, ignoreCase);
 }
 

@@ -33,9 +33,9 @@ struct FilterColumn {
 // The column as the dataset's field describes it.
 FilterColumn FilterColumnOf(const DataSet& dataSet, const std::string& fieldName);
 
-std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL, std::string_view filter,
-                        bool ignoreCase);
-std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName, std::string_view columnSQL,
+std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL,
                         std::string_view filter, bool ignoreCase);
+std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName,
+                        std::string_view columnSQL, std::string_view filter, bool ignoreCase);
 
 }  // namespace zor

@@ -72,7 +72,8 @@ void ClearVariables() {
 
 std::string ReplaceVariables(std::string_view text, UnknownVariable unknown) {
     const auto reference = [unknown](const std::string& name) {
-        if (unknown == UnknownVariable::Keep && !FindVariable(Utf8UpperCase(name))) return "@" + name;
+        if (unknown == UnknownVariable::Keep && !FindVariable(Utf8UpperCase(name)))
+            return "@" + name;
         return GetVariable(name);
     };
     enum class State { Copying, InName, InDateExpression };

@@ -35,6 +35,7 @@ enum class UnknownVariable {
 // "FE(d/m/y)" from now, as "yyyy-mm-dd". Raises "Error de sintaxis en el
 // variable <text>" for an "@" inside a name (Empty only) and for a date
 // expression left open; ParseFecha's errors pass through.
-std::string ReplaceVariables(std::string_view text, UnknownVariable unknown = UnknownVariable::Empty);
+std::string ReplaceVariables(std::string_view text,
+                             UnknownVariable unknown = UnknownVariable::Empty);
 
 }  // namespace zor

@@ -61,11 +61,17 @@ public:
         database_.AddParam("lc_ctype=WIN1252");
         database_.AddParam("set_db_charset=WIN1252");
         database_.CreateDatabase();
-        Execute("create table T (ID integer, NOMBRE varchar(40), CODIGO varchar(10), IMPORTE numeric(15,2), "
-                "N integer, FECHA date, ALTA timestamp, HORA time, NOTAS blob sub_type text)");
-        Execute("insert into T values (1, 'O''Brien', 'A1', 10.5, 1, '2026-02-01', '2026-02-01 09:05:00', "
-                "'09:05:00', 'nota ñ €')");
-        Execute("insert into T values (2, '€uro “caro” Š Œ ž', 'B''2', -3, 2, '0001-01-01', null, null, null)");
+        Execute(
+            "create table T (ID integer, NOMBRE varchar(40), CODIGO varchar(10), IMPORTE "
+            "numeric(15,2), "
+            "N integer, FECHA date, ALTA timestamp, HORA time, NOTAS blob sub_type text)");
+        Execute(
+            "insert into T values (1, 'O''Brien', 'A1', 10.5, 1, '2026-02-01', '2026-02-01 "
+            "09:05:00', "
+            "'09:05:00', 'nota ñ €')");
+        Execute(
+            "insert into T values (2, '€uro “caro” Š Œ ž', 'B''2', -3, 2, '0001-01-01', null, "
+            "null, null)");
         Execute("insert into T values (3, null, null, null, null, null, null, null, 'Ñandú')");
         reader_.SetDefaultDatabase(&database_);
         reader_.StartTransaction();
@@ -170,14 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Term by term: one regular expression over a long text would recurse
     // once per character.
     static const std::regex term(
-        "C(?: IS NULL| IS NOT NULL| LIKE L| NOT LIKE L|(?:<=|>=|<>|<|>|=)(?:L|-?(?:[0-9]+(?:\\.[0-9]+)?|\\.[0-9]+)))");
+        "C(?: IS NULL| IS NOT NULL| LIKE L| NOT LIKE "
+        "L|(?:<=|>=|<>|<|>|=)(?:L|-?(?:[0-9]+(?:\\.[0-9]+)?|\\.[0-9]+)))");
     const std::string skeleton = Skeleton(sql, column, ignoreCase);
     std::size_t start = 0;
     while (true) {
         const std::size_t andAt = skeleton.find(" and ", start);
         const std::size_t orAt = skeleton.find(" or ", start);
         const std::size_t end = std::min(andAt, orAt);
-        Check(std::regex_match(skeleton.substr(start, end == std::string::npos ? end : end - start), term));
+        Check(std::regex_match(skeleton.substr(start, end == std::string::npos ? end : end - start),
+                               term));
         if (end == std::string::npos) break;
         start = end + (end == andAt ? 5 : 4);
     }

@@ -43,21 +43,27 @@ const TextCase kTextCases[] = {
     {"a value is a prefix", kText, "NOMBRE", "ABC", false, "NOMBRE LIKE 'ABC%'"},
     {"a leading blank searches inside", kText, "NOMBRE", " ABC", false, "NOMBRE LIKE '%ABC%'"},
     {"a comma is OR", kText, "NOMBRE", "A,B", false, "NOMBRE LIKE 'A%' or NOMBRE LIKE 'B%'"},
-    {"an asterisk is AND", kText, "NOMBRE", "A*?B", false, "NOMBRE LIKE 'A%' and NOMBRE LIKE '%B%'"},
+    {"an asterisk is AND", kText, "NOMBRE", "A*?B", false,
+     "NOMBRE LIKE 'A%' and NOMBRE LIKE '%B%'"},
     {"a numeric range", kNumber, "IMPORTE", "10..20", false, "IMPORTE>=10 and IMPORTE<=20"},
     {"an open range", kNumber, "IMPORTE", "..20", false, "IMPORTE<=20"},
     {"an operator", kNumber, "IMPORTE", ">5", false, "IMPORTE>5"},
     {"a negative decimal", kNumber, "IMPORTE", "<>-10.5", false, "IMPORTE<>-10.5"},
     {"a plain number is equality", kInteger, "C.ID", "7", false, "C.ID=7"},
     {"an equal sign on text compares whole", kText, "NOMBRE", "=ABC", false, "NOMBRE='ABC'"},
-    {"the NOT LIKE mark", kText, "NOMBRE", "\xC2\xBF" "A", false, "NOMBRE NOT LIKE '%A%'"},
-    {"a wildcard on a number searches its text", kNumber, "IMPORTE", "?5", false, "IMPORTE LIKE '%5%'"},
+    {"the NOT LIKE mark", kText, "NOMBRE",
+     "\xC2\xBF"
+     "A",
+     false, "NOMBRE NOT LIKE '%A%'"},
+    {"a wildcard on a number searches its text", kNumber, "IMPORTE", "?5", false,
+     "IMPORTE LIKE '%5%'"},
     {"two quotes ask for an empty column", kText, "NOMBRE", "''", false, "NOMBRE IS NULL"},
     {"equal to two quotes too", kText, "NOMBRE", "=''", false, "NOMBRE IS NULL"},
     {"different from two quotes", kText, "NOMBRE", "<>''", false, "NOMBRE IS NOT NULL"},
     {"an empty number", kNumber, "IMPORTE", "''", false, "IMPORTE IS NULL"},
     {"an empty date", kDate, "FECHA", "<>''", false, "FECHA IS NOT NULL"},
-    {"empty in any term of a list", kText, "NOMBRE", "'',A", false, "NOMBRE IS NULL or NOMBRE LIKE 'A%'"},
+    {"empty in any term of a list", kText, "NOMBRE", "'',A", false,
+     "NOMBRE IS NULL or NOMBRE LIKE 'A%'"},
     // A quote inside a value was copied raw.
     {"a quote is doubled", kText, "NOMBRE", "O'Brien", false, "NOMBRE LIKE 'O''Brien%'"},
     {"a quote after an operator", kText, "NOMBRE", "=O'Brien", false, "NOMBRE='O''Brien'"},
@@ -65,7 +71,8 @@ const TextCase kTextCases[] = {
      "NOMBRE LIKE 'x'') or (''1'' like ''1%'"},
     // Dates: rewritten for date columns only, checked as dates.
     {"a date is written as ISO", kDate, "FECHA", "1/2/26", false, "FECHA='2026-02-01'"},
-    {"a date range", kDate, "FECHA", "1/2/26..28/02/2026", false, "FECHA>='2026-02-01' and FECHA<='2026-02-28'"},
+    {"a date range", kDate, "FECHA", "1/2/26..28/02/2026", false,
+     "FECHA>='2026-02-01' and FECHA<='2026-02-28'"},
     {"an ISO date", kDate, "FECHA", ">=2026-02-01", false, "FECHA>='2026-02-01'"},
     {"a date and time", kStamp, "ALTA", "1/2/2026 9:05", false, "ALTA='2026-02-01 09:05:00'"},
     {"a time", kTime, "HORA", "<9:05:30", false, "HORA<'09:05:30'"},
@@ -75,13 +82,15 @@ const TextCase kTextCases[] = {
     {"the collated form", kText, "NOMBRE", "josé", true, kCollated + " LIKE 'josé%'"},
     {"never on a code column", kCode, "NOMBRE", "abc", true, "NOMBRE LIKE 'abc%'"},
     {"a memo column", kMemo, "NOTAS", "x", true,
-     "CAST(CAST(NOTAS AS BLOB SUB_TYPE TEXT CHARACTER SET OCTETS) AS BLOB SUB_TYPE TEXT CHARACTER SET "
+     "CAST(CAST(NOTAS AS BLOB SUB_TYPE TEXT CHARACTER SET OCTETS) AS BLOB SUB_TYPE TEXT CHARACTER "
+     "SET "
      "ISO8859_1) COLLATE ES_ES_CI_AI LIKE 'x%'"},
     {"numbers keep the column", kNumber, "IMPORTE", "5", true, "IMPORTE=5"},
     {"a value ISO8859_1 lacks compares plainly", kText, "NOMBRE", "€,jos", true,
      "NOMBRE LIKE '€%' or " + kCollated + " LIKE 'jos%'"},
     // The client form.
-    {"client form", kClientText, "NOMBRE", "A,=O'Brien", true, "[NOMBRE] LIKE 'A%' or [NOMBRE]='O''Brien'"},
+    {"client form", kClientText, "NOMBRE", "A,=O'Brien", true,
+     "[NOMBRE] LIKE 'A%' or [NOMBRE]='O''Brien'"},
     {"client form of an empty column", kClientText, "NOMBRE", "''", false, "[NOMBRE] LIKE '''%'"},
     {"client form of a number", kClientNumber, "N", "1..3", false, "[N]>=1 and [N]<=3"},
     // Refused: nothing typed may close a bracket or add a condition.
@@ -108,8 +117,9 @@ TEST(FiltroToSQL, TextsBecomeConditions) {
     for (const TextCase& c : kTextCases) {
         SCOPED_TRACE(c.what);
         if (c.sql.empty()) {
-            EXPECT_EQ(MessageOf([&] { FiltroToSQL(c.column, c.columnSQL, c.filter, c.ignoreCase); }),
-                      "Filtro incorrecto.");
+            EXPECT_EQ(
+                MessageOf([&] { FiltroToSQL(c.column, c.columnSQL, c.filter, c.ignoreCase); }),
+                "Filtro incorrecto.");
         } else {
             EXPECT_EQ(FiltroToSQL(c.column, c.columnSQL, c.filter, c.ignoreCase), c.sql);
         }
@@ -129,7 +139,8 @@ TEST(FiltroToSQL, VariablesAreTypedText) {
     EXPECT_EQ(FiltroToSQL(kText, "NOMBRE", "=@EMPRESA", false), "NOMBRE='O''Neil'");
     EXPECT_EQ(FiltroToSQL(kText, "CORREO", "ana@correo.es", false), "CORREO LIKE 'ana@correo.es%'");
     EXPECT_EQ(FiltroToSQL(kText, "CORREO", "a@b@empresa", false), "CORREO LIKE 'a@bO''Neil%'");
-    EXPECT_EQ(MessageOf([] { FiltroToSQL(kNumber, "IMPORTE", "@ANIO", false); }), "Filtro incorrecto.");
+    EXPECT_EQ(MessageOf([] { FiltroToSQL(kNumber, "IMPORTE", "@ANIO", false); }),
+              "Filtro incorrecto.");
     ClearVariables();
 }
 
@@ -156,7 +167,8 @@ TEST(FiltroToSQL, ColumnFromTheDataSetField) {
     EXPECT_EQ(FiltroToSQL(data, "IMPORTE", "I", "1", true), "I=1");
     EXPECT_EQ(FiltroToSQL(data, "CODIGO", "C", "a", true), "C LIKE 'a%'");
     EXPECT_EQ(FiltroToSQL(data, "NOMBRE", "N", "a", true),
-              "CAST(CAST(N AS VARCHAR(30) CHARACTER SET OCTETS) AS VARCHAR(30) CHARACTER SET ISO8859_1) COLLATE "
+              "CAST(CAST(N AS VARCHAR(30) CHARACTER SET OCTETS) AS VARCHAR(30) CHARACTER SET "
+              "ISO8859_1) COLLATE "
               "ES_ES_CI_AI LIKE 'a%'");
     EXPECT_EQ(FiltroToSQL(data, "OTRO", "O", "5", true), "O LIKE '5%'");  // a missing field is text
 
@@ -171,16 +183,19 @@ class FilterRows : public FbClient {
 protected:
     void SetUp() override {
         FbClient::SetUp();
-        Execute({"create table CLIENTES (ID integer, NOMBRE varchar(40), IMPORTE numeric(15,2), FECHA date, "
-                 "ALTA timestamp, NOTAS blob sub_type text)",
-                 "insert into CLIENTES values (1, 'O''Brien', 10.5, '2026-02-01', '2026-02-01 09:05:00', "
-                 "'nota de O''Brien')",
-                 "insert into CLIENTES values (2, 'Ñandú', 20, '2026-02-15', null, 'un ñandú')",
-                 "insert into CLIENTES values (3, 'nandu', 30, '2026-03-01', null, null)",
-                 "insert into CLIENTES values (4, '€uro “caro” Š Œ', null, null, null, 'precio en €')",
-                 "insert into CLIENTES values (5, null, 5, '2026-02-28', null, 'Šaša')",
-                 "insert into CLIENTES values (6, 'José', 15, '2026-01-02', null, 'JOSÉ')",
-                 "insert into CLIENTES values (7, 'jose 1/2/26', 0, null, null, null)"});
+        Execute(
+            {"create table CLIENTES (ID integer, NOMBRE varchar(40), IMPORTE numeric(15,2), FECHA "
+             "date, "
+             "ALTA timestamp, NOTAS blob sub_type text)",
+             "insert into CLIENTES values (1, 'O''Brien', 10.5, '2026-02-01', '2026-02-01 "
+             "09:05:00', "
+             "'nota de O''Brien')",
+             "insert into CLIENTES values (2, 'Ñandú', 20, '2026-02-15', null, 'un ñandú')",
+             "insert into CLIENTES values (3, 'nandu', 30, '2026-03-01', null, null)",
+             "insert into CLIENTES values (4, '€uro “caro” Š Œ', null, null, null, 'precio en €')",
+             "insert into CLIENTES values (5, null, 5, '2026-02-28', null, 'Šaša')",
+             "insert into CLIENTES values (6, 'José', 15, '2026-01-02', null, 'JOSÉ')",
+             "insert into CLIENTES values (7, 'jose 1/2/26', 0, null, null, null)"});
     }
 
     std::string Rows(const std::string& condition) {
@@ -189,7 +204,8 @@ protected:
         query.SetSQL("select ID from CLIENTES where " + condition + " order by ID");
         query.ExecQuery();
         std::string ids;
-        for (; !query.Eof(); query.Next()) ids += (ids.empty() ? "" : ",") + std::to_string(query.Fields(0).AsInteger());
+        for (; !query.Eof(); query.Next())
+            ids += (ids.empty() ? "" : ",") + std::to_string(query.Fields(0).AsInteger());
         return ids;
     }
 };
@@ -212,7 +228,10 @@ const RowCase kRowCases[] = {
     {"empty column", kText, "NOMBRE", "''", false, "5"},
     {"not empty", kNumber, "IMPORTE", "<>''", false, "1,2,3,5,6,7"},
     {"a list", kText, "NOMBRE", "O',nan", false, "1,3"},
-    {"NOT LIKE leaves NULLs out", kText, "NOMBRE", "\xC2\xBF" "o", false, "1,2,3"},
+    {"NOT LIKE leaves NULLs out", kText, "NOMBRE",
+     "\xC2\xBF"
+     "o",
+     false, "1,2,3"},
     {"a numeric range", kNumber, "IMPORTE", "10..20", false, "1,2,6"},
     {"a decimal", kNumber, "IMPORTE", "10.5", false, "1"},
     {"a numeric pattern", kNumber, "IMPORTE", "?5", false, "1,5,6"},
@@ -247,8 +266,10 @@ TEST_F(FilterRows, ConditionsSelectTheRows) {
 // Why the collated form reads the column's bytes through OCTETS: the direct
 // cast to ISO8859_1 fails the whole fetch on a row holding "€".
 TEST_F(FilterRows, DirectLatin1CastFailsOnTheEuroRow) {
-    EXPECT_THROW(Rows("CAST(NOMBRE AS VARCHAR(40) CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI LIKE 'JOSE%'"),
-                 FbServerError);
+    EXPECT_THROW(
+        Rows(
+            "CAST(NOMBRE AS VARCHAR(40) CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI LIKE 'JOSE%'"),
+        FbServerError);
 }
 
 TEST_F(FilterRows, EveryTextOfTheTableRuns) {

@@ -121,7 +121,8 @@ TEST_F(Variables, ReplaceVariablesKeepingUnknownNames) {
         {"@FECHA_ACTUAL(+1//)", "2026-03-16"},
         {"@FECHA_ACTUAL", "@FECHA_ACTUAL"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReplaceVariables(c.text, UnknownVariable::Keep), c.result) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceVariables(c.text, UnknownVariable::Keep), c.result) << c.text;
     EXPECT_THROW(ReplaceVariables("@FECHA_ACTUAL(1/1", UnknownVariable::Keep), Exception);
 }
 
