@@ -7,6 +7,22 @@ CREATE EXCEPTION E_ZOR 'Error';
 
 SET TERM ^ ;
 
+-- Where the current connection comes from: the client's address without
+-- its port (the server gives "address/port", a new port per connection)
+-- and the workstation, the same for every connection of one machine: the
+-- host name the client sends, else its address, else "LOCAL" for the
+-- embedded engine.
+CREATE OR ALTER PROCEDURE UT_CLIENTE
+RETURNS (S_IP VARCHAR(255), S_ESTACION VARCHAR(60))
+AS
+BEGIN
+  S_IP = RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS');
+  IF (POSITION('/' IN S_IP) > 0) THEN
+    S_IP = LEFT(S_IP, POSITION('/' IN S_IP) - 1);
+  S_ESTACION = LEFT(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_HOST'), S_IP, 'LOCAL'), 60);
+  SUSPEND;
+END^
+
 -- Registers the current connection; called with 6 and with 8 inputs, so
 -- the last two have defaults. Returns the connection id.
 CREATE OR ALTER PROCEDURE Z_SET_CONEXION (
@@ -20,10 +36,12 @@ CREATE OR ALTER PROCEDURE Z_SET_CONEXION (
   VERSION_PROGRAMA VARCHAR(30) = NULL)
 RETURNS (ID_CONEXION BIGINT)
 AS
+DECLARE VARIABLE IP VARCHAR(63);
 BEGIN
   ID_CONEXION = CURRENT_CONNECTION;
+  SELECT LEFT(S_IP, 63) FROM UT_CLIENTE INTO :IP;
   UPDATE Z_CONEXION SET COD_APLICACION = :COD_APLICACION, USUARIO = CURRENT_USER,
-      IP = RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'), PUERTO_MENSAJES = :PUERTO,
+      IP = :IP, PUERTO_MENSAJES = :PUERTO,
       NOMBRE_MAQUINA = :NOMBRE_MAQUINA, NOMBRE_USUARIO_PC = :USUARIO_PC,
       FECHA_ACTIVADO = CURRENT_TIMESTAMP, TEXTO = :TEXTO, VERSION_PROGRAMA = :VERSION_PROGRAMA
     WHERE ID_CONEXION = CURRENT_CONNECTION;
@@ -31,8 +49,8 @@ BEGIN
     INSERT INTO Z_CONEXION (ID_CONEXION, COD_APLICACION, USUARIO, IP, PUERTO_MENSAJES,
         NOMBRE_MAQUINA, NOMBRE_USUARIO_PC, FECHA_CREADO, FECHA_ACTIVADO, TRACE, TEXTO,
         VERSION_PROGRAMA)
-      VALUES (CURRENT_CONNECTION, :COD_APLICACION, CURRENT_USER,
-        RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'), :PUERTO, :NOMBRE_MAQUINA, :USUARIO_PC,
+      VALUES (CURRENT_CONNECTION, :COD_APLICACION, CURRENT_USER, :IP, :PUERTO, :NOMBRE_MAQUINA,
+        :USUARIO_PC,
         CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 'N', :TEXTO, :VERSION_PROGRAMA);
   UPDATE OR INSERT INTO TPV_DATOS_CONEXION (ID_CONEXION, NOMBRE_MAQUINA, USUARIO, TIPO_APLICACION)
     VALUES (CURRENT_CONNECTION, :NOMBRE_MAQUINA, CURRENT_USER, :COD_APLICACION)
@@ -76,7 +94,8 @@ BEGIN
 END^
 
 -- Registry address: NULL leaves the part out, the empty text means the
--- current user or workstation.
+-- current user or workstation (the same for every connection of a machine,
+-- registered or not).
 CREATE OR ALTER PROCEDURE Z_REG_DIRECCION (USUARIO VARCHAR(31), ESTACION VARCHAR(60))
 RETURNS (S_USUARIO VARCHAR(31), S_ESTACION VARCHAR(60))
 AS
@@ -85,9 +104,7 @@ BEGIN
   IF (USUARIO = '') THEN S_USUARIO = CURRENT_USER;
   S_ESTACION = COALESCE(ESTACION, '');
   IF (ESTACION = '') THEN
-    S_ESTACION = COALESCE(
-      (SELECT NOMBRE_MAQUINA FROM Z_CONEXION WHERE ID_CONEXION = CURRENT_CONNECTION),
-      RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'), 'LOCAL');
+    SELECT S_ESTACION FROM UT_CLIENTE INTO :S_ESTACION;
   SUSPEND;
 END^
 
@@ -151,8 +168,10 @@ BEGIN
       VALUES (NEXT VALUE FOR GEN_Z_DEPURACION_ID, :OBJETO, :TEXTO);
 END^
 
--- Menu entries defined in the database (not those the forms declare
--- themselves) of the given application, else of the current connection's.
+-- The menu model of the given application, else of the current
+-- connection's: the components the forms registered (ES_FIJO 'S', the roots
+-- the model hangs its entries on) and the entries defined in the database,
+-- grouped by form.
 CREATE OR ALTER PROCEDURE Z_GET_MENUS (COD_APLICACION VARCHAR(10))
 RETURNS (S_COD_FORM VARCHAR(60), S_NOMBRE_CLASE VARCHAR(60), S_COD_FORM_COMP VARCHAR(60),
   S_COD_FORM_COMP_TIPO VARCHAR(20), S_PERTENECE_A VARCHAR(60), S_RAIZ VARCHAR(60),
@@ -164,10 +183,11 @@ BEGIN
   APLICACION = COALESCE(COD_APLICACION,
     (SELECT COD_APLICACION FROM Z_CONEXION WHERE ID_CONEXION = CURRENT_CONNECTION));
   FOR SELECT C.COD_FORM, F.NOMBRE_CLASE, C.CODIGO, C.COD_FORM_COMP_TIPO, C.PERTENECE_A, C.RAIZ,
-        C.ORDEN, C.ETIQUETA, C.ID_COMANDO, C.ES_FIJO, COALESCE(C.VISIBLE, 'S'), C.SHORTCUT
+        C.ORDEN, C.ETIQUETA, C.ID_COMANDO, COALESCE(C.ES_FIJO, 'N'), COALESCE(C.VISIBLE, 'S'),
+        C.SHORTCUT
       FROM Z_FORM_COMPONENT C
       JOIN Z_FORM F ON F.COD_APLICACION = C.COD_APLICACION AND F.CODIGO = C.COD_FORM
-      WHERE C.COD_APLICACION = :APLICACION AND COALESCE(C.ES_FIJO, 'N') = 'N'
+      WHERE C.COD_APLICACION = :APLICACION
       ORDER BY C.COD_FORM, C.ORDEN, C.CODIGO
       INTO :S_COD_FORM, :S_NOMBRE_CLASE, :S_COD_FORM_COMP, :S_COD_FORM_COMP_TIPO, :S_PERTENECE_A,
         :S_RAIZ, :S_ORDEN, :S_ETIQUETA, :S_ID_COMANDO, :S_ES_FIJO, :S_VISIBLE, :S_SHORTCUT
@@ -175,11 +195,13 @@ BEGIN
 END^
 
 -- Columns kept read-only because another system synchronises them. This
--- installation synchronises none.
+-- installation synchronises none; the SUSPEND that never runs keeps the
+-- procedure selectable, as the dictionary reads it.
 CREATE OR ALTER PROCEDURE Z_SINC_CAMPOS_RO (NOMBRE_TABLA VARCHAR(31))
 RETURNS (S_NOMBRE_CAMPO VARCHAR(31))
 AS
 BEGIN
+  IF (1 = 0) THEN SUSPEND;
 END^
 
 CREATE OR ALTER PROCEDURE Z_GET_DIC_CAMPOS_EXT (
@@ -191,10 +213,28 @@ RETURNS (S_SELECT_SQL BLOB SUB_TYPE TEXT, S_MENU_ADICIONAL BLOB SUB_TYPE TEXT,
 AS
 BEGIN
   IF (NOMBRE_CAMPO IS NOT NULL) THEN
-    SELECT FILTRO_POR_DEFECTO FROM Z_DIC_CAMPOS
+    SELECT FILTRO_POR_DEFECTO, FILTRO_DEL_SISTEMA FROM Z_DIC_CAMPOS
       WHERE NOMBRE_TABLA = :NOMBRE_TABLA AND NOMBRE_CAMPO = :NOMBRE_CAMPO
-      INTO :S_FILTRO_POR_DEFECTO;
+      INTO :S_FILTRO_POR_DEFECTO, :S_FILTRO_DEL_SISTEMA;
   SUSPEND;
+END^
+
+-- The dictionary editor's script sets descriptions and labels through
+-- these, so that it applies to a database whose dictionary lacks the rows.
+CREATE OR ALTER PROCEDURE Z_ACTU_ETIQ_TABLA (NOMBRE VARCHAR(31), DESCRIPCION VARCHAR(100))
+AS
+BEGIN
+  UPDATE OR INSERT INTO Z_DIC_TABLAS (NOMBRE, DESCRIPCION) VALUES (:NOMBRE, :DESCRIPCION)
+    MATCHING (NOMBRE);
+END^
+
+CREATE OR ALTER PROCEDURE Z_ACTU_ETIQ_CAMPO (
+  NOMBRE_TABLA VARCHAR(31), NOMBRE_CAMPO VARCHAR(31), ETIQUETA VARCHAR(60))
+AS
+BEGIN
+  UPDATE OR INSERT INTO Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA)
+    VALUES (:NOMBRE_TABLA, :NOMBRE_CAMPO, :ETIQUETA)
+    MATCHING (NOMBRE_TABLA, NOMBRE_CAMPO);
 END^
 
 -- One row per line of a long text.
@@ -230,9 +270,9 @@ BEGIN
     EXCEPTION E_ZOR 'Nombre de tabla o campo no válido: ' || COALESCE(NOMBRE, 'NULL');
 END^
 
--- The next code of a table's numbering series for the company and the
--- connection's mode (test mode gives "P" codes); codes that users typed
--- themselves are stepped over.
+-- The next code of a table's numbering series for the company (by its
+-- installation key) and the connection's mode (test mode gives "P" codes);
+-- codes that users typed themselves are stepped over.
 CREATE OR ALTER PROCEDURE XJ4_GEN_NRO_TABLA (TABLA VARCHAR(31))
 RETURNS (S_CODIGO VARCHAR(20))
 AS
@@ -243,9 +283,9 @@ DECLARE VARIABLE EXISTE INTEGER;
 DECLARE VARIABLE CON_CODIGO INTEGER;
 BEGIN
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :TABLA;
-  SELECT FIRST 1 CODIGO FROM EMPRESA ORDER BY CODIGO INTO :EMPRESA_ACTUAL;
-  IF (EMPRESA_ACTUAL IS NULL) THEN
+  IF (NOT EXISTS (SELECT 1 FROM EMPRESA)) THEN
     EXCEPTION E_ZOR 'No existen los datos de empresa.';
+  SELECT FIRST 1 COALESCE(CLAVE_INSTALACION, '') FROM EMPRESA ORDER BY CODIGO INTO :EMPRESA_ACTUAL;
   SIMULACION = COALESCE((SELECT SIMULACION FROM TPV_DATOS_CONEXION
                          WHERE ID_CONEXION = CURRENT_CONNECTION), 1);
   SELECT COUNT(*) FROM RDB$RELATION_FIELDS
@@ -338,8 +378,9 @@ BEGIN
   END
 END^
 
--- Swaps a line with its neighbour above (DIRECCION < 0) or below; the new
--- number of the line, or NULL when it already is the first or the last.
+-- Swaps a line with its neighbour above (DIRECCION < 0) or below and
+-- returns the line's new number. A line that is already the first or the
+-- last cannot move further: that is an error the user sees.
 CREATE OR ALTER PROCEDURE UT_MOVER_NRO_LINEA (
   TABLA VARCHAR(31), CAMPO VARCHAR(31), NRO_LINEA INTEGER, CONDICION VARCHAR(2000),
   DIRECCION INTEGER)
@@ -348,18 +389,26 @@ AS
 DECLARE VARIABLE FILTRO VARCHAR(2000);
 DECLARE VARIABLE VECINO INTEGER;
 DECLARE VARIABLE APARTE INTEGER;
+DECLARE VARIABLE EXISTE INTEGER;
 BEGIN
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :TABLA;
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :CAMPO;
   FILTRO = COALESCE(NULLIF(TRIM(CONDICION), ''), '1=1');
+  EXECUTE STATEMENT ('SELECT COUNT(*) FROM "' || TABLA || '" WHERE "' || CAMPO || '" = ? AND ('
+    || FILTRO || ')') (NRO_LINEA) INTO :EXISTE;
+  IF (EXISTE = 0) THEN
+    EXCEPTION E_ZOR 'No existe la línea ' || COALESCE(NRO_LINEA, 'NULL') || ' en ' || TABLA || '.';
   IF (DIRECCION < 0) THEN
     EXECUTE STATEMENT ('SELECT MAX("' || CAMPO || '") FROM "' || TABLA || '" WHERE "' || CAMPO
       || '" < ? AND (' || FILTRO || ')') (NRO_LINEA) INTO :VECINO;
   ELSE
     EXECUTE STATEMENT ('SELECT MIN("' || CAMPO || '") FROM "' || TABLA || '" WHERE "' || CAMPO
       || '" > ? AND (' || FILTRO || ')') (NRO_LINEA) INTO :VECINO;
+  IF (VECINO IS NULL AND DIRECCION < 0) THEN
+    EXCEPTION E_ZOR 'La línea ' || NRO_LINEA || ' ya es la primera: no se puede subir más.';
   IF (VECINO IS NULL) THEN
-    EXIT;
+    EXCEPTION E_ZOR 'La línea ' || NRO_LINEA || ' ya es la última: no se puede bajar más.';
+  -- Through a number no line has, so that the key is unique at every step.
   EXECUTE STATEMENT ('SELECT MIN("' || CAMPO || '") - 1 FROM "' || TABLA || '" WHERE ('
     || FILTRO || ')') INTO :APARTE;
   EXECUTE STATEMENT ('UPDATE "' || TABLA || '" SET "' || CAMPO || '" = ? WHERE "' || CAMPO
