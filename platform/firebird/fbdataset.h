@@ -24,6 +24,7 @@
 #include "dataset.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "filtertraits.h"
 
 namespace zor {
 
@@ -40,7 +41,8 @@ struct FbUpdateSQL {
     std::string RefreshSQL;
 };
 
-class FbDataSet : public DataSet, public FbTransactionUser {
+// A user's filter on it becomes an SQL condition (SQLFilteredDataSet).
+class FbDataSet : public DataSet, public FbTransactionUser, public SQLFilteredDataSet {
 public:
     FbDataSet();
     ~FbDataSet() override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fbfixture.h"
+#include "fbquery.h"
 #include "fields.h"
 #include "filtertraits.h"
 #include "memorydata.h"
@@ -176,6 +177,11 @@ TEST(FiltroToSQL, ColumnFromTheDataSetField) {
     client.GetFieldDefs().Add("NOMBRE", FieldType::String, 30);
     client.Open();
     EXPECT_EQ(FiltroToSQL(client, "NOMBRE", "NOMBRE", "a", true), "[NOMBRE] LIKE 'a%'");
+
+    // The Firebird datasets take SQL conditions.
+    FbQuery query;
+    EXPECT_TRUE(FilterColumnOf(query, "NOMBRE").firebird);
+    EXPECT_FALSE(FilterColumnOf(client, "NOMBRE").firebird);
 }
 
 // Every condition runs on Firebird and selects the rows it should.
