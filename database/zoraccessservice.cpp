@@ -1,5 +1,6 @@
 #include "zoraccessservice.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "cp1252.h"
@@ -167,7 +168,11 @@ bool GetSecurityDatabase(const std::string& connection, const std::string& user,
         }
         if (!local && askService && result.ZorvoSecDB.empty())
             AskSecurityDatabase(connection, result.ZorvoSecDB, settings);
-        if (!result.ZorvoSecDB.empty() && !CanAttach(result.ZorvoSecDB, user, password)) result.ZorvoSecDB.clear();
+        // A local file that is not there cannot be attached; trying would
+        // also try a server on this machine, which delays a failed login.
+        if (!result.ZorvoSecDB.empty() &&
+            ((local && !std::filesystem::exists(result.ZorvoSecDB)) || !CanAttach(result.ZorvoSecDB, user, password)))
+            result.ZorvoSecDB.clear();
         const bool oldServer = server.ServerType == DBTYPE_IB ||
                                (server.ServerType == DBTYPE_FB && server.MajorVersion < 2);
         if (result.ZorvoSecDB.empty() && !result.SecurityDB.empty() && oldServer) {
