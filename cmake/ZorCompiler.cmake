@@ -9,7 +9,12 @@ endif()
 add_library(zor_warnings INTERFACE)
 target_compile_options(zor_warnings INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
-  -Wcast-qual -Wimplicit-fallthrough)
+  -Wcast-qual -Wimplicit-fallthrough
+  # GCC 12's optimiser reports impossible overlaps inside std::string's own
+  # copies (GCC bug 105651) and "maybe uninitialized" std::string members of
+  # aggregates made with designated initializers; both point into the
+  # standard library, not at our code.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict;-Wno-maybe-uninitialized>)
 
 # Debug builds keep the standard library's own checks on.
 add_compile_definitions($<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)

@@ -43,7 +43,7 @@ ConnectionParts SplitConnectionString(std::string_view connection) {
     std::size_t split = parts.Path.rfind('/');
     if (split == std::string::npos) split = parts.Path.rfind('\\');
     if (split == std::string::npos) {
-        parts.Folder = ".";
+        parts.Folder = std::string(1, '.');  // not = ".": GCC 12 -O2 warns falsely (-Wrestrict)
         parts.FileName = parts.Path;
     } else {
         parts.Folder = parts.Path.substr(0, split);

@@ -32,7 +32,8 @@ std::string InputList(FbStatement& statement, const std::string& procName, int g
         if (row > given && (!statement.FieldByName("SOURCE1").IsNull() || !statement.FieldByName("SOURCE2").IsNull()))
             break;
         if (!list.empty()) list += ", ";
-        list += ":" + statement.Fields(0).AsString();
+        list += ':';
+        list += statement.Fields(0).AsString();
         ++taken;
     }
     statement.Close();

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kFechaError = "***FECHA ERROR***";
 
 std::string IsoDate(int year, int month, int day) {
-    char buffer[32];
+    char buffer[40];  // room for three full ints: no truncation whatever the input
     std::snprintf(buffer, sizeof buffer, "%.4d-%.2d-%.2d", year, month, day);
     return buffer;
 }

@@ -142,8 +142,10 @@ void FbDatabase::DropDatabase() {
 }
 
 void FbDatabase::SetDefaultTransaction(FbTransaction* transaction) {
-    defaultTransaction_ = transaction;
+    if (transaction && transaction->DefaultDatabase() && transaction->DefaultDatabase() != this)
+        throw FbError("The transaction belongs to another database");
     if (transaction && !transaction->DefaultDatabase()) transaction->SetDefaultDatabase(this);
+    defaultTransaction_ = transaction;
 }
 
 Firebird::IAttachment* FbDatabase::CheckedAttachment() const {

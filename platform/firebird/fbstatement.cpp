@@ -519,6 +519,7 @@ void FbStatement::ExecQuery() {
     EnsurePrepared();
     Close();
     closedByTransaction_ = false;
+    if (!transaction_) throw FbError("Transaction not assigned");
     Firebird::ITransaction* transaction = transaction_->CheckedHandle();
     std::vector<unsigned char> input;
     Firebird::IMessageMetadata* inputMeta = BuildInputMessage(input);

@@ -96,7 +96,8 @@ TEST_F(Components, WithoutEmbeddedEngineALocalTextGoesThroughLocalhost) {
     FbTransaction* trans = nullptr;
     FbStatement* query = nullptr;
     // The name is what counts; the attach fails (no server, or a wrong login).
-    EXPECT_THROW(CreateDBComponents("/nowhere/x.fdb", "SYSDBA", "", "x", db, trans, query, false, false, false, ""),
+    EXPECT_THROW(CreateDBComponents("/nowhere/x.fdb", FbTestDatabase::User(), "", Password(), db, trans, query, false,
+                                    false, false, ""),
                  FbServerError);
     SetEmbeddedClientOverride(std::nullopt);
     EXPECT_EQ(db, nullptr);
@@ -192,15 +193,20 @@ TEST_F(ComponentsLoopback, ConnectionTextWithHostAndPort) {
 TEST_F(Components, CloseAndFreeSwallowsADisconnectError) {
     ASSERT_FALSE(CreateDBComponents(file_.ConnectionString(), FbTestDatabase::User(), "", Password(), db_, trans_,
                                     query_, true, false, false, ""));
+    Firebird::IAttachment* attachment = db_->Attachment();
+    attachment->addRef();  // ours, to see the handle through the failed disconnect
     Firebird::ITransaction* stray =
-        fb::Guard([&] { return db_->Attachment()->startTransaction(&fb::Status(), 0, nullptr); });
+        fb::Guard([&] { return attachment->startTransaction(&fb::Status(), 0, nullptr); });
     FbDatabase* database = db_;
     db_ = nullptr;
     TraceCapture trace(tlWarning);
     CloseAndFree(database);
     EXPECT_EQ(database, nullptr);
     EXPECT_TRUE(trace.Contains("CloseAndFree(database): ")) << trace.Text();
+    // Releasing the handle after the failed disconnect ended the
+    // connection: what is left is released only.
     stray->release();
+    attachment->release();
 }
 
 }  // namespace

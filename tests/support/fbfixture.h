@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,13 @@ public:
         database.AddParam("lc_ctype=WIN1252");
     }
 
+    // The embedded engine ignores the password, but an attach it cannot
+    // serve falls through to the server on localhost, which slows down
+    // after failed logins: so the real one when it is known.
     std::string Password() const {
-        return file_.Access() == FbAccess::Loopback ? FbTestDatabase::Password() : std::string("embedded");
+        if (file_.Access() == FbAccess::Loopback) return FbTestDatabase::Password();
+        const char* known = std::getenv("ZOR_FB_PASSWORD");
+        return known && *known ? known : "embedded";
     }
 
     // Runs statements that return nothing, each in its own committed

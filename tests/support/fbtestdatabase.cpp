@@ -1,5 +1,7 @@
 #include "fbtestdatabase.h"
 
+#include <dlfcn.h>
+#include <firebird/Interface.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -29,11 +31,32 @@ void HandToServer(const std::filesystem::path& folder, const std::filesystem::pa
                     fs::perm_options::add);
 }
 
+// LeakSanitizer checks the process after the exit handlers have run. By then
+// the client library has unloaded its plugins, and the sanitizer stumbles
+// over the thread-local storage of the unloaded engine (a crash, not a
+// report). So: the plugins stay mapped, and the engine is shut down (its
+// threads stopped) by an exit handler registered after the sanitizer's,
+// hence run before it.
+void KeepEngineForLeakCheck() {
+    static const bool done = [] {
+        Firebird::IConfigManager* config = Firebird::fb_get_master_interface()->getConfigManager();
+        const char* plugins = config ? config->getDirectory(Firebird::IConfigManager::DIR_PLUGINS) : nullptr;
+        std::error_code error;
+        if (plugins)
+            for (const auto& entry : std::filesystem::directory_iterator(plugins, error))
+                if (entry.path().extension() == ".so") dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
+        std::atexit([] { fb_shutdown(0, fb_shutrsn_app_stopped); });
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 std::filesystem::path FbTemplateDatabase() { return ZOR_TEST_TEMPLATE_DB; }
 
 FbTestDatabase::FbTestDatabase(FbAccess access) : access_(access), file_(folder_ / "test.fdb") {
+    KeepEngineForLeakCheck();
     std::filesystem::copy_file(FbTemplateDatabase(), file_);
     if (access_ == FbAccess::Loopback) HandToServer(folder_.Path(), file_);
 }

@@ -186,6 +186,43 @@ TEST_F(FbClient, DisconnectRollsBackAndUnprepares) {
     EXPECT_EQ(count.Fields(0).AsInteger(), 0);
 }
 
+// Objects that go away first leave the others unbound, and misuse is the
+// layer's error, never a crash.
+TEST_F(FbClient, UnboundObjectsRaiseTheLayersErrors) {
+    FbStatement statement(&database_, nullptr);
+    statement.SetSQL("select 1 from RDB$DATABASE");
+    EXPECT_THROW(statement.Prepare(), FbError);
+    {
+        FbTransaction shortLived;
+        shortLived.SetDefaultDatabase(&database_);
+        shortLived.StartTransaction();
+        statement.SetTransaction(&shortLived);
+        statement.ExecQuery();
+        EXPECT_FALSE(statement.Eof());
+    }
+    EXPECT_EQ(statement.Transaction(), nullptr);
+    EXPECT_THROW(statement.ExecQuery(), FbError);
+    EXPECT_THROW(statement.Next(), FbError);
+    {
+        FbDatabase gone;
+        Configure(gone);
+        gone.Open();
+        FbTransaction orphan;
+        orphan.SetDefaultDatabase(&gone);
+        orphan.StartTransaction();
+        statement.SetDatabase(&gone);
+        statement.SetTransaction(&orphan);
+        statement.ExecQuery();
+        FbDatabase other;
+        EXPECT_THROW(other.SetDefaultTransaction(&orphan), FbError);
+    }
+    EXPECT_EQ(statement.Database(), nullptr);
+    EXPECT_FALSE(statement.Prepared());
+    FbTransaction idle;
+    EXPECT_THROW(idle.Commit(), FbError);
+    EXPECT_THROW(idle.StartTransaction(), FbError);
+}
+
 TEST_F(FbClient, DatabaseInformation) {
     EXPECT_EQ(database_.PageSize(), 8192);
     EXPECT_GT(database_.Allocation(), 0);

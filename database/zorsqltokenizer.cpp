@@ -1,0 +1,805 @@
+#include "zorsqltokenizer.h"
+
+#include <algorithm>
+
+#include "trace.h"
+#include "zorbaseutils.h"
+#include "zortext.h"
+
+namespace zor {
+
+namespace {
+
+const char kMetaCharacters[] = "$()*+.?[\\]^{|}";
+
+std::string EscapeMetaCharacters(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size() * 2);
+    for (const char c : text) {
+        if (std::string_view(kMetaCharacters).find(c) != std::string_view::npos) escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// A text of two characters or more in parentheses is an expression already.
+bool IsExpressionText(std::string_view text) {
+    return text.size() >= 2 && text.front() == '(' && text.back() == ')';
+}
+
+std::string IndexError(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+}  // namespace
+
+// ---- free routines ----
+
+void AdvanceTextPos(TextPos& pos, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            ++pos.Line;
+            pos.Column = 1;
+        } else {
+            ++pos.Column;
+        }
+        ++pos.Offset;
+    }
+}
+
+std::size_t AppendUTF8Char(std::string& out, std::string_view text, std::size_t index) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) {
+        length = 4;
+    } else if (lead >= 0xE0) {
+        length = 3;
+    } else if (lead >= 0xC0) {
+        length = 2;
+    }
+    length = std::min(length, text.size() - index);
+    out.append(text.substr(index, length));
+    return index + length;
+}
+
+int FindNameValue(std::string_view text, std::size_t index, const StringList& list,
+                  std::string& value) {
+    const std::string_view rest = text.substr(index);
+    for (int line = 0; line < list.Count(); ++line) {
+        const std::string name = list.Names(line);
+        if (StartsWithText(rest, name)) {
+            value = list.ValueFromIndex(line);
+            return line;
+        }
+    }
+    return -1;
+}
+
+std::string ReplaceEscapes(std::string_view text, const StringList& escapes) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t index = 0;
+    std::string value;
+    while (index < text.size()) {
+        const int line = escapes.Count() > 0 ? FindNameValue(text, index, escapes, value) : -1;
+        if (line < 0) {
+            index = AppendUTF8Char(result, text, index);
+            continue;
+        }
+        index += escapes.Names(line).size();
+        if (!value.empty()) {
+            result += value;
+        } else if (index < text.size()) {
+            index = AppendUTF8Char(result, text, index);
+        }
+    }
+    return result;
+}
+
+std::string AnchorPattern(std::string_view pattern) {
+    if (pattern.empty() || pattern.front() == '^') return std::string(pattern);
+    return "^" + std::string(pattern);
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
+
+std::vector<std::string> SplitCommaText(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t index = 0;
+    while (index <= text.size()) {
+        std::string item;
+        if (index < text.size() && text[index] == '"') {
+            ++index;
+            while (index < text.size()) {
+                if (text[index] == '"') {
+                    if (index + 1 < text.size() && text[index + 1] == '"') {
+                        item += '"';
+                        index += 2;
+                        continue;
+                    }
+                    ++index;
+                    break;
+                }
+                item += text[index++];
+            }
+            // Anything between the closing quote and the comma belongs to it.
+            while (index < text.size() && text[index] != ',') item += text[index++];
+        } else {
+            while (index < text.size() && text[index] != ',') item += text[index++];
+        }
+        items.push_back(std::move(item));
+        ++index;  // the comma
+        if (index == text.size()) {
+            items.emplace_back();
+            break;
+        }
+    }
+    if (text.empty()) items.clear();
+    return items;
+}
+
+// ---- TZorTokenType ----
+
+std::optional<std::size_t> TZorTokenType::Delimiter::MatchAtStart(std::string_view text) const {
+    if (regex) return regex->MatchAtStart(text);
+    if (text.starts_with(literal)) return literal.size();
+    return std::nullopt;
+}
+
+void TZorTokenType::SetDelimiter(Delimiter& delimiter, std::string_view text) {
+    delimiter.regex.reset();
+    delimiter.literal.clear();
+    if (IsExpressionText(text)) {
+        delimiter.expression = std::string(text.substr(1, text.size() - 2));
+        if (!delimiter.expression.empty())
+            delimiter.regex = std::make_unique<Regex>(AnchorPattern(delimiter.expression));
+    } else {
+        delimiter.expression = EscapeMetaCharacters(text);
+        delimiter.literal = std::string(text);
+    }
+}
+
+TZorTokenType::TZorTokenType(TZorTokenList* owner) : owner_(owner) {}
+
+TZorTokenType::TZorTokenType(TZorTokenList* owner, std::string name, std::string_view openText,
+                             std::string_view closeText, const std::vector<std::string>& escapes,
+                             std::string_view pattern, int caseMode)
+    : owner_(owner), name_(std::move(name)), caseMode_(caseMode) {
+    SetOpenText(openText);
+    SetCloseText(closeText);
+    SetEscapes(escapes);
+    SetPattern(pattern);
+}
+
+TZorTokenType::~TZorTokenType() = default;
+
+void TZorTokenType::SetOpenText(std::string_view text) {
+    SetDelimiter(open_, text);
+}
+void TZorTokenType::SetCloseText(std::string_view text) {
+    SetDelimiter(close_, text);
+}
+
+void TZorTokenType::SetEscapes(const std::vector<std::string>& lines) {
+    escapes_.Clear();
+    escapeParts_.clear();
+    for (const std::string& line : lines) escapes_.Add(line);
+    for (int i = 0; i < escapes_.Count(); ++i)
+        escapeParts_.emplace_back(escapes_.Names(i), escapes_.ValueFromIndex(i));
+}
+
+void TZorTokenType::SetPattern(std::string_view pattern) {
+    pattern_ = std::string(pattern);
+    regex_ = pattern_.empty() ? nullptr : std::make_unique<Regex>(AnchorPattern(pattern_));
+}
+
+void TZorTokenType::Clear() {
+    name_.clear();
+    SetOpenText({});
+    SetCloseText({});
+    SetEscapes({});
+    SetPattern({});
+    caseMode_ = 0;
+}
+
+bool TZorTokenType::MayStartWith(unsigned char byte) const {
+    if (regex_ && regex_->MayStartWith(byte)) return true;
+    if (!HasDelimiters()) return false;
+    if (open_.regex) return open_.regex->MayStartWith(byte);
+    return open_.literal.empty() || static_cast<unsigned char>(open_.literal.front()) == byte;
+}
+
+bool TZorTokenType::IsEmpty() const {
+    return !HasDelimiters() && pattern_.empty();
+}
+
+std::string TZorTokenType::GetDescription() const {
+    std::string description = name_.empty() ? std::string("TZorTokenType") : name_;
+    if (HasDelimiters())
+        description += " de \"" + open_.expression + "\" a \"" + close_.expression + "\"";
+    if (!pattern_.empty()) description += " for \"" + pattern_ + "\"";
+    return description;
+}
+
+std::string TZorTokenType::MakeValue(std::string_view text) const {
+    // Most texts hold no escape at all: no need to rebuild them.
+    bool escaped = false;
+    for (const auto& [name, value] : escapeParts_)
+        escaped = escaped || (!name.empty() && text.find(name.front()) != std::string_view::npos);
+    return ChangeCase(escaped ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
+}
+
+TZorToken* TZorTokenType::NewToken(std::string text, std::string value) {
+    if (owner_ != nullptr) return owner_->Add(this, std::move(text), std::move(value));
+    orphans_.push_back(
+        std::make_unique<TZorToken>(this, std::move(text), std::move(value), TextPos{}));
+    return orphans_.back().get();
+}
+
+TZorToken* TZorTokenType::MatchAt(std::string_view text) {
+    if (!HasDelimiters()) return nullptr;
+    const std::optional<std::size_t> opening = open_.MatchAtStart(text);
+    if (!opening) return nullptr;
+    // The memo of dead ends holds only while the owner reads one text.
+    const bool memo = deadEndsOf_ == text.data() + text.size() && deadEnds_.size() > text.size();
+    std::vector<std::size_t> visited;
+    std::string content;
+    std::size_t index = *opening;
+    while (index < text.size()) {
+        if (memo) {
+            if (deadEnds_[text.size() - index]) break;
+            visited.push_back(index);
+        }
+        bool escaped = false;
+        for (const auto& [name, value] : escapeParts_) {
+            if (!name.empty() && text.substr(index).starts_with(name)) {
+                index += name.size();
+                if (!value.empty()) {
+                    content += value;
+                } else if (index < text.size()) {
+                    index = AppendUTF8Char(content, text, index);
+                }
+                escaped = true;
+                break;
+            }
+        }
+        if (escaped) continue;
+        if (const std::optional<std::size_t> closing = close_.MatchAtStart(text.substr(index))) {
+            index += *closing;
+            std::string value =
+                pattern_.empty() ? ChangeCase(content, caseMode_) : std::move(content);
+            return NewToken(std::string(text.substr(0, index)), std::move(value));
+        }
+        index = AppendUTF8Char(content, text, index);
+    }
+    // No closing delimiter: the scan from each place it stepped on is the same
+    // whoever steps there, so every such place leads nowhere.
+    for (const std::size_t place : visited) deadEnds_[text.size() - place] = true;
+    return nullptr;
+}
+
+void TZorTokenType::BeginText(std::string_view text) {
+    deadEndsOf_ = text.data() + text.size();
+    deadEnds_.assign(text.size() + 1, false);
+}
+
+void TZorTokenType::EndText() {
+    deadEndsOf_ = nullptr;
+    deadEnds_.clear();
+    deadEnds_.shrink_to_fit();
+}
+
+TZorToken* TZorTokenType::FindMatch(std::string_view text) {
+    if (TZorToken* token = MatchAt(text)) return token;
+    return MatchPattern(text);
+}
+
+TZorToken* TZorTokenType::MatchPattern(std::string_view text) {
+    if (!regex_) return nullptr;
+    const std::optional<std::size_t> length = regex_->MatchAtStart(text);
+    if (!length) return nullptr;
+    const std::string_view matched = text.substr(0, *length);
+    return NewToken(std::string(matched), MakeValue(matched));
+}
+// ---- TZorTokenTypeOps ----
+
+TZorTokenTypeOps::TZorTokenTypeOps(TZorTokenList* owner, std::string name,
+                                   std::string_view opsCommaText, std::string_view whiteSpace,
+                                   int caseMode)
+    : TZorTokenType(owner, std::move(name), {}, {}, {}, {}, caseMode) {
+    ops_.SetSortDesc(true);
+    ops_.SetDuplicates(Duplicates::Ignore);
+    FillOps(opsCommaText);
+    SetWhiteSpace(whiteSpace);
+    OpsChanged();
+    ZTRACE(
+        tlTrace, "...TZorTokenTypeOps.Create:\r\nOps: " +
+                     [this] {
+                         std::string text;
+                         for (int i = 0; i < ops_.Count(); ++i)
+                             text += (i > 0 ? "," : "") + ops_[i];
+                         return text;
+                     }() +
+                     "\r\nOpsPattern: " +
+                     [this] {
+                         std::string text;
+                         for (int i = 0; i < quotedOps_.Count(); ++i)
+                             text += (i > 0 ? "," : "") + quotedOps_[i];
+                         return text;
+                     }());
+}
+
+void TZorTokenTypeOps::SetOps(std::string_view commaText) {
+    FillOps(commaText);
+    OpsChanged();
+}
+
+void TZorTokenTypeOps::FillOps(std::string_view commaText) {
+    // Sorted once, duplicates dropped, instead of one ordered insertion per
+    // operator: this runs for every statement.
+    std::vector<std::string> ops;
+    for (std::string& op : SplitCommaText(commaText))
+        if (!op.empty()) ops.push_back(std::move(op));
+    const auto before = [this](const std::string& a, const std::string& b) {
+        return ops_.CompareStrings(a, b) < 0;
+    };
+    std::sort(ops.begin(), ops.end(), before);
+    ops.erase(std::unique(ops.begin(), ops.end(),
+                          [this](const std::string& a, const std::string& b) {
+                              return ops_.CompareStrings(a, b) == 0;
+                          }),
+              ops.end());
+    ops_.SetSorted(false);
+    ops_.Clear();
+    for (std::string& op : ops) ops_.Add(std::move(op));
+    ops_.SetSorted(true);
+}
+
+void TZorTokenTypeOps::SetWhiteSpace(std::string_view text) {
+    std::string pattern;
+    if (IsExpressionText(text)) {
+        pattern = std::string(text.substr(1, text.size() - 2));
+    } else if (!text.empty()) {
+        pattern = "[" + EscapeMetaCharacters(text) + "]+";
+    }
+    if (pattern == whiteSpace_) return;
+    whiteSpace_ = std::move(pattern);
+    BuildPattern();
+}
+
+void TZorTokenTypeOps::Clear() {
+    TZorTokenType::Clear();
+    ops_.Clear();
+    quotedOps_.Clear();
+    whiteSpace_.clear();
+    BuildPattern();
+}
+
+void TZorTokenTypeOps::OpsChanged() {
+    quotedOps_.Clear();
+    for (const std::string& op : ops_) quotedOps_.Add(EscapeMetaCharacters(op));
+    BuildPattern();
+}
+
+void TZorTokenTypeOps::BuildPattern() {
+    std::string pattern;
+    if (!whiteSpace_.empty())
+        pattern = IsExpressionText(whiteSpace_) ? whiteSpace_ : "(" + whiteSpace_ + ")";
+    for (const std::string& op : quotedOps_) {
+        if (!pattern.empty()) pattern += '|';
+        pattern += op;
+    }
+    SetPattern(pattern);
+    search_ = pattern.empty() ? nullptr : std::make_unique<Regex>(pattern);
+}
+
+std::optional<Regex::Match> TZorTokenTypeOps::Search(std::string_view text) const {
+    if (!search_) return std::nullopt;
+    return search_->Search(text);
+}
+
+// ---- TZorSQLTokenType ----
+
+TZorToken* TZorSQLTokenType::FindMatch(std::string_view text) {
+    // A quoted identifier is a name, never a keyword: a column called "WHERE"
+    // must not start a clause.
+    if (TZorToken* quoted = MatchAt(text)) return quoted;
+    TZorToken* token = MatchPattern(text);
+    if (token == nullptr) return nullptr;
+    token->SetFlags(token->Flags() | WordFlags(token->Value()));
+    return token;
+}
+
+// ---- TZorToken ----
+
+std::optional<int> TZorToken::Level(std::string_view bracketText) const {
+    if (list_ == nullptr || index_ >= list_->leveledCount_) return std::nullopt;
+    for (std::size_t b = 0; b < list_->bracketOpen_.size(); ++b)
+        if (list_->bracketOpen_[b] == bracketText) return list_->Depth(index_, b);
+    return std::nullopt;
+}
+
+void TZorToken::SetOpenToken(TZorToken* token) {
+    if (token == openToken_) return;
+    if (openToken_ != nullptr) openToken_->closeToken_ = nullptr;
+    openToken_ = token;
+    if (token != nullptr) {
+        if (token->closeToken_ != nullptr && token->closeToken_ != this)
+            token->closeToken_->openToken_ = nullptr;
+        token->closeToken_ = this;
+    }
+}
+
+void TZorToken::SetCloseToken(TZorToken* token) {
+    if (token == closeToken_) return;
+    if (closeToken_ != nullptr) closeToken_->openToken_ = nullptr;
+    closeToken_ = token;
+    if (token != nullptr) {
+        if (token->openToken_ != nullptr && token->openToken_ != this)
+            token->openToken_->closeToken_ = nullptr;
+        token->openToken_ = this;
+    }
+}
+
+std::string TZorToken::GetDebugText() const {
+    std::string text = value_ + "[idx:" + std::to_string(index_) +
+                       ",pos:" + std::to_string(pos_.Offset) + ",row:" + std::to_string(pos_.Line) +
+                       ",col:" + std::to_string(pos_.Column) + "]";
+    if (text_ != value_) text += " [" + text_ + "]";
+    text += " (" + tokenType_->Name() + ")";
+    if (list_ != nullptr && index_ < list_->leveledCount_ && !list_->bracketOpen_.empty()) {
+        std::string levels;
+        for (std::size_t b = 0; b < list_->bracketOpen_.size(); ++b)
+            levels += (b > 0 ? "," : "") + list_->bracketOpen_[b] + "=" +
+                      std::to_string(list_->Depth(index_, b));
+        text += " (" + levels + ")";
+    }
+    if (openToken_ != nullptr)
+        text +=
+            " (OpenToken: " + openToken_->value_ + "[" + std::to_string(openToken_->index_) + "])";
+    if (closeToken_ != nullptr)
+        text += " (CloseToken: " + closeToken_->value_ + "[" + std::to_string(closeToken_->index_) +
+                "])";
+    return text;
+}
+
+// ---- TZorTokenSearch ----
+
+TZorTokenSearch::TZorTokenSearch(std::string_view words, bool all) : all_(all) {
+    for (std::string& word : SplitCommaText(words)) words_.Add(std::move(word));
+}
+
+TZorToken* TZorTokenSearch::GetTokenFound(int index) const {
+    if (index < 0 || index >= FoundCount())
+        throw EZorParser("TZorTokenSearch.GetTokenFound: index out of bounds (" +
+                         std::to_string(index) + ").");
+    return found_[static_cast<std::size_t>(index)];
+}
+
+void TZorTokenSearch::Assign(const TZorTokenSearch& source) {
+    if (&source == this) return;
+    words_ = source.words_;
+    all_ = source.all_;
+    found_.clear();
+}
+
+// ---- TZorTokenSearchList ----
+
+TZorTokenSearchList::~TZorTokenSearchList() {
+    ZTRACE(tlTrace, "TZorTokenSearchList(TZorTokenSearchList).Destroy");
+}
+
+TZorTokenSearch& TZorTokenSearchList::GetSearch(int index) const {
+    if (index < 0 || index >= Count())
+        throw EZorParser("TZorTokenSearchList.GetSearch: index out of bounds (" +
+                         std::to_string(index) + ").");
+    return *searches_[static_cast<std::size_t>(index)];
+}
+
+void TZorTokenSearchList::SetSearch(int index, const TZorTokenSearch& search) {
+    GetSearch(index).Assign(search);
+}
+
+int TZorTokenSearchList::Add(std::string_view words, bool all) {
+    searches_.push_back(std::make_unique<TZorTokenSearch>(words, all));
+    return Count() - 1;
+}
+
+std::string TZorTokenSearchList::GetDebugText() const {
+    std::string text;
+    for (std::size_t s = 0; s < searches_.size(); ++s) {
+        const TZorTokenSearch& search = *searches_[s];
+        if (s > 0) text += ',';
+        for (int w = 0; w < search.words_.Count(); ++w)
+            text += (w > 0 ? "+" : "") + search.words_[w];
+        text += search.all_ ? "[ALL]" : "[FIRST]";
+        if (!search.found_.empty()) {
+            text += ":[";
+            for (std::size_t f = 0; f < search.found_.size(); ++f) {
+                if (f > 0) text += ',';
+                text += std::to_string(search.found_[f]->Index());
+            }
+            text += ']';
+        }
+    }
+    return text;
+}
+
+// ---- TZorTokenList ----
+
+TZorTokenList::TZorTokenList() {
+    opsType_ = std::make_unique<TZorTokenTypeOps>(this, "TTOPS", std::string_view{},
+                                                  std::string_view{}, 0);
+    InitKinds();
+}
+
+TZorTokenList::TZorTokenList(std::string opsName, std::string_view opsCommaText,
+                             std::string_view whiteSpace, int caseMode) {
+    opsType_ = std::make_unique<TZorTokenTypeOps>(this, std::move(opsName), opsCommaText,
+                                                  whiteSpace, caseMode);
+    InitKinds();
+}
+
+void TZorTokenList::InitKinds() {
+    unknownType_ = std::make_unique<TZorTokenType>(this);
+    unknownType_->SetName("UNKNOWN");
+}
+
+TZorTokenList::~TZorTokenList() = default;
+
+void TZorTokenList::AddTokenType(std::unique_ptr<TZorTokenType> tokenType) {
+    tokenTypes_.push_back(std::move(tokenType));
+}
+
+TZorTokenType& TZorTokenList::GetTokenType(int index) const {
+    if (index < 0 || index >= TokenTypeCount()) throw EZorParser(IndexError(index));
+    return *tokenTypes_[static_cast<std::size_t>(index)];
+}
+
+const TZorToken& TZorTokenList::GetItem(int index) const {
+    if (index < 0 || index >= Count()) throw EZorParser(IndexError(index));
+    return tokens_[static_cast<std::size_t>(index)];
+}
+
+TZorToken& TZorTokenList::GetItem(int index) {
+    return const_cast<TZorToken&>(static_cast<const TZorTokenList&>(*this).GetItem(index));
+}
+
+TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::string value) {
+    TZorToken& token = tokens_.emplace_back(tokenType, std::move(text), std::move(value), pos_);
+    token.list_ = this;
+    token.index_ = Count() - 1;
+    return &token;
+}
+
+void TZorTokenList::Tokenize(std::string_view text) {
+    if (!text.empty() && text != text_) text_ = std::string(text);
+    InitTextPos(pos_);
+    const std::string_view whole = text_;
+    // The kinds remember dead ends of unclosed delimited texts only while
+    // this text is read.
+    struct TextScope {
+        std::vector<std::unique_ptr<TZorTokenType>>& kinds;
+        TextScope(std::vector<std::unique_ptr<TZorTokenType>>& kinds, std::string_view text)
+            : kinds(kinds) {
+            for (auto& kind : kinds) kind->BeginText(text);
+        }
+        ~TextScope() {
+            for (auto& kind : kinds) kind->EndText();
+        }
+    } scope(tokenTypes_, whole);
+
+    std::size_t done = 0;
+    while (done < whole.size()) {
+        const std::string_view rest = whole.substr(done);
+        TZorToken* token = nullptr;
+        const auto first = static_cast<unsigned char>(rest.front());
+        for (auto& kind : tokenTypes_) {
+            if (!kind->MayStartWith(first)) continue;
+            token = kind->FindMatch(rest);
+            if (token != nullptr) {
+                ZTRACE(tlTrace, "Matched token type " + kind->Name() + ": " + token->Text());
+                break;
+            }
+        }
+        if (token != nullptr) {
+            if (token->Text().empty()) throw EZorParser("Matched token of length 0", pos_);
+            AdvanceTextPos(pos_, token->Text());
+            done += token->Text().size();
+            continue;
+        }
+        const std::optional<Regex::Match> match = opsType_->Search(rest);
+        // An empty match at the start would never move on.
+        if (!match || (match->start == 0 && match->length == 0))
+            throw EZorParser(
+                "No matching token found for substring \"" + TruncStr(rest, 20, "...") + "\"",
+                pos_);
+        if (match->group1) {
+            ZTRACE(tlTrace, "Whitespace match: " +
+                                StrToHexDump(rest.substr(match->start, match->length), 80));
+        } else {
+            ZTRACE(tlTrace,
+                   "Operator match: " + std::string(rest.substr(match->start, match->length)));
+        }
+        if (match->start > 0) {
+            const std::string skipped(rest.substr(0, match->start));
+            ZTRACE(tlTrace, "Add skipped string with UNKNOWN type: " + skipped);
+            Add(unknownType_.get(), skipped, skipped);
+            AdvanceTextPos(pos_, skipped);
+        }
+        const std::string_view matched = rest.substr(match->start, match->length);
+        if (!match->group1) Add(opsType_.get(), std::string(matched), opsType_->MakeValue(matched));
+        AdvanceTextPos(pos_, matched);
+        done += match->start + match->length;
+    }
+    LevelAdjust();
+}
+
+void TZorTokenList::LevelAdjust() {
+    bracketOpen_.clear();
+    depths_.clear();
+    leveledCount_ = 0;
+    if (brackets_.Count() == 0) return;
+    ZTRACE(tlTrace, "TZorTokenList.LevelAdjust...");
+    std::vector<std::string> closing;
+    for (int b = 0; b < brackets_.Count(); ++b) {
+        bracketOpen_.push_back(brackets_.Names(b));
+        closing.push_back(brackets_.ValueFromIndex(b));
+    }
+    const std::size_t kinds = bracketOpen_.size();
+    std::vector<int> depth(kinds, 0);
+    // The open brackets of each kind, innermost last: the partner of a
+    // closing bracket is the nearest opening one at the depth it returns to.
+    std::vector<std::vector<TZorToken*>> open(kinds);
+    depths_.reserve(tokens_.size() * kinds);
+    for (TZorToken& token : tokens_) {
+        token.openToken_ = nullptr;
+        token.closeToken_ = nullptr;
+    }
+    for (TZorToken& token : tokens_) {
+        const bool operatorToken = token.tokenType_ == opsType_.get();
+        std::size_t opening = kinds;
+        std::size_t closes = kinds;
+        for (std::size_t b = 0; operatorToken && b < kinds; ++b) {
+            if (token.value_ == bracketOpen_[b]) {
+                opening = b;
+                break;
+            }
+            if (token.value_ == closing[b]) {
+                closes = b;
+                break;
+            }
+        }
+        if (closes < kinds) {
+            --depth[closes];
+            // The open brackets left on the stack were opened at depths 0 to
+            // the current one, so the top is the one this bracket returns to;
+            // an empty stack means a closing bracket too many: no partner.
+            if (!open[closes].empty()) {
+                token.SetOpenToken(open[closes].back());
+                open[closes].pop_back();
+            }
+        }
+        depths_.insert(depths_.end(), depth.begin(), depth.end());
+        ++leveledCount_;
+        if (opening < kinds) {
+            open[opening].push_back(&token);
+            ++depth[opening];
+        }
+    }
+    ZTRACE(tlTrace, "...TZorTokenList.LevelAdjust");
+}
+
+TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenLevels& levels,
+                                     int mask, int start, int direction, int last) {
+    // The levels as (bracket kind, depth); a name that is no bracket kind
+    // can never be held by a token.
+    std::vector<std::pair<std::size_t, int>> table;
+    bool impossible = false;
+    for (const auto& [name, depth] : levels) {
+        const auto found = std::find(bracketOpen_.begin(), bracketOpen_.end(), name);
+        if (found == bracketOpen_.end()) {
+            impossible = true;
+            continue;
+        }
+        table.emplace_back(static_cast<std::size_t>(found - bracketOpen_.begin()), depth);
+    }
+    // The candidates: in the searches' own order when sequential, else by
+    // their first word.
+    std::vector<TZorTokenSearch*> candidates;
+    for (int s = 0; s < searches.Count(); ++s) {
+        TZorTokenSearch& search = searches.GetSearch(s);
+        search.found_.clear();
+        if (search.words_.Count() > 0) candidates.push_back(&search);
+    }
+    if (!searches.Sequential())
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const TZorTokenSearch* a, const TZorTokenSearch* b) {
+                             return a->words_.CompareStrings(a->words_[0], b->words_[0]) < 0;
+                         });
+
+    TZorToken* result = nullptr;
+    const int end = last < 0 ? Count() - 1 : std::min(last, Count() - 1);
+    int pos = start;
+    while (!candidates.empty() && (direction == 0 ? pos <= end : pos >= 0) && pos < Count() &&
+           !impossible) {
+        TZorToken& token = tokens_[static_cast<std::size_t>(pos)];
+        bool qualifies = true;
+        if (!table.empty()) {
+            qualifies = pos < leveledCount_;
+            for (std::size_t t = 0; qualifies && t < table.size(); ++t)
+                qualifies = Depth(pos, table[t].first) == table[t].second;
+        }
+        if (qualifies && (token.flags_ & mask) == mask) {
+            for (std::size_t c = 0; c < candidates.size();) {
+                TZorTokenSearch& search = *candidates[c];
+                const TZorStringList& words = search.words_;
+                bool matches = words.CompareStrings(words[0], token.value_) == 0;
+                for (int w = 1; matches && w < words.Count(); ++w) {
+                    const int next = pos + w;
+                    matches = next < Count() &&
+                              words.CompareStrings(
+                                  words[w], tokens_[static_cast<std::size_t>(next)].value_) == 0;
+                }
+                if (!matches) {
+                    ++c;
+                    continue;
+                }
+                search.found_.push_back(&token);
+                if (result == nullptr) result = &token;
+                if (searches.Sequential()) {
+                    candidates.erase(candidates.begin(),
+                                     candidates.begin() + static_cast<std::ptrdiff_t>(c));
+                    c = 0;
+                }
+                if (!search.all_) {
+                    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(c));
+                } else {
+                    ++c;
+                }
+            }
+        }
+        // The bracketed part of a qualifying bracket is skipped: its partner
+        // is examined next.
+        if (direction == 0) {
+            pos = !table.empty() && qualifies && token.closeToken_ != nullptr
+                      ? token.closeToken_->index_
+                      : pos + 1;
+        } else {
+            pos = !table.empty() && qualifies && token.openToken_ != nullptr
+                      ? token.openToken_->index_
+                      : pos - 1;
+        }
+    }
+    ZTRACE(tlTrace, "...TZorTokenList.FindTokens: " + searches.GetDebugText());
+    return result;
+}
+
+TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& levels, int mask,
+                                    int start, int direction) {
+    TZorTokenSearchList searches;
+    searches.Add(text, false);
+    return FindTokens(searches, levels, mask, start, direction);
+}
+
+std::string TZorTokenList::SubString(int from, int to) const {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count())
+        throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," +
+                         std::to_string(to) + "): list index out of bounds!");
+    const TZorToken& first = tokens_[static_cast<std::size_t>(from)];
+    const TZorToken& final = tokens_[static_cast<std::size_t>(to)];
+    const std::size_t begin = static_cast<std::size_t>(first.pos_.Offset - 1);
+    const std::size_t stop = static_cast<std::size_t>(final.pos_.Offset - 1) + final.text_.size();
+    if (stop <= begin) return {};
+    return text_.substr(begin, stop - begin);
+}
+
+std::string TZorTokenList::GetDebugText() const {
+    std::string text = "TZorTokenList (" + text_ + ")\r\n  Tokens:";
+    for (const TZorToken& token : tokens_) text += "\r\n    " + token.GetDebugText();
+    return text;
+}
+
+}  // namespace zor
