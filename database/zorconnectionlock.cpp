@@ -32,7 +32,9 @@ ConnectionLockGuard::~ConnectionLockGuard() {
     Lock().unlock();
 }
 
-int ConnectionLockPeakHolders() { return peakHolders.load(); }
+int ConnectionLockPeakHolders() {
+    return peakHolders.load();
+}
 
 bool ConnectionLockIsFree() {
     if (!Lock().try_lock()) return false;

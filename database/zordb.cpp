@@ -22,7 +22,8 @@ constexpr const char* kROBounds = "Index out of bounds in TZorDB.GetROQuery";
 constexpr const char* kRWBounds = "Index out of bounds in TZorDB.GetRWQuery";
 constexpr const char* kSetROBounds = "Index out of bounds in TZorDB.SetROQuery";
 constexpr const char* kRWRollbackWarning =
-    "Rollback of RWTransaction. Probably you are using AUTOCOMMIT OFF and has forgotten to put a COMMIT at the "
+    "Rollback of RWTransaction. Probably you are using AUTOCOMMIT OFF and has forgotten to put a "
+    "COMMIT at the "
     "end.";
 
 constexpr const char* kConnectionIdSql = "select CURRENT_CONNECTION from RDB$DATABASE";
@@ -31,26 +32,49 @@ constexpr const char* kCompanySql =
 constexpr const char* kGrantsSql =
     "select SC_EJEC_PROC_GRANTS_INMEDIATO, SC_EJEC_PROC_GRANTS_FINAL from Z_DATABASE rows 1";
 constexpr const char* kRevisionSql = "select * from Z_CONTROL_VERSION order by NOMBRE desc";
-constexpr const char* kTpvSql = "select SINC_CLIENTE, SINC_SERVIDOR, ES_TPV from TPV_DATOS_EMPRESA ";
+constexpr const char* kTpvSql =
+    "select SINC_CLIENTE, SINC_SERVIDOR, ES_TPV from TPV_DATOS_EMPRESA ";
 constexpr const char* kForeignKeyPrefix = "violation of foreign key constraint";
 constexpr const char* kReferencedTableSql =
-    "select b.RDB$RELATION_NAME, c.DESCRIPCION from RDB$REF_CONSTRAINTS a join RDB$RELATION_CONSTRAINTS b on "
-    "a.RDB$CONST_NAME_UQ = b.RDB$CONSTRAINT_NAME left join Z_DIC_TABLAS c on b.RDB$RELATION_NAME = c.NOMBRE "
+    "select b.RDB$RELATION_NAME, c.DESCRIPCION from RDB$REF_CONSTRAINTS a join "
+    "RDB$RELATION_CONSTRAINTS b on "
+    "a.RDB$CONST_NAME_UQ = b.RDB$CONSTRAINT_NAME left join Z_DIC_TABLAS c on b.RDB$RELATION_NAME = "
+    "c.NOMBRE "
     "where a.RDB$CONSTRAINT_NAME = :CONSTRAINT ";
 constexpr const char* kConnectionRowSql =
     "select * from TPV_DATOS_CONEXION where ID_CONEXION = CURRENT_CONNECTION ";
 constexpr const char* kConnectionRowUpdate =
-    "update TPV_DATOS_CONEXION set ID_TERMINAL = :ID_TERMINAL, COD_EMPLEADO = :COD_EMPLEADO, ID_FPAGO = "
-    ":ID_FPAGO, COD_FPAGO = :COD_FPAGO, NOMBRE_MAQUINA = :NOMBRE_MAQUINA, USUARIO = :USUARIO, ID_TURNO = "
-    ":ID_TURNO, ID_CAJA = :ID_CAJA, COD_TARIFA = :COD_TARIFA, SIMULACION = :SIMULACION, SINC_FECHA = "
-    ":SINC_FECHA, TIPO_APLICACION = :TIPO_APLICACION, COD_DIVISA = :COD_DIVISA, VISTA_GRANULARIDAD = "
-    ":VISTA_GRANULARIDAD, FECHA_TRABAJO = :FECHA_TRABAJO, FECHA_AGENDA = :FECHA_AGENDA, COD_CENTRO_ACTIVIDAD "
+    "update TPV_DATOS_CONEXION set ID_TERMINAL = :ID_TERMINAL, COD_EMPLEADO = :COD_EMPLEADO, "
+    "ID_FPAGO = "
+    ":ID_FPAGO, COD_FPAGO = :COD_FPAGO, NOMBRE_MAQUINA = :NOMBRE_MAQUINA, USUARIO = :USUARIO, "
+    "ID_TURNO = "
+    ":ID_TURNO, ID_CAJA = :ID_CAJA, COD_TARIFA = :COD_TARIFA, SIMULACION = :SIMULACION, SINC_FECHA "
+    "= "
+    ":SINC_FECHA, TIPO_APLICACION = :TIPO_APLICACION, COD_DIVISA = :COD_DIVISA, VISTA_GRANULARIDAD "
+    "= "
+    ":VISTA_GRANULARIDAD, FECHA_TRABAJO = :FECHA_TRABAJO, FECHA_AGENDA = :FECHA_AGENDA, "
+    "COD_CENTRO_ACTIVIDAD "
     "= :COD_CENTRO_ACTIVIDAD, TIPO_AGENDA = :TIPO_AGENDA ";
-constexpr const char* kConnectionRowColumns[] = {
-    "ID_TERMINAL", "COD_EMPLEADO", "ID_FPAGO", "COD_FPAGO", "NOMBRE_MAQUINA", "USUARIO",
-    "ID_TURNO", "ID_CAJA", "COD_TARIFA", "SIMULACION", "SINC_FECHA", "TIPO_APLICACION",
-    "COD_DIVISA", "VISTA_GRANULARIDAD", "FECHA_TRABAJO", "FECHA_AGENDA", "COD_CENTRO_ACTIVIDAD", "TIPO_AGENDA"};
-constexpr const char* kConnectionRowOptionalColumns[] = {"FECHA_AGENDA_MAX", "COD_CALENDARIO", "COD_DEPARTAMENTO"};
+constexpr const char* kConnectionRowColumns[] = {"ID_TERMINAL",
+                                                 "COD_EMPLEADO",
+                                                 "ID_FPAGO",
+                                                 "COD_FPAGO",
+                                                 "NOMBRE_MAQUINA",
+                                                 "USUARIO",
+                                                 "ID_TURNO",
+                                                 "ID_CAJA",
+                                                 "COD_TARIFA",
+                                                 "SIMULACION",
+                                                 "SINC_FECHA",
+                                                 "TIPO_APLICACION",
+                                                 "COD_DIVISA",
+                                                 "VISTA_GRANULARIDAD",
+                                                 "FECHA_TRABAJO",
+                                                 "FECHA_AGENDA",
+                                                 "COD_CENTRO_ACTIVIDAD",
+                                                 "TIPO_AGENDA"};
+constexpr const char* kConnectionRowOptionalColumns[] = {"FECHA_AGENDA_MAX", "COD_CALENDARIO",
+                                                         "COD_DEPARTAMENTO"};
 
 bool SupportsWin1252(const ServerInfo& server) {
     return server.ServerType == DBTYPE_FB &&
@@ -104,7 +128,8 @@ TZorDB::TZorDB(FbDatabase* database, FbTransaction* roTransaction, FbTransaction
 }
 
 std::unique_ptr<TZorDB> TZorDB::CreateFromParams(const std::string& dbName, const std::string& user,
-                                                 const std::string& role, const std::string& password,
+                                                 const std::string& role,
+                                                 const std::string& password,
                                                  const std::string& appCode, bool openNow,
                                                  TZorDBEnvironment environment) {
     std::unique_ptr<TZorDB> object(new TZorDB(appCode, std::move(environment)));
@@ -113,9 +138,10 @@ std::unique_ptr<TZorDB> TZorDB::CreateFromParams(const std::string& dbName, cons
     object->roleName_ = role;
     object->userPwd_ = password;
     object->SplitConnectionText();
-    object->dbFullName_ = object->ProtocolUseLocal()
-                              ? object->dbFolderAndFile_
-                              : object->serverName_ + "/" + object->serviceName_ + ":" + object->dbFolderAndFile_;
+    object->dbFullName_ =
+        object->ProtocolUseLocal()
+            ? object->dbFolderAndFile_
+            : object->serverName_ + "/" + object->serviceName_ + ":" + object->dbFolderAndFile_;
     object->InitValues();
     if (openNow) object->OpenDB();
     return object;
@@ -136,7 +162,8 @@ void TZorDB::FreeAll() noexcept {
             try {
                 object->Commit();
             } catch (const std::exception& error) {
-                ZTRACE(tlError, std::string("TZorDB: commit of a query object failed: ") + error.what());
+                ZTRACE(tlError,
+                       std::string("TZorDB: commit of a query object failed: ") + error.what());
             }
             object.reset();
         }
@@ -197,7 +224,8 @@ void TZorDB::ApplyLcCtype() {
 
 // --- Open and close -------------------------------------------------------
 
-void TZorDB::OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWrite, const std::string& appCode) {
+void TZorDB::OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWrite,
+                      const std::string& appCode) {
     std::unique_ptr<TZorQuery> made;
     TZorQuery* query = pool.Entries.empty() ? nullptr : pool.Entries[0].get();
     if (!query) {
@@ -206,10 +234,11 @@ void TZorDB::OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWri
     }
     if (!database_) ownsDatabase_ = true;
     if (!transaction) (readWrite ? ownsRWTransaction_ : ownsROTransaction_) = true;
-    ZTRACE(tlTrace, readWrite ? "...OpenDB crear RW componentes..." : "...OpenDB crear RO componentes...");
+    ZTRACE(tlTrace,
+           readWrite ? "...OpenDB crear RW componentes..." : "...OpenDB crear RO componentes...");
     FbStatement* statement = query;
-    CreateDBComponents(dbFullName_, userName_, roleName_, userPwd_, database_, transaction, statement, false,
-                       readWrite, false, appCode);
+    CreateDBComponents(dbFullName_, userName_, roleName_, userPwd_, database_, transaction,
+                       statement, false, readWrite, false, appCode);
     if (made) {
         if (pool.Entries.empty())
             pool.Entries.push_back(std::move(made));
@@ -269,7 +298,9 @@ void TZorDB::CloseDB() {
     ZTRACE(tlTrace, "...closed");
 }
 
-bool TZorDB::IsConnected() const { return database_ && database_->Connected(); }
+bool TZorDB::IsConnected() const {
+    return database_ && database_->Connected();
+}
 
 bool TZorDB::EnsureOpen() {
     if (IsConnected()) return true;
@@ -313,7 +344,8 @@ void TZorDB::Reconnect() {
     }
     CloseDB();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     OpenDB();
     if (!keepRow) return;
     TZorQuery* query = DefaultRWQuery();
@@ -327,8 +359,8 @@ void TZorDB::Reconnect() {
 
 // --- Pools ------------------------------------------------------------------
 
-TZorQuery* TZorDB::PoolQuery(QueryPool& pool, FbTransaction* transaction, int index, const char* bounds,
-                             bool readWrite) {
+TZorQuery* TZorDB::PoolQuery(QueryPool& pool, FbTransaction* transaction, int index,
+                             const char* bounds, bool readWrite) {
     const int count = static_cast<int>(pool.Entries.size());
     if (index < 0 || index > count) throw Exception(bounds);
     if (index == count || !pool.Entries[index]) {
@@ -356,11 +388,19 @@ TZorQuery* TZorDB::DefaultQuery(QueryPool& pool, FbTransaction* transaction, boo
     return pool.Entries[0].get();
 }
 
-TZorQuery* TZorDB::DefaultROQuery() { return DefaultQuery(roPool_, roTransaction_, false); }
-TZorQuery* TZorDB::DefaultRWQuery() { return DefaultQuery(rwPool_, rwTransaction_, true); }
+TZorQuery* TZorDB::DefaultROQuery() {
+    return DefaultQuery(roPool_, roTransaction_, false);
+}
+TZorQuery* TZorDB::DefaultRWQuery() {
+    return DefaultQuery(rwPool_, rwTransaction_, true);
+}
 
-TZorQuery* TZorDB::GetROQuery(int index) { return PoolQuery(roPool_, roTransaction_, index, kROBounds, false); }
-TZorQuery* TZorDB::GetRWQuery(int index) { return PoolQuery(rwPool_, rwTransaction_, index, kRWBounds, true); }
+TZorQuery* TZorDB::GetROQuery(int index) {
+    return PoolQuery(roPool_, roTransaction_, index, kROBounds, false);
+}
+TZorQuery* TZorDB::GetRWQuery(int index) {
+    return PoolQuery(rwPool_, rwTransaction_, index, kRWBounds, true);
+}
 
 void TZorDB::SetROQuery(int index, std::unique_ptr<TZorQuery> query) {
     const int count = static_cast<int>(roPool_.Entries.size());
@@ -389,12 +429,17 @@ void TZorDB::FreeROQuery(TZorQuery* query) {
     SetROQuery(index, nullptr);
 }
 
-int TZorDB::IndexOfROQuery(const FbStatement* query) const { return roPool_.IndexOf(query); }
-int TZorDB::IndexOfRWQuery(const FbStatement* query) const { return rwPool_.IndexOf(query); }
+int TZorDB::IndexOfROQuery(const FbStatement* query) const {
+    return roPool_.IndexOf(query);
+}
+int TZorDB::IndexOfRWQuery(const FbStatement* query) const {
+    return rwPool_.IndexOf(query);
+}
 
 void TZorDB::freeQuery(TZorQuery* query) {
-    for (auto [pool, message] : {std::pair{&roPool_, "You are not allowed to free the default ro query"},
-                                 std::pair{&rwPool_, "You are not allowed to free the default rw query"}}) {
+    for (auto [pool, message] :
+         {std::pair{&roPool_, "You are not allowed to free the default ro query"},
+          std::pair{&rwPool_, "You are not allowed to free the default rw query"}}) {
         const int index = pool->IndexOf(query);
         if (index == 0 && !destroying_) throw Exception(message);
         if (index >= 0) {
@@ -405,7 +450,8 @@ void TZorDB::freeQuery(TZorQuery* query) {
     }
 }
 
-FbStatement* TZorDB::AddQueryObject(QueryObjects& objects, FbTransaction*& transaction, bool readWrite) {
+FbStatement* TZorDB::AddQueryObject(QueryObjects& objects, FbTransaction*& transaction,
+                                    bool readWrite) {
     auto object = std::make_unique<TZorQueryObj>(database_, transaction, readWrite);
     FbStatement* query = object->Query();
     for (std::size_t i = 1; i < objects.size(); ++i)
@@ -435,10 +481,12 @@ FbStatement* TZorDB::GetRWQueryTr(FbTransaction*& transaction) {
     return AddQueryObject(rwQueryObjects_, transaction, true);
 }
 void TZorDB::FreeROQueryTr(FbStatement* query) {
-    FreeQueryObject(roQueryObjects_, query, "FreeROQueryTr: The query seems not to belong to the array");
+    FreeQueryObject(roQueryObjects_, query,
+                    "FreeROQueryTr: The query seems not to belong to the array");
 }
 void TZorDB::FreeRWQueryTr(FbStatement* query) {
-    FreeQueryObject(rwQueryObjects_, query, "FreeRWQueryTr: The query seems not to belong to the array");
+    FreeQueryObject(rwQueryObjects_, query,
+                    "FreeRWQueryTr: The query seems not to belong to the array");
 }
 
 // --- Company data and revision ----------------------------------------------
@@ -456,7 +504,9 @@ void TZorDB::EndRead(bool startedHere) {
     if (startedHere && roTransaction_->Active()) roTransaction_->Commit();
 }
 
-bool TZorDB::HasTable(std::string_view name) { return TableList().IndexOf(name) >= 0; }
+bool TZorDB::HasTable(std::string_view name) {
+    return TableList().IndexOf(name) >= 0;
+}
 
 void TZorDB::LeerDatosEmpresa() {
     bool startedHere = false;
@@ -548,7 +598,8 @@ int32_t TZorDB::DatabaseRevision() {
         } else {
             query->SetSQL(kRevisionSql);
             query->ExecQuery();
-            databaseRevision_ = query->Eof() ? -1 : GetNumPrefix(query->FieldByName("NOMBRE").AsString());
+            databaseRevision_ =
+                query->Eof() ? -1 : GetNumPrefix(query->FieldByName("NOMBRE").AsString());
             query->Close();
         }
     } catch (...) {
@@ -567,7 +618,8 @@ std::string TZorDB::TraducirError(const std::string& message) {
     constexpr std::size_t kNameStart = 37;
     if (message.size() <= kNameStart) return message;
     const std::size_t end = message.find('"', kNameStart);
-    const std::string constraint = message.substr(kNameStart, end == std::string::npos ? 0 : end - kNameStart);
+    const std::string constraint =
+        message.substr(kNameStart, end == std::string::npos ? 0 : end - kNameStart);
     if (constraint.empty()) return message;
     bool startedHere = false;
     TZorQuery* query = ReadQuery(startedHere);
@@ -609,14 +661,16 @@ const StringList& TZorDB::CachedList(StringList& list, const char* what, Fill fi
 }
 
 const StringList& TZorDB::TableList() {
-    return CachedList(tableList_, " tablas (incluido las del sistema) en la base de datos.", [this] {
-        GetTableList(database_, &sysTableList_, true, false);
-        GetTableList(database_, &userTableList_, false, false);
-        GetTableList(database_, &sysViewList_, true, true);
-        GetTableList(database_, &userViewList_, false, true);
-        for (const StringList* part : {&sysTableList_, &userTableList_, &sysViewList_, &userViewList_})
-            for (const std::string& name : *part) tableList_.Add(name);
-    });
+    return CachedList(tableList_, " tablas (incluido las del sistema) en la base de datos.",
+                      [this] {
+                          GetTableList(database_, &sysTableList_, true, false);
+                          GetTableList(database_, &userTableList_, false, false);
+                          GetTableList(database_, &sysViewList_, true, true);
+                          GetTableList(database_, &userViewList_, false, true);
+                          for (const StringList* part :
+                               {&sysTableList_, &userTableList_, &sysViewList_, &userViewList_})
+                              for (const std::string& name : *part) tableList_.Add(name);
+                      });
 }
 
 const StringList& TZorDB::UserTableList() {
@@ -666,7 +720,8 @@ void TZorDB::ReadServerInfo() {
         server_ = ServerInfo{};
         server_.Version = "undefined";
     }
-    GetSecurityDatabase(dbFullName_, userName_, userPwd_, security_, true, environment_.AccessService);
+    GetSecurityDatabase(dbFullName_, userName_, userPwd_, security_, true,
+                        environment_.AccessService);
 }
 
 int TZorDB::DBType() {
@@ -763,20 +818,23 @@ void TZorDB::ReadTPVFlags() {
 bool TZorDB::DBIsSyncClient() {
     ReadTPVFlags();
     if (tpvState_ == -1)
-        throw Exception("No se puede averiguar si se trata de una instalación de cliente de sincronización.");
+        throw Exception(
+            "No se puede averiguar si se trata de una instalación de cliente de sincronización.");
     return syncClient_;
 }
 
 bool TZorDB::DBIsSyncServer() {
     ReadTPVFlags();
     if (tpvState_ == -1)
-        throw Exception("No se puede averiguar si se trata de una instalación de servidor de sincronización.");
+        throw Exception(
+            "No se puede averiguar si se trata de una instalación de servidor de sincronización.");
     return syncServer_;
 }
 
 bool TZorDB::DBIsTPV() {
     ReadTPVFlags();
-    if (tpvState_ == -1) throw Exception("No se puede averiguar si se trata de una instalación de TPV.");
+    if (tpvState_ == -1)
+        throw Exception("No se puede averiguar si se trata de una instalación de TPV.");
     return tpvState_ == 1;
 }
 

@@ -34,8 +34,8 @@ enum TGrantStrategy { gsNone, gsImmediate, gsAtEnd };
 // What the object asks outside the database; tests replace the server
 // information call and point the access service elsewhere.
 struct TZorDBEnvironment {
-    std::function<bool(std::string_view connection, const std::string& user, const std::string& password,
-                       ServerInfo& info)>
+    std::function<bool(std::string_view connection, const std::string& user,
+                       const std::string& password, ServerInfo& info)>
         ReadServerInfo = GetServerInfo;
     AccessServiceSettings AccessService;
 };
@@ -49,8 +49,10 @@ public:
     TZorDB(FbDatabase* database, FbTransaction* roTransaction, FbTransaction* rwTransaction,
            std::string appCode, TZorDBEnvironment environment = {});
     // From names alone; the components are made at the first open.
-    static std::unique_ptr<TZorDB> CreateFromParams(const std::string& dbName, const std::string& user,
-                                                    const std::string& role, const std::string& password,
+    static std::unique_ptr<TZorDB> CreateFromParams(const std::string& dbName,
+                                                    const std::string& user,
+                                                    const std::string& role,
+                                                    const std::string& password,
                                                     const std::string& appCode, bool openNow,
                                                     TZorDBEnvironment environment = {});
     // Closes (a pending read-write transaction is rolled back with a
@@ -204,7 +206,8 @@ private:
                          bool readWrite);
     TZorQuery* DefaultQuery(QueryPool& pool, FbTransaction* transaction, bool readWrite);
     // Pool entry 0 for an open, made when missing, with the components.
-    void OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWrite, const std::string& appCode);
+    void OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWrite,
+                  const std::string& appCode);
     FbStatement* AddQueryObject(QueryObjects& objects, FbTransaction*& transaction, bool readWrite);
     void FreeQueryObject(QueryObjects& objects, FbStatement* query, const char* notFound);
     template <class Fill>

@@ -43,7 +43,8 @@ public:
         statement.SetParamCheck(false);
         statement.SetSQL(sql);
         statement.ExecQuery();
-        std::string value = statement.FieldCount() > 0 && !statement.Eof() ? statement.Fields(0).AsString() : "";
+        std::string value =
+            statement.FieldCount() > 0 && !statement.Eof() ? statement.Fields(0).AsString() : "";
         statement.Close();
         transaction.Commit();
         return value;
@@ -58,7 +59,8 @@ class ZorDBTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OtherAttachment(file_).Value("create table T (N integer)");
-        db_ = TZorDB::CreateFromParams(file_.ConnectionString(), FbTestDatabase::User(), "", "", "", true);
+        db_ = TZorDB::CreateFromParams(file_.ConnectionString(), FbTestDatabase::User(), "", "", "",
+                                       true);
     }
     std::string Count() { return OtherAttachment(file_).Value("select count(*) from T"); }
 
@@ -80,17 +82,26 @@ TEST_F(ZorDBTest, PoolIndexRules) {
         const char* message;
     };
     const Case cases[] = {
-        {"GetROQuery beyond the count", [&] { db.GetROQuery(3); }, "Index out of bounds in TZorDB.GetROQuery"},
-        {"GetROQuery below 0", [&] { db.GetROQuery(-1); }, "Index out of bounds in TZorDB.GetROQuery"},
-        {"GetRWQuery beyond the count", [&] { db.GetRWQuery(2); }, "Index out of bounds in TZorDB.GetRWQuery"},
-        {"the default cannot be replaced", [&] { db.SetROQuery(0, std::make_unique<TZorQuery>(&db)); },
+        {"GetROQuery beyond the count", [&] { db.GetROQuery(3); },
+         "Index out of bounds in TZorDB.GetROQuery"},
+        {"GetROQuery below 0", [&] { db.GetROQuery(-1); },
+         "Index out of bounds in TZorDB.GetROQuery"},
+        {"GetRWQuery beyond the count", [&] { db.GetRWQuery(2); },
+         "Index out of bounds in TZorDB.GetRWQuery"},
+        {"the default cannot be replaced",
+         [&] { db.SetROQuery(0, std::make_unique<TZorQuery>(&db)); },
          "Index out of bounds in TZorDB.SetROQuery"},
         {"beyond the count", [&] { db.SetROQuery(3, std::make_unique<TZorQuery>(&db)); },
          "Index out of bounds in TZorDB.SetROQuery"},
-        {"an empty query is not appended", [&] { db.SetROQuery(2, nullptr); }, "Cannot add an empty query"},
+        {"an empty query is not appended", [&] { db.SetROQuery(2, nullptr); },
+         "Cannot add an empty query"},
         {"FreeROQuery of the default", [&] { db.FreeROQuery(db.DefaultROQuery()); },
          "Index out of bounds in TZorDB.SetROQuery"},
-        {"FreeROQuery of a stranger", [&] { TZorQuery stranger(&db); db.FreeROQuery(&stranger); },
+        {"FreeROQuery of a stranger",
+         [&] {
+             TZorQuery stranger(&db);
+             db.FreeROQuery(&stranger);
+         },
          "FreeROQuery: The query seems not to belong to the array"},
         {"freeQuery of the default ro", [&] { db.freeQuery(db.DefaultROQuery()); },
          "You are not allowed to free the default ro query"},
@@ -172,9 +183,10 @@ TEST_F(ZorDBTest, CloseRollsBackPendingReadWriteWork) {
     TZorQuery* before = db_->DefaultROQuery();
     TraceCapture trace(tlTrace);
     db_->CloseDB();
-    EXPECT_TRUE(trace.Contains(
-        "Rollback of RWTransaction. Probably you are using AUTOCOMMIT OFF and has forgotten to put a COMMIT at the "
-        "end."));
+    EXPECT_TRUE(
+        trace.Contains("Rollback of RWTransaction. Probably you are using AUTOCOMMIT OFF and has "
+                       "forgotten to put a COMMIT at the "
+                       "end."));
     EXPECT_EQ(Count(), "0");
     EXPECT_FALSE(db_->IsConnected());
     EXPECT_FALSE(db_->ROTransaction()->Active());
@@ -208,7 +220,8 @@ bool LockFreeForAnotherThread() {
 
 TEST(ZorDB, FailedOpenFreesTheLockAndLeavesTheObjectUsable) {
     FbTestDatabase file;
-    auto broken = TZorDB::CreateFromParams(file.FilePath().string() + ".missing", "SYSDBA", "", "", "", false);
+    auto broken = TZorDB::CreateFromParams(file.FilePath().string() + ".missing", "SYSDBA", "", "",
+                                           "", false);
     EXPECT_THROW(broken->OpenDB(), FbServerError);
     EXPECT_EQ(broken->Connection(), nullptr);
     EXPECT_EQ(broken->ConnectionID(), -1);
@@ -219,8 +232,8 @@ TEST(ZorDB, FailedOpenFreesTheLockAndLeavesTheObjectUsable) {
 
 TEST(ZorDBLoopback, FailedLoginFreesTheLockAndAnotherPasswordOpens) {
     FbTestDatabase file(FbAccess::Loopback);
-    auto db = TZorDB::CreateFromParams(file.ConnectionString(), FbTestDatabase::User(), "", "wrong-password", "",
-                                       false);
+    auto db = TZorDB::CreateFromParams(file.ConnectionString(), FbTestDatabase::User(), "",
+                                       "wrong-password", "", false);
     EXPECT_THROW(db->OpenDB(), FbServerError);
     EXPECT_TRUE(LockFreeForAnotherThread());
     EXPECT_EQ(db->Connection(), nullptr);
@@ -260,10 +273,12 @@ TEST(ZorDB, ConnectionTextsOfCreateFromParams) {
     };
     const Case cases[] = {
         {"C:\\datos\\empresa.fdb", true, "C:\\datos\\empresa.fdb", "localhost", "gds_db", true},
-        {"C:\\datos\\empresa.fdb", false, "localhost/gds_db:C:\\datos\\empresa.fdb", "localhost", "gds_db", true},
-        {"127.0.0.1:/datos/empresa.fdb", true, "127.0.0.1/gds_db:/datos/empresa.fdb", "127.0.0.1", "gds_db", false},
-        {"127.0.0.1/3051:/datos/empresa.fdb", true, "127.0.0.1/3051:/datos/empresa.fdb", "127.0.0.1", "3051",
-         false},
+        {"C:\\datos\\empresa.fdb", false, "localhost/gds_db:C:\\datos\\empresa.fdb", "localhost",
+         "gds_db", true},
+        {"127.0.0.1:/datos/empresa.fdb", true, "127.0.0.1/gds_db:/datos/empresa.fdb", "127.0.0.1",
+         "gds_db", false},
+        {"127.0.0.1/3051:/datos/empresa.fdb", true, "127.0.0.1/3051:/datos/empresa.fdb",
+         "127.0.0.1", "3051", false},
     };
     for (const Case& c : cases) {
         SetEmbeddedClientOverride(c.embedded);
@@ -324,7 +339,8 @@ TEST(ZorDB, LcCtypeByServerVersion) {
             EXPECT_TRUE(db.IsConnected()) << c.what;
         }
         EXPECT_EQ(database.ParamValue("lc_ctype"), c.expected ? c.expected : "") << c.what;
-        EXPECT_EQ(trace.Contains("TZorDB.Create: quitar lc_ctype!"), c.expected == nullptr) << c.what;
+        EXPECT_EQ(trace.Contains("TZorDB.Create: quitar lc_ctype!"), c.expected == nullptr)
+            << c.what;
         // The caller's components are the caller's.
         EXPECT_FALSE(database.Connected()) << c.what;
     }
@@ -344,20 +360,23 @@ TEST(ZorDB, ComponentConstructorThatFailsToOpenRaises) {
 TEST_F(ZorDBTest, FactsOfAnEmptyDatabase) {
     EXPECT_EQ(db_->DatabaseRevision(), -2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(MessageOf([&] { db_->DBIsTPV(); }), "No se puede averiguar si se trata de una instalación de TPV.");
+        EXPECT_EQ(MessageOf([&] { db_->DBIsTPV(); }),
+                  "No se puede averiguar si se trata de una instalación de TPV.");
     EXPECT_EQ(MessageOf([&] { db_->DBIsSyncClient(); }),
               "No se puede averiguar si se trata de una instalación de cliente de sincronización.");
     EXPECT_EQ(db_->EmpNombre(), "");
     EXPECT_EQ(db_->GrantStrategy(), gsNone);
     EXPECT_EQ(db_->UserTableList().Lines(), std::vector<std::string>{"T"});
     EXPECT_GE(db_->TableList().IndexOf("rdb$relations"), 0);
-    EXPECT_EQ(db_->TraducirError("lock conflict on no wait transaction"), "lock conflict on no wait transaction");
+    EXPECT_EQ(db_->TraducirError("lock conflict on no wait transaction"),
+              "lock conflict on no wait transaction");
 }
 
 TEST_F(ZorDBTest, ServerFacts) {
     EXPECT_EQ(db_->DBType(), DBTYPE_FB);
     EXPECT_EQ(db_->DBMayorVer(), 3);
-    EXPECT_EQ(db_->DBSize(), int64_t{db_->Connection()->PageSize()} * db_->Connection()->Allocation());
+    EXPECT_EQ(db_->DBSize(),
+              int64_t{db_->Connection()->PageSize()} * db_->Connection()->Allocation());
     EXPECT_EQ(db_->DBConnectedUsers().Count(), 1);
     for (bool on : {false, true}) {
         db_->SetDBForcedWrites(on);
@@ -375,14 +394,16 @@ TEST_F(ZorDBTest, QueryDescription) {
     query->SetSQL("select N, 'x' as TEXTO from T where N > :DESDE");
     query->Prepare();
     query->ParamByName("DESDE").SetAsInteger(5);
-    EXPECT_EQ(query->Description(), "Parameters:\r\n  DESDE=5\r\nselect N, 'x' as TEXTO from T where N > :DESDE");
+    EXPECT_EQ(query->Description(),
+              "Parameters:\r\n  DESDE=5\r\nselect N, 'x' as TEXTO from T where N > :DESDE");
 }
 
 // Company data, revision and error translation on a company database.
 class ZorDBSchema : public Schema {
 protected:
     std::unique_ptr<TZorDB> Open() {
-        return TZorDB::CreateFromParams(file_.ConnectionString(), Login().User, "", Login().Password, "PDF", true);
+        return TZorDB::CreateFromParams(file_.ConnectionString(), Login().User, "",
+                                        Login().Password, "PDF", true);
     }
 };
 
@@ -416,7 +437,8 @@ TEST_F(ZorDBSchema, RevisionWithoutRowsAndReadsThatLeaveTheCallersCursorOpen) {
     mine->SetSQL("select CODIGO from EMPRESA");
     mine->ExecQuery();
     EXPECT_EQ(db->DatabaseRevision(), -1);
-    db->TraducirError("violation of FOREIGN KEY constraint \"FK_EMPRESA_COMUNICACION\" on table \"X\"");
+    db->TraducirError(
+        "violation of FOREIGN KEY constraint \"FK_EMPRESA_COMUNICACION\" on table \"X\"");
     // The shared read-only transaction was not committed under it.
     EXPECT_EQ(mine->Fields(0).AsString(), "1");
 }
@@ -434,13 +456,15 @@ TEST_F(ZorDBSchema, ForeignKeyViolationNamesTheReferencedTable) {
         }
         return std::string("no error");
     };
-    Execute("update or insert into Z_DIC_TABLAS (NOMBRE, DESCRIPCION) values ('EMPRESA', 'Empresas') "
-            "matching (NOMBRE)");
+    Execute(
+        "update or insert into Z_DIC_TABLAS (NOMBRE, DESCRIPCION) values ('EMPRESA', 'Empresas') "
+        "matching (NOMBRE)");
     const std::string message = violation();
     EXPECT_EQ(db->TraducirError(message), "No existe el código en la tabla 'Empresas'") << message;
     Execute("delete from Z_DIC_TABLAS where NOMBRE = 'EMPRESA'");
     EXPECT_EQ(db->TraducirError(violation()), "No existe el código en la tabla 'EMPRESA'");
-    const std::string unknown = "violation of FOREIGN KEY constraint \"FK_NO_EXISTE\" on table \"X\"";
+    const std::string unknown =
+        "violation of FOREIGN KEY constraint \"FK_NO_EXISTE\" on table \"X\"";
     EXPECT_EQ(db->TraducirError(unknown), unknown);
 }
 
