@@ -468,5 +468,24 @@ TEST_F(ZorDBSchema, ForeignKeyViolationNamesTheReferencedTable) {
     EXPECT_EQ(db->TraducirError(unknown), unknown);
 }
 
+TEST_F(ZorDBSchema, ReconnectGivesTheNewConnectionTheOldRow) {
+    auto db = Open();
+    const int32_t oldId = db->ConnectionID();
+    TZorQuery* update = db->DefaultRWQuery();
+    update->SetSQL(
+        "update TPV_DATOS_CONEXION set ID_TERMINAL = 7, COD_CALENDARIO = 'NAC' "
+        "where ID_CONEXION = CURRENT_CONNECTION");
+    update->ExecQuery();
+    ASSERT_EQ(update->RowsAffected(), 1);
+    db->RWTransaction()->Commit();
+    db->Reconnect();
+    const int32_t newId = db->ConnectionID();
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(Value("select ID_TERMINAL || '/' || COD_CALENDARIO from TPV_DATOS_CONEXION where "
+                    "ID_CONEXION = " +
+                    std::to_string(newId)),
+              "7/NAC");
+}
+
 }  // namespace
 }  // namespace zor::test
