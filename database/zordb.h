@@ -166,8 +166,14 @@ public:
     const StringList& IndexList();
     const StringList& ConstraintList();
 
+    // The names the getters also go by.
+    const StringList& GetTablas() { return TableList(); }
+    const StringList& GetProcedimientos() { return ProcedureList(); }
+
     // Server facts, read once (ReadServerInfo).
     void ReadServerInfo();
+    int GetServerType() { return DBType(); }
+    void GetServerVersion(std::string& version) { version = DBVersion(); }
     int DBType();
     const std::string& DBVersion();
     int32_t DBMayorVer();
