@@ -775,6 +775,8 @@ int64_t TZorDB::DBSize() {
             pages_ = pages;
         }
     }
+    // Unread, the two -1 would multiply into a size of 1.
+    if (pages_ == -1) return -1;
     return static_cast<int64_t>(pageSize_) * pages_;
 }
 

@@ -184,6 +184,7 @@ public:
     bool SecurityDBChanged();
     const std::string& ZorvoSecDB();
     const StringList& DBConnectedUsers();
+    // Page size times pages; -1 when they cannot be read.
     int64_t DBSize();
     bool DBForcedWrites();
     void SetDBForcedWrites(bool on);

@@ -385,6 +385,9 @@ TEST_F(ZorDBTest, ServerFacts) {
     // Lists are read once, on a closed connection too (opened and closed
     // again).
     db_->CloseDB();
+    auto closed = TZorDB::CreateFromParams(file_.ConnectionString(), FbTestDatabase::User(), "", "",
+                                           "", false);
+    EXPECT_EQ(closed->DBSize(), -1);
     EXPECT_EQ(db_->ProcedureList().Count(), 0);
     EXPECT_FALSE(db_->IsConnected());
 }
