@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fbidentifiers.h"  // QuoteIdentifier, NormalizeIdentifier
+
 namespace zor {
 
 // The service name of Firebird's port when the text names none.
@@ -24,14 +26,5 @@ struct ConnectionParts {
 // stays in a local path; "/" in the host part separates the port.
 ConnectionParts SplitConnectionString(std::string_view connection);
 
-// The name in generated SQL: a plain name (first character "$", "_" or a
-// letter, then also digits) upper-cased; anything else in double quotes,
-// an inner double quote doubled. Lower-case letters count as plain only
-// when caseSensitive is false. A name already in double quotes is kept.
-std::string QuoteIdentifier(std::string_view name, bool caseSensitive, int unused = 0);
-
-// The name as the metadata tables store it: a quoted name without its
-// quotes (an inner doubled quote made single), anything else upper-cased.
-std::string NormalizeIdentifier(std::string_view name);
 
 }  // namespace zor

@@ -292,6 +292,11 @@ void DataSet::ClearCache() {
 
 void DataSet::Resync() { NotifyDataSources(DataEvent::DataSetChange); }
 
+void DataSet::SetCurrentIndex(std::size_t index) {
+    current_ = index;
+    bof_ = eof_ = index >= records_.size();
+}
+
 // --- visibility ----------------------------------------------------------------
 
 bool DataSet::Accepts(std::size_t index) {

@@ -288,6 +288,10 @@ protected:
     // Back on the current record after the cache changed (data-set change
     // notice to the links).
     void Resync();
+    // Makes a cached record current without events, for a derived dataset
+    // that rebuilt its cache and returns to the record it was on (Resync
+    // then tells the links).
+    void SetCurrentIndex(std::size_t index);
     bool Destroying() const { return destroying_; }
     // For a derived destructor: close without events, as the component
     // library does while destroying.

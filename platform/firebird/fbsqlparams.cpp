@@ -44,6 +44,18 @@ SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
             end = end == std::string_view::npos ? sql.size() : end + 2;
         } else if (c == '?') {
             result.Names.emplace_back();
+        } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == '"') {
+            // :"Quoted Name": the name is the text inside, a doubled quote made single.
+            end = SkipQuoted(sql, i + 1, '"');
+            std::string name;
+            for (std::size_t k = i + 2; k + 1 < end; ++k) {
+                name += sql[k];
+                if (sql[k] == '"') ++k;
+            }
+            result.Names.push_back(std::move(name));
+            result.Sql += '?';
+            i = end;
+            continue;
         } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
             end = i + 1;
             while (end < sql.size() && IsNameChar(sql[end])) ++end;

@@ -1,12 +1,15 @@
 #include "fbtestdatabase.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <firebird/Interface.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zor::test {
 
@@ -32,20 +35,25 @@ void HandToServer(const std::filesystem::path& folder, const std::filesystem::pa
 }
 
 // LeakSanitizer checks the process after the exit handlers have run. By then
-// the client library has unloaded its plugins, and the sanitizer stumbles
-// over the thread-local storage of the unloaded engine (a crash, not a
-// report). So: the plugins stay mapped, and the engine is shut down (its
-// threads stopped) by an exit handler registered after the sanitizer's,
-// hence run before it.
+// the client library has unloaded its plugins (and the engine its ICU and
+// character-set modules), and the sanitizer stumbles over the thread-local
+// storage of the unloaded libraries (a crash, not a report). So an exit
+// handler registered after the sanitizer's, hence run before it, pins every
+// loaded library and then shuts the engine down, its threads stopped.
 void KeepEngineForLeakCheck() {
     static const bool done = [] {
-        Firebird::IConfigManager* config = Firebird::fb_get_master_interface()->getConfigManager();
-        const char* plugins = config ? config->getDirectory(Firebird::IConfigManager::DIR_PLUGINS) : nullptr;
-        std::error_code error;
-        if (plugins)
-            for (const auto& entry : std::filesystem::directory_iterator(plugins, error))
-                if (entry.path().extension() == ".so") dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
-        std::atexit([] { fb_shutdown(0, fb_shutrsn_app_stopped); });
+        std::atexit([] {
+            std::vector<std::string> loaded;
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, std::size_t, void* names) {
+                    if (info->dlpi_name && *info->dlpi_name)
+                        static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+                    return 0;
+                },
+                &loaded);
+            for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            fb_shutdown(0, fb_shutrsn_app_stopped);
+        });
         return true;
     }();
     (void)done;
@@ -89,11 +97,16 @@ std::string FbTestDatabase::Password() {
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT: the sanitizer's hook
     return "leak:__gconv_open\nleak:__gconv_lookup_cache\nleak:libtommath.so\n";
 }
-//
-// The leak check also walks every thread's dynamic thread-local storage, and
-// with the client library's threads it meets stale entries whose addresses
-// are not memory (a crash of the checker, not a report); it leaves that
-// storage alone.
 extern "C" const char* __lsan_default_options() {  // NOLINT: the sanitizer's hook
-    return "print_suppressions=0:intercept_tls_get_addr=0";
+    return "print_suppressions=0";
+}
+
+// The engine also loads and unloads modules while a test runs (ICU and the
+// character-set library when a UTF8 or UNICODE_FSS column is created,
+// released with the attachment), beyond the exit-time pinning above. With
+// AddressSanitizer's interception of the dynamic TLS lookup, LeakSanitizer's
+// final scan reads their stale TLS ranges and crashes in a test that passed.
+// The interception only serves dynamic TLS, which none of our code uses.
+extern "C" const char* __asan_default_options() {  // NOLINT: the sanitizer's hook
+    return "intercept_tls_get_addr=0";
 }

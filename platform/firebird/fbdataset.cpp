@@ -1,0 +1,493 @@
+#include "fbdataset.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "fbdatabase.h"
+#include "fberror.h"
+#include "fbfielddefs.h"
+#include "trace.h"
+#include "utf8.h"
+
+namespace zor {
+
+namespace {
+
+constexpr const char* kCannotInsert = "Cannot insert into dataset. (No insert query)";
+constexpr const char* kCannotUpdate = "Cannot update. (No update query)";
+constexpr const char* kCannotDelete = "Cannot delete. (No delete query)";
+
+// For each column of a table: computed by the server, has a default.
+constexpr const char* kColumnMetadataSQL =
+    "select trim(rf.RDB$FIELD_NAME), iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
+    "iif(rf.RDB$DEFAULT_VALUE is null and f.RDB$DEFAULT_VALUE is null, 0, 1) "
+    "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+    "where rf.RDB$RELATION_NAME = :RELATION_NAME";
+
+constexpr int kKeyColumn = -1;      // the column is the row key
+constexpr int kSkippedColumn = -2;  // a type no field shows (arrays)
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The row key is kept in the record as a text of its raw bytes, which an
+// 8-byte key holds without an allocation.
+std::string KeyBytes(const Variant& value) {
+    if (value.IsNull() || value.IsEmpty()) return {};
+    return value.AsString();
+}
+
+Variant KeyOfColumn(const FbColumn& column) {
+    if (column.IsNull()) return Variant::Null();
+    const std::vector<uint8_t> bytes = column.AsBytes();
+    return Variant(std::string(bytes.begin(), bytes.end()));
+}
+
+Variant KeyVariant(const std::string& bytes) {
+    if (bytes.empty()) return Variant::Null();
+    return Variant::FromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// Hexadecimal text of a key back to its bytes; empty when it is no key.
+std::string KeyFromHex(const std::string& hex) {
+    if (hex.size() % 2 != 0) return {};
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        if (std::sscanf(hex.substr(i, 2).c_str(), "%2x", &value) != 1) return {};
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+// RDB$DB_KEY as a RETURNING clause gives it back, which cannot alias it.
+bool IsUnaliasedDbKey(const FbFieldInfo& column) {
+    return column.Name == "DB_KEY" && column.FieldName == "DB_KEY";
+}
+
+}  // namespace
+
+FbDataSet::FbDataSet() = default;
+
+FbDataSet::~FbDataSet() {
+    CloseWhileDestroying();
+    Bind(nullptr);
+}
+
+// --- connections -----------------------------------------------------------------
+
+void FbDataSet::SetDatabase(FbDatabase* database) {
+    if (database == Database()) return;
+    Close();
+    Unprepare();
+    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
+        statement->SetDatabase(database);
+}
+
+void FbDataSet::SetTransaction(FbTransaction* transaction) {
+    if (transaction == transaction_) return;
+    Close();
+    Bind(transaction);
+    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
+        statement->SetTransaction(transaction);
+}
+
+void FbDataSet::Bind(FbTransaction* transaction) {
+    if (transaction_) transaction_->RemoveUser(this);
+    transaction_ = transaction;
+    if (transaction_) transaction_->AddUser(this);
+}
+
+void FbDataSet::TransactionEnding() noexcept {
+    try {
+        if (BeforeTransactionEnd) BeforeTransactionEnd(*this);
+        Close();
+        if (AfterTransactionEnd) AfterTransactionEnd(*this);
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, "FbDataSet(" + Name + ") at the end of its transaction: " + error.what());
+    }
+}
+
+void FbDataSet::TransactionGone() noexcept {
+    transaction_ = nullptr;
+    try {
+        if (TransactionFree) TransactionFree(*this);
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, "FbDataSet(" + Name + ") TransactionFree: " + error.what());
+    }
+}
+
+// --- statements ------------------------------------------------------------------
+
+void FbDataSet::SetSelectSQL(std::string sql) {
+    if (sql == select_.SQL()) return;
+    Close();
+    Unprepare();
+    select_.SetSQL(std::move(sql));
+    SelectSQLChanged();
+}
+
+void FbDataSet::SetParamCheck(bool check) {
+    if (check == ParamCheck()) return;
+    Close();
+    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
+        statement->SetParamCheck(check);
+}
+
+const std::string& FbDataSet::InsertText() const {
+    return UpdateObject ? UpdateObject->InsertSQL : InsertSQL;
+}
+const std::string& FbDataSet::ModifyText() const {
+    return UpdateObject ? UpdateObject->ModifySQL : ModifySQL;
+}
+const std::string& FbDataSet::DeleteText() const {
+    return UpdateObject ? UpdateObject->DeleteSQL : DeleteSQL;
+}
+const std::string& FbDataSet::RefreshText() const {
+    return UpdateObject ? UpdateObject->RefreshSQL : RefreshSQL;
+}
+
+void FbDataSet::Prepare() {
+    if (Prepared()) return;
+    FbDatabase* database = Database();
+    if (!database) throw FbError("Database not assigned");
+    if (!transaction_) throw FbError("Transaction not assigned");
+    if (!database->Connected()) database->Open();
+    if (!transaction_->Active()) transaction_->StartTransaction();
+    select_.Prepare();
+    DescribeColumns();
+}
+
+void FbDataSet::Unprepare() {
+    Close();
+    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
+        statement->Unprepare();
+    described_ = false;
+}
+
+int FbDataSet::ParamCount() {
+    Prepare();
+    return select_.ParamCount();
+}
+
+FbParam FbDataSet::Params(int index) {
+    Prepare();
+    return select_.Params(index);
+}
+
+FbParam FbDataSet::ParamByName(std::string_view name) {
+    Prepare();
+    return select_.ParamByName(name);
+}
+
+void FbDataSet::PrepareStatement(FbStatement& statement, const std::string& text) {
+    if (statement.SQL() != text) statement.SetSQL(text);
+    if (!transaction_->Active()) transaction_->StartTransaction();
+    statement.Prepare();
+}
+
+// --- columns -----------------------------------------------------------------------
+
+void FbDataSet::DescribeColumns() {
+    FieldDefs& defs = GetFieldDefs();
+    defs.Clear();
+    columnSlots_.clear();
+    for (int i = 0; i < select_.FieldCount(); ++i) {
+        const FbFieldInfo& info = select_.Fields(i).Info();
+        if (Utf8SameText(info.Name, kDbKeyName)) {
+            columnSlots_.push_back(kKeyColumn);
+            continue;
+        }
+        const FieldType type = FieldTypeOfColumn(info);
+        if (type == FieldType::Unknown) {
+            columnSlots_.push_back(kSkippedColumn);
+            continue;
+        }
+        // Two columns of one name (a join) keep apart as NAME and NAME_1.
+        std::string name = info.Name;
+        for (int n = 1; defs.IndexOf(name) >= 0; ++n) name = info.Name + "_" + std::to_string(n);
+        FieldDef& def = defs.Add(name, type, FieldSizeOfColumn(info));
+        def.Precision = FieldPrecisionOfColumn(info);
+        columnSlots_.push_back(defs.Count() - 1);
+    }
+    ReadColumnMetadata();
+    described_ = true;
+}
+
+// A column the server computes is read-only; one with a default is required
+// when it is NOT NULL; and a record is re-read after posting when the select
+// shows a computed column or one without a default, which a trigger may
+// have filled.
+void FbDataSet::ReadColumnMetadata() {
+    FieldDefs& defs = GetFieldDefs();
+    computed_.assign(static_cast<std::size_t>(defs.Count()), false);
+    needsRefresh_ = false;
+    struct ColumnFacts {
+        bool computed = false;
+        bool hasDefault = false;
+    };
+    std::map<std::string, std::map<std::string, ColumnFacts>> relations;
+    FbStatement metadata(Database(), transaction_);
+    metadata.SetSQL(kColumnMetadataSQL);
+    for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
+        const int slot = columnSlots_[i];
+        if (slot < 0) continue;
+        const FbFieldInfo& info = select_.Fields(static_cast<int>(i)).Info();
+        if (info.RelationName.empty() || info.FieldName.empty()) continue;
+        auto relation = relations.find(info.RelationName);
+        if (relation == relations.end()) {
+            relation =
+                relations.emplace(info.RelationName, std::map<std::string, ColumnFacts>()).first;
+            metadata.ParamByName("RELATION_NAME").SetValue(Variant(info.RelationName));
+            for (metadata.ExecQuery(); !metadata.Eof(); metadata.Next())
+                relation->second[metadata.Fields(0).AsString()] = {
+                    metadata.Fields(1).AsInteger() != 0, metadata.Fields(2).AsInteger() != 0};
+            metadata.Close();
+        }
+        auto facts = relation->second.find(info.FieldName);
+        if (facts == relation->second.end()) continue;
+        if (facts->second.computed) {
+            computed_[static_cast<std::size_t>(slot)] = true;
+            needsRefresh_ = true;
+        } else if (facts->second.hasDefault) {
+            if ((info.SqlType & 1) == 0) defs[slot].Required = true;
+        } else {
+            needsRefresh_ = true;
+        }
+    }
+}
+
+// --- cursor ------------------------------------------------------------------------
+
+void FbDataSet::InternalOpen() {
+    Prepare();
+    if (!described_) DescribeColumns();
+    CreateFields();
+    for (Field* field : FieldList())
+        if (field->Kind == FieldKind::Data && field->FieldNo() > 0 &&
+            computed_[static_cast<std::size_t>(field->FieldNo() - 1)])
+            field->ReadOnly = true;
+    StartCursor();
+}
+
+void FbDataSet::StartCursor() {
+    if (!transaction_->Active()) transaction_->StartTransaction();
+    rowsFetched_ = 0;
+    select_.ExecQuery();
+}
+
+void FbDataSet::InternalClose() {
+    select_.Close();
+    rowsFetched_ = 0;
+}
+
+bool FbDataSet::FetchMore() {
+    if (!select_.Open() || select_.Eof()) return false;
+    const int chunk = std::max(1, BufferChunks);
+    for (int n = 0; n < chunk && !select_.Eof(); ++n) {
+        AddRecord(ReadRow());
+        select_.Next();
+    }
+    return true;
+}
+
+Record FbDataSet::ReadRow() {
+    Record record;
+    record.values.resize(RowSlot() + 1);
+    for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
+        const int slot = columnSlots_[i];
+        if (slot == kSkippedColumn) continue;
+        const FbColumn column = select_.Fields(static_cast<int>(i));
+        if (slot == kKeyColumn)
+            record.values[KeySlot()] = KeyOfColumn(column);
+        else
+            record.values[static_cast<std::size_t>(slot)] = column.AsVariant();
+    }
+    record.values[RowSlot()] = Variant(++rowsFetched_);
+    return record;
+}
+
+void FbDataSet::InternalInitRecord(Record& record) {
+    DataSet::InternalInitRecord(record);
+    record.values.resize(RowSlot() + 1, Variant::Null());
+}
+
+// --- posting -----------------------------------------------------------------------
+
+void FbDataSet::FillParams(FbStatement& statement, const Record& current, const Record& old) {
+    const FieldDefs& defs = GetFieldDefs();
+    for (int i = 0; i < statement.ParamCount(); ++i) {
+        FbParam param = statement.Params(i);
+        const std::string& name = param.Name();
+        const std::string upper = Utf8UpperCase(name);
+        if (upper == kDbKeyName) {
+            param.SetValue(KeyVariant(KeyBytes(current.values[KeySlot()])));
+            continue;
+        }
+        const Record* source = &current;
+        int def = -1;
+        if (StartsWith(upper, "OLD_")) {
+            def = defs.IndexOf(name.substr(4));
+            if (def >= 0) source = &old;
+        } else if (StartsWith(upper, "NEW_")) {
+            def = defs.IndexOf(name.substr(4));
+        }
+        if (def < 0) def = defs.IndexOf(name);
+        if (def < 0) {
+            param.Clear();
+            continue;
+        }
+        param.SetValue(source->values[static_cast<std::size_t>(def)]);
+    }
+}
+
+void FbDataSet::CopyRow(FbStatement& statement, Record& record) {
+    const FieldDefs& defs = GetFieldDefs();
+    for (int i = 0; i < statement.FieldCount(); ++i) {
+        const FbColumn column = statement.Fields(i);
+        if (Utf8SameText(column.Name(), kDbKeyName) || IsUnaliasedDbKey(column.Info())) {
+            record.values[KeySlot()] = KeyOfColumn(column);
+            continue;
+        }
+        const int def = defs.IndexOf(column.Name());
+        if (def >= 0) record.values[static_cast<std::size_t>(def)] = column.AsVariant();
+    }
+}
+
+bool FbDataSet::RefreshRecord(Record& record) {
+    PrepareStatement(refresh_, RefreshText());
+    FillParams(refresh_, record, record);
+    refresh_.ExecQuery();
+    const bool found = refresh_.FieldCount() > 0 && !refresh_.Eof();
+    if (found) CopyRow(refresh_, record);
+    refresh_.Close();
+    return found;
+}
+
+void FbDataSet::InternalPost() {
+    DataSet::InternalPost();
+    Record& buffer = EditBuffer();
+    const bool inserting = State() == DataSetState::Insert;
+    const std::string& text = inserting ? InsertText() : ModifyText();
+    if (text.empty()) throw FbError(inserting ? kCannotInsert : kCannotUpdate);
+    FbStatement& statement = inserting ? insert_ : modify_;
+    PrepareStatement(statement, text);
+    FillParams(statement, buffer, inserting ? buffer : *OldRecord());
+    statement.ExecQuery();
+    // What a RETURNING clause gives back (a key, the row key) goes into the record.
+    if (statement.FieldCount() > 0 && !statement.Eof()) CopyRow(statement, buffer);
+    statement.Close();
+    if ((ForcedRefresh || needsRefresh_) && !RefreshText().empty()) {
+        // The row is written: a failing re-read must not leave the dataset
+        // editing it, or posting again would write it twice.
+        try {
+            RefreshRecord(buffer);
+        } catch (const Exception& error) {
+            ZTRACE(tlError, "FbDataSet(" + Name + ") refresh after post: " + error.Message());
+        }
+    }
+}
+
+void FbDataSet::InternalDelete() {
+    if (DeleteText().empty()) throw FbError(kCannotDelete);
+    const Record& record = CachedRecord(*CurrentIndex());
+    PrepareStatement(delete_, DeleteText());
+    FillParams(delete_, record, record);
+    delete_.ExecQuery();
+    delete_.Close();
+}
+
+void FbDataSet::InternalRefresh() {
+    const std::optional<std::size_t> index = CurrentIndex();
+    if (!RefreshText().empty()) {
+        if (index) RefreshRecord(CachedRecord(*index));
+        return;
+    }
+    ReopenCursor(CurrentDBKey(), index ? CachedRecord(*index).values[RowSlot()].AsInt64() : 0);
+}
+
+void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
+    select_.Close();
+    ClearCache();
+    StartCursor();
+    std::optional<std::size_t> target;
+    if (!dbKey.empty())
+        for (std::size_t i = 0; !target && EnsureCached(i); ++i)
+            if (KeyBytes(CachedRecord(i).values[KeySlot()]) == dbKey) target = i;
+    if (!target && row > 0) target = FindBookmarkRecord(Bookmark{row});
+    // The row is gone: the same row number, else the last row; the first
+    // when the record had no row number.
+    if (!target && CachedCount() > 0) target = row > 0 ? CachedCount() - 1 : 0;
+    SetCurrentIndex(target.value_or(0));
+}
+
+// --- row key and bookmarks -----------------------------------------------------------
+
+std::string FbDataSet::CurrentDBKey() const {
+    if (State() == DataSetState::Insert) return {};
+    const std::optional<std::size_t> index = CurrentIndex();
+    return index ? KeyBytes(CachedRecord(*index).values[KeySlot()]) : std::string();
+}
+
+std::string FbDataSet::GetDBKey() const {
+    if (!Active()) return {};
+    const std::string key = CurrentDBKey();
+    if (std::all_of(key.begin(), key.end(), [](char c) { return c == 0; })) return {};
+    std::string hex;
+    for (const char c : key) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(c));
+        hex += digits;
+    }
+    return hex;
+}
+
+bool FbDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values,
+                       LocateOptions options) {
+    if (!Utf8SameText(keyFields, kDbKeyName) || values.size() != 1)
+        return DataSet::Locate(keyFields, values, options);
+    CheckBrowseMode();
+    return LocateDBKey(KeyFromHex(VarToStr(values[0])));
+}
+
+bool FbDataSet::LocateDBKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (std::size_t i = 0; EnsureCached(i); ++i)
+        if (KeyBytes(CachedRecord(i).values[KeySlot()]) == key) {
+            GotoBookmark(BookmarkOfRecord(i));
+            return true;
+        }
+    return false;
+}
+
+Bookmark FbDataSet::BookmarkOfRecord(std::size_t index) const {
+    const Record& record = CachedRecord(index);
+    const Variant& row = record.values[RowSlot()];
+    if (!row.IsNull() && !row.IsEmpty()) return Bookmark{row.AsInt64()};
+    // Inserted in this session: the record's own id, kept apart by its sign.
+    return Bookmark{-static_cast<std::int64_t>(record.id)};
+}
+
+std::optional<std::size_t> FbDataSet::FindBookmarkRecord(Bookmark bookmark) {
+    if (bookmark.value > 0) {
+        while (rowsFetched_ < bookmark.value && FetchMore()) {
+        }
+        for (std::size_t i = 0; i < CachedCount(); ++i) {
+            const Variant& row = CachedRecord(i).values[RowSlot()];
+            if (!row.IsNull() && !row.IsEmpty() && row.AsInt64() == bookmark.value) return i;
+        }
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < CachedCount(); ++i)
+        if (-static_cast<std::int64_t>(CachedRecord(i).id) == bookmark.value) return i;
+    return std::nullopt;
+}
+
+bool FbDataSet::CanModify() const {
+    return DataSet::CanModify() &&
+           (!InsertText().empty() || !ModifyText().empty() || !DeleteText().empty());
+}
+
+}  // namespace zor

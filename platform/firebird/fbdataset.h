@@ -1,0 +1,175 @@
+#pragma once
+// The editable Firebird dataset: a select statement whose rows fill the
+// dataset's record cache as the cursor needs them (never all at open), and
+// insert, modify, delete and refresh statements that write and re-read one
+// record in the dataset's transaction.
+//
+// Parameters of the posting statements are filled from the record by name:
+// "OLD_X" takes field X's value before the edit, "NEW_X" and plain "X" its
+// current value, and "IBX_INTERNAL_DBKEY" the row's key. A select column
+// aliased IBX_INTERNAL_DBKEY (RDB$DB_KEY) is that key, kept with the record
+// and shown by no field.
+//
+// Bookmarks are row numbers in the select's order, so a bookmark taken
+// before a close and re-open leads to the same row number afterwards. A
+// record inserted in this session has no row number until the select runs
+// again; its bookmark holds until the dataset closes.
+//
+// A plain commit or rollback of the transaction closes the dataset; the
+// retaining forms keep it open on its rows.
+
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "filtertraits.h"
+
+namespace zor {
+
+class FbDatabase;
+
+// Name of the row-key column and parameter.
+inline constexpr const char* kDbKeyName = "IBX_INTERNAL_DBKEY";
+
+// Statements that take the place of a dataset's own when it has one.
+struct FbUpdateSQL {
+    std::string InsertSQL;
+    std::string ModifySQL;
+    std::string DeleteSQL;
+    std::string RefreshSQL;
+};
+
+// A user's filter on it becomes an SQL condition (SQLFilteredDataSet).
+class FbDataSet : public DataSet, public FbTransactionUser, public SQLFilteredDataSet {
+public:
+    FbDataSet();
+    ~FbDataSet() override;
+
+    FbDatabase* Database() const { return select_.Database(); }
+    void SetDatabase(FbDatabase* database);
+    FbTransaction* Transaction() const { return transaction_; }
+    void SetTransaction(FbTransaction* transaction);
+
+    // The statements. A new select text closes the dataset and unprepares it.
+    const std::string& SelectSQL() const { return select_.SQL(); }
+    void SetSelectSQL(std::string sql);
+    std::string InsertSQL;
+    std::string ModifySQL;
+    std::string DeleteSQL;
+    std::string RefreshSQL;
+    // Used instead of the four statements above when set (not owned).
+    FbUpdateSQL* UpdateObject = nullptr;
+
+    // Re-read the record with the refresh statement after every post. A
+    // re-read that fails after the write succeeded is traced, not raised.
+    bool ForcedRefresh = false;
+    // The statement the forms print the current record with; kept here.
+    std::string PrintSQL;
+    // Rows fetched at a time when the cursor needs more.
+    int BufferChunks = 1000;
+    bool ParamCheck() const { return select_.ParamCheck(); }
+    void SetParamCheck(bool check);
+
+    // Prepares the select (connecting the database and starting the
+    // transaction when needed) and describes its columns as field
+    // definitions.
+    void Prepare();
+    void Unprepare();
+    bool Prepared() const { return select_.Prepared(); }
+
+    // The select's parameters; reading them prepares it. Their values stay
+    // across a close and re-open.
+    int ParamCount();
+    FbParam Params(int index);
+    FbParam ParamByName(std::string_view name);
+    // The select statement itself, for the layers that rewrite it.
+    FbStatement& SelectStatement() { return select_; }
+
+    // The current record's row key as 16 hexadecimal digits; empty without
+    // a key or for an all-zero one.
+    std::string GetDBKey() const;
+    // Whether a post re-reads the record even without ForcedRefresh: set when
+    // the select shows a column the server computes (COMPUTED BY) or one
+    // without a default, so that what triggers and the server wrote is seen.
+    bool NeedsRefresh() const { return needsRefresh_; }
+    void SetNeedsRefresh(bool value) { needsRefresh_ = value; }
+
+    Event BeforeTransactionEnd;
+    Event AfterTransactionEnd;
+    Event TransactionFree;
+
+    bool CanModify() const override;
+    // Also locates by the row key: key field "IBX_INTERNAL_DBKEY" with the
+    // key's 16 hexadecimal digits (GetDBKey).
+    bool Locate(const std::string& keyFields, const std::vector<Variant>& values,
+                LocateOptions options = {}) override;
+    using DataSet::Locate;
+
+    // FbTransactionUser
+    void TransactionEnding() noexcept override;
+    void TransactionGone() noexcept override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool FetchMore() override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    // With a refresh statement: re-reads the current record only. Without
+    // one: runs the select again and returns to the same row number.
+    void InternalRefresh() override;
+    void InternalInitRecord(Record& record) override;
+    Bookmark BookmarkOfRecord(std::size_t index) const override;
+    std::optional<std::size_t> FindBookmarkRecord(Bookmark bookmark) override;
+
+    // The statement texts in use (the update object's when there is one).
+    const std::string& InsertText() const;
+    const std::string& ModifyText() const;
+    const std::string& DeleteText() const;
+    const std::string& RefreshText() const;
+
+    // Runs the select again and goes back to the record whose row key is
+    // dbKey, else to the row number `row`, else to the last row; no events.
+    void ReopenCursor(const std::string& dbKey, std::int64_t row);
+    // The row key of the current record as raw bytes; empty when none.
+    std::string CurrentDBKey() const;
+    // Moves to the record whose row key is `key` (raw bytes), fetching as
+    // needed, with the scroll events; false when no record has it.
+    bool LocateDBKey(const std::string& key);
+    // A new select text: the dataset is closed and unprepared. Derived
+    // datasets hear of it here.
+    virtual void SelectSQLChanged() {}
+
+private:
+    std::size_t KeySlot() const { return static_cast<std::size_t>(RecordSize()); }
+    std::size_t RowSlot() const { return KeySlot() + 1; }
+    void DescribeColumns();
+    void ReadColumnMetadata();
+    void StartCursor();
+    Record ReadRow();
+    void PrepareStatement(FbStatement& statement, const std::string& text);
+    void FillParams(FbStatement& statement, const Record& current, const Record& old);
+    // Copies the statement's current row into the record by column name.
+    void CopyRow(FbStatement& statement, Record& record);
+    // Re-reads one record through the refresh statement; false when the
+    // server returned no row.
+    bool RefreshRecord(Record& record);
+    void Bind(FbTransaction* transaction);
+
+    FbTransaction* transaction_ = nullptr;
+    FbStatement select_;
+    FbStatement insert_;
+    FbStatement modify_;
+    FbStatement delete_;
+    FbStatement refresh_;
+    // For each select column: the record slot it fills, or -1 for the key.
+    std::vector<int> columnSlots_;
+    std::vector<bool> computed_;  // per field definition
+    bool described_ = false;
+    bool needsRefresh_ = false;
+    std::int64_t rowsFetched_ = 0;
+};
+
+}  // namespace zor

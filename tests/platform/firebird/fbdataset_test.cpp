@@ -1,0 +1,400 @@
+// The editable dataset on the embedded engine: a table with a composite key
+// read lazily, edited, inserted into, deleted from and refreshed, every
+// change checked from a second attachment; failed posts; bookmarks across a
+// close; the end of its transaction.
+
+#include <gtest/gtest.h>
+
+#include "fbdataset.h"
+#include "fbfixture.h"
+#include "messageof.h"
+
+namespace zor::test {
+namespace {
+
+constexpr const char* kSelect =
+    "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L order by EMPRESA, NUMERO";
+
+class FbDataSetFixture : public FbClientFixture {
+protected:
+    explicit FbDataSetFixture(FbAccess access) : FbClientFixture(access) {}
+
+    void SetUp() override {
+        FbClientFixture::SetUp();
+        Execute(
+            {"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO "
+             "varchar(40), "
+             "IMPORTE numeric(15,2), DOBLE computed by (IMPORTE * 2), "
+             "constraint PK_LINEAS primary key (EMPRESA, NUMERO), constraint CHK_IMPORTE check "
+             "(IMPORTE >= 0))",
+             "execute block as declare e integer = 1; declare n integer; begin "
+             "while (e <= 3) do begin n = 1; while (n <= 10) do begin "
+             "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n, :n); n = n + 1; end e = e "
+             "+ 1; end end"});
+        dataSet_.SetDatabase(&database_);
+        dataSet_.SetTransaction(&transaction_);
+        dataSet_.SetSelectSQL(kSelect);
+        dataSet_.InsertSQL =
+            "insert into LINEAS (EMPRESA, NUMERO, TEXTO, IMPORTE) values (:EMPRESA, :NUMERO, "
+            ":TEXTO, :IMPORTE)";
+        dataSet_.ModifySQL =
+            "update LINEAS set EMPRESA = :EMPRESA, NUMERO = :NUMERO, TEXTO = :TEXTO, IMPORTE = "
+            ":IMPORTE "
+            "where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
+        dataSet_.DeleteSQL =
+            "delete from LINEAS where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
+        dataSet_.RefreshSQL =
+            "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
+            "and NUMERO = :NUMERO";
+        dataSet_.BufferChunks = 4;
+    }
+
+    // What another attachment sees of one row: "TEXTO|IMPORTE", or "-" when
+    // the row does not exist.
+    std::string SeenElsewhere(int empresa, int numero) {
+        FbDatabase other;
+        Configure(other);
+        other.Open();
+        FbTransaction reader;
+        reader.SetDefaultDatabase(&other);
+        reader.StartTransaction();
+        FbStatement select(&other, &reader);
+        select.SetSQL(
+            "select TEXTO, cast(IMPORTE as varchar(20)) from LINEAS where EMPRESA = :E and NUMERO "
+            "= :N");
+        select.ParamByName("E").SetAsInteger(empresa);
+        select.ParamByName("N").SetAsInteger(numero);
+        select.ExecQuery();
+        std::string seen =
+            select.Eof() ? "-" : select.Fields(0).AsString() + "|" + select.Fields(1).AsString();
+        select.Close();
+        reader.Commit();
+        return seen;
+    }
+
+    // Changes one row from another attachment and commits.
+    void ChangeElsewhere(const std::string& sql) {
+        FbDatabase other;
+        Configure(other);
+        other.Open();
+        FbTransaction writer;
+        writer.SetDefaultDatabase(&other);
+        writer.StartTransaction();
+        FbStatement statement(&other, &writer);
+        statement.SetSQL(sql);
+        statement.ExecQuery();
+        writer.Commit();
+    }
+
+    std::string CurrentKey() {
+        return dataSet_.FieldByName("EMPRESA").AsString() + "/" +
+               dataSet_.FieldByName("NUMERO").AsString();
+    }
+
+    void UseReadCommitted() {
+        transaction_.Params().Clear();
+        for (const char* name : {"nowait", "rec_version", "read_committed"})
+            transaction_.Params().Add(name);
+    }
+
+    FbDataSet dataSet_;
+};
+
+class FbDataSetTest : public FbDataSetFixture {
+protected:
+    FbDataSetTest() : FbDataSetFixture(FbAccess::Embedded) {}
+};
+
+class FbDataSetLoopback : public FbDataSetFixture {
+protected:
+    FbDataSetLoopback() : FbDataSetFixture(FbAccess::Loopback) {}
+};
+
+// The same dataset through the server on 127.0.0.1.
+TEST_F(FbDataSetLoopback, ScrollsEditsAndPostsThroughTheServer) {
+    dataSet_.Open();
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("último");
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(3, 10), "último|10.00");
+    EXPECT_EQ(dataSet_.FieldByName("DOBLE").AsInteger(), 20);
+}
+
+TEST_F(FbDataSetTest, OpensLazilyAndScrollsToTheEnd) {
+    dataSet_.Open();
+    EXPECT_EQ(dataSet_.RecordCount(), 4) << "one chunk on open, not the whole table";
+    EXPECT_EQ(CurrentKey(), "1/1");
+    EXPECT_EQ(dataSet_.MoveBy(5), 5);
+    EXPECT_EQ(dataSet_.RecordCount(), 8);
+    dataSet_.Last();
+    EXPECT_EQ(CurrentKey(), "3/10");
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+    EXPECT_EQ(dataSet_.RecNo(), 30);
+    EXPECT_EQ(dataSet_.FindField(kDbKeyName), nullptr) << "the row key is no field";
+    EXPECT_EQ(dataSet_.GetDBKey().size(), 16u);
+    EXPECT_TRUE(dataSet_.FieldByName("DOBLE").ReadOnly) << "computed by the server";
+}
+
+TEST_F(FbDataSetTest, EditInsertDeleteReachOtherAttachmentsAfterCommitRetaining) {
+    dataSet_.Open();
+    ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5}));
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("cambiado");
+    dataSet_.FieldByName("IMPORTE").SetAsFloat(7.25);
+    dataSet_.Post();
+    EXPECT_EQ(dataSet_.FieldByName("DOBLE").AsFloat(), 14.5) << "re-read after the post";
+    EXPECT_EQ(SeenElsewhere(2, 5), "L2-5|5.00") << "not committed yet";
+    transaction_.CommitRetaining();
+    EXPECT_TRUE(dataSet_.Active());
+    EXPECT_EQ(SeenElsewhere(2, 5), "cambiado|7.25");
+
+    // The key itself changes through the OLD_ parameters.
+    dataSet_.Edit();
+    dataSet_.FieldByName("NUMERO").SetAsInteger(50);
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(2, 5), "-");
+    EXPECT_EQ(SeenElsewhere(2, 50), "cambiado|7.25");
+
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(4);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(1);
+    dataSet_.FieldByName("TEXTO").SetAsString("nueva");
+    dataSet_.FieldByName("IMPORTE").SetAsInteger(3);
+    dataSet_.Post();
+    EXPECT_EQ(dataSet_.FieldByName("DOBLE").AsString(), "6");
+    EXPECT_EQ(dataSet_.GetDBKey().size(), 16u) << "the refresh brought the new row's key";
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(4, 1), "nueva|3.00");
+
+    ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{1, 3}));
+    dataSet_.Delete();
+    EXPECT_EQ(CurrentKey(), "1/4") << "the next record becomes current";
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(1, 3), "-");
+    EXPECT_TRUE(dataSet_.Active());
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+}
+
+TEST_F(FbDataSetTest, FailedPostKeepsTheEditStateValuesAndServerMessage) {
+    dataSet_.Open();
+    dataSet_.Edit();
+    dataSet_.FieldByName("IMPORTE").SetAsInteger(-1);
+    const std::string message = MessageOf([&] { dataSet_.Post(); });
+    EXPECT_NE(message.find("CHK_IMPORTE"), std::string::npos) << message;
+    EXPECT_EQ(dataSet_.State(), DataSetState::Edit);
+    EXPECT_EQ(dataSet_.FieldByName("IMPORTE").AsInteger(), -1);
+    dataSet_.FieldByName("IMPORTE").SetAsInteger(2);
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(1, 1), "L1-1|2.00");
+
+    dataSet_.Insert();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(1);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(2);
+    dataSet_.FieldByName("TEXTO").SetAsString("duplicada");
+    const std::string duplicate = MessageOf([&] { dataSet_.Post(); });
+    EXPECT_NE(duplicate.find("PK_LINEAS"), std::string::npos) << duplicate;
+    EXPECT_EQ(dataSet_.State(), DataSetState::Insert);
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "duplicada");
+    dataSet_.Cancel();
+    EXPECT_EQ(CurrentKey(), "1/1");
+}
+
+TEST_F(FbDataSetTest, AFailingRereadAfterTheWriteDoesNotLeaveTheRowToBePostedTwice) {
+    dataSet_.RefreshSQL = "select NO_SUCH_COLUMN from LINEAS where EMPRESA = :EMPRESA";
+    dataSet_.Open();
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(9);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(1);
+    dataSet_.FieldByName("TEXTO").SetAsString("una vez");
+    dataSet_.Post();
+    EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(9, 1), "una vez|");
+}
+
+TEST_F(FbDataSetTest, BookmarkLeadsToTheSameRowAfterCloseAndReopen) {
+    dataSet_.Open();
+    dataSet_.MoveBy(16);
+    const std::string key = CurrentKey();
+    const Bookmark bookmark = dataSet_.GetBookmark();
+    dataSet_.Close();
+    dataSet_.Open();
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    dataSet_.GotoBookmark(bookmark);
+    EXPECT_EQ(CurrentKey(), key);
+    EXPECT_EQ(dataSet_.RecNo(), 17);
+    EXPECT_EQ(dataSet_.RecordCount(), 20) << "fetched only as far as the row";
+    EXPECT_FALSE(dataSet_.BookmarkValid(Bookmark{31}));
+}
+
+TEST_F(FbDataSetTest, RefreshRereadsOnlyTheCurrentRow) {
+    UseReadCommitted();
+    dataSet_.Open();
+    dataSet_.Next();
+    ChangeElsewhere("update LINEAS set TEXTO = 'otro' where EMPRESA = 1 and NUMERO in (1, 2)");
+    dataSet_.Refresh();
+    EXPECT_EQ(CurrentKey(), "1/2");
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
+    dataSet_.Prior();
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "L1-1")
+        << "other cached rows are not re-read";
+}
+
+TEST_F(FbDataSetTest, WithoutRefreshStatementRefreshRunsTheSelectAgain) {
+    UseReadCommitted();
+    dataSet_.RefreshSQL.clear();
+    dataSet_.Open();
+    dataSet_.MoveBy(5);
+    ChangeElsewhere("update LINEAS set TEXTO = 'otro' where EMPRESA = 1");
+    dataSet_.Refresh();
+    EXPECT_EQ(CurrentKey(), "1/6");
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
+    dataSet_.First();
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
+}
+
+TEST_F(FbDataSetTest, LocatesByRowKey) {
+    dataSet_.Open();
+    dataSet_.MoveBy(12);
+    const std::string key = dataSet_.GetDBKey();
+    const std::string row = CurrentKey();
+    dataSet_.First();
+    EXPECT_TRUE(dataSet_.Locate(kDbKeyName, Variant(key)));
+    EXPECT_EQ(CurrentKey(), row);
+    EXPECT_FALSE(dataSet_.Locate(kDbKeyName, Variant("00000000FFFFFFFF")));
+}
+
+TEST_F(FbDataSetTest, PlainCommitClosesCommitRetainingKeepsOpen) {
+    dataSet_.Open();
+    int ends = 0;
+    dataSet_.AfterTransactionEnd = [&](DataSet&) { ++ends; };
+    transaction_.CommitRetaining();
+    EXPECT_TRUE(dataSet_.Active());
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30) << "the cursor survived";
+    transaction_.Commit();
+    EXPECT_FALSE(dataSet_.Active());
+    EXPECT_EQ(ends, 1);
+    dataSet_.Open();  // starts the transaction again
+    EXPECT_TRUE(transaction_.Active());
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("descartado");
+    transaction_.Rollback();
+    EXPECT_FALSE(dataSet_.Active());
+    EXPECT_EQ(SeenElsewhere(1, 1), "L1-1|1.00");
+}
+
+TEST_F(FbDataSetTest, SelectParametersRefilledForADetail) {
+    dataSet_.SetSelectSQL(
+        "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
+        "order by NUMERO");
+    dataSet_.ParamByName("EMPRESA").SetAsInteger(2);
+    dataSet_.Open();
+    dataSet_.Last();
+    EXPECT_EQ(CurrentKey(), "2/10");
+    EXPECT_EQ(dataSet_.RecordCount(), 10);
+    dataSet_.Close();
+    dataSet_.Open();
+    EXPECT_EQ(CurrentKey(), "2/1") << "the value stays across a re-open";
+    dataSet_.Close();
+    dataSet_.ParamByName("EMPRESA").SetAsInteger(3);
+    dataSet_.Open();
+    EXPECT_EQ(CurrentKey(), "3/1");
+}
+
+TEST_F(FbDataSetTest, WithoutStatementsItIsReadOnly) {
+    dataSet_.InsertSQL.clear();
+    dataSet_.ModifySQL.clear();
+    dataSet_.DeleteSQL.clear();
+    dataSet_.Open();
+    EXPECT_FALSE(dataSet_.CanModify());
+    EXPECT_THROW(dataSet_.Edit(), EDatabaseError);
+    FbUpdateSQL update{
+        "",
+        "update LINEAS set TEXTO = :TEXTO where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO",
+        "", ""};
+    dataSet_.UpdateObject = &update;
+    EXPECT_TRUE(dataSet_.CanModify());
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("por objeto");
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(1, 1), "por objeto|1.00");
+    EXPECT_EQ(MessageOf([&] { dataSet_.Delete(); }), "Cannot delete. (No delete query)");
+    EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// What the column metadata decides: a computed column is read-only, a NOT
+// NULL column with a default is required, and a post re-reads the record
+// only when some column may have been filled by the server.
+TEST_F(FbClient, ColumnMetadataDecidesRequiredReadOnlyAndRefresh) {
+    Execute(
+        {"create table A (ID integer default 0 not null, ESTADO char(1) default 'A', "
+         "DOBLE computed by (ID * 2))",
+         "create table B (ID integer default 0 not null, NOMBRE varchar(10) default '')"});
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select * from A");
+    dataSet.Open();
+    EXPECT_TRUE(dataSet.FieldByName("ID").Required);
+    EXPECT_FALSE(dataSet.FieldByName("ESTADO").Required) << "nullable";
+    EXPECT_TRUE(dataSet.FieldByName("DOBLE").ReadOnly);
+    EXPECT_TRUE(dataSet.NeedsRefresh());
+    dataSet.SetSelectSQL("select * from B");
+    dataSet.Open();
+    EXPECT_FALSE(dataSet.NeedsRefresh()) << "every column has a default";
+    dataSet.SetSelectSQL("select ID, 1 as UNO from B");
+    dataSet.Open();
+    EXPECT_FALSE(dataSet.NeedsRefresh()) << "an expression belongs to no table";
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A dataset outliving its database and transaction is closed and unbound,
+// never left pointing at them.
+TEST_F(FbClient, DataSetOutlivesItsTransactionAndDatabase) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    FbDataSet dataSet;
+    int ends = 0;
+    int frees = 0;
+    dataSet.AfterTransactionEnd = [&](DataSet&) { ++ends; };
+    dataSet.TransactionFree = [&](DataSet&) { ++frees; };
+    {
+        FbDatabase database;
+        Configure(database);
+        FbTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        dataSet.SetDatabase(&database);
+        dataSet.SetTransaction(&transaction);
+        dataSet.SetSelectSQL("select ID from T");
+        dataSet.Open();
+        EXPECT_EQ(dataSet.FieldByName("ID").AsInteger(), 1);
+    }
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_EQ(ends, 1) << "rolled back with the transaction";
+    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(dataSet.Database(), nullptr);
+    EXPECT_EQ(dataSet.Transaction(), nullptr);
+    EXPECT_THROW(dataSet.Open(), FbError);
+}
+
+}  // namespace
+}  // namespace zor::test
