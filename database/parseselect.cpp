@@ -7,9 +7,11 @@
 #include <unordered_set>
 
 #include "exception.h"
+#include "fbdataset.h"
 #include "fbselectmetadata.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "field.h"
 #include "registradepuracion.h"
 #include "trace.h"
 #include "utf8.h"
@@ -137,6 +139,23 @@ std::vector<std::string> FbStatementSubject::FieldNames() {
     if (!statement.Prepared()) return names;
     for (int index = 0; index < statement.FieldCount(); ++index)
         names.push_back(statement.Fields(index).Name());
+    return names;
+}
+
+std::string FbDataSetSubject::SelectSQL() {
+    return dataSet.SelectSQL();
+}
+
+FbTransaction* FbDataSetSubject::Transaction() {
+    return dataSet.Transaction();
+}
+
+std::vector<std::string> FbDataSetSubject::FieldNames() {
+    std::vector<std::string> names;
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        const Field& field = dataSet.Fields(index);
+        if (field.Kind != FieldKind::Calculated) names.push_back(field.FieldName());
+    }
     return names;
 }
 

@@ -12,6 +12,7 @@
 
 namespace zor {
 
+class FbDataSet;
 class FbStatement;
 class FbTransaction;
 
@@ -39,6 +40,19 @@ public:
 
 private:
     FbStatement& statement;
+};
+
+// A Firebird dataset (or query) as the subject: its select, its transaction
+// and its fields, calculated fields excepted.
+class FbDataSetSubject : public ParseSelectSubject {
+public:
+    explicit FbDataSetSubject(FbDataSet& dataSet) : dataSet(dataSet) {}
+    std::string SelectSQL() override;
+    FbTransaction* Transaction() override;
+    std::vector<std::string> FieldNames() override;
+
+private:
+    FbDataSet& dataSet;
 };
 
 // True when the statement was analysed. Does nothing without the two

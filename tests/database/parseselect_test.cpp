@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "fbdataset.h"
 #include "fbfixture.h"
 #include "registradepuracion.h"
 #include "tracecapture.h"
@@ -228,6 +229,26 @@ TEST_F(ParseSelectDb, DatasetFieldsWithoutAColumnAreTraced) {
             row.traced)
             << row.text;
     }
+}
+
+TEST_F(ParseSelectDb, ADatasetIsAnalysedWithItsFieldsCalculatedOnesExcepted) {
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("SELECT a AS x, c + 1 AS y, \"b\" FROM t");
+    dataSet.Open();
+    FbDataSetSubject subject(dataSet);
+    {
+        TraceCapture trace;
+        ASSERT_TRUE(ParseSelect(&subject, &fields, &tables, &params));
+        EXPECT_EQ(fieldTexts(), (Texts{"(T).A as X = X", "(). = ", "(T).b = b"}));
+        EXPECT_TRUE(trace.Contains("campo Y en el sql"));
+    }
+    // A calculated field is the dataset's own: no column is expected for it.
+    dataSet.FieldByName("Y").Kind = FieldKind::Calculated;
+    TraceCapture trace;
+    ASSERT_TRUE(ParseSelect(&subject, &fields, &tables, &params));
+    EXPECT_FALSE(trace.Contains("Falta la entrada"));
 }
 
 TEST_F(ParseSelectDb, RegistraDepuracionCutsItsTextsAndEndsOnlyWhatItStarted) {
