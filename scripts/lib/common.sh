@@ -10,6 +10,7 @@ ZOR_PACKAGES=(
   nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev openssl bison
   clang libclang-rt-14-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  netbase
 )
 
 zor_install_packages() {

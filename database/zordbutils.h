@@ -1,0 +1,8 @@
+#pragma once
+// The database routines every layer above uses: connection texts and
+// identifiers, server information, client components, stored procedures.
+
+#include "zordbcomponents.h"
+#include "zordbidentifiers.h"
+#include "zorprocedures.h"
+#include "zorserverinfo.h"

@@ -1,0 +1,76 @@
+#include "fbcodepage.h"
+
+#include <cstdio>
+
+#include "cp1252.h"
+#include "fberror.h"
+#include "utf8.h"
+#include "zorcodepage.h"
+
+namespace zor {
+
+uint16_t CodePageOfLcCtype(std::string_view lcCtype) {
+    const std::string name = Utf8UpperCase(lcCtype);
+    if (name == "NONE") return kCodePageNone;
+    if (name.empty()) return kCodePageWin1252;
+    return CodePageOfCharSet(name);
+}
+
+namespace {
+
+[[noreturn]] void RaiseUnrepresentable(char32_t codePoint, uint16_t codePage) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    std::string character;
+    AppendUtf8(character, codePoint);
+    throw FbError("El carácter \"" + character + "\" (" + code + ") no existe en el juego de caracteres de la conexión (código " +
+                  std::to_string(codePage) + ").");
+}
+
+}  // namespace
+
+std::string ConvertFromSys(std::string_view text, uint16_t codePage) {
+    if (codePage == kCodePageUtf8 || codePage == kCodePageNone) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const unsigned char first = static_cast<unsigned char>(text[offset]);
+        if (first < 0x80) {
+            out += static_cast<char>(first);
+            ++offset;
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(text, offset, codePoint);
+        unsigned char byte = 0;
+        if (codePoint == kInvalidCodePoint) {
+            byte = first;
+        } else if (codePage == kCodePageLatin1) {
+            if (codePoint > 0xFF) RaiseUnrepresentable(codePoint, codePage);
+            byte = static_cast<unsigned char>(codePoint);
+        } else if (!CodePointToCp1252(codePoint, byte)) {
+            RaiseUnrepresentable(codePoint, codePage);
+        }
+        out += static_cast<char>(byte);
+        offset += length;
+    }
+    return out;
+}
+
+std::string ConvertToSys(std::string_view text, uint16_t codePage) {
+    switch (codePage) {
+    case kCodePageUtf8:
+    case kCodePageNone:
+        return DecodeUtf8OrCp1252(text);
+    case kCodePageLatin1: {
+        std::string out;
+        out.reserve(text.size());
+        for (const char c : text) AppendUtf8(out, static_cast<unsigned char>(c));
+        return out;
+    }
+    default:
+        return Cp1252ToUtf8(text);
+    }
+}
+
+}  // namespace zor

@@ -1,0 +1,124 @@
+#pragma once
+// One connection to a Firebird database: its name, its parameter list
+// (name=value lines that become the attach's parameter block), the code page
+// that follows "lc_ctype", connect and disconnect, the default transaction,
+// and the database information items the framework reads.
+//
+// Transactions and statements bound to a database register with it: a
+// disconnect rolls back the active transactions and frees the prepared
+// statements, and a database that goes away leaves them unbound instead of
+// dangling.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "stringlist.h"
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace zor {
+
+class FbTransaction;
+class FbStatement;
+
+// "El dialogo de login de ibexpress está desactivado."
+extern const char* const kLoginDialogDisabled;
+
+class FbDatabase {
+public:
+    // Receives a copy of the connection parameters; what it changes is
+    // copied back before the attach.
+    using LoginHandler = std::function<void(StringList& params)>;
+
+    FbDatabase();
+    ~FbDatabase();
+    FbDatabase(const FbDatabase&) = delete;
+    FbDatabase& operator=(const FbDatabase&) = delete;
+
+    // The component's name, for traces.
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(std::string name);
+
+    // The parameters. Every change goes through these members, so that the
+    // code page follows "lc_ctype".
+    const StringList& Params() const { return params_; }
+    void SetParams(const StringList& params);
+    void ClearParams();
+    void AddParam(std::string line);
+    // Sets or adds name=value; "role_name" and "sql_role_name" are one
+    // parameter.
+    void SetParam(std::string_view name, std::string_view value);
+    void DeleteParam(std::string_view name);
+    std::string ParamValue(std::string_view name) const;
+
+    // Code page of the texts on this connection: 1252 at creation, then from
+    // "lc_ctype" (see CodePageOfLcCtype).
+    uint16_t CodePage() const { return codePage_; }
+    std::string ConvertFromSys(std::string_view text) const;
+    std::string ConvertToSys(std::string_view text) const;
+
+    // On by default, as in the component it replaces; connecting with it on
+    // and no handler raises kLoginDialogDisabled.
+    bool LoginPrompt() const { return loginPrompt_; }
+    void SetLoginPrompt(bool on) { loginPrompt_ = on; }
+    void SetOnLogin(LoginHandler handler) { onLogin_ = std::move(handler); }
+
+    bool Connected() const { return attachment_ != nullptr; }
+    void Open();
+    // Rolls back the active transactions bound to the database and frees its
+    // prepared statements first. The attachment is given up even when the
+    // server reports an error, which is then raised.
+    void Close();
+    void SetConnected(bool connected) { connected ? Open() : Close(); }
+    // Creates the database file DatabaseName with the parameters and leaves
+    // it connected.
+    void CreateDatabase();
+    // Removes the connected database's file; afterwards it is disconnected.
+    void DropDatabase();
+
+    FbTransaction* DefaultTransaction() const { return defaultTransaction_; }
+    void SetDefaultTransaction(FbTransaction* transaction);
+
+    // Database information: the names of the attached users (one per
+    // attachment), the page size, the pages allocated.
+    std::vector<std::string> UserNames() const;
+    int PageSize() const;
+    int64_t Allocation() const;
+
+    // For the layer's own classes.
+    Firebird::IAttachment* Attachment() const { return attachment_; }
+    Firebird::IAttachment* CheckedAttachment() const;
+    void AddTransaction(FbTransaction* transaction);
+    void RemoveTransaction(FbTransaction* transaction) noexcept;
+    void AddStatement(FbStatement* statement);
+    void RemoveStatement(FbStatement* statement) noexcept;
+
+private:
+    void CheckCodePage();
+    void RemoveParamLines(std::string_view name);
+    void Attach(bool create);
+    // The items of the reply to one information request.
+    std::vector<std::pair<unsigned char, std::string>> Info(unsigned char item) const;
+
+    std::string name_;
+    std::string databaseName_;
+    StringList params_;
+    uint16_t codePage_ = 1252;
+    bool loginPrompt_ = true;
+    LoginHandler onLogin_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    FbTransaction* defaultTransaction_ = nullptr;
+    std::vector<FbTransaction*> transactions_;
+    std::vector<FbStatement*> statements_;
+};
+
+}  // namespace zor

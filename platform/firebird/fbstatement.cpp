@@ -1,0 +1,654 @@
+#include "fbstatement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "datetext.h"
+#include "fbclient.h"
+#include "fbdatabase.h"
+#include "fbsqlparams.h"
+#include "fbvalues.h"
+#include "utf8.h"
+
+namespace zor {
+
+namespace {
+
+constexpr unsigned kCharSetOctets = 1;
+constexpr unsigned kBlobSegment = 32768;
+
+template <class T>
+T Load(const unsigned char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+template <class T>
+void Store(unsigned char* data, T value) {
+    std::memcpy(data, &value, sizeof value);
+}
+
+int64_t PowerOfTen(int exponent) {
+    int64_t value = 1;
+    while (exponent-- > 0) value *= 10;
+    return value;
+}
+
+// An exact number with its scale as the framework's variants hold it.
+Variant ScaledVariant(int64_t value, short scale, bool wide) {
+    if (scale == 0) return wide ? Variant(value) : Variant(static_cast<int32_t>(value));
+    if (scale > 0) return Variant(value * PowerOfTen(scale));
+    if (scale >= -4) return Variant(Currency{value * PowerOfTen(4 + scale)});
+    return Variant(static_cast<double>(value) / std::pow(10.0, -scale));
+}
+
+bool IsDateType(short type) { return type == kSqlTimestamp || type == kSqlDate || type == kSqlTime; }
+bool IsTextType(short type) { return type == kSqlText || type == kSqlVarying; }
+
+std::string RightTrimmed(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text.substr(0, end));
+}
+
+// What one parameter goes to the server as.
+struct ParamMessage {
+    bool Null = false;
+    short Type = 0;
+    short SubType = 0;
+    short Scale = 0;
+    unsigned Length = 0;
+    unsigned CharSet = 0;
+    std::string Bytes;  // text, blob content
+    int64_t Integer = 0;
+    double Real = 0;
+    TDateTime Date = 0;
+};
+
+}  // namespace
+
+// ----- FbParam -----
+
+const std::string& FbParam::Name() const { return Info().Name; }
+const FbFieldInfo& FbParam::Info() const { return statement_->params_.at(static_cast<std::size_t>(index_)).Info; }
+const Variant& FbParam::Value() const { return statement_->params_.at(static_cast<std::size_t>(index_)).Value; }
+bool FbParam::IsNull() const { return Value().IsNull() || Value().IsEmpty(); }
+void FbParam::Clear() { statement_->SetParamValue(index_, Variant::Null()); }
+void FbParam::SetValue(const Variant& value) { statement_->SetParamValue(index_, value); }
+
+void FbParam::SetAsString(std::string_view text) {
+    const short type = Info().BaseType();
+    if (IsTextType(type) || type == kSqlBlob) {
+        SetValue(Variant(text));
+    } else if (text.empty()) {
+        Clear();
+    } else if (IsDateType(type)) {
+        SetValue(Variant::FromDateTime(Variant(text).AsDateTime()));
+    } else {
+        SetValue(Variant(text));
+    }
+}
+
+// ----- FbColumn -----
+
+const FbFieldInfo& FbColumn::Info() const { return statement_->columns_.at(static_cast<std::size_t>(index_)); }
+
+bool FbColumn::IsNull() const {
+    statement_->CheckRow();
+    const FbFieldInfo& info = Info();
+    return Load<int16_t>(statement_->row_.data() + info.NullOffset) != 0;
+}
+
+std::vector<uint8_t> FbColumn::AsBytes() const {
+    if (IsNull()) return {};
+    const FbFieldInfo& info = Info();
+    const unsigned char* data = statement_->ColumnData(index_);
+    std::string bytes;
+    switch (info.BaseType()) {
+    case kSqlText:
+        bytes.assign(reinterpret_cast<const char*>(data), info.Length);
+        break;
+    case kSqlVarying:
+        bytes.assign(reinterpret_cast<const char*>(data) + 2, Load<uint16_t>(data));
+        break;
+    case kSqlBlob:
+        bytes = statement_->ReadBlob(data);
+        break;
+    default:
+        bytes = AsString();
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string FbColumn::AsString() const {
+    if (IsNull()) return {};
+    const FbFieldInfo& info = Info();
+    const unsigned char* data = statement_->ColumnData(index_);
+    const FbDatabase& database = *statement_->database_;
+    std::string_view raw;
+    std::string blob;
+    switch (info.BaseType()) {
+    case kSqlText:
+        raw = std::string_view(reinterpret_cast<const char*>(data), info.Length);
+        if (info.CharSet == kCharSetOctets) return std::string(raw);
+        return database.ConvertToSys(RightTrimmed(raw));
+    case kSqlVarying:
+        raw = std::string_view(reinterpret_cast<const char*>(data) + 2, Load<uint16_t>(data));
+        return info.CharSet == kCharSetOctets ? std::string(raw) : database.ConvertToSys(raw);
+    case kSqlBlob:
+        blob = statement_->ReadBlob(data);
+        return info.SubType == 1 ? database.ConvertToSys(blob) : blob;
+    default:
+        return VarToStr(AsVariant());
+    }
+}
+
+Variant FbColumn::AsVariant() const {
+    if (IsNull()) return Variant::Null();
+    const FbFieldInfo& info = Info();
+    const unsigned char* data = statement_->ColumnData(index_);
+    switch (info.BaseType()) {
+    case kSqlText:
+    case kSqlVarying:
+    case kSqlBlob:
+        return Variant(AsString());
+    case kSqlShort:
+        return ScaledVariant(Load<int16_t>(data), info.Scale, false);
+    case kSqlLong:
+        return ScaledVariant(Load<int32_t>(data), info.Scale, false);
+    case kSqlInt64:
+        return ScaledVariant(Load<int64_t>(data), info.Scale, true);
+    case kSqlFloat:
+        return Variant(static_cast<double>(Load<float>(data)));
+    case kSqlDouble:
+    case kSqlDFloat:
+        return Variant(Load<double>(data));
+    case kSqlTimestamp: {
+        const auto stamp = Load<ISC_TIMESTAMP>(data);
+        return Variant::FromDateTime(
+            ComposeDateTime(fb::DecodeServerDate(stamp.timestamp_date), fb::DecodeServerTime(stamp.timestamp_time)));
+    }
+    case kSqlDate:
+        return Variant::FromDateTime(fb::DecodeServerDate(Load<ISC_DATE>(data)));
+    case kSqlTime:
+        return Variant::FromDateTime(fb::DecodeServerTime(Load<ISC_TIME>(data)));
+    case kSqlBoolean:
+        return Variant(Load<FB_BOOLEAN>(data) != 0);
+    case kSqlNull:
+        return Variant::Null();
+    default:
+        throw FbError("Column " + info.Name + ": SQL type " + std::to_string(info.SqlType) + " is not supported");
+    }
+}
+
+// NULL reads as zero, as the components the framework was written for did.
+int32_t FbColumn::AsInteger() const { return IsNull() ? 0 : AsVariant().AsInteger(); }
+int64_t FbColumn::AsInt64() const { return IsNull() ? 0 : AsVariant().AsInt64(); }
+double FbColumn::AsDouble() const { return IsNull() ? 0 : AsVariant().AsDouble(); }
+Currency FbColumn::AsCurrency() const { return IsNull() ? Currency{} : AsVariant().AsCurrency(); }
+TDateTime FbColumn::AsDateTime() const { return IsNull() ? 0 : AsVariant().AsDateTime(); }
+bool FbColumn::AsBoolean() const { return IsNull() ? false : AsVariant().AsBoolean(); }
+
+// ----- FbStatement -----
+
+FbStatement::FbStatement(FbDatabase* database, FbTransaction* transaction) {
+    SetDatabase(database);
+    SetTransaction(transaction);
+}
+
+FbStatement::~FbStatement() {
+    Unprepare();
+    if (transaction_) transaction_->RemoveUser(this);
+    if (database_) database_->RemoveStatement(this);
+}
+
+void FbStatement::SetDatabase(FbDatabase* database) {
+    if (database == database_) return;
+    Unprepare();
+    if (database_) database_->RemoveStatement(this);
+    database_ = database;
+    if (database_) database_->AddStatement(this);
+}
+
+void FbStatement::SetTransaction(FbTransaction* transaction) {
+    if (transaction == transaction_) return;
+    Close();
+    if (transaction_) transaction_->RemoveUser(this);
+    transaction_ = transaction;
+    if (transaction_) transaction_->AddUser(this);
+}
+
+void FbStatement::SetSQL(std::string sql) {
+    Unprepare();
+    sql_ = std::move(sql);
+}
+
+void FbStatement::SetParamCheck(bool check) {
+    if (check == paramCheck_) return;
+    Unprepare();
+    paramCheck_ = check;
+}
+
+void FbStatement::Prepare() {
+    if (Prepared()) return;
+    if (!database_) throw FbError("Database not assigned");
+    if (!transaction_) throw FbError("Transaction not assigned");
+    if (sql_.find_first_not_of(" \t\r\n") == std::string::npos) throw FbError("Empty query");
+    Firebird::IAttachment* attachment = database_->CheckedAttachment();
+    Firebird::ITransaction* transaction = transaction_->CheckedHandle();
+    SqlWithPositionalParams rewritten = paramCheck_ ? ReplaceNamedParams(sql_) : SqlWithPositionalParams{sql_, {}};
+    const std::string text = database_->ConvertFromSys(rewritten.Sql);
+    handle_ = fb::Guard([&] {
+        return attachment->prepare(&fb::Status(), transaction, static_cast<unsigned>(text.size()), text.c_str(),
+                                   SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    });
+    preparedSql_ = std::move(rewritten.Sql);
+    try {
+        Describe();
+        for (std::size_t i = 0; i < params_.size() && i < rewritten.Names.size(); ++i)
+            params_[i].Info.Name = rewritten.Names[i];
+    } catch (...) {
+        Unprepare();
+        throw;
+    }
+}
+
+void FbStatement::Describe() {
+    auto& status = fb::Status();
+    fb::Guard([&] {
+        type_ = static_cast<FbStatementType>(handle_->getType(&status));
+        inputMeta_ = handle_->getInputMetadata(&status);
+        outputMeta_ = handle_->getOutputMetadata(&status);
+    });
+    auto describe = [&](Firebird::IMessageMetadata* meta, unsigned index) {
+        FbFieldInfo info;
+        fb::Guard([&] {
+            info.Name = database_->ConvertToSys(meta->getAlias(&status, index));
+            info.FieldName = database_->ConvertToSys(meta->getField(&status, index));
+            info.RelationName = database_->ConvertToSys(meta->getRelation(&status, index));
+            info.SqlType = static_cast<short>(meta->getType(&status, index) | (meta->isNullable(&status, index) ? 1 : 0));
+            info.SubType = static_cast<short>(meta->getSubType(&status, index));
+            info.Scale = static_cast<short>(meta->getScale(&status, index));
+            info.Length = meta->getLength(&status, index);
+            info.CharSet = meta->getCharSet(&status, index);
+            info.Offset = meta->getOffset(&status, index);
+            info.NullOffset = meta->getNullOffset(&status, index);
+        });
+        return info;
+    };
+    const unsigned inputs = fb::Guard([&] { return inputMeta_->getCount(&status); });
+    for (unsigned i = 0; i < inputs; ++i) params_.push_back({describe(inputMeta_, i), Variant::Null()});
+    const unsigned outputs = fb::Guard([&] { return outputMeta_->getCount(&status); });
+    for (unsigned i = 0; i < outputs; ++i) columns_.push_back(describe(outputMeta_, i));
+    row_.assign(fb::Guard([&] { return outputMeta_->getMessageLength(&status); }), 0);
+}
+
+void FbStatement::Unprepare() noexcept {
+    Close();
+    fb::ReleaseInterface(inputMeta_);
+    fb::ReleaseInterface(outputMeta_);
+    if (handle_) {
+        try {
+            handle_->free(&fb::Status());
+            handle_ = nullptr;
+        } catch (const Firebird::FbException&) {
+            // The attachment is gone; the handle only needs releasing.
+            fb::ReleaseInterface(handle_);
+        }
+    }
+    params_.clear();
+    columns_.clear();
+    row_.clear();
+    preparedSql_.clear();
+    type_ = FbStatementType::Unknown;
+    eof_ = bof_ = false;
+}
+
+void FbStatement::EnsurePrepared() {
+    if (!Prepared()) Prepare();
+}
+
+FbStatementType FbStatement::StatementType() {
+    EnsurePrepared();
+    return type_;
+}
+
+int FbStatement::ParamCount() {
+    EnsurePrepared();
+    return static_cast<int>(params_.size());
+}
+
+FbParam FbStatement::Params(int index) {
+    EnsurePrepared();
+    if (index < 0 || index >= static_cast<int>(params_.size()))
+        throw FbError("Parameter index " + std::to_string(index) + " out of range");
+    return FbParam(*this, index);
+}
+
+std::optional<FbParam> FbStatement::FindParam(std::string_view name) {
+    EnsurePrepared();
+    for (std::size_t i = 0; i < params_.size(); ++i)
+        if (Utf8SameText(params_[i].Info.Name, name)) return FbParam(*this, static_cast<int>(i));
+    return std::nullopt;
+}
+
+FbParam FbStatement::ParamByName(std::string_view name) {
+    if (auto param = FindParam(name)) return *param;
+    throw FbError("Parameter \"" + std::string(name) + "\" not found");
+}
+
+void FbStatement::SetParamValue(int index, const Variant& value) {
+    ParamSlot& slot = params_.at(static_cast<std::size_t>(index));
+    if (value.IsArray() && value.ElementType() != varByte)
+        throw FbError("Parameter " + slot.Info.Name + ": an array cannot be sent to the server");
+    if (slot.Info.Name.empty()) {
+        slot.Value = value;
+        return;
+    }
+    const std::string name = slot.Info.Name;
+    for (ParamSlot& other : params_)
+        if (Utf8SameText(other.Info.Name, name)) other.Value = value;
+}
+
+int FbStatement::FieldCount() {
+    EnsurePrepared();
+    return static_cast<int>(columns_.size());
+}
+
+FbColumn FbStatement::Fields(int index) {
+    EnsurePrepared();
+    if (index < 0 || index >= static_cast<int>(columns_.size()))
+        throw FbError("Field index " + std::to_string(index) + " out of range");
+    return FbColumn(*this, index);
+}
+
+std::optional<FbColumn> FbStatement::FindField(std::string_view name) {
+    EnsurePrepared();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (Utf8SameText(columns_[i].Name, name)) return FbColumn(*this, static_cast<int>(i));
+    return std::nullopt;
+}
+
+FbColumn FbStatement::FieldByName(std::string_view name) {
+    if (auto column = FindField(name)) return *column;
+    throw FbError("Field \"" + std::string(name) + "\" not found");
+}
+
+Firebird::IMessageMetadata* FbStatement::BuildInputMessage(std::vector<unsigned char>& buffer) {
+    if (params_.empty()) return nullptr;
+    auto& status = fb::Status();
+    std::vector<ParamMessage> messages;
+    messages.reserve(params_.size());
+    for (const ParamSlot& slot : params_) {
+        ParamMessage message;
+        const FbFieldInfo& info = slot.Info;
+        const short target = info.BaseType();
+        const Variant& value = slot.Value;
+        message.Type = target;
+        message.SubType = info.SubType;
+        message.Scale = info.Scale;
+        message.Length = info.Length;
+        message.CharSet = info.CharSet;
+        const VarTypeCode code = value.Type() & varTypeMask;
+        const bool bytes = value.IsArray();
+        if (value.IsNull() || value.IsEmpty()) {
+            message.Null = true;
+        } else if (target == kSqlBlob) {
+            if (bytes) {
+                const std::vector<uint8_t> raw = value.AsBytes();
+                message.Bytes.assign(raw.begin(), raw.end());
+            } else {
+                message.Bytes = info.SubType == 1 ? database_->ConvertFromSys(VarToStr(value)) : VarToStr(value);
+            }
+            message.Length = sizeof(ISC_QUAD);
+        } else if (bytes || value.IsText()) {
+            message.Type = kSqlVarying;
+            message.Scale = 0;
+            if (bytes) {
+                const std::vector<uint8_t> raw = value.AsBytes();
+                message.Bytes.assign(raw.begin(), raw.end());
+                message.CharSet = kCharSetOctets;
+            } else {
+                if (!IsTextType(target)) message.CharSet = 0;
+                message.Bytes = message.CharSet == kCharSetOctets ? value.AsString()
+                                                                   : database_->ConvertFromSys(value.AsString());
+            }
+            message.Length = static_cast<unsigned>(std::max<std::size_t>(message.Bytes.size(), 1));
+        } else if (code == varDate) {
+            message.Date = value.AsDateTime();
+            message.Type = IsDateType(target) ? target : kSqlTimestamp;
+            message.Length = message.Type == kSqlTimestamp ? sizeof(ISC_TIMESTAMP) : sizeof(ISC_DATE);
+            message.Scale = 0;
+        } else if (code == varBoolean) {
+            message.Integer = value.AsBoolean() ? 1 : 0;
+            message.Type = target == kSqlBoolean ? kSqlBoolean : kSqlShort;
+            message.Length = target == kSqlBoolean ? sizeof(FB_BOOLEAN) : sizeof(int16_t);
+            message.Scale = 0;
+        } else if (code == varCurrency) {
+            message.Integer = value.AsCurrency().scaled;
+            message.Type = kSqlInt64;
+            message.Length = sizeof(int64_t);
+            message.Scale = -4;
+        } else if (code == varDouble || code == varSingle) {
+            message.Real = value.AsDouble();
+            message.Type = kSqlDouble;
+            message.Length = sizeof(double);
+            message.Scale = 0;
+        } else {
+            message.Integer = value.AsInt64();
+            message.Type = kSqlInt64;
+            message.Length = sizeof(int64_t);
+            message.Scale = 0;
+        }
+        if (!IsTextType(message.Type) && message.Type != kSqlBlob) message.CharSet = 0;
+        messages.push_back(std::move(message));
+    }
+
+    Firebird::IMessageMetadata* meta = fb::Guard([&] {
+        Firebird::IMetadataBuilder* builder = inputMeta_->getBuilder(&status);
+        try {
+            for (unsigned i = 0; i < messages.size(); ++i) {
+                const ParamMessage& message = messages[i];
+                builder->setType(&status, i, static_cast<unsigned>(message.Type | 1));
+                builder->setSubType(&status, i, message.SubType);
+                builder->setLength(&status, i, message.Length);
+                builder->setScale(&status, i, message.Scale);
+                builder->setCharSet(&status, i, message.CharSet);
+            }
+            Firebird::IMessageMetadata* built = builder->getMetadata(&status);
+            builder->release();
+            return built;
+        } catch (...) {
+            builder->release();
+            throw;
+        }
+    });
+    try {
+        buffer.assign(fb::Guard([&] { return meta->getMessageLength(&status); }), 0);
+        for (unsigned i = 0; i < messages.size(); ++i) {
+            const ParamMessage& message = messages[i];
+            unsigned char* data = buffer.data() + fb::Guard([&] { return meta->getOffset(&status, i); });
+            unsigned char* null = buffer.data() + fb::Guard([&] { return meta->getNullOffset(&status, i); });
+            Store<int16_t>(null, message.Null ? -1 : 0);
+            if (message.Null) continue;
+            switch (message.Type) {
+            case kSqlVarying:
+                if (message.Bytes.size() > 0xFFFF)
+                    throw FbError("Parameter " + params_[i].Info.Name + ": text longer than 65535 bytes");
+                Store<uint16_t>(data, static_cast<uint16_t>(message.Bytes.size()));
+                std::memcpy(data + 2, message.Bytes.data(), message.Bytes.size());
+                break;
+            case kSqlBlob:
+                WriteBlob(message.Bytes, data);
+                break;
+            case kSqlInt64:
+                Store<int64_t>(data, message.Integer);
+                break;
+            case kSqlShort:
+                Store<int16_t>(data, static_cast<int16_t>(message.Integer));
+                break;
+            case kSqlBoolean:
+                Store<FB_BOOLEAN>(data, static_cast<FB_BOOLEAN>(message.Integer));
+                break;
+            case kSqlDouble:
+                Store<double>(data, message.Real);
+                break;
+            case kSqlTimestamp:
+                Store<ISC_TIMESTAMP>(data, {fb::EncodeServerDate(message.Date), fb::EncodeServerTime(message.Date)});
+                break;
+            case kSqlDate:
+                Store<ISC_DATE>(data, fb::EncodeServerDate(message.Date));
+                break;
+            case kSqlTime:
+                Store<ISC_TIME>(data, fb::EncodeServerTime(message.Date));
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (...) {
+        meta->release();
+        throw;
+    }
+    return meta;
+}
+
+void FbStatement::ExecQuery() {
+    EnsurePrepared();
+    Close();
+    closedByTransaction_ = false;
+    if (!transaction_) throw FbError("Transaction not assigned");
+    Firebird::ITransaction* transaction = transaction_->CheckedHandle();
+    std::vector<unsigned char> input;
+    Firebird::IMessageMetadata* inputMeta = BuildInputMessage(input);
+    auto& status = fb::Status();
+    try {
+        if (type_ == FbStatementType::Select || type_ == FbStatementType::SelectForUpdate) {
+            cursor_ = fb::Guard([&] {
+                return handle_->openCursor(&status, transaction, inputMeta, input.data(), outputMeta_, 0);
+            });
+            bof_ = true;
+            eof_ = false;
+            hasRow_ = false;
+            const int result = fb::Guard([&] { return cursor_->fetchNext(&status, row_.data()); });
+            hasRow_ = result == Firebird::IStatus::RESULT_OK;
+            eof_ = !hasRow_;
+        } else {
+            const bool outputs = !columns_.empty();
+            fb::Guard([&] {
+                handle_->execute(&status, transaction, inputMeta, input.data(), outputs ? outputMeta_ : nullptr,
+                                 outputs ? row_.data() : nullptr);
+            });
+            hasRow_ = outputs;
+            bof_ = true;
+            eof_ = !outputs;
+        }
+    } catch (...) {
+        fb::ReleaseInterface(inputMeta);
+        throw;
+    }
+    fb::ReleaseInterface(inputMeta);
+}
+
+bool FbStatement::Next() {
+    if (closedByTransaction_) throw FbError("Cursor is closed");
+    if (!cursor_) {
+        if (!hasRow_) throw FbError("Cursor is closed");
+        // The one row of an EXECUTE PROCEDURE.
+        hasRow_ = false;
+        eof_ = true;
+        return false;
+    }
+    if (eof_) return false;
+    const int result = fb::Guard([&] { return cursor_->fetchNext(&fb::Status(), row_.data()); });
+    bof_ = false;
+    hasRow_ = result == Firebird::IStatus::RESULT_OK;
+    eof_ = !hasRow_;
+    return hasRow_;
+}
+
+void FbStatement::Close() noexcept {
+    hasRow_ = false;
+    if (!cursor_) return;
+    try {
+        cursor_->close(&fb::Status());
+        cursor_ = nullptr;
+    } catch (const Firebird::FbException&) {
+        fb::ReleaseInterface(cursor_);
+    }
+}
+
+int64_t FbStatement::RowsAffected() const {
+    if (!handle_) return 0;
+    return static_cast<int64_t>(fb::Guard([&] { return handle_->getAffectedRecords(&fb::Status()); }));
+}
+
+void FbStatement::TransactionEnding() noexcept {
+    if (cursor_) closedByTransaction_ = true;
+    Close();
+}
+
+void FbStatement::TransactionGone() noexcept {
+    Close();
+    transaction_ = nullptr;
+}
+
+void FbStatement::DatabaseGone(FbDatabase* database) noexcept {
+    if (database != database_) return;
+    Unprepare();
+    database_ = nullptr;
+}
+
+void FbStatement::CheckRow() const {
+    if (!hasRow_) throw FbError(closedByTransaction_ ? "Cursor is closed" : "No current row");
+}
+
+const unsigned char* FbStatement::ColumnData(int index) const {
+    return row_.data() + columns_.at(static_cast<std::size_t>(index)).Offset;
+}
+
+std::string FbStatement::ReadBlob(const unsigned char* blobId) const {
+    Firebird::IAttachment* attachment = database_->CheckedAttachment();
+    Firebird::ITransaction* transaction = transaction_->CheckedHandle();
+    ISC_QUAD id = Load<ISC_QUAD>(blobId);
+    auto& status = fb::Status();
+    Firebird::IBlob* blob = fb::Guard([&] { return attachment->openBlob(&status, transaction, &id, 0, nullptr); });
+    std::string content;
+    try {
+        char segment[kBlobSegment];
+        while (true) {
+            unsigned length = 0;
+            const int result = fb::Guard([&] { return blob->getSegment(&status, sizeof segment, segment, &length); });
+            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
+            content.append(segment, length);
+        }
+        fb::Guard([&] { blob->close(&status); });
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return content;
+}
+
+void FbStatement::WriteBlob(const std::string& bytes, unsigned char* blobId) {
+    Firebird::IAttachment* attachment = database_->CheckedAttachment();
+    Firebird::ITransaction* transaction = transaction_->CheckedHandle();
+    ISC_QUAD id{};
+    auto& status = fb::Status();
+    Firebird::IBlob* blob = fb::Guard([&] { return attachment->createBlob(&status, transaction, &id, 0, nullptr); });
+    try {
+        for (std::size_t at = 0; at < bytes.size(); at += kBlobSegment) {
+            const auto length = static_cast<unsigned>(std::min<std::size_t>(kBlobSegment, bytes.size() - at));
+            fb::Guard([&] { blob->putSegment(&status, length, bytes.data() + at); });
+        }
+        fb::Guard([&] { blob->close(&status); });
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    Store<ISC_QUAD>(blobId, id);
+}
+
+}  // namespace zor

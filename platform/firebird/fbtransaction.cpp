@@ -1,0 +1,94 @@
+#include "fbtransaction.h"
+
+#include <algorithm>
+
+#include "fbclient.h"
+#include "fbdatabase.h"
+#include "fbparamblocks.h"
+#include "trace.h"
+
+namespace zor {
+
+FbTransaction::FbTransaction() = default;
+
+FbTransaction::~FbTransaction() {
+    if (Active()) {
+        try {
+            Rollback();
+        } catch (const std::exception& error) {
+            ZTRACE(tlError, "FbTransaction(" + name_ + ") destroyed: rollback failed: " + error.what());
+            fb::ReleaseInterface(handle_);
+        }
+    }
+    for (FbTransactionUser* user : std::vector(users_)) user->TransactionGone();
+    if (database_) database_->RemoveTransaction(this);
+}
+
+void FbTransaction::SetDefaultDatabase(FbDatabase* database) {
+    if (database == database_) return;
+    if (Active()) throw FbError("Cannot change the database of an active transaction");
+    if (database_) database_->RemoveTransaction(this);
+    database_ = database;
+    if (database_) database_->AddTransaction(this);
+}
+
+Firebird::ITransaction* FbTransaction::CheckedHandle() const {
+    if (!handle_) throw FbError("Transaction is not active");
+    return handle_;
+}
+
+void FbTransaction::StartTransaction() {
+    if (Active()) throw FbError("Transaction is active");
+    if (!database_) throw FbError("Transaction has no database");
+    Firebird::IAttachment* attachment = database_->CheckedAttachment();
+    const ParameterBlock tpb = BuildTransactionParameterBlock(params_);
+    handle_ = fb::Guard([&] {
+        return attachment->startTransaction(&fb::Status(), static_cast<unsigned>(tpb.size()), tpb.data());
+    });
+}
+
+void FbTransaction::Commit() { End(true); }
+void FbTransaction::Rollback() { End(false); }
+
+void FbTransaction::End(bool commit) {
+    Firebird::ITransaction* handle = CheckedHandle();
+    CloseUsers();
+    fb::Guard([&] { commit ? handle->commit(&fb::Status()) : handle->rollback(&fb::Status()); });
+    handle_ = nullptr;
+}
+
+void FbTransaction::CommitRetaining() {
+    Firebird::ITransaction* handle = CheckedHandle();
+    fb::Guard([&] { handle->commitRetaining(&fb::Status()); });
+}
+
+void FbTransaction::RollbackRetaining() {
+    Firebird::ITransaction* handle = CheckedHandle();
+    fb::Guard([&] { handle->rollbackRetaining(&fb::Status()); });
+}
+
+void FbTransaction::SetActive(bool active) {
+    if (active == Active()) return;
+    active ? StartTransaction() : Commit();
+}
+
+void FbTransaction::CloseUsers() noexcept {
+    for (FbTransactionUser* user : std::vector(users_)) user->TransactionEnding();
+}
+
+void FbTransaction::AddUser(FbTransactionUser* user) {
+    if (std::find(users_.begin(), users_.end(), user) == users_.end()) users_.push_back(user);
+}
+
+void FbTransaction::RemoveUser(FbTransactionUser* user) noexcept { std::erase(users_, user); }
+
+void FbTransaction::DatabaseGone(FbDatabase* database) noexcept {
+    if (database != database_) return;
+    // The database rolled back an active transaction before detaching; a
+    // handle left over is dead with the attachment.
+    CloseUsers();
+    fb::ReleaseInterface(handle_);
+    database_ = nullptr;
+}
+
+}  // namespace zor
