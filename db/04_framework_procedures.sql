@@ -151,8 +151,10 @@ BEGIN
       VALUES (NEXT VALUE FOR GEN_Z_DEPURACION_ID, :OBJETO, :TEXTO);
 END^
 
--- Menu entries defined in the database (not those the forms declare
--- themselves) of the given application, else of the current connection's.
+-- The menu model of the given application, else of the current
+-- connection's: the components the forms registered (ES_FIJO 'S', the roots
+-- the model hangs its entries on) and the entries defined in the database,
+-- grouped by form.
 CREATE OR ALTER PROCEDURE Z_GET_MENUS (COD_APLICACION VARCHAR(10))
 RETURNS (S_COD_FORM VARCHAR(60), S_NOMBRE_CLASE VARCHAR(60), S_COD_FORM_COMP VARCHAR(60),
   S_COD_FORM_COMP_TIPO VARCHAR(20), S_PERTENECE_A VARCHAR(60), S_RAIZ VARCHAR(60),
@@ -164,10 +166,11 @@ BEGIN
   APLICACION = COALESCE(COD_APLICACION,
     (SELECT COD_APLICACION FROM Z_CONEXION WHERE ID_CONEXION = CURRENT_CONNECTION));
   FOR SELECT C.COD_FORM, F.NOMBRE_CLASE, C.CODIGO, C.COD_FORM_COMP_TIPO, C.PERTENECE_A, C.RAIZ,
-        C.ORDEN, C.ETIQUETA, C.ID_COMANDO, C.ES_FIJO, COALESCE(C.VISIBLE, 'S'), C.SHORTCUT
+        C.ORDEN, C.ETIQUETA, C.ID_COMANDO, COALESCE(C.ES_FIJO, 'N'), COALESCE(C.VISIBLE, 'S'),
+        C.SHORTCUT
       FROM Z_FORM_COMPONENT C
       JOIN Z_FORM F ON F.COD_APLICACION = C.COD_APLICACION AND F.CODIGO = C.COD_FORM
-      WHERE C.COD_APLICACION = :APLICACION AND COALESCE(C.ES_FIJO, 'N') = 'N'
+      WHERE C.COD_APLICACION = :APLICACION
       ORDER BY C.COD_FORM, C.ORDEN, C.CODIGO
       INTO :S_COD_FORM, :S_NOMBRE_CLASE, :S_COD_FORM_COMP, :S_COD_FORM_COMP_TIPO, :S_PERTENECE_A,
         :S_RAIZ, :S_ORDEN, :S_ETIQUETA, :S_ID_COMANDO, :S_ES_FIJO, :S_VISIBLE, :S_SHORTCUT
@@ -338,8 +341,9 @@ BEGIN
   END
 END^
 
--- Swaps a line with its neighbour above (DIRECCION < 0) or below; the new
--- number of the line, or NULL when it already is the first or the last.
+-- Swaps a line with its neighbour above (DIRECCION < 0) or below and
+-- returns the line's new number. A line that is already the first or the
+-- last cannot move further: that is an error the user sees.
 CREATE OR ALTER PROCEDURE UT_MOVER_NRO_LINEA (
   TABLA VARCHAR(31), CAMPO VARCHAR(31), NRO_LINEA INTEGER, CONDICION VARCHAR(2000),
   DIRECCION INTEGER)
@@ -348,18 +352,26 @@ AS
 DECLARE VARIABLE FILTRO VARCHAR(2000);
 DECLARE VARIABLE VECINO INTEGER;
 DECLARE VARIABLE APARTE INTEGER;
+DECLARE VARIABLE EXISTE INTEGER;
 BEGIN
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :TABLA;
   EXECUTE PROCEDURE UT_COMPROBAR_IDENTIFICADOR :CAMPO;
   FILTRO = COALESCE(NULLIF(TRIM(CONDICION), ''), '1=1');
+  EXECUTE STATEMENT ('SELECT COUNT(*) FROM "' || TABLA || '" WHERE "' || CAMPO || '" = ? AND ('
+    || FILTRO || ')') (NRO_LINEA) INTO :EXISTE;
+  IF (EXISTE = 0) THEN
+    EXCEPTION E_ZOR 'No existe la línea ' || COALESCE(NRO_LINEA, 'NULL') || ' en ' || TABLA || '.';
   IF (DIRECCION < 0) THEN
     EXECUTE STATEMENT ('SELECT MAX("' || CAMPO || '") FROM "' || TABLA || '" WHERE "' || CAMPO
       || '" < ? AND (' || FILTRO || ')') (NRO_LINEA) INTO :VECINO;
   ELSE
     EXECUTE STATEMENT ('SELECT MIN("' || CAMPO || '") FROM "' || TABLA || '" WHERE "' || CAMPO
       || '" > ? AND (' || FILTRO || ')') (NRO_LINEA) INTO :VECINO;
+  IF (VECINO IS NULL AND DIRECCION < 0) THEN
+    EXCEPTION E_ZOR 'La línea ' || NRO_LINEA || ' ya es la primera: no se puede subir más.';
   IF (VECINO IS NULL) THEN
-    EXIT;
+    EXCEPTION E_ZOR 'La línea ' || NRO_LINEA || ' ya es la última: no se puede bajar más.';
+  -- Through a number no line has, so that the key is unique at every step.
   EXECUTE STATEMENT ('SELECT MIN("' || CAMPO || '") - 1 FROM "' || TABLA || '" WHERE ('
     || FILTRO || ')') INTO :APARTE;
   EXECUTE STATEMENT ('UPDATE "' || TABLA || '" SET "' || CAMPO || '" = ? WHERE "' || CAMPO
