@@ -1,8 +1,10 @@
 #pragma once
 // The database routines every layer above uses: connection texts and
-// identifiers, server information, client components, stored procedures.
+// identifiers, server information, client components, stored procedures,
+// table and procedure metadata.
 
 #include "zordbcomponents.h"
 #include "zordbidentifiers.h"
+#include "zoribfbtable.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"

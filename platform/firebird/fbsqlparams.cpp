@@ -44,6 +44,19 @@ SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
             end = end == std::string_view::npos ? sql.size() : end + 2;
         } else if (c == '?') {
             result.Names.emplace_back();
+        } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == '"') {
+            // A quoted name, as generated for columns with lower-case
+            // letters or blanks: the name without its quotes.
+            end = SkipQuoted(sql, i + 1, '"');
+            std::string name;
+            for (std::size_t k = i + 2; k + 1 < end; ++k) {
+                name += sql[k];
+                if (sql[k] == '"') ++k;
+            }
+            result.Names.push_back(std::move(name));
+            result.Sql += '?';
+            i = end;
+            continue;
         } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
             end = i + 1;
             while (end < sql.size() && IsNameChar(sql[end])) ++end;

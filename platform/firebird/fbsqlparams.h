@@ -1,6 +1,7 @@
 #pragma once
 // Named parameters for Firebird, whose SQL knows only "?": every ":name"
-// (letters, digits, "_" and "$") becomes "?" and its name is kept, in order.
+// (letters, digits, "_" and "$") or :"quoted name" becomes "?" and its
+// name is kept, in order.
 // Nothing inside string literals, quoted identifiers or comments is
 // touched. A "?" already in the text is a parameter without a name.
 
