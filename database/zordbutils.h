@@ -5,6 +5,7 @@
 
 #include "zordbcomponents.h"
 #include "zordbidentifiers.h"
+#include "zoribfbdefaultvalues.h"
 #include "zoribfbtable.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"

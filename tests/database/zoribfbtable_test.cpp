@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "exception.h"
@@ -12,6 +13,7 @@
 #include "messageof.h"
 #include "tracecapture.h"
 #include "zordbcomponents.h"
+#include "zoribfbdefaultvalues.h"
 #include "zoribfbtable.h"
 
 namespace zor::test {
@@ -407,7 +409,7 @@ TEST_F(IBFBTable, ItemIndexesOutOfRangeRaiseTheirMessage) {
     }
 }
 
-TEST_F(IBFBTable, MissingDatabaseRaises) {
+TEST(IBFBTableArguments, MissingDatabaseRaises) {
     EXPECT_EQ(MessageOf([] { TIBFBTable table(nullptr, "FACTURAS"); }),
               "TIBFBTable.ReadInfo: error en los parámetros");
 }
@@ -439,6 +441,32 @@ TEST(SourceHasSuspend, FindsSuspendBeforeASemicolonOutsideComments) {
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(SourceHasSuspend(c.source), c.selectable) << c.source;
+}
+
+TEST(IBFBDefaultValues, FieldNamesFollowTheItemsAndAssignCopiesBoth) {
+    int owner = 0;
+    TIBFBDefaultValues values(&owner);
+    EXPECT_EQ(values.Owner(), &owner);
+    values.Add().SetFieldName("EMPRESA");
+    TIBFBDefaultValue& second = values.Add();
+    second.SetFieldName("SERIE");
+    second.SetFieldValue(Variant("A"));
+    EXPECT_EQ(values.FieldNames(), "EMPRESA-SERIE");
+
+    values.SetItem(0, second);
+    EXPECT_EQ(values.GetItem(0).FieldName(), "SERIE");
+    EXPECT_EQ(values.GetItem(0).FieldValue().AsString(), "A");
+    EXPECT_EQ(values.FieldNames(), "SERIE-SERIE");
+
+    values.BeginUpdate();
+    values.GetItem(1).SetFieldName("NUMERO");
+    EXPECT_EQ(values.FieldNames(), "SERIE-SERIE");  // one update at the end
+    values.EndUpdate();
+    EXPECT_EQ(values.FieldNames(), "SERIE-NUMERO");
+
+    values.Delete(0);
+    EXPECT_EQ(values.FieldNames(), "NUMERO");
+    EXPECT_EQ(MessageOf([&] { values.GetItem(1); }), "List index out of bounds (1)");
 }
 
 }  // namespace
