@@ -7,5 +7,6 @@
 #include "zordbidentifiers.h"
 #include "zoribfbdefaultvalues.h"
 #include "zoribfbtable.h"
+#include "zorlookupsql.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"
