@@ -273,8 +273,8 @@ private:
     // asDetail: keys whose detail table is this one (else whose master is).
     void ReadVirtualKeys(bool asDetail) {
         auto& into = asDetail ? table_.virtualFks_ : table_.virtualDepFks_;
-        FbStatement& query =
-            Run(*query_, std::string(kVirtualKeysSql) + (asDetail ? kVirtualDetail : kVirtualMaster) + kVirtualKeysOrder);
+        const char* side = asDetail ? kVirtualDetail : kVirtualMaster;
+        FbStatement& query = Run(*query_, std::string(kVirtualKeysSql) + side + kVirtualKeysOrder);
         std::unique_ptr<TIBFBFK> building;
         std::optional<int> currentId;
         bool skipping = false;

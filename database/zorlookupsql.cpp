@@ -113,8 +113,9 @@ bool KeyFromTable(FbTransaction& transaction, std::string& ojearTabla, std::stri
         return true;
     }
     if (!ojearDatos.empty() || !ojearExcluir.empty()) {
-        ZTRACE(tlError, "OjearTabla (" + ojearTabla + ") tiene campos añadidos y al mismo tiempo está rellenado ojearDatos (" +
-                            ojearDatos + ") o ojearExcluir (" + ojearExcluir + ").");
+        ZTRACE(tlError, "OjearTabla (" + ojearTabla +
+                            ") tiene campos añadidos y al mismo tiempo está rellenado ojearDatos (" + ojearDatos +
+                            ") o ojearExcluir (" + ojearExcluir + ").");
         return false;
     }
     ojearDatos = ojearTabla.substr(colon + 1);
@@ -144,7 +145,8 @@ std::string WrittenComparison(const TokenList& tokens, const std::string& sql, c
     int where = 0;
     while (where < tokens.Count() && !Utf8SameText(tokens[where], "WHERE")) ++where;
     for (int i = where + 1; i + 2 < tokens.Count(); ++i)
-        if (Utf8SameText(tokens[i], column) && tokens[i + 1] == "=") return GetOriginalString(tokens, sql, i, i + 3, true);
+        if (Utf8SameText(tokens[i], column) && tokens[i + 1] == "=")
+            return GetOriginalString(tokens, sql, i, i + 3, true);
     return {};
 }
 
@@ -198,7 +200,8 @@ void CrearOjearDescSql(FbTransaction& transaction, const std::string& tableName,
         statement.ParamByName("nomCampo").SetAsString(NormalizeIdentifier(fieldName));
         for (statement.ExecQuery(); !statement.Eof(); statement.Next()) {
             if (!condition.empty()) condition += " and ";
-            condition += CatalogName(statement.Fields(2).AsString()) + " = :" + CatalogName(statement.Fields(0).AsString());
+            const std::string referenced = CatalogName(statement.Fields(2).AsString());
+            condition += referenced + " = :" + CatalogName(statement.Fields(0).AsString());
             lookupTable = CatalogName(statement.Fields(1).AsString());
         }
         statement.Close();

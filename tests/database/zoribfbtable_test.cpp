@@ -405,7 +405,9 @@ TEST_F(IBFBTable, ItemIndexesOutOfRangeRaiseTheirMessage) {
                 EXPECT_EQ(error.Message(), c.message) << index;
             }
         }
-        if (c.count > 0) EXPECT_NO_THROW(c.access(c.count - 1)) << c.message;
+        if (c.count > 0) {
+            EXPECT_NO_THROW(c.access(c.count - 1)) << c.message;
+        }
     }
 }
 

@@ -121,7 +121,9 @@ TEST_F(LookupSql, DescriptionFromTheForeignKey) {
         std::string sql = "stale";
         CrearOjearDescSql(transaction_, c.table, c.field, "", "", "NOMBRE", sql);
         EXPECT_EQ(sql, c.expected) << c.field;
-        if (!sql.empty()) EXPECT_EQ(Describe(sql, values), c.description) << c.field;
+        if (!sql.empty()) {
+            EXPECT_EQ(Describe(sql, values), c.description) << c.field;
+        }
         EXPECT_FALSE(transaction_.Active());
     }
 }
