@@ -180,8 +180,14 @@ TEST_F(IBFBTable, ProceduresListParametersAndChooseTheirStatement) {
         EXPECT_EQ(c.procedure.GetCreateTableSQL().empty(), c.procedure.GetFieldCount() == 0);
     }
     const std::map<std::string, Variant> inputs = {{"EMPRESA", Variant(1)}, {"A", Variant(2)}, {"B", Variant(3)}};
-    for (const std::string sql : {cases[0].select, cases[0].procSql, cases[1].procSql, cases[2].procSql})
-        EXPECT_NO_THROW(Run(sql, inputs)) << sql;
+    // Every text runs but the select list of a procedure that is not
+    // selectable, which the server refuses; callers take GetProcSQL there.
+    for (const Case& c : cases) {
+        for (const char* sql : {c.select, c.procSql, c.execSql}) {
+            if (!c.procedure.Selectable() && sql == c.select) continue;
+            EXPECT_NO_THROW(Run(sql, inputs)) << sql;
+        }
+    }
 }
 
 TEST_F(IBFBTable, GeneratedStatementsMatchAndRun) {
@@ -280,6 +286,7 @@ TEST_F(IBFBTable, QuotedAndLowerCaseNamesAreQuotedEverywhere) {
     const std::map<std::string, Variant> row = {
         {"Id", Variant(1)}, {"Texto libre", Variant("ñ €")}, {"OLD_Id", Variant(1)}};
     EXPECT_EQ(Run(notas.GetUpdateOrInsertSQL(), row), 1);
+    EXPECT_EQ(Run(notas.GetSelectSQL(), row), 1);
     EXPECT_EQ(Run(notas.GetUpdateSQL(), row), 1);
     EXPECT_EQ(Run(notas.GetRefreshSQL(), row), 1);
     EXPECT_EQ(Run(notas.GetDeleteSQL(), row), 1);
@@ -301,6 +308,7 @@ TEST_F(IBFBTable, TableWithoutKeyGivesEmptyDatasetStatements) {
     EXPECT_EQ(table.GetRefreshSQL(), "");
     EXPECT_EQ(table.GetInsertKeySQL(), "");
     EXPECT_EQ(table.GetCreateTableSQL().find("PRIMARY KEY"), std::string::npos);
+    EXPECT_EQ(Run(table.GetUpdateOrInsertSQL(), {{"A", Variant(1)}, {"B", Variant("b")}}), 1);
 }
 
 TEST_F(IBFBTable, ExcludedFieldsLeaveEveryColumnListButTheCreateKey) {
