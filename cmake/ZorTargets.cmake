@@ -19,8 +19,9 @@ endfunction()
 # zor_test(NAME <target> DIR <folder> DEPS <targets>...)
 #   One GoogleTest executable per library, from every source in the folder.
 #   Test suites whose name ends in "Loopback" need the Firebird server on
-#   127.0.0.1 and carry the ctest label "server"; every test carries the
-#   label of its library.
+#   127.0.0.1 and carry the ctest label "server"; every other test carries
+#   the label of its library. (One label each: the discovery script flattens
+#   a list of labels into separate words, so two would not survive.)
 function(zor_test)
   cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
@@ -41,5 +42,5 @@ function(zor_test)
     TEST_FILTER "*Loopback.*"
     TEST_SUFFIX ".server"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_NAME};server")
+    PROPERTIES LABELS server)
 endfunction()

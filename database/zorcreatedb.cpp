@@ -16,7 +16,7 @@ namespace {
 // The scripts are UTF-8, as all text in the program; the client layer turns
 // them into the database's character set on the way, as it does every
 // statement of a WIN1252 connection.
-constexpr const char* kScriptCharSet = "WIN1252";
+constexpr const char* kConnectionCharSet = "WIN1252";
 constexpr const char* kDatabaseCharSet = "WIN1252";
 constexpr const char* kPageSize = "8192";
 
@@ -25,13 +25,14 @@ void SetLogin(FbDatabase& database, const std::string& connection, const Databas
     database.SetDatabaseName(connection);
     database.SetParam("user_name", login.User);
     if (!login.Password.empty()) database.SetParam("password", login.Password);
-    database.SetParam("lc_ctype", kScriptCharSet);
+    database.SetParam("lc_ctype", kConnectionCharSet);
 }
 
 // A bare path is a file the embedded engine opens; "host:path" and
 // "host/port:path" go to a server.
 bool IsLocalFile(const std::string& connection) {
-    return !connection.empty() && (connection.front() == '/' || connection.find(':') == std::string::npos);
+    return !connection.empty() &&
+           (connection.front() == '/' || connection.find(':') == std::string::npos);
 }
 
 void DropHalfMade(FbDatabase& database, const std::string& connection) noexcept {
@@ -39,12 +40,14 @@ void DropHalfMade(FbDatabase& database, const std::string& connection) noexcept 
         database.DropDatabase();
         return;
     } catch (const Exception& error) {
-        ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): drop failed: " + error.Message());
+        ZTRACE(tlError,
+               "CreateDatabaseFromScripts(" + connection + "): drop failed: " + error.Message());
     }
     try {
         database.Close();
     } catch (const Exception& error) {
-        ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): close failed: " + error.Message());
+        ZTRACE(tlError,
+               "CreateDatabaseFromScripts(" + connection + "): close failed: " + error.Message());
     }
     if (IsLocalFile(connection)) {
         std::error_code ignored;
@@ -84,7 +87,8 @@ void CreateDatabaseFromScripts(const std::string& connection, const DatabaseLogi
             try {
                 database.Open();
             } catch (const Exception& error) {
-                ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection + "): reopen failed: " + error.Message());
+                ZTRACE(tlError, "CreateDatabaseFromScripts(" + connection +
+                                    "): reopen failed: " + error.Message());
             }
         }
         DropHalfMade(database, connection);
@@ -124,7 +128,8 @@ fs::path EnsureDefaultDatabase(const DatabaseLogin& login) {
     std::error_code linkError;
     fs::create_hard_link(building, path, linkError);
     fs::remove(building);
-    if (linkError && !fs::exists(path)) throw fs::filesystem_error("EnsureDefaultDatabase", path, linkError);
+    if (linkError && !fs::exists(path))
+        throw fs::filesystem_error("EnsureDefaultDatabase", path, linkError);
     return path;
 }
 

@@ -33,17 +33,19 @@ bool IsCommit(std::string_view statement) {
 
 // Prepares and runs one statement as written, without the named-parameter
 // rewriting of FbStatement. True when it defined something.
-bool ExecuteAsWritten(FbDatabase& database, FbTransaction& transaction, const std::string& statement) {
+bool ExecuteAsWritten(FbDatabase& database, FbTransaction& transaction,
+                      const std::string& statement) {
     const std::string text = database.ConvertFromSys(statement);
     Firebird::IAttachment* attachment = database.CheckedAttachment();
     Firebird::ITransaction* handle = transaction.CheckedHandle();
     Firebird::IStatement* prepared = fb::Guard([&] {
-        return attachment->prepare(&fb::Status(), handle, static_cast<unsigned>(text.size()), text.c_str(),
-                                   SQL_DIALECT_V6, 0);
+        return attachment->prepare(&fb::Status(), handle, static_cast<unsigned>(text.size()),
+                                   text.c_str(), SQL_DIALECT_V6, 0);
     });
     try {
         const unsigned type = fb::Guard([&] { return prepared->getType(&fb::Status()); });
-        fb::Guard([&] { prepared->execute(&fb::Status(), handle, nullptr, nullptr, nullptr, nullptr); });
+        fb::Guard(
+            [&] { prepared->execute(&fb::Status(), handle, nullptr, nullptr, nullptr, nullptr); });
         fb::Guard([&] { prepared->free(&fb::Status()); });
         return type == isc_info_sql_stmt_ddl;
     } catch (...) {
@@ -55,7 +57,8 @@ bool ExecuteAsWritten(FbDatabase& database, FbTransaction& transaction, const st
 }  // namespace
 
 EScriptError::EScriptError(std::string scriptName, int line, const std::string& reason)
-    : Exception(line > 0 ? "Error en la línea " + std::to_string(line) + " del script " + scriptName + ": " + reason
+    : Exception(line > 0 ? "Error en la línea " + std::to_string(line) + " del script " +
+                               scriptName + ": " + reason
                          : "Error en el script " + scriptName + ": " + reason),
       scriptName_(std::move(scriptName)),
       line_(line) {}

@@ -14,8 +14,12 @@ namespace zor::test {
 class EngineAllocationsKept {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    EngineAllocationsKept() { __lsan_disable(); }
-    ~EngineAllocationsKept() { __lsan_enable(); }
+    EngineAllocationsKept() {
+        __lsan_disable();
+    }
+    ~EngineAllocationsKept() {
+        __lsan_enable();
+    }
 #endif
     EngineAllocationsKept(const EngineAllocationsKept&) = delete;
     EngineAllocationsKept& operator=(const EngineAllocationsKept&) = delete;

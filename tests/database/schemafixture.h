@@ -35,12 +35,17 @@ public:
             EngineAllocationsKept engine;
             CreateZorDatabase(file_.ConnectionString(), Login(), true);
         }
-        database_.SetDatabaseName(file_.ConnectionString());
-        database_.SetLoginPrompt(false);
-        database_.AddParam("user_name=" + Login().User);
-        database_.AddParam("password=" + Login().Password);
-        database_.AddParam("lc_ctype=WIN1252");
-        database_.Open();
+        Connect(database_);
+    }
+
+    // Opens another connection to the test database.
+    void Connect(FbDatabase& database) const {
+        database.SetDatabaseName(file_.ConnectionString());
+        database.SetLoginPrompt(false);
+        database.AddParam("user_name=" + Login().User);
+        database.AddParam("password=" + Login().Password);
+        database.AddParam("lc_ctype=WIN1252");
+        database.Open();
     }
 
     DatabaseLogin Login() const {
@@ -51,12 +56,18 @@ public:
     // Every row of a statement as texts (NULL as "<null>"), in its own
     // committed transaction.
     std::vector<Row> Rows(const std::string& sql, const std::vector<Variant>& params = {}) {
+        return RowsOn(database_, sql, params);
+    }
+
+    static std::vector<Row> RowsOn(FbDatabase& database, const std::string& sql,
+                                   const std::vector<Variant>& params = {}) {
         FbTransaction transaction;
-        transaction.SetDefaultDatabase(&database_);
+        transaction.SetDefaultDatabase(&database);
         transaction.StartTransaction();
-        FbStatement statement(&database_, &transaction);
+        FbStatement statement(&database, &transaction);
         statement.SetSQL(sql);
-        for (size_t i = 0; i < params.size(); ++i) statement.Params(static_cast<int>(i)).SetValue(params[i]);
+        for (size_t i = 0; i < params.size(); ++i)
+            statement.Params(static_cast<int>(i)).SetValue(params[i]);
         statement.ExecQuery();
         std::vector<Row> rows;
         const bool select = statement.StatementType() == FbStatementType::Select;
@@ -78,10 +89,13 @@ public:
     // The first column of the first row.
     std::string Value(const std::string& sql, const std::vector<Variant>& params = {}) {
         std::vector<Row> rows = Rows(sql, params);
-        return rows.empty() || rows.front().empty() ? std::string("<no row>") : rows.front().front();
+        return rows.empty() || rows.front().empty() ? std::string("<no row>")
+                                                    : rows.front().front();
     }
 
-    void Execute(const std::string& sql, const std::vector<Variant>& params = {}) { Rows(sql, params); }
+    void Execute(const std::string& sql, const std::vector<Variant>& params = {}) {
+        Rows(sql, params);
+    }
 
     // The message of the error a statement raises, or "" when it succeeds.
     std::string ErrorOf(const std::string& sql, const std::vector<Variant>& params = {}) {
@@ -107,10 +121,14 @@ protected:
     SchemaLoopback() : SchemaFixture(FbAccess::Loopback) {}
 };
 
-#define SCHEMA_TEST_BOTH(name)                                \
-    void name##Body(::zor::test::SchemaFixture& fixture);     \
-    TEST_F(Schema, name) { name##Body(*this); }               \
-    TEST_F(SchemaLoopback, name) { name##Body(*this); }       \
+#define SCHEMA_TEST_BOTH(name)                            \
+    void name##Body(::zor::test::SchemaFixture& fixture); \
+    TEST_F(Schema, name) {                                \
+        name##Body(*this);                                \
+    }                                                     \
+    TEST_F(SchemaLoopback, name) {                        \
+        name##Body(*this);                                \
+    }                                                     \
     void name##Body(::zor::test::SchemaFixture& fixture)
 
 }  // namespace zor::test

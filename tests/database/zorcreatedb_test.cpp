@@ -33,7 +33,8 @@ using zor::test::FbAccess;
 using zor::test::FbTestDatabase;
 
 DatabaseLogin LoginFor(FbAccess access) {
-    return {FbTestDatabase::User(), access == FbAccess::Loopback ? FbTestDatabase::Password() : std::string()};
+    return {FbTestDatabase::User(),
+            access == FbAccess::Loopback ? FbTestDatabase::Password() : std::string()};
 }
 
 // The schema followed by one more script; what CreateDatabaseFromScripts
@@ -88,11 +89,12 @@ TEST(CreateDatabaseLoopback, BrokenScriptIsReportedAtItsLineAndLeavesNoDatabase)
 
 TEST(CreateDatabase, ScriptThatCannotBeSplitLeavesNoDatabase) {
     FbTestDatabase file;
-    std::optional<EScriptError> error =
-        CreateWithExtraScript(file, "99_roto.sql", "select 1 from RDB$DATABASE;\ninsert into T values ('abc);\n");
+    std::optional<EScriptError> error = CreateWithExtraScript(
+        file, "99_roto.sql", "select 1 from RDB$DATABASE;\ninsert into T values ('abc);\n");
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->Line(), 0);
-    EXPECT_EQ(error->Message(), "Error en el script 99_roto.sql: Literal sin cerrar en la línea 2 del script.");
+    EXPECT_EQ(error->Message(),
+              "Error en el script 99_roto.sql: Literal sin cerrar en la línea 2 del script.");
     EXPECT_FALSE(fs::exists(file.FilePath()));
 }
 
@@ -100,7 +102,8 @@ TEST(CreateDatabase, ExistingDatabaseIsLeftAlone) {
     FbTestDatabase file;  // a copy of the empty template
     const auto size = fs::file_size(file.FilePath());
     EngineAllocationsKept engine;
-    EXPECT_THROW(zor::CreateZorDatabase(file.ConnectionString(), LoginFor(file.Access()), false), zor::Exception);
+    EXPECT_THROW(zor::CreateZorDatabase(file.ConnectionString(), LoginFor(file.Access()), false),
+                 zor::Exception);
     ASSERT_TRUE(fs::exists(file.FilePath()));
     EXPECT_EQ(fs::file_size(file.FilePath()), size);
 }
@@ -121,8 +124,9 @@ TEST(CreateDatabase, SchemaWithoutDemoHasNoCompany) {
     transaction.SetDefaultDatabase(&database);
     transaction.StartTransaction();
     zor::FbStatement statement(&database, &transaction);
-    statement.SetSQL("select (select count(*) from EMPRESA), (select count(*) from Z_FORM_TIPO), "
-                     "(select count(*) from Z_DIC_TABLAS) from RDB$DATABASE");
+    statement.SetSQL(
+        "select (select count(*) from EMPRESA), (select count(*) from Z_FORM_TIPO), "
+        "(select count(*) from Z_DIC_TABLAS) from RDB$DATABASE");
     statement.ExecQuery();
     EXPECT_EQ(statement.Fields(0).AsInteger(), 0);  // start-up asks for a company of its own
     EXPECT_EQ(statement.Fields(1).AsInteger(), 5);
@@ -158,7 +162,8 @@ TEST(DefaultDatabase, LivesInTheUsersDataFolder) {
     for (const Case& c : cases) {
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(zor::DefaultDatabasePath(), fs::path(c.expected)) << (c.dataHome ? c.dataHome : "(unset)");
+        EXPECT_EQ(zor::DefaultDatabasePath(), fs::path(c.expected))
+            << (c.dataHome ? c.dataHome : "(unset)");
     }
 }
 
@@ -173,7 +178,8 @@ TEST(DefaultDatabase, IsCreatedOnceWithTheDemo) {
     }
     EXPECT_EQ(path, folder.Path() / "zorvo" / "zorvo.fdb");
     // Only the database: the file it was built under is gone.
-    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
+              1);
 
     // Counts the batches, then adds one.
     auto countAndAdd = [&](const std::string& code) {

@@ -1,12 +1,15 @@
 #include "fbtestdatabase.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <firebird/Interface.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zor::test {
 
@@ -32,20 +35,25 @@ void HandToServer(const std::filesystem::path& folder, const std::filesystem::pa
 }
 
 // LeakSanitizer checks the process after the exit handlers have run. By then
-// the client library has unloaded its plugins, and the sanitizer stumbles
-// over the thread-local storage of the unloaded engine (a crash, not a
-// report). So: the plugins stay mapped, and the engine is shut down (its
-// threads stopped) by an exit handler registered after the sanitizer's,
-// hence run before it.
+// the client library has unloaded its plugins (and the engine its ICU and
+// character-set modules), and the sanitizer stumbles over the thread-local
+// storage of the unloaded libraries (a crash, not a report). So an exit
+// handler registered after the sanitizer's, hence run before it, pins every
+// loaded library and then shuts the engine down, its threads stopped.
 void KeepEngineForLeakCheck() {
     static const bool done = [] {
-        Firebird::IConfigManager* config = Firebird::fb_get_master_interface()->getConfigManager();
-        const char* plugins = config ? config->getDirectory(Firebird::IConfigManager::DIR_PLUGINS) : nullptr;
-        std::error_code error;
-        if (plugins)
-            for (const auto& entry : std::filesystem::directory_iterator(plugins, error))
-                if (entry.path().extension() == ".so") dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
-        std::atexit([] { fb_shutdown(0, fb_shutrsn_app_stopped); });
+        std::atexit([] {
+            std::vector<std::string> loaded;
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, std::size_t, void* names) {
+                    if (info->dlpi_name && *info->dlpi_name)
+                        static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+                    return 0;
+                },
+                &loaded);
+            for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            fb_shutdown(0, fb_shutrsn_app_stopped);
+        });
         return true;
     }();
     (void)done;
