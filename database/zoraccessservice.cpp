@@ -1,5 +1,6 @@
 #include "zoraccessservice.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "cp1252.h"
@@ -37,8 +38,12 @@ std::string LockName(const std::string& fileName) {
 }
 
 // The service reads its texts in the ANSI code page; its answers likewise.
-std::string ToServiceText(std::string_view text) { return Utf8ToCp1252(text); }
-std::string FromServiceText(std::string_view bytes) { return DecodeUtf8OrCp1252(bytes); }
+std::string ToServiceText(std::string_view text) {
+    return Utf8ToCp1252(text);
+}
+std::string FromServiceText(std::string_view bytes) {
+    return DecodeUtf8OrCp1252(bytes);
+}
 
 // Opens and closes a connection to the database with the credentials.
 bool CanAttach(const std::string& database, const std::string& user, const std::string& password) {
@@ -59,13 +64,15 @@ bool CanAttach(const std::string& database, const std::string& user, const std::
 
 // Whether the server's own security database carries the framework's
 // USER_PW table (servers before Firebird 2 and InterBase).
-bool HasUserPwTable(const std::string& database, const std::string& user, const std::string& password) {
+bool HasUserPwTable(const std::string& database, const std::string& user,
+                    const std::string& password) {
     FbDatabase* connection = nullptr;
     FbTransaction* transaction = nullptr;
     FbStatement* query = nullptr;
     bool found = false;
     try {
-        CreateDBComponents(database, user, "", password, connection, transaction, query, true, false, false, "");
+        CreateDBComponents(database, user, "", password, connection, transaction, query, true,
+                           false, false, "");
         query->SetSQL(kUserPwProbe);
         query->ExecQuery();
         found = !query->Eof();
@@ -88,7 +95,8 @@ bool HasUserPwTable(const std::string& database, const std::string& user, const 
 int TestDB(const std::string& connection, const std::string& user, const std::string& password,
            const AccessServiceSettings& settings) {
     const ConnectionParts parts = SplitConnectionString(connection);
-    const int unreachable = Utf8LowerCase(parts.Host) == "localhost" ? kDatabaseFree : kAccessServiceUnreachable;
+    const int unreachable =
+        Utf8LowerCase(parts.Host) == "localhost" ? kDatabaseFree : kAccessServiceUnreachable;
     try {
         const std::string name = LockName(parts.FileName);
         if (Utf8Length(name) < 3) return unreachable;
@@ -97,7 +105,8 @@ int TestDB(const std::string& connection, const std::string& user, const std::st
             ZTRACE(tlTrace, "TestDB: no se puede conectar con el servidor " + parts.Host);
             return unreachable;
         }
-        const std::string cipher = !user.empty() && !password.empty() ? CryptPw(password) : std::string();
+        const std::string cipher =
+            !user.empty() && !password.empty() ? CryptPw(password) : std::string();
         const std::optional<std::string> request =
             BuildLockRequest(name, parts.Port, user, !password.empty(), cipher.size());
         if (!request) return kDatabaseFree;
@@ -106,10 +115,12 @@ int TestDB(const std::string& connection, const std::string& user, const std::st
         if (!cipher.empty()) {
             // The bytes are the password under a key every copy of the
             // program holds: never written to the log.
-            ZTRACE(tlTrace, "Enviar cryptPasswd 'xxx' (" + std::to_string(cipher.size()) + " bytes)");
+            ZTRACE(tlTrace,
+                   "Enviar cryptPasswd 'xxx' (" + std::to_string(cipher.size()) + " bytes)");
             client.Send(cipher);
         }
-        const std::string answer = FromServiceText(client.ReceiveUntil(kAnswerEnd, settings.LockAnswerTimeout));
+        const std::string answer =
+            FromServiceText(client.ReceiveUntil(kAnswerEnd, settings.LockAnswerTimeout));
         ZTRACE(tlTrace, "Recibido '" + answer + "'");
         if (answer == kMaintenanceAnswer) return kDatabaseLockedForMaintenance;
         if (answer == kLockedAnswer) return kDatabaseLocked;
@@ -148,8 +159,9 @@ std::string SecurityDatabaseFileName(int serverType, int majorVersion) {
     return {};
 }
 
-bool GetSecurityDatabase(const std::string& connection, const std::string& user, const std::string& password,
-                         SecurityDatabases& result, bool askService, const AccessServiceSettings& settings) {
+bool GetSecurityDatabase(const std::string& connection, const std::string& user,
+                         const std::string& password, SecurityDatabases& result, bool askService,
+                         const AccessServiceSettings& settings) {
     result = SecurityDatabases{};
     try {
         const ConnectionParts parts = SplitConnectionString(connection);
@@ -161,13 +173,17 @@ bool GetSecurityDatabase(const std::string& connection, const std::string& user,
             std::string base = server.BaseLocation;
             if (base.back() == '/' || base.back() == '\\') base.pop_back();
             const std::string prefix = local ? std::string() : parts.Host + "/" + parts.Port + ":";
-            result.SecurityDB =
-                prefix + base + separator + SecurityDatabaseFileName(server.ServerType, server.MajorVersion);
+            result.SecurityDB = prefix + base + separator +
+                                SecurityDatabaseFileName(server.ServerType, server.MajorVersion);
             result.ZorvoSecDB = prefix + base + separator + std::string(kZorvoSecurityFile);
         }
         if (!local && askService && result.ZorvoSecDB.empty())
             AskSecurityDatabase(connection, result.ZorvoSecDB, settings);
-        if (!result.ZorvoSecDB.empty() && !CanAttach(result.ZorvoSecDB, user, password)) result.ZorvoSecDB.clear();
+        // A local file that is not there cannot be attached; trying would
+        // also try a server on this machine, which delays a failed login.
+        if (!result.ZorvoSecDB.empty() && ((local && !std::filesystem::exists(result.ZorvoSecDB)) ||
+                                           !CanAttach(result.ZorvoSecDB, user, password)))
+            result.ZorvoSecDB.clear();
         const bool oldServer = server.ServerType == DBTYPE_IB ||
                                (server.ServerType == DBTYPE_FB && server.MajorVersion < 2);
         if (result.ZorvoSecDB.empty() && !result.SecurityDB.empty() && oldServer) {

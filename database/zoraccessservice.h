@@ -22,7 +22,7 @@ struct AccessServiceSettings {
 inline constexpr int kDatabaseLockedForMaintenance = -2;  // "MTO"
 inline constexpr int kDatabaseLocked = -1;                // "MAL"
 inline constexpr int kDatabaseFree = 0;
-inline constexpr int kAccessServiceUnreachable = 1;       // remote host only
+inline constexpr int kAccessServiceUnreachable = 1;  // remote host only
 
 // Asks the service whether the database of the connection text may be
 // opened: -2 locked for maintenance, -1 locked, 0 free. When the request
@@ -38,9 +38,10 @@ bool AskSecurityDatabase(const std::string& connection, std::string& securityDat
                          const AccessServiceSettings& settings = {});
 
 struct SecurityDatabases {
-    std::string SecurityDB;        // the server's own
-    std::string ZorvoSecDB;        // the framework's ("zorvosec.fdb" beside it)
-    bool SecurityDBChanged = false;  // the server's own carries USER_PW and serves as the framework's
+    std::string SecurityDB;  // the server's own
+    std::string ZorvoSecDB;  // the framework's ("zorvosec.fdb" beside it)
+    bool SecurityDBChanged =
+        false;  // the server's own carries USER_PW and serves as the framework's
 };
 
 // The security database file of a server kind and major version: "isc4.gdb"
@@ -54,7 +55,8 @@ std::string SecurityDatabaseFileName(int serverType, int majorVersion);
 // framework database only when it can be attached. False when the server
 // information cannot be read. Raises (with the outputs cleared) only on an
 // unexpected failure.
-bool GetSecurityDatabase(const std::string& connection, const std::string& user, const std::string& password,
-                         SecurityDatabases& result, bool askService, const AccessServiceSettings& settings = {});
+bool GetSecurityDatabase(const std::string& connection, const std::string& user,
+                         const std::string& password, SecurityDatabases& result, bool askService,
+                         const AccessServiceSettings& settings = {});
 
 }  // namespace zor

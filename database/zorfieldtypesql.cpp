@@ -16,7 +16,9 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-bool IsNone(const std::string& name) { return name.empty() || Utf8UpperCase(name) == "NONE"; }
+bool IsNone(const std::string& name) {
+    return name.empty() || Utf8UpperCase(name) == "NONE";
+}
 
 std::string TypeCodes(const FieldTypeDescription& c) {
     return std::to_string(c.FieldType) + "," + std::to_string(c.FieldSubType) + "," +
@@ -40,10 +42,14 @@ std::string Exact(const FieldTypeDescription& c, const char* name) {
 
 std::string IntegerType(const FieldTypeDescription& c) {
     switch (c.FieldSubType) {
-        case 0: return c.FieldType == 7 ? "SMALLINT" : c.FieldType == 8 ? "INTEGER" : "BIGINT";
-        case 1: return Exact(c, "NUMERIC");
-        case 2: return Exact(c, "DECIMAL");
-        default: throw Exception("UNKNOWN_FIELD_TYPE (" + TypeCodes(c));
+        case 0:
+            return c.FieldType == 7 ? "SMALLINT" : c.FieldType == 8 ? "INTEGER" : "BIGINT";
+        case 1:
+            return Exact(c, "NUMERIC");
+        case 2:
+            return Exact(c, "DECIMAL");
+        default:
+            throw Exception("UNKNOWN_FIELD_TYPE (" + TypeCodes(c));
     }
 }
 
@@ -52,7 +58,8 @@ std::string BlobType(const FieldTypeDescription& c, const std::string& character
     if (c.FieldSubType <= 1) {
         text += std::to_string(c.FieldSubType);
     } else {
-        ZTRACE(tlWarning, "Changed subtype for blob from " + std::to_string(c.FieldSubType) + " to 0.");
+        ZTRACE(tlWarning,
+               "Changed subtype for blob from " + std::to_string(c.FieldSubType) + " to 0.");
         text += "0";
     }
     if (c.SegmentLength >= 1) text += " SEGMENT SIZE " + std::to_string(c.SegmentLength);
@@ -76,25 +83,48 @@ std::string FieldTypeToSQL(const FieldTypeDescription& c) {
     }
     const std::string charsetName = Trimmed(c.CharacterSetName);
     const std::string collation = Trimmed(c.Collation);
-    const std::string characterSet = IsNone(charsetName) ? std::string() : " CHARACTER SET " + charsetName;
+    const std::string characterSet =
+        IsNone(charsetName) ? std::string() : " CHARACTER SET " + charsetName;
     const std::string bounds = Bounds(c.Dimensions);
     std::string text;
     switch (c.FieldType) {
         case 7:
         case 8:
-        case 16: text = IntegerType(c) + bounds; break;
-        case 9: throw Exception("QUAD_NOT_SUPPORTED");
-        case 10: text = "FLOAT" + bounds; break;
-        case 11: throw Exception("DFLOAT_NOT_SUPPORTED");
-        case 12: text = "DATE" + bounds; break;
-        case 13: text = "TIME" + bounds; break;
-        case 14: text = "CHAR" + TextLength(c) + bounds + characterSet; break;
-        case 27: text = "DOUBLE PRECISION" + bounds; break;
-        case 35: text = "TIMESTAMP" + bounds; break;
-        case 37: text = "VARCHAR" + TextLength(c) + bounds + characterSet; break;
-        case 40: throw Exception("CSTRING_NOT_SUPPORTED");
-        case 261: text = BlobType(c, characterSet); break;
-        default: throw Exception("Tipo de campo desconocido (" + TypeCodes(c));
+        case 16:
+            text = IntegerType(c) + bounds;
+            break;
+        case 9:
+            throw Exception("QUAD_NOT_SUPPORTED");
+        case 10:
+            text = "FLOAT" + bounds;
+            break;
+        case 11:
+            throw Exception("DFLOAT_NOT_SUPPORTED");
+        case 12:
+            text = "DATE" + bounds;
+            break;
+        case 13:
+            text = "TIME" + bounds;
+            break;
+        case 14:
+            text = "CHAR" + TextLength(c) + bounds + characterSet;
+            break;
+        case 27:
+            text = "DOUBLE PRECISION" + bounds;
+            break;
+        case 35:
+            text = "TIMESTAMP" + bounds;
+            break;
+        case 37:
+            text = "VARCHAR" + TextLength(c) + bounds + characterSet;
+            break;
+        case 40:
+            throw Exception("CSTRING_NOT_SUPPORTED");
+        case 261:
+            text = BlobType(c, characterSet);
+            break;
+        default:
+            throw Exception("Tipo de campo desconocido (" + TypeCodes(c));
     }
     // Firebird takes the default right after the type, then NOT NULL, the
     // check and the collation; a default after them is a syntax error.

@@ -13,13 +13,13 @@ namespace zor {
 
 // One column's catalogue values.
 struct FieldTypeDescription {
-    int32_t FieldType = 0;       // RDB$FIELD_TYPE
-    int32_t FieldSubType = 0;    // integers: 0 plain, 1 NUMERIC, 2 DECIMAL; BLOB: its sub-type
-    int32_t FieldLength = 0;     // RDB$FIELD_LENGTH, in bytes
+    int32_t FieldType = 0;     // RDB$FIELD_TYPE
+    int32_t FieldSubType = 0;  // integers: 0 plain, 1 NUMERIC, 2 DECIMAL; BLOB: its sub-type
+    int32_t FieldLength = 0;   // RDB$FIELD_LENGTH, in bytes
     int32_t FieldPrecision = 0;
-    int32_t FieldScale = 0;      // zero or negative
+    int32_t FieldScale = 0;           // zero or negative
     std::vector<int32_t> Dimensions;  // lower, upper, lower, upper...
-    int32_t SegmentLength = 0;   // BLOB; 0 when none
+    int32_t SegmentLength = 0;        // BLOB; 0 when none
     std::string CharacterSetName;
     std::string Collation;
     std::string ValidationSource;  // holds the word CHECK

@@ -19,29 +19,40 @@ namespace {
 constexpr const char* kWrongParameter = "WRONG_PARAMETER";
 
 constexpr const char* kTriggersSql =
-    "select RDB$TRIGGER_NAME, RDB$RELATION_NAME from RDB$TRIGGERS where UPPER(RDB$TRIGGER_NAME) not like "
-    "'CHECK_%' and UPPER(RDB$TRIGGER_NAME) not like 'RDB$%' and UPPER(RDB$TRIGGER_NAME) not like 'IBE$%' "
+    "select RDB$TRIGGER_NAME, RDB$RELATION_NAME from RDB$TRIGGERS where UPPER(RDB$TRIGGER_NAME) "
+    "not like "
+    "'CHECK_%' and UPPER(RDB$TRIGGER_NAME) not like 'RDB$%' and UPPER(RDB$TRIGGER_NAME) not like "
+    "'IBE$%' "
     "and (RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0) order by RDB$TRIGGER_NAME ";
 constexpr const char* kSystemRelationsSql =
-    "select RDB$RELATION_ID   as recno, ''                     as schema_name, RDB$RELATION_NAME        as "
-    "table_name, 0                        as table_type from RDB$RELATIONS where (RDB$SYSTEM_FLAG > 0) and "
+    "select RDB$RELATION_ID   as recno, ''                     as schema_name, RDB$RELATION_NAME   "
+    "     as "
+    "table_name, 0                        as table_type from RDB$RELATIONS where (RDB$SYSTEM_FLAG "
+    "> 0) and "
     "(RDB$VIEW_BLR is%snull) order by RDB$RELATION_NAME";
 constexpr const char* kUserRelationsSql =
-    "select RDB$RELATION_ID   as recno, ''                     as schema_name, RDB$RELATION_NAME        as "
-    "table_name, 0                        as table_type from RDB$RELATIONS where (RDB$SYSTEM_FLAG = 0 or "
+    "select RDB$RELATION_ID   as recno, ''                     as schema_name, RDB$RELATION_NAME   "
+    "     as "
+    "table_name, 0                        as table_type from RDB$RELATIONS where (RDB$SYSTEM_FLAG "
+    "= 0 or "
     "RDB$SYSTEM_FLAG is null) and (RDB$VIEW_BLR is%snull) order by RDB$RELATION_NAME";
 constexpr const char* kProceduresSql =
-    "select RDB$PROCEDURE_ID         as recno, ''                     as schema_name, RDB$PROCEDURE_NAME       "
+    "select RDB$PROCEDURE_ID         as recno, ''                     as schema_name, "
+    "RDB$PROCEDURE_NAME       "
     "as proc_name, 0                        as proc_type, RDB$PROCEDURE_INPUTS     as in_params, "
-    "RDB$PROCEDURE_OUTPUTS    as out_params from RDB$PROCEDURES where (RDB$SYSTEM_FLAG = 0 or RDB$SYSTEM_FLAG "
+    "RDB$PROCEDURE_OUTPUTS    as out_params from RDB$PROCEDURES where (RDB$SYSTEM_FLAG = 0 or "
+    "RDB$SYSTEM_FLAG "
     "is null)";
 constexpr const char* kIndexesSql =
-    "select distinct a.RDB$INDEX_NAME as index_name from RDB$INDICES a left join RDB$RELATION_CONSTRAINTS b on "
-    "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where (a.RDB$SYSTEM_FLAG = 0 or a.RDB$SYSTEM_FLAG is null) and "
+    "select distinct a.RDB$INDEX_NAME as index_name from RDB$INDICES a left join "
+    "RDB$RELATION_CONSTRAINTS b on "
+    "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where (a.RDB$SYSTEM_FLAG = 0 or a.RDB$SYSTEM_FLAG is "
+    "null) and "
     "b.RDB$CONSTRAINT_NAME is null order by a.RDB$INDEX_NAME ";
 constexpr const char* kConstraintsSql =
     "select a.RDB$RELATION_NAME as table_name, a.RDB$CONSTRAINT_NAME as constraint_name from "
-    "RDB$RELATION_CONSTRAINTS a where (a.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' or a.RDB$CONSTRAINT_TYPE = "
+    "RDB$RELATION_CONSTRAINTS a where (a.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' or "
+    "a.RDB$CONSTRAINT_TYPE = "
     "'FOREIGN KEY') order by a.RDB$RELATION_NAME, a.RDB$CONSTRAINT_NAME ";
 
 constexpr const char* kMonitoringTableSql =
@@ -50,9 +61,11 @@ constexpr const char* kMonitoringTableSql =
 // Firebird 3 lists its own workers (cache writer, garbage collector) among
 // the attachments, marked by MON$SYSTEM_FLAG; older servers lack the column.
 constexpr const char* kSystemFlagColumnSql =
-    "select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MON$ATTACHMENTS' and RDB$FIELD_NAME = "
+    "select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MON$ATTACHMENTS' and "
+    "RDB$FIELD_NAME = "
     "'MON$SYSTEM_FLAG'";
-constexpr const char* kMonitoringUsersSql = "select MON$USER, MON$REMOTE_ADDRESS from MON$ATTACHMENTS ";
+constexpr const char* kMonitoringUsersSql =
+    "select MON$USER, MON$REMOTE_ADDRESS from MON$ATTACHMENTS ";
 constexpr const char* kUserAttachmentsOnly = "where MON$SYSTEM_FLAG = 0 ";
 constexpr const char* kInterbaseUsersSql =
     "select TMP$USER, TMP$USER_IP_ADDR from TMP$ATTACHMENTS where TMP$USER <> 'COLLECTOR' ";
@@ -87,7 +100,8 @@ public:
         madeTransaction_ = transaction_ == nullptr;
         FbDatabase* db = database;
         try {
-            wasActive_ = CreateDBComponents("", "", "", "", db, transaction_, query_, true, false, false, "");
+            wasActive_ = CreateDBComponents("", "", "", "", db, transaction_, query_, true, false,
+                                            false, "");
         } catch (...) {
             if (madeTransaction_) CloseAndFree(transaction_);
             throw;
@@ -229,7 +243,8 @@ int GetConnectedUsers(FbDatabase* database, StringList* userList) {
             if (!query.Run(kSystemFlagColumnSql).Eof()) sql += kUserAttachmentsOnly;
         }
         for (FbStatement& users = query.Run(sql); !users.Eof(); users.Next())
-            userList->Add(Trim(users.Fields(0).AsString()) + "=" + Trim(users.Fields(1).AsString()));
+            userList->Add(Trim(users.Fields(0).AsString()) + "=" +
+                          Trim(users.Fields(1).AsString()));
     }
     query.Commit();
     ZTRACE(tlInfo, "  users connected: " + CommaText(*userList));
@@ -253,7 +268,8 @@ bool GetDatabaseSize(FbDatabase* database, int32_t& pageSize, int64_t& pages) {
             read = true;
         }
         query.Commit();
-        ZTRACE(tlInfo, "PageSize: " + std::to_string(pageSize) + " / Pages: " + std::to_string(pages));
+        ZTRACE(tlInfo,
+               "PageSize: " + std::to_string(pageSize) + " / Pages: " + std::to_string(pages));
         return read;
     } catch (const std::exception& error) {
         ZTRACE(tlError, std::string("Could not read database size: ") + error.what());
@@ -286,11 +302,11 @@ bool GetForcedWrites(FbTransaction* transaction) {
     return on;
 }
 
-void SetForcedWrites(const std::string& database, const std::string& user, const std::string& password,
-                     bool switchOn) {
+void SetForcedWrites(const std::string& database, const std::string& user,
+                     const std::string& password, bool switchOn) {
     if (user != "SYSDBA") throw Exception("Solo el usuario SYSDBA puede cambiar esta opción.");
-    ZTRACE(tlInfo, std::string(switchOn ? "Encender" : "Apagar") + " FORCED_WRITES para la base de datos " +
-                       database + "...");
+    ZTRACE(tlInfo, std::string(switchOn ? "Encender" : "Apagar") +
+                       " FORCED_WRITES para la base de datos " + database + "...");
     std::string dpb(1, static_cast<char>(kDpbVersion));
     auto add = [&dpb](unsigned char tag, const std::string& value) {
         dpb += static_cast<char>(tag);
@@ -308,9 +324,9 @@ void SetForcedWrites(const std::string& database, const std::string& user, const
     };
     std::unique_ptr<Firebird::IStatus, StatusDeleter> status(fb::Master()->getStatus());
     Firebird::CheckStatusWrapper wrapper(status.get());
-    Firebird::IAttachment* attachment =
-        fb::Provider()->attachDatabase(&wrapper, database.c_str(), static_cast<unsigned>(dpb.size()),
-                                       reinterpret_cast<const unsigned char*>(dpb.data()));
+    Firebird::IAttachment* attachment = fb::Provider()->attachDatabase(
+        &wrapper, database.c_str(), static_cast<unsigned>(dpb.size()),
+        reinterpret_cast<const unsigned char*>(dpb.data()));
     if (wrapper.getState() & Firebird::IStatus::STATE_ERRORS)
         CheckStatusVector("StartDatabase attach", wrapper.getErrors());
     wrapper.init();
@@ -328,7 +344,8 @@ void CheckStatusVector(const std::string& message, const intptr_t* statusVector)
     char line[1024];
     const ISC_STATUS* walk = statusVector;
     while (fb_interpret(line, sizeof line, &walk) > 0) lines += "\r\n -" + std::string(line);
-    throw FbServerError(message + " : " + lines, static_cast<int>(isc_sqlcode(statusVector)), statusVector[1]);
+    throw FbServerError(message + " : " + lines, static_cast<int>(isc_sqlcode(statusVector)),
+                        statusVector[1]);
 }
 
 }  // namespace zor

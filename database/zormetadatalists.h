@@ -40,8 +40,8 @@ bool GetDatabaseSize(FbDatabase* database, int32_t& pageSize, int64_t& pages);
 bool GetForcedWrites(FbTransaction* transaction);
 // Switches forced writes by attaching with the force-write item of the
 // attach block. Only the user "SYSDBA" (exactly so) may.
-void SetForcedWrites(const std::string& database, const std::string& user, const std::string& password,
-                     bool switchOn);
+void SetForcedWrites(const std::string& database, const std::string& user,
+                     const std::string& password, bool switchOn);
 
 // Raises FbServerError (the vector's SQL code and error code, the text
 // message + " : " + CR LF + " -" + each of the vector's messages) when the

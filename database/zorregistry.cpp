@@ -14,7 +14,8 @@ constexpr std::size_t kMaxKeyLength = 254;
 constexpr std::size_t kMaxValueNameLength = 60;
 
 constexpr const char* kSetSql =
-    "execute procedure Z_REG_SET_VALOR :claveRoot, :usuario, :estacion, :clave, :nombreValor, :valInteger, "
+    "execute procedure Z_REG_SET_VALOR :claveRoot, :usuario, :estacion, :clave, :nombreValor, "
+    ":valInteger, "
     ":valDouble, :valTimestamp, :valString, :valBlob ";
 constexpr const char* kGetSql =
     "select * from Z_REG_GET_VALOR (:claveRoot, :usuario, :estacion, :clave, :nombreValor) ";
@@ -23,10 +24,14 @@ constexpr const char* kDeleteSql =
 
 std::string RootText(int scope) {
     switch (scope & (kRegCurrentUser | kRegLocalMachine)) {
-        case kRegCurrentUser: return "HDBKEY_CUR_USER";
-        case kRegLocalMachine: return "HDBKEY_LOCAL_MACH";
-        case kRegCurrentUser | kRegLocalMachine: return "HDBKEY_CUR_USER_Y_HDBKEY_LOCAL_MACH";
-        default: return "HDBKEY_ROOT";
+        case kRegCurrentUser:
+            return "HDBKEY_CUR_USER";
+        case kRegLocalMachine:
+            return "HDBKEY_LOCAL_MACH";
+        case kRegCurrentUser | kRegLocalMachine:
+            return "HDBKEY_CUR_USER_Y_HDBKEY_LOCAL_MACH";
+        default:
+            return "HDBKEY_ROOT";
     }
 }
 
@@ -43,15 +48,20 @@ std::optional<const char*> ValueParameter(const Variant& value) {
         case varShortInt:
         case varByte:
         case varWord:
-        case varBoolean: return "valInteger";
+        case varBoolean:
+            return "valInteger";
         case varSingle:
         case varDouble:
-        case varCurrency: return "valDouble";
-        case varDate: return "valTimestamp";
+        case varCurrency:
+            return "valDouble";
+        case varDate:
+            return "valTimestamp";
         case varString:
         case varOleStr:
-        case varStrArg: return "valString";
-        default: return std::nullopt;
+        case varStrArg:
+            return "valString";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -59,8 +69,9 @@ std::optional<const char*> ValueParameter(const Variant& value) {
 // prepared with the address, filled by the caller, run, read, and the
 // transaction ended as the contract says.
 template <class Fill, class Read>
-void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope, const std::string& key,
-                          const std::string& valueName, Fill fill, Read read) {
+void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope,
+                          const std::string& key, const std::string& valueName, Fill fill,
+                          Read read) {
     const bool wasActive = transaction.Active();
     if (!wasActive) transaction.StartTransaction();
     FbStatement query(transaction.DefaultDatabase(), &transaction);
@@ -89,15 +100,16 @@ void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope
 
 }  // namespace
 
-void RegSetValor(int scope, const std::string& key, const std::string& valueName, const Variant& value,
-                 FbTransaction& transaction) {
+void RegSetValor(int scope, const std::string& key, const std::string& valueName,
+                 const Variant& value, FbTransaction& transaction) {
     CheckLengths(key, valueName);
     const std::optional<const char*> target = ValueParameter(value);
     if (!target) throw Exception("Error de conversión.");
     RunRegistryStatement(
         transaction, kSetSql, scope, key, valueName,
         [&](FbStatement& query) {
-            for (const char* name : {"valInteger", "valDouble", "valTimestamp", "valString", "valBlob"})
+            for (const char* name :
+                 {"valInteger", "valDouble", "valTimestamp", "valString", "valBlob"})
                 query.ParamByName(name).Clear();
             FbParam param = query.ParamByName(*target);
             if (value.Type() == varDate)
@@ -135,7 +147,8 @@ bool RegGetValor(int scope, const std::string& key, const std::string& valueName
     return found;
 }
 
-void RegDelValor(int scope, const std::string& key, const std::string& valueName, FbTransaction& transaction) {
+void RegDelValor(int scope, const std::string& key, const std::string& valueName,
+                 FbTransaction& transaction) {
     CheckLengths(key, valueName);
     RunRegistryStatement(
         transaction, kDeleteSql, scope, key, valueName, [](FbStatement&) {}, [](FbStatement&) {});

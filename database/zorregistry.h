@@ -25,8 +25,8 @@ inline constexpr int kRegLocalMachine = 2;
 // single, double and currency as doubles; dates as timestamps; text as
 // text. Any other value (empty, Null, 64-bit, arrays) raises "Error de
 // conversión." and nothing is executed.
-void RegSetValor(int scope, const std::string& key, const std::string& valueName, const Variant& value,
-                 FbTransaction& transaction);
+void RegSetValor(int scope, const std::string& key, const std::string& valueName,
+                 const Variant& value, FbTransaction& transaction);
 
 // True when the entry exists; value gets its first non-NULL value and is
 // left untouched when all are NULL. An entry holding only a blob raises
@@ -34,6 +34,7 @@ void RegSetValor(int scope, const std::string& key, const std::string& valueName
 bool RegGetValor(int scope, const std::string& key, const std::string& valueName, Variant& value,
                  FbTransaction& transaction);
 
-void RegDelValor(int scope, const std::string& key, const std::string& valueName, FbTransaction& transaction);
+void RegDelValor(int scope, const std::string& key, const std::string& valueName,
+                 FbTransaction& transaction);
 
 }  // namespace zor

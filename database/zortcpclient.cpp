@@ -19,7 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -39,7 +40,9 @@ bool FinishConnect(int socket, Clock::time_point deadline) {
 
 }  // namespace
 
-TcpClient::~TcpClient() { Disconnect(); }
+TcpClient::~TcpClient() {
+    Disconnect();
+}
 
 void TcpClient::Disconnect() noexcept {
     if (socket_ >= 0) ::close(socket_);
@@ -53,11 +56,13 @@ bool TcpClient::Connect(const std::string& host, int port, std::chrono::millisec
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return false;
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
     for (const addrinfo* address = found; address; address = address->ai_next) {
-        const int candidate = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                       address->ai_protocol);
+        const int candidate =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                     address->ai_protocol);
         if (candidate < 0) continue;
         const bool connected = ::connect(candidate, address->ai_addr, address->ai_addrlen) == 0 ||
                                (errno == EINPROGRESS && FinishConnect(candidate, deadline));

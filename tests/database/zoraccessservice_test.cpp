@@ -77,7 +77,8 @@ TEST(AccessService, RequestLines) {
     };
     const std::string cipher = CryptPw("ñandú");
     const Case cases[] = {
-        {"default service left out", "127.0.0.1:/data/abcempresa.fdb", "JUAN", "", "LOCK:empresa;JUAN\r\n"},
+        {"default service left out", "127.0.0.1:/data/abcempresa.fdb", "JUAN", "",
+         "LOCK:empresa;JUAN\r\n"},
         {"a password without a user is not sent", kRemote, "", "secreto", "LOCK:empresa;3051\r\n"},
         {"no extension, name from the fourth character", "127.0.0.1/3051:/data/xyzcuentas", "", "",
          "LOCK:cuentas;3051\r\n"},
@@ -86,7 +87,9 @@ TEST(AccessService, RequestLines) {
     };
     for (const Case& c : cases) {
         FakeAccessService service({FakeReply::Send("OK;")});
-        EXPECT_EQ(TestDB(c.connection, c.user, c.password, QuickSettings(service.Port())), kDatabaseFree) << c.what;
+        EXPECT_EQ(TestDB(c.connection, c.user, c.password, QuickSettings(service.Port())),
+                  kDatabaseFree)
+            << c.what;
         ASSERT_EQ(service.Requests().size(), 1u) << c.what;
         EXPECT_EQ(service.Requests()[0], c.expected) << c.what;
     }
@@ -116,18 +119,22 @@ TEST(AccessService, Answers) {
 TEST(AccessService, UnreachableServiceAndShortNames) {
     RefusingPort refusing;
     TraceCapture trace;
-    EXPECT_EQ(TestDB(kRemote, "JUAN", "x", QuickSettings(refusing.Port())), kAccessServiceUnreachable);
+    EXPECT_EQ(TestDB(kRemote, "JUAN", "x", QuickSettings(refusing.Port())),
+              kAccessServiceUnreachable);
     EXPECT_TRUE(trace.Contains("TestDB: no se puede conectar con el servidor 127.0.0.1"));
-    EXPECT_EQ(TestDB("LocalHost/3051:/data/abcempresa.fdb", "JUAN", "x", QuickSettings(refusing.Port())),
-              kDatabaseFree);
+    EXPECT_EQ(
+        TestDB("LocalHost/3051:/data/abcempresa.fdb", "JUAN", "x", QuickSettings(refusing.Port())),
+        kDatabaseFree);
 
     // Five characters or fewer without the extension: nothing is sent.
     FakeAccessService service({FakeReply::Send("MAL;")});
     EXPECT_EQ(TestDB("127.0.0.1/3051:/data/abcde.fdb", "JUAN", "x", QuickSettings(service.Port())),
               kAccessServiceUnreachable);
-    EXPECT_EQ(TestDB("localhost/3051:/data/ab.fdb", "JUAN", "x", QuickSettings(service.Port())), kDatabaseFree);
+    EXPECT_EQ(TestDB("localhost/3051:/data/ab.fdb", "JUAN", "x", QuickSettings(service.Port())),
+              kDatabaseFree);
     EXPECT_EQ(service.Connections(), 0);
-    EXPECT_EQ(TestDB("127.0.0.1/3051:/data/abcdef.fdb", "", "", QuickSettings(service.Port())), kDatabaseLocked);
+    EXPECT_EQ(TestDB("127.0.0.1/3051:/data/abcdef.fdb", "", "", QuickSettings(service.Port())),
+              kDatabaseLocked);
     EXPECT_EQ(service.Requests(), std::vector<std::string>{"LOCK:def;3051\r\n"});
 }
 
@@ -149,7 +156,8 @@ TEST(AccessService, AskSecurityDatabase) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a path", FakeReply::Send("/srv/firebird/zorvosec.fdb;"), "127.0.0.1/3051:/srv/firebird/zorvosec.fdb"},
+        {"a path", FakeReply::Send("/srv/firebird/zorvosec.fdb;"),
+         "127.0.0.1/3051:/srv/firebird/zorvosec.fdb"},
         {"the service knows none", FakeReply::Send("ERROR;"), ""},
         {"an empty answer", FakeReply::Send(";"), ""},
         {"no answer", FakeReply::Silent(), ""},
@@ -157,7 +165,8 @@ TEST(AccessService, AskSecurityDatabase) {
     for (const Case& c : cases) {
         FakeAccessService service({c.reply});
         std::string database = "before";
-        EXPECT_TRUE(AskSecurityDatabase(kRemote, database, QuickSettings(service.Port()))) << c.what;
+        EXPECT_TRUE(AskSecurityDatabase(kRemote, database, QuickSettings(service.Port())))
+            << c.what;
         EXPECT_EQ(database, c.expected) << c.what;
         EXPECT_EQ(service.Requests(), std::vector<std::string>{"ZORVO_SEC:3051\r\n"}) << c.what;
     }
@@ -173,11 +182,13 @@ TEST(AccessService, SecurityDatabaseFileNames) {
         const char* expected;
     };
     const Case cases[] = {
-        {DBTYPE_IB, 6, "isc4.gdb"},     {DBTYPE_IB, 7, "admin.ib"},       {DBTYPE_FB, 1, "security.fdb"},
-        {DBTYPE_FB, 2, "security2.fdb"}, {DBTYPE_FB, 3, "security2.fdb"}, {DBTYPE_UNKNOWN, 3, ""},
+        {DBTYPE_IB, 6, "isc4.gdb"},      {DBTYPE_IB, 7, "admin.ib"},
+        {DBTYPE_FB, 1, "security.fdb"},  {DBTYPE_FB, 2, "security2.fdb"},
+        {DBTYPE_FB, 3, "security2.fdb"}, {DBTYPE_UNKNOWN, 3, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SecurityDatabaseFileName(c.type, c.major), c.expected) << c.type << "/" << c.major;
+        EXPECT_EQ(SecurityDatabaseFileName(c.type, c.major), c.expected)
+            << c.type << "/" << c.major;
 }
 
 TEST(AccessService, SecurityDatabasesOfTheEmbeddedEngine) {
@@ -238,8 +249,8 @@ TEST(AccessServiceLoopback, SecurityDatabasesOfTheServer) {
     // is dropped, and the service is not asked.
     FakeAccessService unused({FakeReply::Send("/x.fdb;")});
     SecurityDatabases result;
-    ASSERT_TRUE(GetSecurityDatabase(connection, FbTestDatabase::User(), FbTestDatabase::Password(), result, true,
-                                    QuickSettings(unused.Port())));
+    ASSERT_TRUE(GetSecurityDatabase(connection, FbTestDatabase::User(), FbTestDatabase::Password(),
+                                    result, true, QuickSettings(unused.Port())));
     EXPECT_EQ(result.SecurityDB.rfind("localhost/3050:/", 0), 0u) << result.SecurityDB;
     EXPECT_EQ(result.SecurityDB.substr(result.SecurityDB.size() - 14), "/security2.fdb");
     EXPECT_EQ(result.ZorvoSecDB, "");
@@ -250,14 +261,17 @@ TEST(AccessServiceLoopback, SecurityDatabasesOfTheServer) {
     ServerUser user(file);
     FakeAccessService service({FakeReply::Send(file.FilePath().string() + ";"),
                                FakeReply::Send("/nowhere/zorvosec.fdb;")});
-    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, true, QuickSettings(service.Port())));
+    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, true,
+                                    QuickSettings(service.Port())));
     EXPECT_EQ(result.SecurityDB, "");
     EXPECT_EQ(result.ZorvoSecDB, "localhost/3050:" + file.FilePath().string());
-    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, true, QuickSettings(service.Port())));
+    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, true,
+                                    QuickSettings(service.Port())));
     EXPECT_EQ(result.ZorvoSecDB, "");
     EXPECT_EQ(service.Connections(), 2);
     // Without the ask flag the service is not asked.
-    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, false, QuickSettings(service.Port())));
+    ASSERT_TRUE(GetSecurityDatabase(connection, user.Name(), "clave9", result, false,
+                                    QuickSettings(service.Port())));
     EXPECT_EQ(service.Connections(), 2);
 }
 

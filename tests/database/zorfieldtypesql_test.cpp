@@ -47,7 +47,8 @@ std::vector<TextCase> TextCases() {
     c.SegmentLength = 80;
     c.CharacterSetName = "WIN1252";
     c.Collation = "PXW_SPAN";
-    add("text blob with segment and collation", c, "BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET WIN1252 COLLATE PXW_SPAN");
+    add("text blob with segment and collation", c,
+        "BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET WIN1252 COLLATE PXW_SPAN");
 
     c = Column(8);
     c.Dimensions = {1, 10, 0, 3};
@@ -150,23 +151,26 @@ TEST(FieldTypeToSQL, BlobSubTypeAboveOneIsWrittenAsZeroWithAWarning) {
 TEST_F(FbClient, FieldTypeTextsCreateColumns) {
     int table = 0;
     for (const TextCase& c : TextCases()) {
-        const std::string sql = "create table T" + std::to_string(++table) + " (A integer, B integer, C " +
-                                FieldTypeToSQL(c.column) + ")";
+        const std::string sql = "create table T" + std::to_string(++table) +
+                                " (A integer, B integer, C " + FieldTypeToSQL(c.column) + ")";
         EXPECT_NO_THROW(Execute({sql})) << c.what << ": " << sql;
     }
 }
 
 // Reads the catalogue values of a table's columns, as the metadata model
 // does, and gives each column's text.
-std::vector<std::pair<std::string, std::string>> ColumnTexts(FbDatabase& database, const std::string& table) {
+std::vector<std::pair<std::string, std::string>> ColumnTexts(FbDatabase& database,
+                                                             const std::string& table) {
     FbTransaction transaction;
     transaction.SetDefaultDatabase(&database);
     transaction.StartTransaction();
     FbStatement columns(&database, &transaction);
     columns.SetSQL(
         "select r.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, "
-        "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE, f.RDB$SEGMENT_LENGTH, cs.RDB$CHARACTER_SET_NAME, "
-        "co.RDB$COLLATION_NAME, f.RDB$VALIDATION_SOURCE, f.RDB$COMPUTED_SOURCE, r.RDB$DEFAULT_SOURCE, "
+        "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE, f.RDB$SEGMENT_LENGTH, "
+        "cs.RDB$CHARACTER_SET_NAME, "
+        "co.RDB$COLLATION_NAME, f.RDB$VALIDATION_SOURCE, f.RDB$COMPUTED_SOURCE, "
+        "r.RDB$DEFAULT_SOURCE, "
         "r.RDB$NULL_FLAG, f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_NAME "
         "from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
         "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
@@ -192,8 +196,9 @@ std::vector<std::pair<std::string, std::string>> ColumnTexts(FbDatabase& databas
         c.NotNull = columns.Fields(12).AsInteger() == 1;
         if (!columns.Fields(13).IsNull()) c.CharacterLength = columns.Fields(13).AsInteger();
         FbStatement bounds(&database, &transaction);
-        bounds.SetSQL("select RDB$LOWER_BOUND, RDB$UPPER_BOUND from RDB$FIELD_DIMENSIONS "
-                      "where RDB$FIELD_NAME = :F order by RDB$DIMENSION");
+        bounds.SetSQL(
+            "select RDB$LOWER_BOUND, RDB$UPPER_BOUND from RDB$FIELD_DIMENSIONS "
+            "where RDB$FIELD_NAME = :F order by RDB$DIMENSION");
         bounds.ParamByName("F").SetAsString(columns.Fields(14).AsString());
         for (bounds.ExecQuery(); !bounds.Eof(); bounds.Next()) {
             c.Dimensions.push_back(bounds.Fields(0).AsInteger());
@@ -210,19 +215,22 @@ TEST_F(FbClient, FieldTypeTextsRoundTripThroughTheCatalogue) {
         "A integer, B integer, "
         "U varchar(10) character set UTF8, K char(3) character set UNICODE_FSS, "
         "W varchar(20) character set WIN1252 DEFAULT 'x' not null collate PXW_SPAN, "
-        "N numeric(18,4) DEFAULT 0 not null, G integer [1:3, 0:2], M blob sub_type 1 segment size 80, "
+        "N numeric(18,4) DEFAULT 0 not null, G integer [1:3, 0:2], M blob sub_type 1 segment size "
+        "80, "
         "C computed by (A + B)";
     Execute({"create table ORIGEN (" + columns + ")"});
     const auto original = ColumnTexts(database_, "ORIGEN");
     std::string copy;
-    for (const auto& [name, text] : original) copy += (copy.empty() ? "" : ", ") + name + " " + text;
+    for (const auto& [name, text] : original)
+        copy += (copy.empty() ? "" : ", ") + name + " " + text;
     Execute({"create table COPIA (" + copy + ")"});
     EXPECT_EQ(ColumnTexts(database_, "COPIA"), original);
 
     const std::map<std::string, std::string> texts(original.begin(), original.end());
     EXPECT_EQ(texts.at("U"), "VARCHAR(10) CHARACTER SET UTF8");
     EXPECT_EQ(texts.at("K"), "CHAR(3) CHARACTER SET UNICODE_FSS");
-    EXPECT_EQ(texts.at("W"), "VARCHAR(20) CHARACTER SET WIN1252 DEFAULT 'x' NOT NULL COLLATE PXW_SPAN");
+    EXPECT_EQ(texts.at("W"),
+              "VARCHAR(20) CHARACTER SET WIN1252 DEFAULT 'x' NOT NULL COLLATE PXW_SPAN");
     EXPECT_EQ(texts.at("N"), "NUMERIC(18,4) DEFAULT 0 NOT NULL");
     EXPECT_EQ(texts.at("G"), "INTEGER [1:3,0:2]");
     EXPECT_EQ(texts.at("C"), "COMPUTED BY (A + B)");

@@ -16,7 +16,9 @@
 namespace zor::test {
 namespace {
 
-std::set<std::string> AsSet(const StringList& list) { return {list.begin(), list.end()}; }
+std::set<std::string> AsSet(const StringList& list) {
+    return {list.begin(), list.end()};
+}
 
 // The scripts without their comments.
 std::string SchemaSource() {
@@ -31,8 +33,8 @@ std::set<std::string> Declared(const std::string& pattern) {
     const std::string source = SchemaSource();
     std::set<std::string> names;
     const std::regex expression(pattern, std::regex::icase);
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), expression); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), expression);
+         it != std::sregex_iterator(); ++it) {
         std::string name = (*it)[1];
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         names.insert(name);
@@ -43,8 +45,8 @@ std::set<std::string> Declared(const std::string& pattern) {
 std::size_t CountOf(const std::string& pattern) {
     const std::string source = SchemaSource();
     const std::regex expression(pattern, std::regex::icase);
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(source.begin(), source.end(), expression), std::sregex_iterator()));
+    return static_cast<std::size_t>(std::distance(
+        std::sregex_iterator(source.begin(), source.end(), expression), std::sregex_iterator()));
 }
 
 TEST_F(Schema, MetadataListsEqualTheSchemasObjects) {
@@ -56,8 +58,10 @@ TEST_F(Schema, MetadataListsEqualTheSchemasObjects) {
     GetProcedureList(&database_, &list);
     EXPECT_EQ(AsSet(list), Declared(R"(\bcreate\s+(?:or\s+alter\s+)?procedure\s+(\w+))"));
     GetIndexList(&database_, &list);
-    EXPECT_EQ(AsSet(list),
-              Declared(R"(\bcreate\s+(?:unique\s+)?(?:(?:asc|ascending|desc|descending)\s+)?index\s+(\w+))"));
+    EXPECT_EQ(
+        AsSet(list),
+        Declared(
+            R"(\bcreate\s+(?:unique\s+)?(?:(?:asc|ascending|desc|descending)\s+)?index\s+(\w+))"));
 
     StringList triggerTables;
     GetTriggerList(&database_, &list, &triggerTables);
@@ -104,7 +108,8 @@ TEST_F(FbClient, MetadataListArgumentsAreChecked) {
     EXPECT_EQ(MessageOf([&] { GetTableList(nullptr, &list, false, false); }), "WRONG_PARAMETER");
     EXPECT_EQ(MessageOf([&] { GetTriggerList(&database_, nullptr); }), "WRONG_PARAMETER");
     EXPECT_EQ(MessageOf([&] { GetConstraintList(&database_, nullptr); }), "WRONG_PARAMETER");
-    EXPECT_EQ(MessageOf([&] { GetConnectedUsers(&database_, nullptr); }), "GetConnectedUsers: userList not assigned");
+    EXPECT_EQ(MessageOf([&] { GetConnectedUsers(&database_, nullptr); }),
+              "GetConnectedUsers: userList not assigned");
     EXPECT_EQ(MessageOf([&] { GetForcedWrites(nullptr); }),
               "Transacción no asigndada o no tiene base de datos asignada.");
     FbTransaction unbound;
@@ -175,7 +180,8 @@ TEST(MetadataLists, CheckStatusVectorOfAFailedAttach) {
         SetForcedWrites("/nonexistent/folder/missing.fdb", "SYSDBA", "", true);
         FAIL() << "no error";
     } catch (const FbServerError& error) {
-        EXPECT_EQ(error.Message().rfind("StartDatabase attach : \r\n -I/O error", 0), 0u) << error.Message();
+        EXPECT_EQ(error.Message().rfind("StartDatabase attach : \r\n -I/O error", 0), 0u)
+            << error.Message();
         EXPECT_NE(error.GdsCode(), 0);
     }
     const intptr_t success[] = {1, 0, 0};

@@ -38,19 +38,23 @@ TEST_F(Registry, EachValueTypeRoundTrips) {
         {"double", Variant(2.5), Variant(2.5), varDouble},
         {"currency as double", Variant(Currency{12345}), Variant(1.2345), varDouble},
         {"date", Variant::FromDateTime(moment), Variant::FromDateTime(moment), varDate},
-        {"text", Variant("C:\\Programas\\Año 2024\\excel.exe"), Variant("C:\\Programas\\Año 2024\\excel.exe"),
-         varString},
+        {"text", Variant("C:\\Programas\\Año 2024\\excel.exe"),
+         Variant("C:\\Programas\\Año 2024\\excel.exe"), varString},
     };
     for (const Case& c : cases) {
         RegSetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", c.what, c.stored, transaction_);
-        EXPECT_FALSE(transaction_.Active()) << c.what << ": a transaction started here is committed";
+        EXPECT_FALSE(transaction_.Active())
+            << c.what << ": a transaction started here is committed";
         Variant read;
-        ASSERT_TRUE(RegGetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", c.what, read, transaction_)) << c.what;
+        ASSERT_TRUE(
+            RegGetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", c.what, read, transaction_))
+            << c.what;
         EXPECT_EQ(read.Type(), c.type) << c.what;
         EXPECT_TRUE(read == c.expected) << c.what << ": " << read.AsString();
     }
     // Setting again replaces.
-    RegSetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", "integer", Variant("ahora texto"), transaction_);
+    RegSetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", "integer", Variant("ahora texto"),
+                transaction_);
     Variant read;
     RegGetValor(kRegCurrentUser, "PDF\\Formularios\\TFormLote", "integer", read, transaction_);
     EXPECT_EQ(read.AsString(), "ahora texto");
@@ -59,9 +63,13 @@ TEST_F(Registry, EachValueTypeRoundTrips) {
 TEST_F(Registry, ScopesAddressDistinctEntriesAndDeleteRemovesOne) {
     for (int scope : {0, 1, 2, 3}) RegSetValor(scope, "K", "V", Variant(scope * 10), transaction_);
     EXPECT_EQ(Rows(), "4");
-    EXPECT_EQ(Value("select USUARIO from Z_REGISTRO where CLAVE_ROOT = 'HDBKEY_CUR_USER'"), "SYSDBA");
-    EXPECT_EQ(Value("select USUARIO || '|' || ESTACION from Z_REGISTRO where CLAVE_ROOT = 'HDBKEY_ROOT'"), "|");
-    EXPECT_EQ(Value("select count(*) from Z_REGISTRO where CLAVE_ROOT = 'HDBKEY_CUR_USER_Y_HDBKEY_LOCAL_MACH' "
+    EXPECT_EQ(Value("select USUARIO from Z_REGISTRO where CLAVE_ROOT = 'HDBKEY_CUR_USER'"),
+              "SYSDBA");
+    EXPECT_EQ(
+        Value("select USUARIO || '|' || ESTACION from Z_REGISTRO where CLAVE_ROOT = 'HDBKEY_ROOT'"),
+        "|");
+    EXPECT_EQ(Value("select count(*) from Z_REGISTRO where CLAVE_ROOT = "
+                    "'HDBKEY_CUR_USER_Y_HDBKEY_LOCAL_MACH' "
                     "and USUARIO = 'SYSDBA' and ESTACION <> ''"),
               "1");
     for (int scope : {0, 1, 2, 3}) {
@@ -83,8 +91,9 @@ TEST_F(Registry, LengthsAreCountedInCharacters) {
     RegSetValor(kRegCurrentUser, key, name, Variant(1), transaction_);
     Variant read;
     EXPECT_TRUE(RegGetValor(kRegCurrentUser, key, name, read, transaction_));
-    EXPECT_EQ(MessageOf([&] { RegSetValor(kRegCurrentUser, key + "x", name, Variant(1), transaction_); }),
-              "El parámetro es demasiado largo.");
+    EXPECT_EQ(
+        MessageOf([&] { RegSetValor(kRegCurrentUser, key + "x", name, Variant(1), transaction_); }),
+        "El parámetro es demasiado largo.");
     EXPECT_EQ(MessageOf([&] { RegGetValor(kRegCurrentUser, key, name + "x", read, transaction_); }),
               "El parámetro es demasiado largo.");
     EXPECT_EQ(MessageOf([&] { RegDelValor(kRegCurrentUser, key, name + "x", transaction_); }),
@@ -93,8 +102,8 @@ TEST_F(Registry, LengthsAreCountedInCharacters) {
 }
 
 TEST_F(Registry, UnsupportedValuesExecuteNothing) {
-    const Variant values[] = {Variant(), Variant::Null(), Variant(int64_t{5}), VarArrayOf({Variant(1)}),
-                              Variant::FromInteger(5, varLongWord)};
+    const Variant values[] = {Variant(), Variant::Null(), Variant(int64_t{5}),
+                              VarArrayOf({Variant(1)}), Variant::FromInteger(5, varLongWord)};
     for (const Variant& value : values) {
         EXPECT_EQ(MessageOf([&] { RegSetValor(kRegCurrentUser, "K", "V", value, transaction_); }),
                   "Error de conversión.")
@@ -105,14 +114,17 @@ TEST_F(Registry, UnsupportedValuesExecuteNothing) {
 }
 
 TEST_F(Registry, NullAndBlobOnlyEntries) {
-    Execute("insert into Z_REGISTRO (CLAVE_ROOT, USUARIO, ESTACION, CLAVE, NOMBRE_VALOR) "
-            "values ('HDBKEY_ROOT', '', '', 'K', 'NULOS')");
-    Execute("insert into Z_REGISTRO (CLAVE_ROOT, USUARIO, ESTACION, CLAVE, NOMBRE_VALOR, VAL_BLOB) "
-            "values ('HDBKEY_ROOT', '', '', 'K', 'BLOB', 'abc')");
+    Execute(
+        "insert into Z_REGISTRO (CLAVE_ROOT, USUARIO, ESTACION, CLAVE, NOMBRE_VALOR) "
+        "values ('HDBKEY_ROOT', '', '', 'K', 'NULOS')");
+    Execute(
+        "insert into Z_REGISTRO (CLAVE_ROOT, USUARIO, ESTACION, CLAVE, NOMBRE_VALOR, VAL_BLOB) "
+        "values ('HDBKEY_ROOT', '', '', 'K', 'BLOB', 'abc')");
     Variant read = Variant(7);
     EXPECT_TRUE(RegGetValor(0, "K", "NULOS", read, transaction_));
     EXPECT_EQ(read.AsInteger(), 7);
-    EXPECT_EQ(MessageOf([&] { RegGetValor(0, "K", "BLOB", read, transaction_); }), "Blob de momento no funciona.");
+    EXPECT_EQ(MessageOf([&] { RegGetValor(0, "K", "BLOB", read, transaction_); }),
+              "Blob de momento no funciona.");
 }
 
 TEST_F(Registry, AnActiveCallerTransactionStaysOpen) {
@@ -123,7 +135,8 @@ TEST_F(Registry, AnActiveCallerTransactionStaysOpen) {
     RegSetValor(kRegCurrentUser, "K", "V", Variant(1), transaction_);
     EXPECT_TRUE(transaction_.Active());
     // Committed retaining: the caller's earlier work is visible elsewhere.
-    EXPECT_EQ(Value("select count(*) from Z_CONTROL_VERSION where NOMBRE = '00002_pendiente'"), "1");
+    EXPECT_EQ(Value("select count(*) from Z_CONTROL_VERSION where NOMBRE = '00002_pendiente'"),
+              "1");
     EXPECT_EQ(Rows(), "1");
     transaction_.Commit();
 }
