@@ -117,14 +117,15 @@ class TIBFBTableReader {
 public:
     explicit TIBFBTableReader(TIBFBTable& table) : table_(table) {
         FbDatabase* database = table.database_;
-        CreateDBComponents("", "", "", "", database, transaction_, query_, true, false, false, "");
-        CreateDBComponents("", "", "", "", database, transaction_, lookup_, true, false, false, "");
+        try {
+            CreateDBComponents("", "", "", "", database, transaction_, query_, true, false, false, "");
+            CreateDBComponents("", "", "", "", database, transaction_, lookup_, true, false, false, "");
+        } catch (...) {
+            Free();
+            throw;
+        }
     }
-    ~TIBFBTableReader() {
-        CloseAndFree(lookup_);
-        CloseAndFree(query_);
-        CloseAndFree(transaction_);
-    }
+    ~TIBFBTableReader() { Free(); }
     TIBFBTableReader(const TIBFBTableReader&) = delete;
     TIBFBTableReader& operator=(const TIBFBTableReader&) = delete;
 
@@ -146,6 +147,12 @@ public:
     }
 
 private:
+    void Free() noexcept {
+        CloseAndFree(lookup_);
+        CloseAndFree(query_);
+        CloseAndFree(transaction_);
+    }
+
     FbStatement& Run(FbStatement& query, const std::string& sql) {
         query.Close();
         query.SetSQL(sql);
