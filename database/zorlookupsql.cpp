@@ -28,9 +28,9 @@ constexpr const char* kForeignKeySql =
     "ise3.rdb$field_position)) order by ise.rdb$field_position ";
 
 // Blanks separate; "," is a token; "=" is ordinary.
-constexpr const char* kSelectListSpec = "\"0: = \t\n\r\";\"1),\"";
+constexpr const char* kSelectListDelimiters = "\"0: = \t\n\r\";\"1),\"";
 // Blanks separate; brackets and "=" are tokens.
-constexpr const char* kConditionSpec = "\"0: = \t\n\r\";\"1)()=\"";
+constexpr const char* kConditionDelimiters = "\"0: = \t\n\r\";\"1)()=\"";
 
 std::string PrimaryKeySql(const char* parameter, bool descending) {
     return std::string(kPrimaryKeySql) + parameter + " order by a.RDB$FIELD_POSITION " +
@@ -134,7 +134,7 @@ bool KeyFromTable(FbTransaction& transaction, std::string& ojearTabla, std::stri
 void KeyFromSelect(const std::string& ojearSQL, std::string& key) {
     TokenList tokens;
     std::string rest;
-    TokenizeStr(ojearSQL, kSelectListSpec, {}, tokens, rest);
+    TokenizeStr(ojearSQL, kSelectListDelimiters, {}, tokens, rest);
     if (tokens.Count() < 3 || !Utf8SameText(tokens[0], "SELECT")) return;
     if (tokens[2] != "," && !Utf8SameText(tokens[2], "FROM")) return;
     key = tokens[1] == "*" ? std::string() : tokens[1];
@@ -181,7 +181,7 @@ void CrearOjearDescSql(FbTransaction& transaction, const std::string& tableName,
         }
         TokenList tokens;
         std::string rest;
-        TokenizeStr(ojearSQL, kConditionSpec, {}, tokens, rest);
+        TokenizeStr(ojearSQL, kConditionDelimiters, {}, tokens, rest);
         const std::vector<std::string> key = PrimaryKey(statement, "nomTabla", ojearTabla, true);
         for (std::size_t i = 0; i < key.size(); ++i) {
             if (i == 0) {
