@@ -431,6 +431,38 @@ TEST_F(IBFBTable, ReadingLeavesNoTransactionOpen) {
     EXPECT_NO_THROW(Execute({"drop view V_FACTURAS", "drop procedure P_SEL", "drop table FACTURAS"}));
 }
 
+// The same reading through the server: names and texts cross the network
+// in the connection's character set.
+class IBFBTableLoopback : public FbClientLoopback {};
+
+TEST_F(IBFBTableLoopback, ReadsAndRunsThroughTheServer) {
+    Execute({"create table \"Notas ñ\" (\"Id\" integer not null, N integer not null, \"Texto €\" varchar(20), "
+             "primary key (\"Id\", N))"});
+    const TIBFBTable notas(&database_, "\"Notas ñ\"");
+    EXPECT_EQ(notas.Kind(), kIBFBTable);
+    EXPECT_EQ(Lines(notas.PKFields()), (std::vector<std::string>{"Id", "N"}));
+    EXPECT_EQ(notas.GetUpdateSQL(),
+              "update \"Notas ñ\" set \r\n\r\n\"Texto €\" = :\"Texto €\"\r\n where \"Id\" = :\"OLD_Id\" and N = "
+              ":OLD_N");
+
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    transaction.StartTransaction();
+    FbStatement statement(&database_, &transaction);
+    statement.SetSQL(notas.GetInsertSQL());
+    statement.ParamByName("Id").SetAsInteger(1);
+    statement.ParamByName("N").SetAsInteger(2);
+    statement.ParamByName("Texto €").SetAsString("a");
+    statement.ExecQuery();
+    statement.SetSQL(notas.GetUpdateSQL());
+    statement.ParamByName("OLD_Id").SetAsInteger(1);
+    statement.ParamByName("OLD_N").SetAsInteger(2);
+    statement.ParamByName("Texto €").SetAsString("b");
+    statement.ExecQuery();
+    EXPECT_EQ(statement.RowsAffected(), 1);
+    transaction.Commit();
+}
+
 TEST(SourceHasSuspend, FindsSuspendBeforeASemicolonOutsideComments) {
     struct Case {
         const char* source;
