@@ -5,9 +5,7 @@
 
 namespace zor::test {
 
-// SELECTs of the application's forms and framework, as written there; the
-// forms' master-field parameters (:"Cab.CODIGO") are written as plain
-// parameters, which is what the client layer reads.
+// SELECTs of the application's forms and framework, as written there.
 inline const char* const kSelectCorpus[] = {
     "select a.EJEC_NOMBRE, a.EJEC_VERSION from EJECUTABLES a left join Z_CONTROL_VERSION b on "
     "a.DEPENDE_DE_VERSION "
@@ -56,8 +54,8 @@ inline const char* const kSelectCorpus[] = {
     "Where A.ID_CONEXION = CURRENT_CONNECTION",
     "select SS_USAR_FP_REPORT from Z_DATABASE rows 1",
     "Select * From SS_LOTE A order by A.CODIGO",
-    "Select *\r\nFrom SS_TAREA A\r\nwhere A.COD_LOTE = :CAB_CODIGO\r\norder by A.NRO_LINEA",
-    "Select *\r\nFrom SS_LOTE_EXCLUSIVO A\r\nwhere A.COD_LOTE = :CAB_CODIGO\r\norder by "
+    "Select *\r\nFrom SS_TAREA A\r\nwhere A.COD_LOTE = :\"Cab.CODIGO\"\r\norder by A.NRO_LINEA",
+    "Select *\r\nFrom SS_LOTE_EXCLUSIVO A\r\nwhere A.COD_LOTE = :\"Cab.CODIGO\"\r\norder by "
     "A.COD_LOTE_EX",
     "Select *\r\nFrom SS_DOC A\r\nwhere A.COD_LOTE = :COD_LOTE\r\nand A.NRO_LIN_TAREA = "
     ":NRO_LIN_TAREA",
@@ -79,7 +77,7 @@ inline const char* const kSelectCorpus[] = {
     "b.COD_LISTA_DEST = "
     ":COD_LISTA_DEST and a.CONFIRMADO = 'S' group by a.CODIGO, a.NOMBRE",
     "Select * From SS_PLAN_CAB A",
-    "select * from SS_SEL_PLAN_EJEC_N(:CAB_CODIGO, :FECHA_ULT_EJEC, 6)",
+    "select * from SS_SEL_PLAN_EJEC_N(:\"Cab.CODIGO\", :FECHA_ULT_EJEC, 6)",
     "Select * \r\nFrom SS_RESULTADO A\r\nOrder By A.ID desc\r\n",
     // Statements the demo company keeps in its data: a recipient list's
     // select and a document's command.
