@@ -2,8 +2,13 @@
 // The database routines every layer above uses: connection texts and
 // identifiers, server information, client components, stored procedures,
 // table and procedure metadata, the condition evaluator and the filter by
-// example.
+// example, the SELECT analysis entry, the update writer and the debugging
+// notes.
 
+#include "actualizarfichero.h"
+#include "getexcelpath.h"
+#include "parseselect.h"
+#include "registradepuracion.h"
 #include "zorcondition.h"
 #include "zordbcomponents.h"
 #include "zordbidentifiers.h"
