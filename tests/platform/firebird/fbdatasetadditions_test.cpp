@@ -212,3 +212,35 @@ TEST_F(FbDataSetAdditions, UnfilterOnCloseSwitchesTheFilterOff) {
 
 }  // namespace
 }  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A record inserted in this session has no row number: refreshing it (the
+// select runs again) or re-reading by conditions must not trip over that.
+TEST_F(FbDataSetAdditions, ARecordInsertedHereCanBeRefreshedWithoutRefreshStatement) {
+    dataSet_.RefreshSQL.clear();
+    dataSet_.SetSelectSQL(
+        "select EMPRESA, NUMERO, TEXTO, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS "
+        "order by EMPRESA, NUMERO");
+    dataSet_.InsertSQL =
+        "insert into LINEAS values (:EMPRESA, :NUMERO, :TEXTO) returning RDB$DB_KEY";
+    dataSet_.Open();
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(4);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(1);
+    dataSet_.FieldByName("TEXTO").SetAsString("nueva");
+    dataSet_.Post();
+    dataSet_.Refresh();
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "nueva");
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(4);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(2);
+    dataSet_.Post();
+    dataSet_.AddRefreshCondition("EMPRESA=4");
+    EXPECT_TRUE(dataSet_.RefreshByConditions());
+    EXPECT_EQ(dataSet_.FieldByName("NUMERO").AsInteger(), 2);
+}
+
+}  // namespace
+}  // namespace zor::test
