@@ -66,8 +66,9 @@ struct BenchDatabase {
         database.AddParam("lc_ctype=WIN1252");
         database.CreateDatabase();
         transaction.SetDefaultDatabase(&database);
-        std::string tabla = "create table TABLA (ID integer, ESTADO integer, FECHA date, "
-                            "CODIGO varchar(10), NOMBRE varchar(40)";
+        std::string tabla =
+            "create table TABLA (ID integer, ESTADO integer, FECHA date, "
+            "CODIGO varchar(10), NOMBRE varchar(40)";
         std::string otra = "create table OTRA (ID integer";
         for (int i = 0; i < columns; ++i) {
             tabla += ", COL" + std::to_string(i) + " integer";

@@ -217,6 +217,8 @@ void FbDataSet::PrepareStatement(FbStatement& statement, const std::string& text
 // --- columns -----------------------------------------------------------------------
 
 void FbDataSet::DescribeColumns() {
+    ZTRACE(tlAll, "TIBCustomDataSet.InternalInitFieldDefs(" + Name +
+                      "): Codepage=" + std::to_string(Database()->CodePage()));
     FieldDefs& defs = GetFieldDefs();
     defs.Clear();
     columnSlots_.clear();

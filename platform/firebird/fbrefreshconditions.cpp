@@ -39,7 +39,9 @@ const StringListT<int>& FbDataSet::RefreshConditionPairs(int index) const {
     return *refreshConditions_.Objects(index);
 }
 
-void FbDataSet::ClearRefreshConditions() { refreshConditions_.Clear(); }
+void FbDataSet::ClearRefreshConditions() {
+    refreshConditions_.Clear();
+}
 
 void FbDataSet::ResolveRefreshConditions() {
     for (int i = 0; i < refreshConditions_.Count(); ++i) {

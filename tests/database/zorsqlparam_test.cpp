@@ -18,12 +18,13 @@ constexpr const char* kSelect =
     "select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = :E order by NUMERO";
 
 void MakeLines(FbClientFixture& fixture) {
-    fixture.Execute({"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, "
-                     "TEXTO varchar(40), constraint PK_LINEAS primary key (EMPRESA, NUMERO))",
-                     "execute block as declare e integer = 1; declare n integer; begin "
-                     "while (e <= 3) do begin n = 1; while (n <= 5) do begin "
-                     "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n); n = n + 1; end "
-                     "e = e + 1; end end"});
+    fixture.Execute(
+        {"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, "
+         "TEXTO varchar(40), constraint PK_LINEAS primary key (EMPRESA, NUMERO))",
+         "execute block as declare e integer = 1; declare n integer; begin "
+         "while (e <= 3) do begin n = 1; while (n <= 5) do begin "
+         "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n); n = n + 1; end "
+         "e = e + 1; end end"});
 }
 
 // "E/N" of every record, from the first.

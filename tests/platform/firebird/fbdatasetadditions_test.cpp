@@ -15,12 +15,13 @@ class FbDataSetAdditions : public FbClient {
 protected:
     void SetUp() override {
         FbClient::SetUp();
-        Execute({"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO "
-                 "varchar(40), constraint PK_LINEAS primary key (EMPRESA, NUMERO))",
-                 "execute block as declare e integer = 1; declare n integer; begin "
-                 "while (e <= 3) do begin n = 1; while (n <= 5) do begin "
-                 "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n); n = n + 1; end "
-                 "e = e + 1; end end"});
+        Execute(
+            {"create table LINEAS (EMPRESA integer not null, NUMERO integer not null, TEXTO "
+             "varchar(40), constraint PK_LINEAS primary key (EMPRESA, NUMERO))",
+             "execute block as declare e integer = 1; declare n integer; begin "
+             "while (e <= 3) do begin n = 1; while (n <= 5) do begin "
+             "insert into LINEAS values (:e, :n, 'L' || :e || '-' || :n); n = n + 1; end "
+             "e = e + 1; end end"});
         UseReadCommitted();
         dataSet_.SetDatabase(&database_);
         dataSet_.SetTransaction(&transaction_);
@@ -170,7 +171,8 @@ TEST_F(FbDataSetAdditions, PreviousValueReadsTheRecordBeforeOrBeforeTheInsertPla
 // Appending to a one-record dataset reads that record: the first line's
 // values are there to copy or count on from.
 TEST_F(FbDataSetAdditions, PreviousValueWhenAppendingAfterASingleRecord) {
-    dataSet_.SetSelectSQL("select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = 1 and NUMERO = 4");
+    dataSet_.SetSelectSQL(
+        "select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = 1 and NUMERO = 4");
     dataSet_.Open();
     dataSet_.Append();
     EXPECT_EQ(dataSet_.PreviousValue(dataSet_.FieldByName("TEXTO")).AsString(), "L1-4");
@@ -183,7 +185,8 @@ TEST_F(FbDataSetAdditions, PreviousValueWhenAppendingAfterASingleRecord) {
 
 TEST_F(FbDataSetAdditions, ParameterValuesSurviveARepreparation) {
     dataSet_.SetSelectSQL(
-        "select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = :E and (:T is null or TEXTO = :T)");
+        "select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = :E and (:T is null or TEXTO = "
+        ":T)");
     dataSet_.ParamByName("E").SetAsInteger(2);
     dataSet_.ParamByName("T").Clear();
     dataSet_.SaveParams();

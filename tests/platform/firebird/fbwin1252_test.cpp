@@ -47,9 +47,10 @@ FB_TEST_BOTH(Win1252RoundTripOfEveryCharacter) {
     transaction.StartTransaction();
     FbStatement select(&fixture.database_, &transaction);
     // The server's own bytes, compared there with the code page's.
-    select.SetSQL("select ID, TXT, MEMO, octet_length(TXT), "
-                  "iif(cast(TXT as varchar(300) character set octets) = x'" + Hex(AllBytes()) +
-                  "', 1, 0) from T order by ID");
+    select.SetSQL(
+        "select ID, TXT, MEMO, octet_length(TXT), "
+        "iif(cast(TXT as varchar(300) character set octets) = x'" +
+        Hex(AllBytes()) + "', 1, 0) from T order by ID");
     int rows = 0;
     for (select.ExecQuery(); !select.Eof(); select.Next(), ++rows) {
         SCOPED_TRACE(select.Fields(0).AsInteger());
