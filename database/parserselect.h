@@ -3,12 +3,16 @@
 // parse context, the parser driver, and the process's one scanner/parser
 // pair used under its own lock.
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parserobjects.h"
 #include "selectlexer.h"
+#include "zordbdic.h"
 
 namespace zor {
 
@@ -25,13 +29,44 @@ public:
     MetadataSource& query;
 };
 
-// One select expression: its WITH items and its first query specification.
+// The owning descriptor lists of the analysis, the same kind the data
+// dictionary keeps.
+using TZorvoFieldList = std::vector<std::unique_ptr<TZorvoFieldDesc>>;
+using TZorvoTableList = std::vector<std::unique_ptr<TZorvoTableDesc>>;
+
+// One select expression: its WITH items and its first query specification,
+// and what the analysis finds in them. Each of the three lists is computed
+// on its first read and kept with the tree; a computation that raises
+// leaves its list unmarked, to be computed again on the next read.
 class TSelectExpr : public TParserBaseObject {
 public:
     TSelectExpr(TParserObjectList<TWithItem>* withList, TQuerySpec* querySpec)
         : withList(withList), querySpec(querySpec) {}
     TParserObjectList<TWithItem>* const withList;  // null without WITH
     TQuerySpec* const querySpec;
+
+    // The result columns; the getters give null for an index out of range.
+    int SelectedFieldCount();
+    TZorvoFieldDesc* GetSelectedField(int index);
+    // The top query's FROM items.
+    int SelectedTableCount();
+    TZorvoTableDesc* GetSelectedTable(int index);
+    // The input parameters of the selectable procedures called with
+    // arguments in the top query's FROM list.
+    int ProcParamCount();
+    TZorvoFieldDesc* GetProcParam(int index);
+
+private:
+    void ComputeSelectedFields();
+    void ComputeSelectedTables();
+    void ComputeProcParams();
+
+    TZorvoFieldList selectedFields;
+    TZorvoTableList selectedTables;
+    TZorvoFieldList procParams;
+    bool selectedFieldsComputed = false;
+    bool selectedTablesComputed = false;
+    bool procParamsComputed = false;
 };
 
 // One common table expression.
@@ -47,10 +82,24 @@ public:
 // One SELECT ... FROM ... block.
 class TQuerySpec : public TParserBaseObject {
 public:
-    TQuerySpec(TParserObjectList<TSelectItem>* selectList, TParserObjectList<TTablePrimary>* fromList)
+    TQuerySpec(TParserObjectList<TSelectItem>* selectList,
+               TParserObjectList<TTablePrimary>* fromList)
         : selectList(selectList), fromList(fromList) {}
     TParserObjectList<TSelectItem>* const selectList;  // null stands for "*"
     TParserObjectList<TTablePrimary>* const fromList;
+
+    // Appends this query's result columns to fieldList, resolving FROM
+    // items named like an entry of withList (which may be null) as that
+    // WITH item. Returns true; failures raise.
+    bool AddSelectedFields(TZorvoFieldList& fieldList, TParserObjectList<TWithItem>* withList);
+    // The FROM item a column comes from: its table name and correlation
+    // name, both empty when none is found.
+    void GetTableForField(const std::string& fieldName, const std::string& aliasTableName,
+                          TParserObjectList<TWithItem>* withList, std::string& outTableName,
+                          std::string& outAliasTableName);
+
+private:
+    TTablePrimary* FindFromItem(const std::string& name) const;
 };
 
 class TColumnName;
@@ -84,16 +133,29 @@ public:
 // One FROM item: a table, view or selectable procedure, or a derived table.
 class TTablePrimary : public TParserIBDBObject {
 public:
-    TTablePrimary(TSelectParserUserData& context, TSelectExpr* selectExpr, const TParserVar* tableName,
-                  const TParserVar* correlationName, TParserObjectList<TSelectItem>* columnList,
+    TTablePrimary(TSelectParserUserData& context, TSelectExpr* selectExpr,
+                  const TParserVar* tableName, const TParserVar* correlationName,
+                  TParserObjectList<TSelectItem>* columnList,
                   TParserObjectList<TParserBaseObject>* procParamList);
-    TSelectExpr* const selectExpr;      // a derived table's select, else null
-    const std::string tableName;        // empty for a derived table
-    const std::string correlationName;  // empty when none
+    TSelectExpr* const selectExpr;                     // a derived table's select, else null
+    const std::string tableName;                       // empty for a derived table
+    const std::string correlationName;                 // empty when none
     TParserObjectList<TSelectItem>* const columnList;  // a derived table's column names, or null
     // The procedure's arguments, each a TColumnName, TVariable, TSelectExpr
     // or null; null when the name is written without parentheses.
     TParserObjectList<TParserBaseObject>* const procParamList;
+
+    // Appends every column this item gives to "*". Returns true.
+    bool GetFullSelectFields(TZorvoFieldList& fieldList, TParserObjectList<TWithItem>* withList);
+    // Appends the declared input parameters when the item calls a procedure
+    // with arguments; true when it read them.
+    bool AddProcParams(TZorvoFieldList& paramList);
+
+private:
+    // The item's columns from the system tables, read once per analysis:
+    // the tree lives for one analysis only.
+    const std::vector<std::string>& DatabaseColumns();
+    std::optional<std::vector<std::string>> databaseColumns;
 };
 
 // The parser driver over the generated tables. Everything one parse makes

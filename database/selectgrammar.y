@@ -25,9 +25,11 @@
 %code {
 /* A fixed stack that never grows: deep nesting ends with a clean error
    instead of exhausting memory, and an exception thrown by an action leaves
-   no heap-allocated stack behind. */
-#define YYINITDEPTH 1024
-#define YYMAXDEPTH 1024
+   no heap-allocated stack behind. This grammar's rules take more entries
+   per nesting level than the dialect's original tables, whose stack held
+   1,024; twice that keeps every depth those tables accepted. */
+#define YYINITDEPTH 2048
+#define YYMAXDEPTH 2048
 
 namespace {
 

@@ -1,10 +1,21 @@
 #pragma once
 // The database routines every layer above uses: connection texts and
 // identifiers, server information, client components, stored procedures,
-// dataset utilities.
+// table and procedure metadata, the condition evaluator and the filter by
+// example, the SELECT analysis entry, the update writer, the debugging
+// notes and the dataset utilities.
 
-#include "zordbcomponents.h"
+#include "actualizarfichero.h"
+#include "getexcelpath.h"
+#include "parseselect.h"
+#include "registradepuracion.h"
+#include "zorcondition.h"
 #include "zordatasetutils.h"
+#include "zordbcomponents.h"
 #include "zordbidentifiers.h"
+#include "zorfilter.h"
+#include "zoribfbdefaultvalues.h"
+#include "zoribfbtable.h"
+#include "zorlookupsql.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"

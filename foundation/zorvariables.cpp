@@ -70,7 +70,12 @@ void ClearVariables() {
     Registry().clear();
 }
 
-std::string ReplaceVariables(std::string_view text) {
+std::string ReplaceVariables(std::string_view text, UnknownVariable unknown) {
+    const auto reference = [unknown](const std::string& name) {
+        if (unknown == UnknownVariable::Keep && !FindVariable(Utf8UpperCase(name)))
+            return "@" + name;
+        return GetVariable(name);
+    };
     enum class State { Copying, InName, InDateExpression };
     State state = State::Copying;
     std::string result;
@@ -88,14 +93,17 @@ std::string ReplaceVariables(std::string_view text) {
                 }
                 break;
             case State::InName:
-                if (c == '@') RaiseSyntaxError(text);
-                if (IsNameChar(c)) {
+                if (c == '@') {
+                    if (unknown == UnknownVariable::Empty) RaiseSyntaxError(text);
+                    result += reference(name);
+                    name.clear();
+                } else if (IsNameChar(c)) {
                     name += c;
                 } else if (c == '(' && name == kDateFunction) {
                     state = State::InDateExpression;
                     expression.clear();
                 } else {
-                    result += GetVariable(name);
+                    result += reference(name);
                     result += c;
                     state = State::Copying;
                 }
@@ -110,7 +118,7 @@ std::string ReplaceVariables(std::string_view text) {
                 break;
         }
     }
-    if (state == State::InName) result += GetVariable(name);
+    if (state == State::InName) result += reference(name);
     // The original dropped an open date expression and everything after it,
     // so a filter silently lost its other terms.
     if (state == State::InDateExpression) RaiseSyntaxError(text);

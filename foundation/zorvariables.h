@@ -22,12 +22,20 @@ std::string GetVariable(std::string_view name);
 // Releases every attached object and forgets every variable.
 void ClearVariables();
 
+// What an "@NAME" that names no variable set becomes.
+enum class UnknownVariable {
+    Empty,  // nothing, as the dictionary's expressions expect
+    Keep,   // the text as it stands ("ana@correo.es" in a user's filter):
+            // an "@" inside a name then starts the next reference
+};
+
 // text with every "@NAME" replaced by the variable's value (a name is made of
-// 0-9, A-Z, a-z and "_"; an unknown one gives nothing) and every
+// 0-9, A-Z, a-z and "_"; an unknown one as unknown says) and every
 // "@FECHA_ACTUAL(d/m/y)" (that case only) by the date ParseFecha makes of
 // "FE(d/m/y)" from now, as "yyyy-mm-dd". Raises "Error de sintaxis en el
-// variable <text>" for an "@" inside a name and for a date expression left
-// open; ParseFecha's errors pass through.
-std::string ReplaceVariables(std::string_view text);
+// variable <text>" for an "@" inside a name (Empty only) and for a date
+// expression left open; ParseFecha's errors pass through.
+std::string ReplaceVariables(std::string_view text,
+                             UnknownVariable unknown = UnknownVariable::Empty);
 
 }  // namespace zor

@@ -26,6 +26,7 @@
 #include "fbdatasetdictionary.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "filtertraits.h"
 #include "zorvarsl.h"
 
 namespace zor {
@@ -43,7 +44,8 @@ struct FbUpdateSQL {
     std::string RefreshSQL;
 };
 
-class FbDataSet : public DataSet, public FbTransactionUser {
+// A user's filter on it becomes an SQL condition (SQLFilteredDataSet).
+class FbDataSet : public DataSet, public FbTransactionUser, public SQLFilteredDataSet {
 public:
     FbDataSet();
     ~FbDataSet() override;

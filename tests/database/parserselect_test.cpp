@@ -356,6 +356,20 @@ TEST_F(SelectTree, LongChainsParse) {
     EXPECT_NO_THROW(parse(list + ")"));
 }
 
+TEST_F(SelectTree, NestingTheDialectHasAlwaysAcceptedParses) {
+    // Depths that statements of the dialect have always been able to use: a
+    // column in 1,017 pairs of parentheses, 144 derived tables nested in each
+    // other, a WITH clause of 505 items.
+    EXPECT_NO_THROW(parse("SELECT " + std::string(1017, '(') + "a" + std::string(1017, ')') + " FROM t"));
+    std::string nested = "SELECT a FROM t";
+    for (int level = 0; level < 144; ++level) nested = "SELECT * FROM (" + nested + ") d";
+    EXPECT_NO_THROW(parse(nested));
+    std::string with = "WITH c0 AS (SELECT a FROM t)";
+    for (int item = 1; item < 505; ++item)
+        with += ", c" + std::to_string(item) + " AS (SELECT a FROM t)";
+    EXPECT_NO_THROW(parse(with + " SELECT * FROM c0"));
+}
+
 TEST_F(SelectTree, DeepNestingIsACleanError) {
     const std::string depth(5000, '(');
     const std::string close(5000, ')');

@@ -105,6 +105,27 @@ TEST_F(Variables, ReplaceVariablesRaisesAndNeverShortens) {
     }
 }
 
+// A user's filter keeps what names no variable ("@" in an e-mail address).
+TEST_F(Variables, ReplaceVariablesKeepingUnknownNames) {
+    SetVariable("EMPRESA", "7");
+    SetVariable("VACIA", "");
+    const struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"=@EMPRESA", "=7"},
+        {"ana@correo.es", "ana@correo.es"},
+        {"@VACIA|x", "|x"},
+        {"a@@empresa@b", "a@7@b"},
+        {"fin@", "fin@"},
+        {"@FECHA_ACTUAL(+1//)", "2026-03-16"},
+        {"@FECHA_ACTUAL", "@FECHA_ACTUAL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceVariables(c.text, UnknownVariable::Keep), c.result) << c.text;
+    EXPECT_THROW(ReplaceVariables("@FECHA_ACTUAL(1/1", UnknownVariable::Keep), Exception);
+}
+
 TEST_F(Variables, AttachedObjectsAreSharedAndFreedWhenReleased) {
     auto first = std::make_shared<Tracked>();
     std::weak_ptr<Tracked> firstSeen = first;

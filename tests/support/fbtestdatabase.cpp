@@ -97,11 +97,16 @@ std::string FbTestDatabase::Password() {
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT: the sanitizer's hook
     return "leak:__gconv_open\nleak:__gconv_lookup_cache\nleak:libtommath.so\n";
 }
-//
-// The leak check also walks every thread's dynamic thread-local storage, and
-// with the client library's threads it meets stale entries whose addresses
-// are not memory (a crash of the checker, not a report); it leaves that
-// storage alone.
 extern "C" const char* __lsan_default_options() {  // NOLINT: the sanitizer's hook
-    return "print_suppressions=0:intercept_tls_get_addr=0";
+    return "print_suppressions=0";
+}
+
+// The engine also loads and unloads modules while a test runs (ICU and the
+// character-set library when a UTF8 or UNICODE_FSS column is created,
+// released with the attachment), beyond the exit-time pinning above. With
+// AddressSanitizer's interception of the dynamic TLS lookup, LeakSanitizer's
+// final scan reads their stale TLS ranges and crashes in a test that passed.
+// The interception only serves dynamic TLS, which none of our code uses.
+extern "C" const char* __asan_default_options() {  // NOLINT: the sanitizer's hook
+    return "intercept_tls_get_addr=0";
 }

@@ -1,0 +1,237 @@
+#include "actualizarfichero.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "datetext.h"
+#include "datetime.h"
+#include "exception.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "savefile.h"
+#include "trace.h"
+#include "utf8.h"
+#include "zorbaseutils.h"
+
+namespace zor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSelectFile =
+    "select EJEC_VERSION, EJEC_FECHA, EJEC_BINARY from EJECUTABLES where EJEC_NOMBRE = "
+    ":EJEC_NOMBRE";
+// The dependents by parameter: a name is never spliced into the text.
+const char* const kSelectDependents =
+    "select EJEC_NOMBRE from EJECUTABLES where DEPENDE_DE = :DEPENDE_DE order by EJEC_NOMBRE";
+const char* const kCannotWriteFolder = "NO SE PUEDE ACTUALIZAR EL EJECUTABLE EN LA CARPETA ";
+const char* const kDependentFailed = "Error al actualizar el fichero ";
+const char* const kCorruptCopy = "La copia guardada del fichero está dañada: ";
+const char* const kCannotReadSource = "No se puede leer el fichero ";
+const char* const kDatePattern = "dd/mm/yyyy hh:nn:ss";
+// Dates this close count as the same.
+constexpr double kSameDate = 10.0 / 86400.0;
+constexpr std::size_t kInflateBlock = 4096;
+
+// The file's modification time as a local date and time.
+TDateTime FileDate(const fs::path& file) {
+    const auto system = std::chrono::file_clock::to_sys(fs::last_write_time(file));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                           EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0));
+}
+
+void SetFileDate(const fs::path& file, TDateTime date) {
+    const DateParts day = DecodeDate(date);
+    const TimeParts time = DecodeTime(date);
+    std::tm local{};
+    local.tm_year = day.year - 1900;
+    local.tm_mon = day.month - 1;
+    local.tm_mday = day.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    const auto system = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(system));
+}
+
+// The file in folder whose name is name in any case; the name as given
+// when there is none.
+fs::path LocalFile(const fs::path& folder, const std::string& name, const std::string& upperName) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (Utf8UpperCase(entry.path().filename().string()) == upperName) return entry.path();
+    }
+    return folder / name;
+}
+
+// The stored copy, which must be one complete zlib stream.
+std::string Inflate(const std::vector<uint8_t>& compressed, const std::string& name) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) throw Exception(kCorruptCopy + name);
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    std::string content;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const std::size_t done = content.size();
+        content.resize(done + kInflateBlock);
+        stream.next_out = reinterpret_cast<Bytef*>(content.data() + done);
+        stream.avail_out = static_cast<uInt>(kInflateBlock);
+        status = inflate(&stream, Z_NO_FLUSH);
+        content.resize(done + kInflateBlock - stream.avail_out);
+        // No progress with input left over is a truncated stream.
+        if (status == Z_BUF_ERROR ||
+            (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
+            break;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) throw Exception(kCorruptCopy + name);
+    return content;
+}
+
+// A new program file can be run; one replaced keeps its permissions.
+void Write(const fs::path& file, const std::string& content) {
+    const bool existed = fs::exists(file);
+    SaveFile(file.string(), content);
+    if (!existed) {
+        using fs::perms;
+        fs::permissions(file, perms::owner_all | perms::group_read | perms::group_exec |
+                                  perms::others_read | perms::others_exec);
+    }
+}
+
+std::string ReadSourceFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) throw Exception(kCannotReadSource + file.string());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct StoredFile {
+    std::string version;
+    TDateTime date = 0;
+    std::vector<uint8_t> bytes;
+};
+
+std::optional<StoredFile> ReadStoredFile(FbTransaction& transaction, const std::string& upperName) {
+    FbStatement select(transaction.DefaultDatabase(), &transaction);
+    select.SetSQL(kSelectFile);
+    select.ParamByName("EJEC_NOMBRE").SetAsString(upperName);
+    select.ExecQuery();
+    if (select.Eof()) return std::nullopt;
+    StoredFile stored;
+    stored.version = select.Fields(0).AsString();
+    stored.date = select.Fields(1).AsDateTime();
+    stored.bytes = select.Fields(2).AsBytes();
+    select.Close();
+    return stored;
+}
+
+std::vector<std::string> Dependents(FbTransaction& transaction, const std::string& upperName) {
+    FbStatement select(transaction.DefaultDatabase(), &transaction);
+    select.SetSQL(kSelectDependents);
+    select.ParamByName("DEPENDE_DE").SetAsString(upperName);
+    std::vector<std::string> names;
+    for (select.ExecQuery(); !select.Eof(); select.Next())
+        names.push_back(select.Fields(0).AsString());
+    return names;
+}
+
+}  // namespace
+
+int ActualizarFichero(const std::string& fileName, const std::string& sourceFolder,
+                      const std::string& targetFolder, FbTransaction& transaction, bool skipTable,
+                      bool skipDependents) {
+    const std::string name = fs::path(fileName).filename().string();
+    const std::string upperName = Utf8UpperCase(name);
+    const fs::path local = LocalFile(targetFolder, name, upperName);
+    const bool localExists = fs::exists(local);
+
+    const std::string localVersion = localExists ? GetFileVers(local.string()) : std::string();
+    Trace(tlTrace, "Versión de " + local.string() + ": " + localVersion);
+    const bool byDate = localVersion.empty();
+    TDateTime localDate = EncodeDate(1900, 1, 1);
+    if (byDate) {
+        Trace(tlTrace, "El fichero actual no existe o no lleva información de versión.");
+        if (localExists) localDate = FileDate(local);
+        Trace(tlTrace, "Fecha del fichero local (01/01/1900=no existe): " +
+                           FormatDateTime(kDatePattern, localDate));
+    }
+
+    Trace(tlTrace, "Abrir la tabla EJECUTABLES...");
+    std::optional<StoredFile> stored;
+    if (!skipTable) stored = ReadStoredFile(transaction, upperName);
+    if (stored)
+        Trace(tlTrace, "...tabla EJECUTABLES abierto");
+    else
+        Trace(tlTrace, "...tabla EJECUTABLES *NO* abierto (o no existe el ejecutable " + upperName);
+
+    const fs::path source = fs::path(sourceFolder) / name;
+    TDateTime serverDate = 0;
+    std::string serverVersion;
+    if (stored) {
+        serverDate = stored->date;
+        serverVersion = stored->version;
+    } else if (!sourceFolder.empty() && fs::is_regular_file(source)) {
+        if (byDate)
+            serverDate = FileDate(source);
+        else
+            serverVersion = GetFileVers(source.string());
+    } else {
+        return -1;
+    }
+
+    bool update;
+    if (byDate) {
+        Trace(tlTrace,
+              "Fecha fichero local: " + FormatDateTime(kDatePattern, localDate) +
+                  " / Fecha fichero servidor: " + FormatDateTime(kDatePattern, serverDate));
+        update = !localExists || std::fabs(localDate - serverDate) > kSameDate;
+    } else {
+        Trace(tlTrace, "Versión fichero local: " + localVersion +
+                           " / Versión fichero servidor: " + serverVersion);
+        update = localVersion != serverVersion;
+    }
+
+    int result = 0;
+    if (update) {
+        // On Linux a file in use can still be replaced, so only the folder
+        // can refuse.
+        if (!IsDirWritable(targetFolder)) throw Exception(kCannotWriteFolder + targetFolder + ".");
+        if (stored) {
+            Trace(tlTrace, "Copiar fichero de bd...");
+            Write(local, Inflate(stored->bytes, upperName));
+            SetFileDate(local, stored->date);
+        } else {
+            Trace(tlTrace, "Copiar fichero de carpeta...");
+            Write(local, ReadSourceFile(source));
+            fs::last_write_time(local, fs::last_write_time(source));
+        }
+        Trace(tlTrace, "...copiado");
+        result = 1;
+    }
+
+    if (!skipDependents) {
+        for (const std::string& dependent : Dependents(transaction, upperName)) {
+            if (ActualizarFichero(dependent, sourceFolder, targetFolder, transaction, skipTable,
+                                  true) < 0)
+                throw Exception(kDependentFailed + dependent);
+        }
+    }
+    return result;
+}
+
+}  // namespace zor

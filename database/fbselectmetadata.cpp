@@ -1,0 +1,77 @@
+#include "fbselectmetadata.h"
+
+#include "fbdatabase.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "utf8.h"
+
+namespace zor {
+
+namespace {
+
+// The trailing blanks are part of the texts sent.
+const char* const kColumnsSql =
+    "select RDB$FIELD_NAME, RDB$FIELD_POSITION from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+    ":tableName "
+    "UNION ALL select RDB$PARAMETER_NAME as RDB$FIELD_NAME, RDB$PARAMETER_NUMBER from "
+    "RDB$PROCEDURE_PARAMETERS "
+    "where RDB$PROCEDURE_NAME = :procName and RDB$PARAMETER_TYPE = 1 order by 2 ";
+const char* const kInputsSql =
+    "select RDB$PARAMETER_NAME from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = :tableName "
+    "and "
+    "RDB$PARAMETER_TYPE = 0 order by RDB$PARAMETER_NUMBER ";
+
+}  // namespace
+
+FbSelectMetadata::FbSelectMetadata(FbTransaction* transaction) : transaction(transaction) {}
+
+FbSelectMetadata::~FbSelectMetadata() = default;
+
+FbDatabase* FbSelectMetadata::Database() const {
+    return transaction != nullptr ? transaction->DefaultDatabase() : nullptr;
+}
+
+bool FbSelectMetadata::hasDatabase() const {
+    return Database() != nullptr;
+}
+
+bool FbSelectMetadata::hasTransaction() const {
+    return transaction != nullptr;
+}
+
+bool FbSelectMetadata::isConnected() const {
+    return Database() != nullptr && Database()->Connected();
+}
+
+std::vector<std::string> FbSelectMetadata::relationColumns(const std::string& name) {
+    return ReadNames(columnsStatement, kColumnsSql, name);
+}
+
+std::vector<std::string> FbSelectMetadata::procedureInputs(const std::string& name) {
+    return ReadNames(inputsStatement, kInputsSql, name);
+}
+
+std::vector<std::string> FbSelectMetadata::ReadNames(std::unique_ptr<FbStatement>& statement,
+                                                     const char* sql, const std::string& name) {
+    if (!statement) {
+        statement = std::make_unique<FbStatement>(Database(), transaction);
+        statement->SetSQL(sql);
+    }
+    std::vector<std::string> names;
+    for (int index = 0; index < statement->ParamCount(); ++index) {
+        FbParam param = statement->Params(index);
+        // A name longer than the system tables' names can hold names nothing
+        // (and would fail as a truncation).
+        if (Utf8Length(name) > param.Info().Length) return names;
+        param.SetAsString(name);
+    }
+    statement->ExecQuery();
+    while (!statement->Eof()) {
+        names.push_back(statement->Fields(0).AsString());
+        statement->Next();
+    }
+    statement->Close();
+    return names;
+}
+
+}  // namespace zor

@@ -1,0 +1,28 @@
+#include "getexcelpath.h"
+
+#include <filesystem>
+
+#include "variant.h"
+#include "zorregistry.h"
+
+namespace zor {
+
+namespace {
+
+const char* const kExportKey = "VUDEDIDEROZ\\OPCIONES\\EXPORT";
+const char* const kExcelPath = "EXCEL_PATH";
+
+}  // namespace
+
+std::string GetExcelPath(FbTransaction& transaction) {
+    Variant value;
+    if (!RegGetValor(kRegLocalMachine, kExportKey, kExcelPath, value, transaction)) return {};
+    std::string path = value.AsString();
+    if (!std::filesystem::is_regular_file(path)) {
+        RegDelValor(kRegLocalMachine, kExportKey, kExcelPath, transaction);
+        path.clear();
+    }
+    return path;
+}
+
+}  // namespace zor

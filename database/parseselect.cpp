@@ -1,0 +1,220 @@
+#include "parseselect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "exception.h"
+#include "fbdataset.h"
+#include "fbselectmetadata.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "field.h"
+#include "registradepuracion.h"
+#include "trace.h"
+#include "utf8.h"
+#include "zortext.h"
+
+namespace zor {
+
+namespace {
+
+const char* const kNoTransaction =
+    "ParseSelect: La transacción de aIBCustomDataset no está asignada o no está abierta";
+const char* const kMissingEntry = "ParseSelect: Falta la entrada correspondiente para el campo ";
+const char* const kDebugMessage = "EXCEPCION ParseSelect mensaje";
+const char* const kDebugSql = "EXCEPCION ParseSelect sql (";
+// The debug note's length in the database.
+constexpr std::size_t kDebugPiece = 255;
+
+bool IsSelect(const std::string& sql) {
+    std::string start(Trim(std::string_view(sql).substr(0, 6)));
+    std::transform(start.begin(), start.end(), start.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return start == "SELECT";
+}
+
+bool TransactionActive(ParseSelectSubject& dataSet, FbTransaction*& transaction) {
+    try {
+        transaction = dataSet.Transaction();
+        return transaction != nullptr && transaction->Active();
+    } catch (...) {
+        transaction = nullptr;
+        return false;
+    }
+}
+
+// Gives each result column its dataset field name: the alias when the
+// column has one, else its name; NAME1, NAME2... when earlier columns took
+// it. Names only accumulate, so the search for a base's free counter goes on
+// from where it last stopped.
+class FieldNamer {
+public:
+    std::string Next(const TZorvoFieldDesc& field) {
+        const std::string& base = !field.AliasName.empty() ? field.AliasName : field.ColumnName;
+        std::string name = base;
+        if (taken.count(name) != 0) {
+            int& counter = nextCounter[base];
+            do name = base + std::to_string(++counter);
+            while (taken.count(name) != 0);
+        }
+        taken.insert(name);
+        return name;
+    }
+
+private:
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> nextCounter;
+};
+
+bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName) {
+    const std::string quoted = "\"" + fieldName + "\"";
+    return fieldName.compare(0, entry.ColumnName.size(), entry.ColumnName) == 0 ||
+           entry.ColumnName == quoted || entry.AliasName == fieldName || entry.AliasName == quoted;
+}
+
+// Every field of the dataset should come from some result column.
+void CheckFields(ParseSelectSubject& dataSet, const TZorvoFieldList& fields,
+                 const std::string& sql) {
+    // Only a list ending in a named column is trusted to describe them all.
+    if (fields.empty() || fields.back()->ColumnName.empty()) return;
+    for (const std::string& fieldName : dataSet.FieldNames()) {
+        const bool found = std::any_of(fields.begin(), fields.end(), [&](const auto& entry) {
+            return !entry->ColumnName.empty() && MatchesField(*entry, fieldName);
+        });
+        if (!found) Trace(tlError, kMissingEntry + fieldName + " en el sql '" + sql + "'");
+    }
+}
+
+void TraceLists(const TZorvoFieldList& fields, const TZorvoTableList& tables,
+                const TZorvoFieldList* params) {
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const TZorvoFieldDesc& field = *fields[index];
+        Trace(tlTrace, "Campo " + std::to_string(index) + ": " + field.TableAlias + "(" +
+                           field.TableName + ")." + field.ColumnName + " as " + field.AliasName);
+    }
+    for (std::size_t index = 0; index < tables.size(); ++index)
+        Trace(tlTrace, "Tabla " + std::to_string(index) + ": " + tables[index]->TableAlias + "(" +
+                           tables[index]->TableName + ")");
+    if (params == nullptr) return;
+    for (std::size_t index = 0; index < params->size(); ++index) {
+        const TZorvoFieldDesc& param = *(*params)[index];
+        Trace(tlTrace, "Parametro " + std::to_string(index) + ": " + param.ColumnName +
+                           " para proc. " + param.TableAlias + "(" + param.TableName + ").");
+    }
+}
+
+// The message, then the statement in pieces the note column can hold, each
+// with the byte position (from 1) where it starts. Failures to record are
+// not the caller's concern.
+void RecordFailure(const std::string& message, const std::string& sql,
+                   FbTransaction* transaction) noexcept {
+    try {
+        RegistraDepuracion(kDebugMessage, Utf8Truncate(message, kDebugPiece), transaction);
+        for (std::size_t start = 0; start < sql.size();) {
+            const std::string_view piece =
+                Utf8Truncate(std::string_view(sql).substr(start), kDebugPiece);
+            RegistraDepuracion(kDebugSql + std::to_string(start + 1) + ")", piece, transaction);
+            start += piece.size();
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+std::string FbStatementSubject::SelectSQL() {
+    return statement.SQL();
+}
+
+FbTransaction* FbStatementSubject::Transaction() {
+    return statement.Transaction();
+}
+
+std::vector<std::string> FbStatementSubject::FieldNames() {
+    // An unprepared statement has no columns yet.
+    std::vector<std::string> names;
+    if (!statement.Prepared()) return names;
+    for (int index = 0; index < statement.FieldCount(); ++index)
+        names.push_back(statement.Fields(index).Name());
+    return names;
+}
+
+std::string FbDataSetSubject::SelectSQL() {
+    return dataSet.SelectSQL();
+}
+
+FbTransaction* FbDataSetSubject::Transaction() {
+    return dataSet.Transaction();
+}
+
+std::vector<std::string> FbDataSetSubject::FieldNames() {
+    std::vector<std::string> names;
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        const Field& field = dataSet.Fields(index);
+        if (field.Kind != FieldKind::Calculated) names.push_back(field.FieldName());
+    }
+    return names;
+}
+
+bool ParseSelect(ParseSelectSubject* dataSet, TZorvoFieldList* selectedFields,
+                 TZorvoTableList* selectedTables, TZorvoFieldList* procParams) {
+    if (selectedFields == nullptr || selectedTables == nullptr) return false;
+    selectedFields->clear();
+    selectedTables->clear();
+    if (procParams != nullptr) procParams->clear();
+    if (dataSet == nullptr) return false;
+
+    // Declared before the session: the tree, freed with the session, refers
+    // to it.
+    std::unique_ptr<FbSelectMetadata> metadata;
+    SelectParserSession session;
+    std::string sql;
+    try {
+        sql = dataSet->SelectSQL();
+    } catch (...) {
+        // Nothing to analyse, and no failure leaves the lock.
+        return false;
+    }
+    if (!IsSelect(sql)) return false;
+    Trace(tlTrace, "ParseSelect(" + sql + ")");
+    FbTransaction* transaction = nullptr;
+    try {
+        if (!TransactionActive(*dataSet, transaction)) throw Exception(kNoTransaction);
+        metadata = std::make_unique<FbSelectMetadata>(transaction);
+        TSelectParserUserData context(*metadata);
+        TSelectExpr& root = session.Parse(context, sql);
+        FieldNamer namer;
+        for (int index = 0; index < root.SelectedFieldCount(); ++index) {
+            auto field = std::make_unique<TZorvoFieldDesc>(*root.GetSelectedField(index));
+            field->FieldName = namer.Next(*field);
+            selectedFields->push_back(std::move(field));
+        }
+        for (int index = 0; index < root.SelectedTableCount(); ++index)
+            selectedTables->push_back(
+                std::make_unique<TZorvoTableDesc>(*root.GetSelectedTable(index)));
+        if (procParams != nullptr) {
+            for (int index = 0; index < root.ProcParamCount(); ++index)
+                procParams->push_back(std::make_unique<TZorvoFieldDesc>(*root.GetProcParam(index)));
+        }
+        CheckFields(*dataSet, *selectedFields, sql);
+        Trace(tlTrace, "SelectParser success: " + sql);
+        return true;
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const Exception*>(&error);
+        const std::string message = own != nullptr ? own->Message() : std::string(error.what());
+        Trace(tlError, message);
+        Trace(tlInfo, sql);
+        TraceLists(*selectedFields, *selectedTables, procParams);
+        selectedFields->clear();
+        selectedTables->clear();
+        if (procParams != nullptr) procParams->clear();
+        if (transaction != nullptr && transaction->Active())
+            RecordFailure(message, sql, transaction);
+        return false;
+    }
+}
+
+}  // namespace zor

@@ -1,0 +1,444 @@
+#include "zorfilter.h"
+
+#include <array>
+#include <vector>
+
+#include "dataset.h"
+#include "exception.h"
+#include "filtertraits.h"
+#include "utf8.h"
+#include "zorvariables.h"
+
+namespace zor {
+
+namespace {
+
+enum class ValueKind { Text, Numeric, Date };
+
+ValueKind KindOf(FieldType type) {
+    switch (type) {
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Largeint:
+        case FieldType::Boolean:
+        case FieldType::Float:
+        case FieldType::BCD:
+            return ValueKind::Numeric;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            return ValueKind::Date;
+        default:
+            return ValueKind::Text;
+    }
+}
+
+[[noreturn]] void Refuse() {
+    throw Exception(std::string(kFiltroIncorrecto));
+}
+
+// The accent- and case-insensitive form of a text column. ES_ES_CI_AI
+// exists for ISO8859_1 only, and a WIN1252 value holding a character
+// ISO8859_1 lacks (€, curly quotes, Š, Œ...) made a direct cast fail the
+// whole fetch. Going through OCTETS reads the column's bytes as ISO8859_1
+// instead: the 0x80-0x9F characters become controls that never fail, every
+// Latin-1 letter keeps its place, and "ñ" stays apart from "n".
+std::string CollatedColumn(const FilterColumn& column, std::string_view columnSQL) {
+    std::string type;
+    if (column.type == FieldType::String && column.size > 0)
+        type = "VARCHAR(" + std::to_string(column.size) + ")";
+    else if (column.type == FieldType::Memo)
+        type = "BLOB SUB_TYPE TEXT";
+    else
+        return std::string(columnSQL);
+    return "CAST(CAST(" + std::string(columnSQL) + " AS " + type + " CHARACTER SET OCTETS) AS " +
+           type + " CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI";
+}
+
+// A literal holding a character that ISO8859_1 lacks cannot be compared
+// with the collated column: the server would fail converting the literal.
+bool FitsLatin1(std::string_view text) {
+    for (std::size_t offset = 0; offset < text.size();) {
+        char32_t codePoint = 0;
+        offset += DecodeUtf8(text, offset, codePoint);
+        if (codePoint > 0xFF) return false;
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 0x7F) return false;
+    return true;
+}
+
+std::string QuotedText(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    for (const char c : text) {
+        result += c;
+        if (c == '\'') result += '\'';
+    }
+    return result;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "-" then digits with at most one "." between digits; at most 18 digits,
+// so that any numeric column's comparison reads it.
+bool IsFilterNumber(std::string_view text) {
+    std::size_t index = 0;
+    if (index < text.size() && text[index] == '-') ++index;
+    int digits = 0;
+    bool point = false;
+    bool digitBefore = false;
+    for (; index < text.size(); ++index) {
+        const char c = text[index];
+        if (IsDigit(c)) {
+            ++digits;
+            digitBefore = true;
+        } else if (c == '.' && !point) {
+            point = true;
+            if (index + 1 >= text.size() || !IsDigit(text[index + 1])) return false;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore && digits <= 18;
+}
+
+// Reads up to maxDigits digits (at least one) as a number.
+bool ReadNumber(std::string_view& text, int maxDigits, int& value) {
+    int count = 0;
+    value = 0;
+    while (!text.empty() && IsDigit(text.front()) && count < maxDigits) {
+        value = value * 10 + (text.front() - '0');
+        text.remove_prefix(1);
+        ++count;
+    }
+    return count > 0 && (text.empty() || !IsDigit(text.front()));
+}
+
+bool Skip(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool ValidDate(int year, int month, int day) {
+    static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    return day <= days[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+}
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// "d/m/y" (a two-digit year below 70 is 20yy, else 19yy) or "yyyy-mm-dd".
+bool ReadDate(std::string_view& text, std::string& iso) {
+    int first = 0, month = 0, last = 0;
+    const std::string_view start = text;
+    int year = 0, day = 0;
+    if (ReadNumber(text, 4, first) && start.size() - text.size() == 4 && Skip(text, '-')) {
+        if (!ReadNumber(text, 2, month) || !Skip(text, '-') || !ReadNumber(text, 2, last))
+            return false;
+        year = first;
+        day = last;
+    } else {
+        text = start;
+        if (!ReadNumber(text, 2, first) || !Skip(text, '/') || !ReadNumber(text, 2, month) ||
+            !Skip(text, '/'))
+            return false;
+        const std::size_t before = text.size();
+        if (!ReadNumber(text, 4, last)) return false;
+        const std::size_t yearDigits = before - text.size();
+        if (yearDigits == 2)
+            year = last < 70 ? 2000 + last : 1900 + last;
+        else if (yearDigits == 4)
+            year = last;
+        else
+            return false;
+        day = first;
+    }
+    if (!ValidDate(year, month, day)) return false;
+    const std::string yearText = std::to_string(year);
+    iso = std::string(4 - yearText.size(), '0') + yearText + "-" + TwoDigits(month) + "-" +
+          TwoDigits(day);
+    return true;
+}
+
+// "h:n" or "h:n:s".
+bool ReadTime(std::string_view& text, std::string& iso) {
+    int hour = 0, minute = 0, second = 0;
+    if (!ReadNumber(text, 2, hour) || !Skip(text, ':') || !ReadNumber(text, 2, minute))
+        return false;
+    if (Skip(text, ':') && !ReadNumber(text, 2, second)) return false;
+    if (hour > 23 || minute > 59 || second > 59) return false;
+    iso = TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+    return true;
+}
+
+// The value as an ISO literal of the column's type; nothing when it is none.
+bool DateLiteral(FieldType type, std::string_view value, std::string& literal) {
+    std::string_view text = TrimBlanks(value);
+    std::string date, time;
+    bool ok = false;
+    if (type == FieldType::Time) {
+        ok = ReadTime(text, time);
+        literal = time;
+    } else {
+        ok = ReadDate(text, date);
+        literal = date;
+        if (ok && type == FieldType::DateTime && Skip(text, ' ')) {
+            while (Skip(text, ' ')) {
+            }
+            ok = ReadTime(text, time);
+            literal += " " + time;
+        }
+    }
+    if (!ok || !text.empty()) return false;
+    literal = "'" + literal + "'";
+    return true;
+}
+
+// Step 2 of the translation: "," is "|", "*" is "&", and each range "a..b"
+// becomes ">=a&<=b".
+std::string RewriteSeparatorsAndRanges(std::string_view filter) {
+    std::string text(filter);
+    for (char& c : text) {
+        if (c == ',') c = '|';
+        if (c == '*') c = '&';
+    }
+    std::size_t position = 0;
+    while ((position = text.find("..", position)) != std::string::npos) {
+        const std::size_t separator = text.find_last_of("&|", position == 0 ? 0 : position - 1);
+        const std::size_t start =
+            (separator == std::string::npos || position == 0) ? 0 : separator + 1;
+        const std::string before = text.substr(start, position - start);
+        const std::string after = text.substr(position + 2);
+        std::string range = before.empty() ? "" : ">=" + before + "&";
+        range += "<=";
+        const std::size_t resume = start + range.size();
+        text = text.substr(0, start) + range + after;
+        position = resume;
+    }
+    return text;
+}
+
+const std::string_view kNotLikeMark = "\xC2\xBF";  // "¿"
+
+bool IsOperatorChar(char c) {
+    return c == '<' || c == '=' || c == '>';
+}
+
+bool ValidOperator(std::string_view op) {
+    return op.empty() || op == "<" || op == ">" || op == "=" || op == "<=" || op == ">=" ||
+           op == "<>";
+}
+
+// One condition on the column, between joiners: the user's operator and
+// one value, rendered for both forms.
+struct Term {
+    std::string joiner;  // "", " and ", " or "
+    std::string op;      // as the user typed it
+    bool hasValue = false;
+    bool plainColumn = false;  // not through the collated form
+    std::string sql;           // what follows the column
+    std::string client;
+};
+
+class Translator {
+public:
+    Translator(const FilterColumn& column, bool ignoreCase)
+        : column_(column),
+          kind_(KindOf(column.type)),
+          collate_(column.firebird && ignoreCase && !column.codigo) {
+        terms_.emplace_back();
+    }
+
+    void Scan(std::string_view text) {
+        bool afterMark = false;  // the previous character was <, =, >, ? or ¿
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            const bool notLikeMark = text.substr(index, 2) == kNotLikeMark;
+            const char c = text[index];
+            const bool blankAsWildcard = c == ' ' && !open_ && (index == 0 || !afterMark);
+            afterMark = notLikeMark || c == '?' || IsOperatorChar(c);
+            if (notLikeMark) {
+                CloseValue();
+                if (notLike_) {
+                    ValueChar(text.substr(index, 2));
+                } else {
+                    notLike_ = true;
+                }
+                ++index;
+            } else if (c == '?' || blankAsWildcard) {
+                CloseValue();
+                if (wildcard_)
+                    ValueChar(text.substr(index, 1));
+                else
+                    wildcard_ = true;
+            } else if (c == '&' || c == '|') {
+                CloseValue();
+                EndTerm();
+                terms_.emplace_back();
+                terms_.back().joiner = c == '&' ? " and " : " or ";
+            } else if (IsOperatorChar(c)) {
+                CloseValue();
+                if (Current().hasValue) Refuse();
+                Current().op += c;
+                operatorGiven_ = true;
+            } else {
+                ValueChar(text.substr(index, 1));
+            }
+        }
+        CloseValue();
+        EndTerm();
+    }
+
+    std::string Result(std::string_view columnSQL) const {
+        const std::string collated =
+            collate_ ? CollatedColumn(column_, columnSQL) : std::string(columnSQL);
+        std::string result;
+        for (const Term& term : terms_) {
+            result += term.joiner;
+            if (column_.firebird) {
+                result += term.plainColumn ? std::string(columnSQL) : collated;
+                result += term.sql;
+            } else {
+                result += "[" + std::string(columnSQL) + "]" + term.client;
+            }
+        }
+        return result;
+    }
+
+private:
+    Term& Current() { return terms_.back(); }
+
+    void ValueChar(std::string_view c) {
+        if (!open_) StartValue();
+        value_ += c;
+    }
+
+    void StartValue() {
+        Term& term = Current();
+        if (term.hasValue || !ValidOperator(term.op)) Refuse();
+        percent_ = wildcard_ || notLike_;
+        like_ = percent_ || (!operatorGiven_ && kind_ == ValueKind::Text);
+        if (!operatorGiven_) {
+            if (wildcard_ || (!notLike_ && kind_ == ValueKind::Text))
+                defaultOp_ = " LIKE ";
+            else if (notLike_)
+                defaultOp_ = " NOT LIKE ";
+            else
+                defaultOp_ = "=";
+        } else {
+            defaultOp_.clear();
+        }
+        // A pattern compared with "=" or "<" to a number or a date fails
+        // when the row is read.
+        if (percent_ && operatorGiven_ && kind_ != ValueKind::Text) Refuse();
+        wildcard_ = notLike_ = operatorGiven_ = false;
+        open_ = true;
+        value_.clear();
+    }
+
+    void CloseValue() {
+        if (!open_) return;
+        open_ = false;
+        Term& term = Current();
+        term.hasValue = true;
+        const std::string head = term.op + defaultOp_;
+        const std::string quote = percent_ ? "'%" : "'";
+        const std::string tail = like_ ? "%'" : "'";
+        const bool quoted = like_ || kind_ != ValueKind::Numeric;
+        term.client =
+            head + (quoted ? quote + QuotedText(value_) + tail : std::string(TrimBlanks(value_)));
+        // Two single quotes ask for an empty column.
+        if (!percent_ && value_ == "''" && (term.op.empty() || term.op == "=" || term.op == "<>")) {
+            term.client = head + (quoted ? quote + value_ + tail : value_);
+            term.sql = term.op == "<>" ? " IS NOT NULL" : " IS NULL";
+            term.plainColumn = true;
+            return;
+        }
+        if (!quoted) {
+            const std::string_view number = TrimBlanks(value_);
+            if (!IsFilterNumber(number)) Refuse();
+            term.sql = head + std::string(number);
+            return;
+        }
+        if (kind_ == ValueKind::Date && !like_) {
+            std::string literal;
+            if (!DateLiteral(column_.type, value_, literal)) Refuse();
+            term.sql = head + literal;
+            return;
+        }
+        // A number or a date is matched as its text in ASCII: a pattern
+        // with any other character cannot match and the server refuses it.
+        if (kind_ != ValueKind::Text && !IsAscii(value_)) Refuse();
+        term.sql = head + quote + QuotedText(value_) + tail;
+        term.plainColumn = !FitsLatin1(value_);
+    }
+
+    void EndTerm() {
+        if (!Current().hasValue) Refuse();
+    }
+
+    const FilterColumn& column_;
+    const ValueKind kind_;
+    const bool collate_;
+    std::vector<Term> terms_;
+    // Marks set by the characters before a value, cleared when it starts.
+    bool wildcard_ = false;
+    bool notLike_ = false;
+    bool operatorGiven_ = false;
+    // The open value.
+    bool open_ = false;
+    bool percent_ = false;  // opened with "'%"
+    bool like_ = false;     // closed with "%'"
+    std::string defaultOp_;
+    std::string value_;
+};
+
+}  // namespace
+
+FilterColumn FilterColumnOf(const DataSet& dataSet, const std::string& fieldName) {
+    FilterColumn column;
+    column.firebird = dynamic_cast<const SQLFilteredDataSet*>(&dataSet) != nullptr;
+    if (const Field* field = dataSet.FindField(fieldName)) {
+        column.type = field->DataType();
+        column.size = field->Size;
+        const auto* marked = dynamic_cast<const CodeMarkedField*>(field);
+        column.codigo = marked && marked->Codigo();
+    }
+    return column;
+}
+
+std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL,
+                        std::string_view filter, bool ignoreCase) {
+    // Only registered variables: an "@" typed in an e-mail address stays.
+    const std::string text = ReplaceVariables(filter, UnknownVariable::Keep);
+    if (text.empty()) return {};
+    Translator translator(column, ignoreCase);
+    translator.Scan(RewriteSeparatorsAndRanges(text));
+    return translator.Result(columnSQL);
+}
+
+std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName,
+                        std::string_view columnSQL, std::string_view filter, bool ignoreCase) {
+    return FiltroToSQL(FilterColumnOf(dataSet, fieldName), columnSQL, filter, ignoreCase);
+}
+
+}  // namespace zor

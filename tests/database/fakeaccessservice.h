@@ -1,0 +1,140 @@
+#pragma once
+// A stand-in for the access service on 127.0.0.1 and an ephemeral port: it
+// serves one scripted reply per connection, in order, and records the bytes
+// of each request (the line up to CR LF and, for a "LOCK:" request with a
+// password length, that many bytes more). Header only.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zor::test {
+
+struct FakeReply {
+    enum Kind { Text, Silence, Close };
+    Kind kind = Text;
+    std::string text;  // sent as it is (with its ";")
+
+    static FakeReply Send(std::string text) { return {Text, std::move(text)}; }
+    // Reads the request, answers nothing and keeps the connection open
+    // until the client goes.
+    static FakeReply Silent() { return {Silence, {}}; }
+    // Closes the connection as soon as it is accepted.
+    static FakeReply CloseAtOnce() { return {Close, {}}; }
+};
+
+class FakeAccessService {
+public:
+    explicit FakeAccessService(std::vector<FakeReply> replies) : replies_(std::move(replies)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("FakeAccessService: cannot listen on 127.0.0.1");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+
+    ~FakeAccessService() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    int Port() const { return port_; }
+    // The bytes each accepted connection sent, in order.
+    std::vector<std::string> Requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    int Connections() const { return connections_; }
+
+private:
+    // Waits for input on the socket, giving up when the service stops.
+    bool WaitReadable(int socket) const {
+        while (!stop_) {
+            pollfd wait{socket, POLLIN, 0};
+            if (::poll(&wait, 1, 20) > 0) return true;
+        }
+        return false;
+    }
+
+    void Serve() {
+        for (const FakeReply& reply : replies_) {
+            if (!WaitReadable(listener_)) return;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) return;
+            ++connections_;
+            if (reply.kind != FakeReply::Close) {
+                const std::string request = ReadRequest(client);
+                {
+                    std::lock_guard lock(mutex_);
+                    requests_.push_back(request);
+                }
+                if (reply.kind == FakeReply::Text)
+                    ::send(client, reply.text.data(), reply.text.size(), MSG_NOSIGNAL);
+                else
+                    WaitForClose(client);
+            }
+            ::close(client);
+        }
+    }
+
+    bool ReadByte(int client, std::string& into) const {
+        char byte;
+        if (!WaitReadable(client) || ::recv(client, &byte, 1, 0) != 1) return false;
+        into += byte;
+        return true;
+    }
+
+    std::string ReadRequest(int client) const {
+        std::string request;
+        while (request.size() < 2 || request.compare(request.size() - 2, 2, "\r\n") != 0)
+            if (!ReadByte(client, request)) return request;
+        // "LOCK:name;port;user;n": n password bytes follow the line.
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        const std::string line = request.substr(0, request.size() - 2);
+        for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
+            fields.push_back(line.substr(start, end - start));
+        fields.push_back(line.substr(start));
+        if (line.rfind("LOCK:", 0) == 0 && fields.size() == 4) {
+            const std::size_t count = std::stoul(fields[3]);
+            for (std::size_t i = 0; i < count; ++i)
+                if (!ReadByte(client, request)) break;
+        }
+        return request;
+    }
+
+    void WaitForClose(int client) const {
+        std::string ignored;
+        while (ReadByte(client, ignored)) {
+        }
+    }
+
+    std::vector<FakeReply> replies_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+};
+
+}  // namespace zor::test

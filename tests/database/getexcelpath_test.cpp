@@ -1,0 +1,39 @@
+#include "getexcelpath.h"
+
+#include <gtest/gtest.h>
+
+#include "schemafixture.h"
+#include "tempdir.h"
+#include "testfiles.h"
+#include "zorregistry.h"
+
+namespace zor::test {
+namespace {
+
+const char* const kKey = "VUDEDIDEROZ\\OPCIONES\\EXPORT";
+
+TEST_F(Schema, GetExcelPathKeepsAnExistingFileAndForgetsAStaleOne) {
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    EXPECT_EQ(GetExcelPath(transaction), "");
+
+    TempDir folder;
+    const std::string program = (folder / "soffice").string();
+    WriteFile(program, "#!/bin/sh\n");
+    RegSetValor(kRegLocalMachine, kKey, "EXCEL_PATH", Variant(program), transaction);
+    EXPECT_EQ(GetExcelPath(transaction), program);
+
+    // Stored for another scope only: not this workstation's.
+    RegDelValor(kRegLocalMachine, kKey, "EXCEL_PATH", transaction);
+    RegSetValor(kRegCurrentUser, kKey, "EXCEL_PATH", Variant(program), transaction);
+    EXPECT_EQ(GetExcelPath(transaction), "");
+
+    const std::string gone = (folder / "no-existe").string();
+    RegSetValor(kRegLocalMachine, kKey, "EXCEL_PATH", Variant(gone), transaction);
+    EXPECT_EQ(GetExcelPath(transaction), "");
+    Variant value;
+    EXPECT_FALSE(RegGetValor(kRegLocalMachine, kKey, "EXCEL_PATH", value, transaction));
+}
+
+}  // namespace
+}  // namespace zor::test
