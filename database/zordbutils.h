@@ -2,14 +2,15 @@
 // The database routines every layer above uses: connection texts and
 // identifiers, server information, client components, stored procedures,
 // table and procedure metadata, the condition evaluator and the filter by
-// example, the SELECT analysis entry, the update writer and the debugging
-// notes.
+// example, the SELECT analysis entry, the update writer, the debugging
+// notes and the dataset utilities.
 
 #include "actualizarfichero.h"
 #include "getexcelpath.h"
 #include "parseselect.h"
 #include "registradepuracion.h"
 #include "zorcondition.h"
+#include "zordatasetutils.h"
 #include "zordbcomponents.h"
 #include "zordbidentifiers.h"
 #include "zorfilter.h"

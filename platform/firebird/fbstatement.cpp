@@ -6,6 +6,7 @@
 
 #include "datetext.h"
 #include "fbclient.h"
+#include "fbcodepage.h"
 #include "fbdatabase.h"
 #include "fbsqlparams.h"
 #include "fbvalues.h"
@@ -222,7 +223,27 @@ void FbStatement::SetTransaction(FbTransaction* transaction) {
 
 void FbStatement::SetSQL(std::string sql) {
     Unprepare();
+    if (sql != sql_) rewriter_.reset();
     sql_ = std::move(sql);
+}
+
+uint16_t FbStatement::GetCodePage() const {
+    return database_ ? database_->CodePage() : kCodePageWin1252;
+}
+
+std::string FbStatement::ConvertFromSys(std::string_view text) const {
+    if (!database_) throw Exception(NoDatabaseMessage("ConvertFromSys", "FbStatement"));
+    return database_->ConvertFromSys(text);
+}
+
+std::string FbStatement::ConvertToSys(std::string_view text) const {
+    if (!database_) throw Exception(NoDatabaseMessage("ConvertToSys", "FbStatement"));
+    return database_->ConvertToSys(text);
+}
+
+void FbStatement::SetRewriter(std::unique_ptr<FbSqlRewriter> rewriter) {
+    Unprepare();
+    rewriter_ = std::move(rewriter);
 }
 
 void FbStatement::SetParamCheck(bool check) {
@@ -238,7 +259,9 @@ void FbStatement::Prepare() {
     if (sql_.find_first_not_of(" \t\r\n") == std::string::npos) throw FbError("Empty query");
     Firebird::IAttachment* attachment = database_->CheckedAttachment();
     Firebird::ITransaction* transaction = transaction_->CheckedHandle();
-    SqlWithPositionalParams rewritten = paramCheck_ ? ReplaceNamedParams(sql_) : SqlWithPositionalParams{sql_, {}};
+    const std::string source = rewriter_ ? rewriter_->TextToPrepare(sql_) : sql_;
+    SqlWithPositionalParams rewritten =
+        paramCheck_ ? ReplaceNamedParams(source) : SqlWithPositionalParams{source, {}};
     const std::string text = database_->ConvertFromSys(rewritten.Sql);
     handle_ = fb::Guard([&] {
         return attachment->prepare(&fb::Status(), transaction, static_cast<unsigned>(text.size()), text.c_str(),
