@@ -67,9 +67,11 @@ std::optional<TDateTime> ScanDate(std::string_view text, size_t& pos, const Form
             if (order[i] == 'm') month = numbers[i];
             if (order[i] == 'y') year = numbers[i], yearWidth = widths[i];
         }
+        // The runtime's window: the 100 years from 50 before the current one.
         if (yearWidth <= 2) {
-            year += currentYear / 100 * 100;
-            if (year < currentYear - 50) year += 100;
+            const int windowStart = currentYear - 50;
+            year += windowStart / 100 * 100;
+            if (year < windowStart) year += 100;
         }
     }
     return TryEncodeDate(year, month, day);
