@@ -11,8 +11,9 @@
 
 namespace zor {
 
-// Pattern letters, case-insensitive: d/dd day, m/mm month, yy/yyyy year,
-// h/hh hour, n/nn minute, s/ss second, z/zzz millisecond; "/" and ":" are
+// Pattern letters, case-insensitive: d/dd day, m/mm month (minute right
+// after an hour, as in "hh:mm"), yy/yyyy year, h/hh hour, n/nn minute,
+// s/ss second, z/zzz millisecond; "/" and ":" are
 // the settings' separators; text between single or double quotes is copied;
 // every other character stands for itself.
 std::string FormatDateTime(std::string_view pattern, TDateTime value,

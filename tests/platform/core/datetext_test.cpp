@@ -27,6 +27,8 @@ TEST_F(DateText, FormatDateTimePatterns) {
         {"YYYYMMDD", "20260305"},
         {"dd 'de' mm", "05 de 03"},
         {"\"d\"d", "d5"},
+        {"hh:mm", "08:05"},
+        {"h mm dd/mm", "8 05 05/03"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, value, spanish), c.expected) << c.pattern;
     FormatSettings dotted = spanish;
