@@ -2,13 +2,18 @@
 // filter of a data-entry form does: a 200-line statement and a 50 KB one.
 // Beside them, a bare loop that only counts the brackets of the same text,
 // so the ratio shows what the analysis costs per byte and that it grows
-// linearly. (The server's own prepare of the same statement is the reference
-// the analysis is finally judged against; it needs the embedded engine.)
-#include "zorsqlparser.h"
-
+// linearly; and the embedded engine preparing the same rewritten statement,
+// the reference the analysis is judged against (goal: under a tenth of it).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+
+#include "fbdatabase.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "zorsqlparser.h"
 
 namespace {
 
@@ -33,12 +38,89 @@ std::string Select(int lines, std::size_t bytes) {
     return text;
 }
 
+std::string Rewrite(const std::string& text) {
+    zor::TZorParsedSQL parsed(text);
+    parsed.SetParam(zor::kParamWhere, "USR", "t.CODIGO STARTING WITH 'A'", false);
+    parsed.SetParam(zor::kParamOrderBy, "USR", "t.NOMBRE DESC", true);
+    return parsed.GetModSql();
+}
+
 void ParseAndRewrite(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(Rewrite(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// An embedded database whose tables have every column the statements name,
+// made once for the run.
+struct BenchDatabase {
+    std::filesystem::path file;
+    zor::FbDatabase database;
+    zor::FbTransaction transaction;
+
+    explicit BenchDatabase(int columns) {
+        file = std::filesystem::temp_directory_path() /
+               ("zorbench-sql-" + std::to_string(getpid()) + ".fdb");
+        database.SetDatabaseName(file.string());
+        database.SetLoginPrompt(false);
+        database.AddParam("user_name=SYSDBA");
+        database.AddParam("lc_ctype=WIN1252");
+        database.CreateDatabase();
+        transaction.SetDefaultDatabase(&database);
+        std::string tabla =
+            "create table TABLA (ID integer, ESTADO integer, FECHA date, "
+            "CODIGO varchar(10), NOMBRE varchar(40)";
+        std::string otra = "create table OTRA (ID integer";
+        for (int i = 0; i < columns; ++i) {
+            tabla += ", COL" + std::to_string(i) + " integer";
+            otra += ", NOMBRE" + std::to_string(i) + " varchar(10)";
+        }
+        Run(tabla + ")");
+        Run(otra + ")");
+        Run("create table ESTADOS (ID integer, ACTIVO char(1))");
+        transaction.StartTransaction();
+    }
+
+    ~BenchDatabase() {
+        try {
+            if (transaction.Active()) transaction.Commit();
+            database.DropDatabase();
+        } catch (...) {
+        }
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+
+    void Run(const std::string& sql) {
+        transaction.StartTransaction();
+        zor::FbStatement statement(&database, &transaction);
+        statement.SetSQL(sql);
+        statement.ExecQuery();
+        transaction.Commit();
+    }
+};
+
+const std::string& Bytes50K();
+
+BenchDatabase& Database() {
+    // The 50 KB statement names the most columns.
+    static BenchDatabase database([] {
+        int columns = 0;
+        for (std::size_t at = 0; (at = Bytes50K().find("-- col ", at)) != std::string::npos; ++at)
+            ++columns;
+        return columns;
+    }());
+    return database;
+}
+
+// The server's prepare (and description of parameters and columns) of the
+// rewritten statement, as a dataset's open sends it.
+void ServerPrepare(benchmark::State& state, const std::string& text) {
+    BenchDatabase& bench = Database();
+    zor::FbStatement statement(&bench.database, &bench.transaction);
+    statement.SetSQL(Rewrite(text));
     for (auto _ : state) {
-        zor::TZorParsedSQL parsed(text);
-        parsed.SetParam(zor::kParamWhere, "USR", "t.CODIGO STARTING WITH 'A'", false);
-        parsed.SetParam(zor::kParamOrderBy, "USR", "t.NOMBRE DESC", true);
-        benchmark::DoNotOptimize(parsed.GetModSql());
+        statement.Prepare();
+        statement.Unprepare();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -79,11 +161,19 @@ void BM_BareScan200Lines(benchmark::State& state) {
 void BM_BareScan50KB(benchmark::State& state) {
     BareScan(state, Bytes50K());
 }
+void BM_ServerPrepare200Lines(benchmark::State& state) {
+    ServerPrepare(state, Lines200());
+}
+void BM_ServerPrepare50KB(benchmark::State& state) {
+    ServerPrepare(state, Bytes50K());
+}
 
 }  // namespace
 
 BENCHMARK(BM_ParseAndRewriteOneLine);
 BENCHMARK(BM_ParseAndRewrite200Lines);
 BENCHMARK(BM_BareScan200Lines);
+BENCHMARK(BM_ServerPrepare200Lines);
 BENCHMARK(BM_ParseAndRewrite50KB);
 BENCHMARK(BM_BareScan50KB);
+BENCHMARK(BM_ServerPrepare50KB);

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "fbdatasetdictionary.h"
 #include "stringlist.h"
 #include "variant.h"
 
@@ -149,10 +150,12 @@ private:
     int32_t posicion_ = -1;
 };
 
-class TDicInterno {
+// A dataset holds its dictionary through the client layer's
+// FbDataSetDictionary (see GetDicInterno in zorsqlparam.h).
+class TDicInterno : public FbDataSetDictionary {
 public:
     TDicInterno();
-    ~TDicInterno();
+    ~TDicInterno() override;
     TDicInterno(const TDicInterno&) = delete;
     TDicInterno& operator=(const TDicInterno&) = delete;
 

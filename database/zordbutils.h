@@ -2,8 +2,8 @@
 // The database routines every layer above uses: connection texts and
 // identifiers, server information, client components, stored procedures,
 // table and procedure metadata, the condition evaluator and the filter by
-// example, the SELECT analysis entry, the update writer and the debugging
-// notes.
+// example, the SELECT analysis entry, the update writer, the debugging
+// notes and the dataset utilities.
 
 #include "actualizarfichero.h"
 #include "getexcelpath.h"
@@ -11,6 +11,7 @@
 #include "registradepuracion.h"
 #include "zorcondition.h"
 #include "zordbcomponents.h"
+#include "zordatasetutils.h"
 #include "zordbidentifiers.h"
 #include "zorfilter.h"
 #include "zoribfbdefaultvalues.h"

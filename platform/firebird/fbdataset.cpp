@@ -69,7 +69,10 @@ bool IsUnaliasedDbKey(const FbFieldInfo& column) {
 
 }  // namespace
 
-FbDataSet::FbDataSet() = default;
+FbDataSet::FbDataSet() {
+    refreshConditions_.SetSorted(true);
+    refreshConditions_.SetDuplicates(Duplicates::Ignore);
+}
 
 FbDataSet::~FbDataSet() {
     CloseWhileDestroying();
@@ -182,6 +185,29 @@ FbParam FbDataSet::ParamByName(std::string_view name) {
     return select_.ParamByName(name);
 }
 
+void FbDataSet::SaveParams() {
+    paramValues_.Clear();
+    for (int i = 0; i < select_.ParamCount(); ++i) {
+        const FbParam param = select_.Params(i);
+        paramValues_.AddVariant(param.Name(), param.IsNull() ? Variant::Null() : param.Value());
+    }
+}
+
+void FbDataSet::RestoreParams() {
+    for (int i = 0; i < select_.ParamCount(); ++i) {
+        FbParam param = select_.Params(i);
+        const Variant value = paramValues_.GetValueVar(param.Name());
+        if (value.IsEmpty() || value.IsNull())
+            param.Clear();
+        else
+            param.SetValue(value);
+    }
+}
+
+void FbDataSet::SetDicInterno(std::unique_ptr<FbDataSetDictionary> dictionary) {
+    dicInterno_ = std::move(dictionary);
+}
+
 void FbDataSet::PrepareStatement(FbStatement& statement, const std::string& text) {
     if (statement.SQL() != text) statement.SetSQL(text);
     if (!transaction_->Active()) transaction_->StartTransaction();
@@ -191,6 +217,8 @@ void FbDataSet::PrepareStatement(FbStatement& statement, const std::string& text
 // --- columns -----------------------------------------------------------------------
 
 void FbDataSet::DescribeColumns() {
+    ZTRACE(tlAll, "TIBCustomDataSet.InternalInitFieldDefs(" + Name +
+                      "): Codepage=" + std::to_string(Database()->CodePage()));
     FieldDefs& defs = GetFieldDefs();
     defs.Clear();
     columnSlots_.clear();
@@ -283,6 +311,11 @@ void FbDataSet::InternalClose() {
     rowsFetched_ = 0;
 }
 
+void FbDataSet::DoAfterClose() {
+    if (UnfilterOnClose && Filtered()) SetFiltered(false);
+    DataSet::DoAfterClose();
+}
+
 bool FbDataSet::FetchMore() {
     if (!select_.Open() || select_.Eof()) return false;
     const int chunk = std::max(1, BufferChunks);
@@ -370,6 +403,7 @@ void FbDataSet::InternalPost() {
     DataSet::InternalPost();
     Record& buffer = EditBuffer();
     const bool inserting = State() == DataSetState::Insert;
+    postingInsert_ = inserting;
     const std::string& text = inserting ? InsertText() : ModifyText();
     if (text.empty()) throw FbError(inserting ? kCannotInsert : kCannotUpdate);
     FbStatement& statement = inserting ? insert_ : modify_;
@@ -405,7 +439,7 @@ void FbDataSet::InternalRefresh() {
         if (index) RefreshRecord(CachedRecord(*index));
         return;
     }
-    ReopenCursor(CurrentDBKey(), index ? CachedRecord(*index).values[RowSlot()].AsInt64() : 0);
+    ReopenCursor(CurrentDBKey(), index ? RowNumber(*index) : 0);
 }
 
 void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
@@ -423,7 +457,42 @@ void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
     SetCurrentIndex(target.value_or(0));
 }
 
+// --- values of cached records ---------------------------------------------------------
+
+Variant FbDataSet::GetBufferFieldValue(const Record& record, const Field* field, int column) const {
+    int slot = kSkippedColumn;
+    if (field)
+        slot = field->FieldNo() - 1;
+    else if (column >= 0 && static_cast<std::size_t>(column) < columnSlots_.size())
+        slot = columnSlots_[static_cast<std::size_t>(column)];
+    if (slot == kKeyColumn) return KeyVariant(KeyBytes(record.values[KeySlot()]));
+    if (slot < 0 || static_cast<std::size_t>(slot) >= record.values.size()) return Variant::Null();
+    const Variant& value = record.values[static_cast<std::size_t>(slot)];
+    return value.IsEmpty() ? Variant::Null() : value;
+}
+
+// While inserting, the record before the place the new record takes: the
+// last one when it is appended. Every cached record is visible, as the
+// layer has no cached updates whose deleted records would be hidden.
+Variant FbDataSet::PreviousValue(const Field& field) const {
+    std::size_t place = 0;
+    if (State() == DataSetState::Insert) {
+        place = InsertIndex();
+    } else {
+        const std::optional<std::size_t> index = CurrentIndex();
+        if (!index) return Variant();
+        place = *index;
+    }
+    if (place == 0 || place > CachedCount()) return Variant();
+    return GetBufferFieldValue(CachedRecord(place - 1), &field, -1);
+}
+
 // --- row key and bookmarks -----------------------------------------------------------
+
+std::int64_t FbDataSet::RowNumber(std::size_t index) const {
+    const Variant& row = CachedRecord(index).values[RowSlot()];
+    return row.IsNull() || row.IsEmpty() ? 0 : row.AsInt64();
+}
 
 std::string FbDataSet::CurrentDBKey() const {
     if (State() == DataSetState::Insert) return {};

@@ -18,13 +18,16 @@
 // A plain commit or rollback of the transaction closes the dataset; the
 // retaining forms keep it open on its rows.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "fbdatasetdictionary.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
 #include "filtertraits.h"
+#include "zorvarsl.h"
 
 namespace zor {
 
@@ -87,6 +90,54 @@ public:
     // The select statement itself, for the layers that rewrite it.
     FbStatement& SelectStatement() { return select_; }
 
+    // The select's parameter values by name, kept across a re-preparation:
+    // SaveParams stores them (NULL for a null parameter), RestoreParams gives
+    // each parameter its stored value, NULL when none or null is stored.
+    // Both need the select prepared.
+    const TZorVarSL& ParamValues() const { return paramValues_; }
+    void SaveParams();
+    void RestoreParams();
+
+    // The dictionary layers' data: the data dictionary (owned; a new one
+    // frees the one before) and the key fields' names.
+    FbDataSetDictionary* DicInterno() const { return dicInterno_.get(); }
+    virtual void SetDicInterno(std::unique_ptr<FbDataSetDictionary> dictionary);
+    StringList KeyFieldNames;
+    // Closing the dataset while it is filtered switches the filter off.
+    bool UnfilterOnClose = false;
+    // Whether the post in progress (or the last one) is an insert.
+    bool PostingInsert() const { return postingInsert_; }
+
+    // The value of a column of a cached record: the field's column when a
+    // field is given, else the select's column at `column` (0-based).
+    // Null for a null column or one no record slot holds.
+    Variant GetBufferFieldValue(const Record& record, const Field* field, int column) const;
+    // The field's value in the record before the current one; while
+    // inserting, in the record before the place the new record goes.
+    // Unassigned when there is none.
+    Variant PreviousValue(const Field& field) const;
+
+    // Refresh conditions: texts of name=value pairs separated by ";" (values
+    // optionally between double or single quotes), names being columns of
+    // the select. Queued once each, without regard to case; true when the
+    // text was not queued yet.
+    bool AddRefreshCondition(const std::string& condition);
+    int RefreshConditionCount() const { return refreshConditions_.Count(); }
+    // Splits every queued condition into its pairs and ties each pair to its
+    // select column (1-based), dropping pairs of unknown columns. A
+    // condition left with no pair (an empty text, only unknown names) means
+    // every record: the queue becomes that one empty condition.
+    void ResolveRefreshConditions();
+    // The pairs of a resolved condition; each line's payload is its column.
+    const StringListT<int>& RefreshConditionPairs(int index) const;
+    // Re-reads the cached records that match a queued condition (all pairs
+    // equal, the text read as the column's type) through the refresh
+    // statement; without one, runs the select again and returns to the
+    // current record. True when records were re-read. The queue is emptied
+    // whatever happens.
+    bool RefreshByConditions();
+    void ClearRefreshConditions();
+
     // The current record's row key as 16 hexadecimal digits; empty without
     // a key or for an all-zero one.
     std::string GetDBKey() const;
@@ -114,6 +165,7 @@ public:
 protected:
     void InternalOpen() override;
     void InternalClose() override;
+    void DoAfterClose() override;
     bool FetchMore() override;
     void InternalPost() override;
     void InternalDelete() override;
@@ -133,6 +185,8 @@ protected:
     // Runs the select again and goes back to the record whose row key is
     // dbKey, else to the row number `row`, else to the last row; no events.
     void ReopenCursor(const std::string& dbKey, std::int64_t row);
+    // The row number of a cached record; 0 for one inserted in this session.
+    std::int64_t RowNumber(std::size_t index) const;
     // The row key of the current record as raw bytes; empty when none.
     std::string CurrentDBKey() const;
     // Moves to the record whose row key is `key` (raw bytes), fetching as
@@ -156,6 +210,7 @@ private:
     // Re-reads one record through the refresh statement; false when the
     // server returned no row.
     bool RefreshRecord(Record& record);
+    bool MatchesRefreshCondition(const Record& record);
     void Bind(FbTransaction* transaction);
 
     FbTransaction* transaction_ = nullptr;
@@ -169,7 +224,12 @@ private:
     std::vector<bool> computed_;  // per field definition
     bool described_ = false;
     bool needsRefresh_ = false;
+    bool postingInsert_ = false;
     std::int64_t rowsFetched_ = 0;
+    TZorVarSL paramValues_;
+    std::unique_ptr<FbDataSetDictionary> dicInterno_;
+    // Condition text -> its resolved pairs.
+    StringListT<std::unique_ptr<StringListT<int>>> refreshConditions_;
 };
 
 }  // namespace zor

@@ -222,7 +222,13 @@ void FbStatement::SetTransaction(FbTransaction* transaction) {
 
 void FbStatement::SetSQL(std::string sql) {
     Unprepare();
+    if (sql != sql_) rewriter_.reset();
     sql_ = std::move(sql);
+}
+
+void FbStatement::SetRewriter(std::unique_ptr<FbSqlRewriter> rewriter) {
+    Unprepare();
+    rewriter_ = std::move(rewriter);
 }
 
 void FbStatement::SetParamCheck(bool check) {
@@ -238,7 +244,9 @@ void FbStatement::Prepare() {
     if (sql_.find_first_not_of(" \t\r\n") == std::string::npos) throw FbError("Empty query");
     Firebird::IAttachment* attachment = database_->CheckedAttachment();
     Firebird::ITransaction* transaction = transaction_->CheckedHandle();
-    SqlWithPositionalParams rewritten = paramCheck_ ? ReplaceNamedParams(sql_) : SqlWithPositionalParams{sql_, {}};
+    const std::string source = rewriter_ ? rewriter_->TextToPrepare(sql_) : sql_;
+    SqlWithPositionalParams rewritten =
+        paramCheck_ ? ReplaceNamedParams(source) : SqlWithPositionalParams{source, {}};
     const std::string text = database_->ConvertFromSys(rewritten.Sql);
     handle_ = fb::Guard([&] {
         return attachment->prepare(&fb::Status(), transaction, static_cast<unsigned>(text.size()), text.c_str(),

@@ -10,6 +10,7 @@
 // "Cursor is closed".
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,6 +155,18 @@ private:
     int index_;
 };
 
+// Supplies the text a statement prepares in place of its own: the database
+// layer's rewrite of a select with the user's conditions and sort. The
+// statement owns it and drops it when its text changes, since a rewrite
+// belongs to one text.
+class FbSqlRewriter {
+public:
+    virtual ~FbSqlRewriter() = default;
+    // The text to prepare for the statement text sql (sql itself when
+    // nothing is rewritten). May raise; the prepare then fails with it.
+    virtual std::string TextToPrepare(const std::string& sql) = 0;
+};
+
 class FbStatement : public FbTransactionUser {
 public:
     explicit FbStatement(FbDatabase* database = nullptr, FbTransaction* transaction = nullptr);
@@ -170,8 +183,14 @@ public:
     void SetTransaction(FbTransaction* transaction);
 
     const std::string& SQL() const { return sql_; }
-    // A new text unprepares the statement.
+    // A new text unprepares the statement; a different one also drops the
+    // rewriter.
     void SetSQL(std::string sql);
+
+    // The rewriter whose text is prepared instead of SQL(); none by default.
+    // Setting one unprepares the statement.
+    FbSqlRewriter* Rewriter() const { return rewriter_.get(); }
+    void SetRewriter(std::unique_ptr<FbSqlRewriter> rewriter);
 
     // Whether ":name" is read as a parameter (on by default). Off for DDL
     // whose procedure bodies use ":variable".
@@ -183,7 +202,7 @@ public:
     bool Prepared() const { return handle_ != nullptr; }
     void Unprepare() noexcept;
     FbStatementType StatementType();
-    // The text sent to the server (":name" rewritten).
+    // The text sent to the server (the rewriter's, ":name" rewritten).
     const std::string& PreparedSQL() const { return preparedSql_; }
 
     // Parameters; reading them prepares the statement.
@@ -238,6 +257,7 @@ private:
     FbDatabase* database_ = nullptr;
     FbTransaction* transaction_ = nullptr;
     std::string sql_;
+    std::unique_ptr<FbSqlRewriter> rewriter_;
     std::string preparedSql_;
     Firebird::IStatement* handle_ = nullptr;
     Firebird::IMessageMetadata* inputMeta_ = nullptr;

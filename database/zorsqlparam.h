@@ -1,0 +1,36 @@
+#pragma once
+// The parsed statement a Firebird statement keeps, and the user's conditions
+// and sort on a dataset's select. The client layer prepares a statement's
+// rewriter text instead of its own (FbSqlRewriter); here the rewriter is the
+// statement's TZorParsedSQL, so once it carries entries the server receives
+// the rewritten select while the statement text stays as it was written.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fbdataset.h"
+#include "fbstatement.h"
+#include "zordbdic.h"
+#include "zorsqlparser.h"
+
+namespace zor {
+
+// The statement's parsed text, built on first use (EZorParser passes out and
+// nothing is kept). A new statement text drops it with its entries.
+TZorParsedSQL& GetParsedSQL(FbStatement& statement);
+
+// Adds a named WHERE condition (kind kParamWhere) or ORDER BY item
+// (kParamOrderBy) to the dataset's select and prepares it again, keeping its
+// parameter values and re-opening it when it was open. False when the server
+// refuses the rewritten text: the entry's old value is back, the dataset is
+// prepared and opened as before. A text that cannot be parsed raises
+// EZorParser and leaves the dataset closed. A dataset that was not prepared
+// stays so; the entry counts from its next prepare.
+bool SetSQLParam(FbDataSet& dataSet, int kind, std::string_view name, std::string_view value,
+                 bool replace);
+
+// The dataset's data dictionary; null when it has none.
+TDicInterno* GetDicInterno(const FbDataSet& dataSet);
+
+}  // namespace zor
