@@ -87,6 +87,11 @@ const StringList& TZorIBStringField::GetOjearDescSql() {
     return BuildOjearDescSql(TransactionOf(GetDataSet()), TableNameOf(GetDataSet()), FieldName());
 }
 
+std::string TZorIBStringField::GetOjearDescripcion() {
+    const std::string sql = GetOjearDescSql().Text();
+    return description_.Describe(*this, StringField::GetAsString(), sql, dynamic_cast<FbDataSet*>(GetDataSet()));
+}
+
 void TZorIBStringField::AssignField(const Field& source) {
     AssignFieldDefinition(*this, source);
     EditMask = source.EditMask;
@@ -113,6 +118,11 @@ void TZorIBMemoField::SetAsString(const std::string& value) {
 
 const StringList& TZorIBMemoField::GetOjearDescSql() {
     return BuildOjearDescSql(TransactionOf(GetDataSet()), TableNameOf(GetDataSet()), FieldName());
+}
+
+std::string TZorIBMemoField::GetOjearDescripcion() {
+    const std::string sql = GetOjearDescSql().Text();
+    return description_.Describe(*this, AsString(), sql, dynamic_cast<FbDataSet*>(GetDataSet()));
 }
 
 void TZorIBMemoField::AssignField(const Field& source) {

@@ -364,5 +364,54 @@ TEST_F(DictFields, AssignFieldCopiesTheDefinitionAndTheDictionarySettings) {
     EXPECT_TRUE(stamp.DelayPost);
 }
 
+// The description beside a code, read through the foreign key of the
+// dataset's table.
+class ValueDescription : public FbClient {
+protected:
+    class Clientes : public FbDataSet, public TZorTableNamed {
+    public:
+        FieldClass GetFieldClass(FieldType type) const override { return ZorFieldClass(type); }
+        std::string GetTableName() const override { return "CLIENTES"; }
+    };
+
+    void SetUp() override {
+        FbClient::SetUp();
+        Execute({
+            "create table PAISES (CODIGO varchar(3) not null primary key, ISO varchar(2), NOMBRE varchar(40))",
+            "create table CLIENTES (CODIGO varchar(10) not null primary key, PAIS varchar(3) references PAISES)",
+            "insert into PAISES values ('ESP', 'ES', 'Espa\xC3\xB1" "a')",
+            "insert into PAISES values ('FRA', 'FR', 'Francia')",
+            "insert into CLIENTES values ('C1', 'ESP')",
+        });
+        clientes.SetDatabase(&database_);
+        clientes.SetTransaction(&transaction_);
+        clientes.SetSelectSQL("select CODIGO, PAIS from CLIENTES");
+        clientes.ModifySQL = "update CLIENTES set PAIS = :PAIS where CODIGO = :OLD_CODIGO";
+        clientes.Open();
+    }
+
+    TZorIBStringField& Pais() { return dynamic_cast<TZorIBStringField&>(clientes.FieldByName("PAIS")); }
+
+    Clientes clientes;
+};
+
+TEST_F(ValueDescription, FollowsTheValueAndTheDescriptionColumn) {
+    Pais().SetOjearDescCampo("NOMBRE");
+    EXPECT_EQ(Pais().GetOjearDescSql().Text(), "select max(NOMBRE) from PAISES where CODIGO = :PAIS\n");
+    EXPECT_TRUE(Pais().VerDescripcion());
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "Espa\xC3\xB1" "a");
+    clientes.Edit();
+    Pais().SetAsString("FRA");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "Francia");
+    // Another description column: the next value is described by the new
+    // statement, not by the one prepared before.
+    Pais().SetOjearDescCampo("ISO");
+    Pais().SetAsString("ESP");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "ES");
+    Pais().SetAsString("XXX");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "");
+    clientes.Cancel();
+}
+
 }  // namespace
 }  // namespace zor::test
