@@ -11,7 +11,8 @@ namespace {
 
 class RollbackIfStarted {
 public:
-    explicit RollbackIfStarted(FbTransaction& transaction) : transaction_(transaction), started_(!transaction.Active()) {
+    explicit RollbackIfStarted(FbTransaction& transaction)
+        : transaction_(transaction), started_(!transaction.Active()) {
         if (started_) transaction_.StartTransaction();
     }
     ~RollbackIfStarted() {
@@ -61,7 +62,8 @@ const std::string& TZorValueDescription::Describe(const Field& field, const std:
         }
     }
     statement_->ExecQuery();
-    if (!statement_->Eof() && statement_->FieldCount() > 0) description_ = statement_->Fields(0).AsString();
+    if (!statement_->Eof() && statement_->FieldCount() > 0)
+        description_ = statement_->Fields(0).AsString();
     statement_->Close();
     return description_;
 }
