@@ -95,7 +95,9 @@ void FbDatabase::Attach(bool create) {
         SetParams(copy);
     }
     const ParameterBlock dpb = BuildDatabaseParameterBlock(params_, codePage_);
-    const std::string path = ConvertFromSys(databaseName_);
+    // The client reads a file name in the locale's code page (the program
+    // runs under the user's UTF-8 locale), not the connection's.
+    const std::string& path = databaseName_;
     attachment_ = fb::Guard([&] {
         return create ? fb::Provider()->createDatabase(&fb::Status(), path.c_str(), static_cast<unsigned>(dpb.size()),
                                                        dpb.data())
