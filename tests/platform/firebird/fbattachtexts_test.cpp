@@ -1,8 +1,8 @@
-// Database files whose path holds characters outside ASCII (a home folder
-// named after its user, "José"): the path is the file system's UTF-8 bytes,
-// whatever the connection's character set. The client reads a file name in
-// the locale's code page, so the test runs under a UTF-8 locale, as the
-// program does under the user's.
+// Attach texts outside ASCII: a database under a home folder named after its
+// user ("José Muñoz"), a user name "MUÑOZ". They go as UTF-8 whatever the
+// connection's character set: the client reads them in the locale's code
+// page, so the tests run under a UTF-8 locale, as the program does under the
+// user's.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,11 @@
 namespace zor::test {
 namespace {
 
-void Configure(FbDatabase& database, const std::filesystem::path& file) {
+void Configure(FbDatabase& database, const std::filesystem::path& file,
+               const std::string& user = FbTestDatabase::User()) {
     database.SetDatabaseName(file.string());
     database.SetLoginPrompt(false);
-    database.AddParam("user_name=" + FbTestDatabase::User());
+    database.AddParam("user_name=" + user);
     database.AddParam("password=embedded");
     database.AddParam("lc_ctype=WIN1252");
 }
@@ -39,7 +40,7 @@ private:
     std::string previous_;
 };
 
-TEST(FbDatabasePath, FileInAFolderNamedOutsideAscii) {
+TEST(FbAttachTexts, FileInAFolderNamedOutsideAscii) {
     Utf8Locale locale;
     TempDir folder;
     const std::filesystem::path home = folder / "José Muñoz";
@@ -60,6 +61,21 @@ TEST(FbDatabasePath, FileInAFolderNamedOutsideAscii) {
     made.Close();
     EXPECT_TRUE(std::filesystem::exists(created));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 2);
+}
+
+TEST(FbAttachTexts, UserNameOutsideAscii) {
+    Utf8Locale locale;
+    FbTestDatabase file;
+    FbDatabase database;
+    Configure(database, file.FilePath(), "MUÑOZ");
+    database.Open();
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    transaction.StartTransaction();
+    FbStatement user(&database, &transaction);
+    user.SetSQL("select CURRENT_USER from RDB$DATABASE");
+    user.ExecQuery();
+    EXPECT_EQ(user.Fields(0).AsString(), "MUÑOZ");
 }
 
 }  // namespace
