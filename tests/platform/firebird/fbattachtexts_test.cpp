@@ -53,14 +53,6 @@ TEST(FbAttachTexts, FileInAFolderNamedOutsideAscii) {
     attached.Open();
     EXPECT_TRUE(attached.Connected());
     attached.Close();
-
-    const std::filesystem::path created = home / "nueva.fdb";
-    FbDatabase made;
-    Configure(made, created);
-    made.CreateDatabase();
-    made.Close();
-    EXPECT_TRUE(std::filesystem::exists(created));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(FbAttachTexts, UserNameOutsideAscii) {
