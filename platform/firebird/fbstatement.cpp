@@ -560,10 +560,11 @@ void FbStatement::ExecQuery() {
             eof_ = !hasRow_;
         } else {
             const bool outputs = !columns_.empty();
-            fb::Guard([&] {
-                handle_->execute(&status, transaction, inputMeta, input.data(), outputs ? outputMeta_ : nullptr,
-                                 outputs ? row_.data() : nullptr);
+            Firebird::ITransaction* after = fb::Guard([&] {
+                return handle_->execute(&status, transaction, inputMeta, input.data(),
+                                        outputs ? outputMeta_ : nullptr, outputs ? row_.data() : nullptr);
             });
+            transaction_->HandleChangedByStatement(after);
             hasRow_ = outputs;
             bof_ = true;
             eof_ = !outputs;
