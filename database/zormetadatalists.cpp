@@ -284,19 +284,20 @@ bool GetForcedWrites(FbTransaction* transaction) {
     const bool startedHere = !transaction->Active();
     if (startedHere) transaction->StartTransaction();
     bool on = false;
-    {
+    bool readable = false;
+    try {
         FbStatement query(database, transaction);
         query.SetSQL(kForcedWritesSql);
         query.ExecQuery();
-        const bool readable = !query.Eof() && !query.Fields(0).IsNull();
+        readable = !query.Eof() && !query.Fields(0).IsNull();
         if (readable) on = query.Fields(0).AsInteger() != 0;
-        query.Close();
-        if (!readable) {
-            if (startedHere) transaction->Commit();
-            throw Exception("No se puede leer el modo 'forced-writes'.");
-        }
+    } catch (...) {
+        // A failed read leaves no transaction of ours behind.
+        if (startedHere) transaction->Rollback();
+        throw;
     }
     if (startedHere) transaction->Commit();
+    if (!readable) throw Exception("No se puede leer el modo 'forced-writes'.");
     return on;
 }
 
