@@ -158,6 +158,11 @@ void LineNumberAtPost(DataSet& dataSet, const std::string& tableName, const std:
 
 }  // namespace
 
+std::string DicTableName(const DataSet& dataSet) {
+    std::string own = PropText(dataSet, "TableName");
+    return own.empty() ? GetTableName(dataSet) : own;
+}
+
 TCampo* FindCampoEnDataSet(const DataSet& dataSet, const std::string& fieldName) {
     TDicInterno* dic = DicOf(dataSet);
     return dic == nullptr ? nullptr : dic->FindCampo(fieldName);
@@ -227,7 +232,7 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
 }
 
 void LeerRelaciones(DataSet& dataSet) {
-    const std::string table = GetTableName(dataSet);
+    const std::string table = DicTableName(dataSet);
     auto* owner = dynamic_cast<DicDataSet*>(&dataSet);
     auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
     if (table.empty() || owner == nullptr || owner->Relations() == nullptr || fb == nullptr) return;
@@ -425,7 +430,7 @@ void AplicarOrdenCampos(DataSet& dataSet) {
 }
 
 void InicRegistro(DataSet& dataSet, bool posting) {
-    const std::string tableName = GetTableName(dataSet);
+    const std::string tableName = DicTableName(dataSet);
     const bool postOnChange = PropBool(dataSet, "PostSoloAlCambiar");
     if (!posting) {
         for (Field* field : std::vector<Field*>(dataSet.FieldList())) {

@@ -33,6 +33,8 @@ void AplicarOrdenCampos(DataSet& dataSet);
 // Initialises the current new record: at creation (posting false) or when
 // it is posted.
 void InicRegistro(DataSet& dataSet, bool posting);
+// The dataset's own table name when it publishes one, else GetTableName.
+std::string DicTableName(const DataSet& dataSet);
 // "#0." and the decimals for a numeric column's scale.
 std::string DicDisplayFormat(int scale, int minScale);
 

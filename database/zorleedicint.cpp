@@ -16,6 +16,7 @@
 #include "trace.h"
 #include "zordatasetutils.h"
 #include "zordbdic.h"
+#include "zordicapply.h"
 #include "zorfilter.h"
 #include "zorlookupsql.h"
 #include "zortext.h"
@@ -157,7 +158,7 @@ private:
         FbDataSetSubject subject(dataSet_);
         ParseSelect(&subject, &dic_.SelectedFields(), &dic_.SelectedTables(), &dic_.ProcParams());
         if (dic_.SelectedFieldCount() == 0) tableOnly_ = true;
-        tableName_ = GetTableName(dataSet_);
+        tableName_ = DicTableName(dataSet_);
         if (!tableName_.empty() || !tableOnly_) return;
         std::string text(Trim(dataSet_.SelectSQL()));
         TokenList words;

@@ -1,0 +1,406 @@
+// The dictionary-driven dataset on the demo database: the dictionary read
+// and applied at open, defaults, line numbers, generators, automatic keys
+// and commit discipline.
+
+#include "zoribdataset.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fbtestdatabase.h"
+#include "fields.h"
+#include "schemafixture.h"
+#include "zorleedicint.h"
+
+namespace zor::test {
+namespace {
+
+// Fields publishing the dictionary settings the application step sets, as
+// the framework's field classes do.
+template <class Base>
+class PublishingField : public Base, public DicPublished {
+public:
+    PublishingField() {
+        for (const char* name : {"VALORPORDEFECTO", "FORZARPOSTALINSERTAR", "DELAYPOST", "OJEARTABLA",
+                                 "OJEARCAMPO", "OJEAREXCLUIR", "OJEARDATOS", "OJEARSQL", "CODIGO", "SINO"})
+            values_[name] = Variant();
+    }
+    bool HasDicProperty(std::string_view name) const override { return values_.count(Key(name)) > 0; }
+    Variant GetDicProperty(std::string_view name) const override {
+        auto found = values_.find(Key(name));
+        return found == values_.end() ? Variant() : found->second;
+    }
+    bool SetDicProperty(std::string_view name, const Variant& value) override {
+        auto found = values_.find(Key(name));
+        if (found == values_.end()) return false;
+        found->second = value;
+        return true;
+    }
+    std::string Prop(const char* name) const {
+        Variant value = GetDicProperty(name);
+        return value.IsEmpty() || value.IsNull() ? "" : value.AsString();
+    }
+
+private:
+    static std::string Key(std::string_view name) {
+        std::string key(name);
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return key;
+    }
+    std::map<std::string, Variant> values_;
+};
+
+using PubString = PublishingField<StringField>;
+using PubInteger = PublishingField<IntegerField>;
+
+std::string Prop(Field& field, const char* name) {
+    Variant value = dynamic_cast<DicPublished&>(field).GetDicProperty(name);
+    return value.IsEmpty() || value.IsNull() ? "" : value.AsString();
+}
+
+class DicDataSet : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        DicFieldClass(FieldType::String) = [] { return std::unique_ptr<Field>(new PubString()); };
+        DicFieldClass(FieldType::Integer) = [] { return std::unique_ptr<Field>(new PubInteger()); };
+        ResetLeeDicIntCache();
+        transaction_.SetDefaultDatabase(&database_);
+    }
+    void TearDown() override {
+        DicFieldClass(FieldType::String) = nullptr;
+        DicFieldClass(FieldType::Integer) = nullptr;
+        Schema::TearDown();
+    }
+    void Bind(TZorIBDataSet& dataSet, const std::string& select) {
+        dataSet.SetDatabase(&database_);
+        dataSet.SetTransaction(&transaction_);
+        dataSet.SetSelectSQL(select);
+    }
+    // This connection's row in Z_CONEXION, so that the form rows apply.
+    void RegisterConnection() {
+        Execute("insert into Z_CONEXION (ID_CONEXION, COD_APLICACION) values (current_connection, 'ZOR')");
+    }
+    FbTransaction transaction_;
+};
+
+TEST_F(DicDataSet, LabelsWidthsPositionsAndVisibilityFromDictionaryThenFormRows) {
+    Execute("update Z_DIC_CAMPOS set ANCHURA = 12, POSICION = 0 where NOMBRE_TABLA = 'SS_LOTE' and "
+            "NOMBRE_CAMPO = 'NOMBRE'");
+    Execute("update Z_DIC_CAMPOS set VISIBLE = 'S' where NOMBRE_TABLA = 'SS_LOTE' and "
+            "NOMBRE_CAMPO = 'CONFIRMADO'");
+    RegisterConnection();
+    const std::string user = FbTestDatabase::User();
+    Execute("update or insert into USUARIO (CODIGO, USUARIO_MENUS) values ('" + user + "', 'JEFE') matching (CODIGO)");
+    // Form rows: the form's, the shared-menus user's, the user's own.
+    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, ANCHURA, "
+            "POS_X, ORDER_BY) values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', 'N', 7, 1, 0)");
+    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, ANCHURA, POS_X) "
+            "values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 8, 1)");
+    Execute("insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
+            "COD_USUARIO, ANCHURA, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 'JEFE', 9, 2)");
+    Execute("insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
+            "COD_USUARIO, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', '" + user + "', 3)");
+
+    TZorIBDataSet lotes;
+    lotes.Name = "dsLote";
+    lotes.OwnerName = "fLotes_2";  // the numeric suffix of a second instance goes
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.Open();
+    TDicInterno& dic = *lotes.Dic();
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "Código");
+    EXPECT_EQ(lotes.FieldByName("NOMBRE").DisplayWidth(), 12);
+    EXPECT_EQ(lotes.FieldByName("NOMBRE").Index(), 0);
+    EXPECT_FALSE(lotes.FieldByName("CONFIRMADO").Visible);  // "S" in z_dic_campos hides
+    EXPECT_TRUE(lotes.FieldByName("SUSPENDIDO").ReadOnly);
+    EXPECT_EQ(lotes.Titulo, "Lotes");
+    // Form level: "N" hides, the form's width; the user's own X beats the
+    // shared user's, whose width beats the form's.
+    EXPECT_FALSE(lotes.FieldByName("CODIGO").Visible);
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayWidth(), 7);
+    EXPECT_EQ(dic.FindCampo("COD_PLAN")->PosX, 3);
+    EXPECT_EQ(lotes.FieldByName("COD_PLAN").DisplayWidth(), 9);
+    EXPECT_TRUE(dic.ExisteDicPersonal);
+    EXPECT_EQ(lotes.KeyFieldNames.Text(), "CODIGO\n");
+}
+
+TEST_F(DicDataSet, OrderByZeroAloneIsNoPersonalDictionary) {
+    RegisterConnection();
+    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, ORDER_BY) "
+            "values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', NULL, 0)");
+    TZorIBDataSet lotes;
+    lotes.Name = "dsLote";
+    lotes.OwnerName = "fLotes";
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.Open();
+    EXPECT_FALSE(lotes.Dic()->ExisteDicPersonal);
+}
+
+TEST_F(DicDataSet, ProtectionOwnRowThenPublicThenNone) {
+    const std::string user = FbTestDatabase::User();
+    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+            "values ('SS_LOTE', 'NOMBRE', 'PUBLIC', 'S', 'N')");
+    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+            "values ('SS_LOTE', 'NOMBRE', '" + user + "', 'N', 'S')");
+    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+            "values ('SS_LOTE', 'COD_PLAN', 'PUBLIC', 'S', 'N')");
+    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA, "
+            "CONDICION) values ('SS_LOTE', 'MAX_NRO_SUSPENDIDO', 'PUBLIC', 'S', 'N', 'CODIGO = ''1''')");
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE order by CODIGO");
+    lotes.Open();
+    TDicInterno& dic = *lotes.Dic();
+    EXPECT_TRUE(dic.FindCampo("NOMBRE")->ProtegerLectura);  // own row
+    EXPECT_FALSE(dic.FindCampo("NOMBRE")->ProtegerEscritura);
+    EXPECT_FALSE(lotes.FieldByName("NOMBRE").ReadOnly);
+    EXPECT_TRUE(dic.FindCampo("COD_PLAN")->ProtegerEscritura);  // PUBLIC
+    EXPECT_TRUE(lotes.FieldByName("COD_PLAN").ReadOnly);
+    EXPECT_FALSE(dic.FindCampo("CONFIRMADO")->ProtegerEscritura);  // none
+    // With a condition, protection follows the record.
+    EXPECT_FALSE(dic.FindCampo("MAX_NRO_SUSPENDIDO")->SoloLectura);
+    ASSERT_EQ(lotes.FieldByName("CODIGO").AsString(), "1");
+    EXPECT_TRUE(lotes.FieldByName("MAX_NRO_SUSPENDIDO").ReadOnly);
+    lotes.Next();
+    EXPECT_FALSE(lotes.FieldByName("MAX_NRO_SUSPENDIDO").ReadOnly);
+}
+
+TEST_F(DicDataSet, DefaultsOfEachForm) {
+    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'D''Ávila' where NOMBRE_TABLA = 'SS_LOTE' and "
+            "NOMBRE_CAMPO = 'NOMBRE'");
+    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'A:X=select ''desde proc'' from rdb$database' where "
+            "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'ERROR_EMAIL_REMITENTE'");
+    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'P:X=select ''K'' from rdb$database where "
+            "cast(:ERROR_EMAIL_REMITENTE as varchar(100)) = ''desde proc''' where "
+            "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'CODIGO'");
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.InsertSQL = "insert into SS_LOTE (CODIGO, ERROR_EMAIL_REMITENTE) values (:CODIGO, :ERROR_EMAIL_REMITENTE)";
+    lotes.Open();
+    // The plain default went into the statement, a literal with its quote
+    // doubled; the parameterised columns keep theirs on the client.
+    EXPECT_NE(lotes.InsertSQL.find("'D''Ávila'"), std::string::npos) << lotes.InsertSQL;
+    EXPECT_EQ(Prop(lotes.FieldByName("NOMBRE"), "ValorPorDefecto"), "");
+    lotes.Append();
+    EXPECT_EQ(lotes.FieldByName("ERROR_EMAIL_REMITENTE").AsString(), "desde proc");
+    EXPECT_TRUE(lotes.FieldByName("CODIGO").IsNull());
+    lotes.Post();
+    EXPECT_EQ(Value("select ERROR_EMAIL_REMITENTE from SS_LOTE where CODIGO = 'K'"), "desde proc");
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = 'K'"), "D'Ávila");
+}
+
+TEST_F(DicDataSet, InsertaValDefForms) {
+    struct Case {
+        const char* insert;
+        const char* field;
+        const char* value;
+        bool dropped;
+        const char* after;
+    } cases[] = {
+        {"insert into T (CODIGO, NOMBRE) values (:CODIGO, :NOMBRE)", "PRECIO", "x", true,
+         "INSERT INTO T(CODIGO, NOMBRE, PRECIO) VALUES (:CODIGO, :NOMBRE, 'x')"},
+        {"insert into T (CODIGO, NOMBRE) values (:CODIGO, :NOMBRE)", "CODIGO", "x", false, nullptr},
+        {"insert into T (CODIGO) values ('1')", "CODIGO", "x", true, nullptr},
+        {"insert into T (CODIGO) values (:CODIGO)", "PRECIO", "A:P", true, nullptr},
+        {"update T set A = 1", "PRECIO", "x", true, nullptr},
+        {"", "PRECIO", "x", true, nullptr},
+        {"insert into T (CODIGO) values (:CODIGO)", "PRECIO", "D'Ávila", true,
+         "INSERT INTO T(CODIGO, PRECIO) VALUES (:CODIGO, 'D''Ávila')"},
+    };
+    for (const Case& c : cases) {
+        TZorIBDataSet dataSet;
+        dataSet.InsertSQL = c.insert;
+        EXPECT_EQ(InsertaValDef(dataSet, c.field, c.value), c.dropped) << c.insert;
+        EXPECT_EQ(dataSet.InsertSQL, c.after ? c.after : c.insert);
+    }
+}
+
+TEST_F(DicDataSet, DatabaseWithoutDictionaryStillGetsKeyFields) {
+    FbTestDatabase empty;
+    FbDatabase database;
+    database.SetDatabaseName(empty.ConnectionString());
+    database.SetLoginPrompt(false);
+    database.AddParam("user_name=" + FbTestDatabase::User());
+    database.Open();
+    RowsOn(database, "create table K (A integer not null, B varchar(5) not null, C integer, primary key (B, A))");
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    TZorIBDataSet k;
+    k.SetDatabase(&database);
+    k.SetTransaction(&transaction);
+    k.SetSelectSQL("select * from K");
+    k.Open();
+    EXPECT_EQ(k.KeyFieldNames.Text(), "B\nA\n");
+}
+
+TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
+    Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 20000)");
+    TZorIBDataSet lines;
+    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+    lines.InsertSQL = "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
+    lines.Open();
+    // NUM_LINEA is a numbering domain: the counter column, posted at once.
+    EXPECT_EQ(lines.CampoInc, "NRO_LINEA");
+    EXPECT_TRUE(lines.ClaveAuto);
+    lines.Last();
+    lines.Insert();  // after 20000
+    EXPECT_EQ(lines.CampoIncValor(), "30000");
+    lines.First();
+    lines.Next();  // 20000
+    lines.InsercionManual = true;
+    lines.Insert();  // between 10000 and 20000
+    EXPECT_EQ(lines.CampoIncValor(), "15000");
+    EXPECT_FALSE(lines.InsercionManual);
+    EXPECT_EQ(Value("select list(NRO_LINEA, ',') from (select NRO_LINEA from SS_PLAN_LIN where "
+                    "COD_PLAN = '1' order by NRO_LINEA)"),
+              "10000,15000,20000,30000");
+}
+
+TEST(LineaIntermedia, HalfGoesToTheEvenNeighbour) {
+    EXPECT_EQ(LineaIntermedia(0, 10000), 5000);
+    EXPECT_EQ(LineaIntermedia(0, 20000), 10000);  // before a first line 0 (counted as 20000)
+    EXPECT_EQ(LineaIntermedia(10000, 20000), 15000);
+    EXPECT_EQ(LineaIntermedia(1, 2), 2);
+    EXPECT_EQ(LineaIntermedia(2, 3), 2);
+    EXPECT_EQ(TablaSinVista("VW_ARTICULOS"), "ARTICULOS");
+    EXPECT_EQ(TablaSinVista("articulos_vw"), "articulos");
+    EXPECT_EQ(TablaSinVista("ARTICULOS"), "ARTICULOS");
+}
+
+TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
+    const char* forms[] = {"GEN_T%_ID", "T%_ID", "GEN_T%", "T%"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string table = "T" + std::to_string(i);
+        std::string generator = forms[i];
+        generator.replace(generator.find('%'), 1, std::to_string(i));
+        Execute("create table " + table + " (ID integer not null primary key, N varchar(10))");
+        Execute("create sequence " + generator);
+        Execute("alter sequence " + generator + " restart with " + std::to_string(100 * (i + 1)));
+        TZorIBDataSet dataSet;
+        Bind(dataSet, "select * from " + table);
+        dataSet.SetTableName("VW_" + table);  // the view prefix is dropped
+        dataSet.InsertSQL = "insert into " + table + " (ID) values (:ID)";
+        dataSet.CampoInc = "ID";
+        dataSet.IncGenerador = true;
+        dataSet.Open();
+        dataSet.Append();
+        EXPECT_EQ(dataSet.GeneratorName(), generator);
+        EXPECT_EQ(dataSet.CampoIncValor(), std::to_string(100 * (i + 1) + 1));
+        dataSet.Cancel();
+    }
+    TZorIBDataSet none;
+    Bind(none, "select * from SS_LOTE");
+    none.InsertSQL = "insert into SS_LOTE (CODIGO) values (:CODIGO)";
+    none.CampoInc = "CODIGO";
+    none.IncGenerador = true;
+    none.Open();
+    try {
+        none.Append();
+        FAIL() << "no generator";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "No se ha encontrado ningún generador para la tabla SS_LOTE.");
+    }
+    EXPECT_EQ(none.State(), DataSetState::Browse);
+}
+
+TEST_F(DicDataSet, ClaveAutoFailureLeavesNoGhostRow) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.InsertSQL = "insert into SS_LOTE (CODIGO) values (:CODIGO)";
+    lotes.Open();
+    lotes.ClaveAuto = true;
+    lotes.Last();
+    const int before = lotes.RecordCount();
+    EXPECT_THROW(lotes.Append(), Exception);  // CODIGO is NOT NULL
+    EXPECT_EQ(lotes.State(), DataSetState::Browse);
+    EXPECT_EQ(lotes.RecordCount(), before);
+}
+
+TEST_F(DicDataSet, PostCommitsRetainingAndASecondAttachmentSeesTheRow) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.InsertSQL = "insert into SS_LOTE (CODIGO, NOMBRE) values (:CODIGO, :NOMBRE)";
+    lotes.Open();
+    FbDatabase other;
+    Connect(other);
+    lotes.Append();
+    lotes.FieldByName("CODIGO").SetAsString("NUEVO");
+    lotes.Post();
+    EXPECT_TRUE(transaction_.Active());
+    EXPECT_TRUE(lotes.Active());
+    EXPECT_EQ(RowsOn(other, "select CODIGO from SS_LOTE where CODIGO = 'NUEVO'").size(), 1u);
+}
+
+TEST_F(DicDataSet, OpenAndCloseNeverCommit) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE");
+    transaction_.StartTransaction();
+    {
+        FbStatement insert(&database_, &transaction_);
+        insert.SetSQL("insert into SS_LOTE (CODIGO) values ('SIN')");
+        insert.ExecQuery();
+    }
+    lotes.Open();
+    lotes.Close();
+    FbDatabase other;
+    Connect(other);
+    EXPECT_TRUE(RowsOn(other, "select CODIGO from SS_LOTE where CODIGO = 'SIN'").empty());
+    transaction_.Rollback();
+}
+
+TEST_F(DicDataSet, RelationsReadWithAnActiveTransactionLeaveItAlone) {
+    FbTransaction shared;
+    shared.SetDefaultDatabase(&database_);
+    database_.SetDefaultTransaction(&shared);
+    TZorIBDataSet lines;
+    lines.SetDatabase(&database_);
+    lines.SetTransaction(&shared);
+    lines.SetSelectSQL("select * from SS_PLAN_LIN");
+    lines.Open();  // the relations are read on the active default transaction
+    EXPECT_TRUE(shared.Active());
+    EXPECT_TRUE(lines.Active());
+    ASSERT_GE(lines.Relations()->Count(), 1);
+    std::string table, excluir, datos, campo;
+    EXPECT_TRUE(BuscarRelacion(lines, "COD_PLAN", table, excluir, datos, campo));
+    EXPECT_EQ(table, "SS_PLAN_CAB");
+    EXPECT_EQ(campo, "CODIGO");
+    EXPECT_EQ(Prop(lines.FieldByName("COD_PLAN"), "OjearTabla"), "SS_PLAN_CAB");
+    lines.Close();
+    database_.SetDefaultTransaction(nullptr);
+}
+
+TEST_F(DicDataSet, ColumnNamedWithAnApostropheDoesNotStopTheOpen) {
+    Execute("create table APOS (ID integer not null primary key, \"O'X\" varchar(5))");
+    Execute("insert into APOS values (1, 'a')");
+    TZorIBDataSet apos;
+    Bind(apos, "select * from APOS");
+    apos.Open();
+    ASSERT_NE(apos.Dic()->FindCampo("O'X"), nullptr);
+    EXPECT_EQ(apos.Dic()->FindCampo("O'X")->NombreTabla, "APOS");
+    EXPECT_EQ(apos.FieldByName("O'X").AsString(), "a");
+}
+
+TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {
+    TZorIBDataSet narrow;
+    Bind(narrow, "select CODIGO from SS_LOTE");
+    narrow.Open();  // the application code is asked once per program
+    narrow.Close();
+    narrow.RecargaDic = true;
+    narrow.Open();
+    const int oneColumn = LeeDicIntStatementCount();
+    TZorIBDataSet wide;
+    Bind(wide, "select * from SS_TAREA");
+    wide.Open();
+    EXPECT_EQ(LeeDicIntStatementCount(), oneColumn);
+    EXPECT_GT(wide.FieldCount(), 10);
+}
+
+TEST(DicDisplayFormat, ScaleAndMinimumDigits) {
+    EXPECT_EQ(DicDisplayFormat(4, 2), "#0.00##");
+    EXPECT_EQ(DicDisplayFormat(4, 0), "#0.####");
+    EXPECT_EQ(DicDisplayFormat(4, 5), "#0.00000");
+}
+
+}  // namespace
+}  // namespace zor::test
