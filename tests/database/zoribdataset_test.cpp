@@ -288,6 +288,8 @@ TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
         EXPECT_EQ(dataSet.GeneratorName(), generator);
         EXPECT_EQ(dataSet.CampoIncValor(), std::to_string(100 * (i + 1) + 1));
         dataSet.Cancel();
+        dataSet.Close();
+        transaction_.Commit();  // the next table is seen by a new snapshot
     }
     TZorIBDataSet none;
     Bind(none, "select * from SS_LOTE");
