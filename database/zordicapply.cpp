@@ -20,6 +20,8 @@
 #include "zortext.h"
 #include "zortokenizer.h"
 #include "zorvariables.h"
+#include "zoribfieldprops.h"
+#include "zoribtextfields.h"
 
 namespace zor {
 
@@ -65,9 +67,10 @@ bool PropBool(const DataSet& dataSet, std::string_view name) {
     return !value.IsEmpty() && !value.IsNull() && value.AsBoolean();
 }
 
-std::string PropText(const Field& field, std::string_view name) {
-    Variant value = GetDicProp(field, name);
-    return value.IsEmpty() || value.IsNull() ? std::string() : value.AsString();
+// The default-value text of a field that publishes one.
+std::string ValorPorDefectoOf(const Field& field) {
+    auto* lookup = dynamic_cast<const TZorLookupProps*>(&field);
+    return lookup == nullptr ? std::string() : lookup->ValorPorDefecto;
 }
 
 std::string PropText(const DataSet& dataSet, std::string_view name) {
@@ -88,7 +91,7 @@ void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& tex
     if (statementText.empty()) {
         TIBFBTable procedure(fb->Database(), text.substr(2));
         statementText = procedure.GetExecProcSQL();
-        SetDicProp(field, "ValorPorDefecto", Variant(text + "=" + statementText));
+        if (auto* lookup = dynamic_cast<TZorLookupProps*>(&field)) lookup->ValorPorDefecto = text + "=" + statementText;
         if (statementText.empty()) return;
     }
     FbTransaction& transaction = *fb->Transaction();
@@ -308,34 +311,37 @@ std::string DicDisplayFormat(int scale, int minScale) {
 namespace {
 
 void ApplyLookup(const DataSet& dataSet, Field& field, const TCampo* entry) {
-    if (!HasDicProp(field, "OjearTabla")) return;
+    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
+    if (lookup == nullptr) return;
+    auto* text = dynamic_cast<TZorTextProps*>(&field);
     std::string table, excluir, datos, campo;
     BuscarRelacion(dataSet, field.FieldName(), table, excluir, datos, campo);
     if (entry != nullptr && (!entry->OjearTabla.empty() || !entry->OjearSQL.empty())) {
-        if (!entry->OjearTabla.empty()) SetDicProp(field, "OjearTabla", Variant(entry->OjearTabla));
-        if (!entry->OjearSQL.empty()) SetDicProp(field, "OjearSQL", Variant(entry->OjearSQL));
+        if (!entry->OjearTabla.empty()) lookup->SetOjearTabla(entry->OjearTabla);
+        if (!entry->OjearSQL.empty()) lookup->SetOjearSQLText(entry->OjearSQL);
         if (!entry->OjearCampo.empty())
-            SetDicProp(field, "OjearCampo", Variant(entry->OjearCampo));
+            lookup->OjearCampo = entry->OjearCampo;
         else if (!campo.empty())
-            SetDicProp(field, "OjearCampo", Variant(campo));
+            lookup->OjearCampo = campo;
         if (!entry->OjearExcluir.empty()) {
-            SetDicProp(field, "OjearExcluir", Variant(entry->OjearExcluir));
-            if (!entry->OjearDatos.empty()) SetDicProp(field, "OjearDatos", Variant(entry->OjearDatos));
+            lookup->OjearExcluir = entry->OjearExcluir;
+            if (!entry->OjearDatos.empty()) lookup->OjearDatos = entry->OjearDatos;
         } else if (!excluir.empty()) {
-            SetDicProp(field, "OjearExcluir", Variant(excluir));
-            if (!datos.empty()) SetDicProp(field, "OjearDatos", Variant(datos));
+            lookup->OjearExcluir = excluir;
+            if (!datos.empty()) lookup->OjearDatos = datos;
         }
-        if (!entry->OjearMultiSelDelim.empty())
-            SetDicProp(field, "OjearMultiSelDelim", Variant(entry->OjearMultiSelDelim));
+        if (!entry->OjearMultiSelDelim.empty() && text != nullptr)
+            text->OjearMultiSelDelim = entry->OjearMultiSelDelim;
     } else if (!table.empty()) {
-        SetDicProp(field, "OjearTabla", Variant(table));
-        SetDicProp(field, "OjearExcluir", Variant(excluir));
-        SetDicProp(field, "OjearDatos", Variant(datos));
-        SetDicProp(field, "OjearCampo", Variant(campo));
+        lookup->SetOjearTabla(table);
+        lookup->OjearExcluir = excluir;
+        lookup->OjearDatos = datos;
+        lookup->OjearCampo = campo;
     }
-    if (entry != nullptr && !entry->OjearDescCampo.empty() && HasDicProp(field, "OjearDescCampo")) {
-        SetDicProp(field, "OjearDescCampo", Variant(entry->OjearDescCampo));
-        SetDicProp(field, "OjearDescAnchura", Variant(entry->OjearDescAnchura));
+    auto* desc = dynamic_cast<TZorDescLookupProps*>(&field);
+    if (entry != nullptr && !entry->OjearDescCampo.empty() && desc != nullptr) {
+        desc->SetOjearDescCampo(entry->OjearDescCampo);
+        desc->OjearDescAnchura = entry->OjearDescAnchura;
     }
 }
 
@@ -358,16 +364,20 @@ void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool client
         if (auto* owner = dynamic_cast<DicDataSet*>(&dataSet))
             owner->AddProtectedField(entry.CondProteger, field.FieldName());
     field.Visible = entry.Visible;
-    if (entry.Salto > 0) SetDicProp(field, "Salto", Variant(entry.Salto));
-    if (entry.EsContrasena) SetDicProp(field, "EsContrasena", Variant(true));
-    if (HasDicProp(field, "Codigo")) {
-        if (entry.Codigo) SetDicProp(field, "Codigo", Variant(true));
-        if (entry.CorregirCIF) SetDicProp(field, "CorregirCif", Variant(true));
-        if (entry.EsCif) SetDicProp(field, "EsCif", Variant(true));
-        if (entry.Sino) SetDicProp(field, "SiNo", Variant(true));
+    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
+    if (entry.Salto > 0 && lookup != nullptr) lookup->Salto = entry.Salto;
+    if (auto* string = dynamic_cast<TZorIBStringField*>(&field); string != nullptr && entry.EsContrasena)
+        string->EsContrasena = true;
+    if (auto* text = dynamic_cast<TZorTextProps*>(&field)) {
+        // Only ever switched on here.
+        if (entry.Codigo) text->SetCodigo(true);
+        if (entry.CorregirCIF) text->CorregirCif = true;
+        if (entry.EsCif) text->EsCif = true;
+        if (entry.Sino) text->SiNo = true;
     }
-    if (!entry.ValDefecto.empty()) SetDicProp(field, "ValorPorDefecto", Variant(entry.ValDefecto));
-    if (!entry.Ayuda.empty()) SetDicProp(field, "Ayuda", Variant(entry.Ayuda));
+    if (!entry.ValDefecto.empty() && lookup != nullptr) lookup->ValorPorDefecto = entry.ValDefecto;
+    if (auto* help = dynamic_cast<TZorFieldHelp*>(&field); help != nullptr && !entry.Ayuda.empty())
+        help->Ayuda = entry.Ayuda;
     if (clientDataSet && HasDicProp(dataSet, "CampoInc") && (entry.Numerador || entry.Generador) &&
         PropText(dataSet, "CampoInc").empty()) {
         SetDicProp(dataSet, "CampoInc", Variant(field.FieldName()));
@@ -392,16 +402,17 @@ void AplicarDicInterno(DataSet& dataSet) {
         const int keyIndex = KeyIndex(keys, field->FieldName());
         const bool isKey = keyIndex >= 0;
         const bool notLastKey = isKey && keyIndex < keys->Count() - 1;
+        auto* text = dynamic_cast<TZorTextProps*>(field);
         if (entry != nullptr && isKey && !notLastKey && !entry->ValDefecto.empty() &&
-            HasDicProp(dataSet, "ClaveAuto") && HasDicProp(*field, "ForzarPostAlInsertar")) {
+            HasDicProp(dataSet, "ClaveAuto") && text != nullptr) {
             if (StartsWith(entry->ValDefecto, "A:"))
                 SetDicProp(dataSet, "ClaveAuto", Variant(true));
             else
-                SetDicProp(*field, "ForzarPostAlInsertar", Variant(true));
+                text->ForzarPostAlInsertar = true;
         }
         field->Required = false;
-        if (HasDicProp(*field, "DelayPost"))
-            SetDicProp(*field, "DelayPost", Variant(PropBool(dataSet, "DelayPost") || notLastKey));
+        if (auto* delay = dynamic_cast<TZorFieldDelayPost*>(field))
+            delay->DelayPost = PropBool(dataSet, "DelayPost") || notLastKey;
         ApplyLookup(dataSet, *field, entry);
         if (entry != nullptr) ApplyEntry(dataSet, *field, *entry, true);
         if (!incBefore.empty() && Upper(incBefore) == Upper(field->FieldName())) field->Visible = false;
@@ -434,7 +445,7 @@ void InicRegistro(DataSet& dataSet, bool posting) {
     const bool postOnChange = PropBool(dataSet, "PostSoloAlCambiar");
     if (!posting) {
         for (Field* field : std::vector<Field*>(dataSet.FieldList())) {
-            const std::string value = PropText(*field, "ValorPorDefecto");
+            const std::string value = ValorPorDefectoOf(*field);
             if (!value.empty() && !StartsWith(value, "P:")) {
                 ZTRACE(tlTrace, "InicRegistro " + tableName + "." + field->FieldName() + " con " + value);
                 try {
@@ -452,7 +463,7 @@ void InicRegistro(DataSet& dataSet, bool posting) {
         for (const std::string& name : *keys) {
             Field* field = dataSet.FindField(name);
             if (field == nullptr || !field->IsNull()) continue;
-            const std::string value = PropText(*field, "ValorPorDefecto");
+            const std::string value = ValorPorDefectoOf(*field);
             if (!StartsWith(value, "P:")) continue;
             ZTRACE(tlTrace, "InicRegistro pk " + tableName + "." + name + " con " + value);
             EvaluarValorEspecial(dataSet, *field, value, tableName);

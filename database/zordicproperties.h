@@ -1,8 +1,8 @@
 #pragma once
-// The dictionary sets and reads the settings of datasets and fields by
-// name, without regard to case, and skips what an object does not publish.
-// Datasets and fields that publish settings implement this interface; any
-// other object publishes nothing.
+// The dictionary sets and reads the settings of datasets by name, without
+// regard to case, and skips what a dataset does not publish. Datasets that
+// publish settings implement this interface; any other publishes nothing.
+// (The fields publish theirs as typed groups: zoribfieldprops.h.)
 
 #include <string_view>
 

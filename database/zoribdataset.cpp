@@ -1,6 +1,5 @@
 #include "zoribdataset.h"
 
-#include <array>
 #include <cmath>
 
 #include "fbdatabase.h"
@@ -8,6 +7,7 @@
 #include "fields.h"
 #include "trace.h"
 #include "zorcondition.h"
+#include "zoribfieldclass.h"
 #include "zordatasetutils.h"
 #include "zorprocedures.h"
 #include "zortext.h"
@@ -37,11 +37,6 @@ private:
 };
 
 }  // namespace
-
-DataSet::FieldClass& DicFieldClass(FieldType type) {
-    static std::array<DataSet::FieldClass, static_cast<size_t>(FieldType::Blob) + 1> classes{};
-    return classes.at(static_cast<size_t>(type));
-}
 
 int32_t LineaIntermedia(int32_t previous, int32_t current) {
     return static_cast<int32_t>(std::nearbyint((static_cast<double>(current) + previous) / 2.0));
@@ -132,8 +127,7 @@ std::string TZorIBDataSet::GetFiltroPorDefecto(const std::string& fieldName) con
 }
 
 DataSet::FieldClass TZorIBDataSet::GetFieldClass(FieldType type) const {
-    FieldClass own = DicFieldClass(type);
-    return own != nullptr ? own : FbDataSet::GetFieldClass(type);
+    return ZorFieldClass(type);
 }
 
 // --- published settings ------------------------------------------------

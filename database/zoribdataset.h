@@ -15,6 +15,7 @@
 #include "zordbdic.h"
 #include "zordicapply.h"
 #include "zordicproperties.h"
+#include "zoribfieldprops.h"
 #include "zorleedicint.h"
 
 namespace zor {
@@ -22,11 +23,11 @@ namespace zor {
 // Supplies the next counter value for a field instead of the database.
 using TGetGeneradorEvent = std::function<void(const std::string& fieldName, int32_t& value)>;
 
-// The framework's field class for a type, used by its datasets; a type
-// without one keeps the toolkit's class.
-DataSet::FieldClass& DicFieldClass(FieldType type);
-
-class TZorIBDataSet : public FbDataSet, public DicPublished, public DicDataSet, public DicOwnedDataSet {
+class TZorIBDataSet : public FbDataSet,
+                      public DicPublished,
+                      public DicDataSet,
+                      public DicOwnedDataSet,
+                      public TZorTableNamed {
 public:
     TZorIBDataSet();
     ~TZorIBDataSet() override;
@@ -41,7 +42,7 @@ public:
     bool InsercionManual = false;
     const std::string& CondicionCampo() const { return condicionCampo_; }
     virtual void SetCondicionCampo(const std::string& value);
-    virtual std::string GetTableName() const { return tableName_; }
+    std::string GetTableName() const override { return tableName_; }
     virtual void SetTableName(const std::string& value);
     std::string Titulo;
     bool DelayCommit = false;

@@ -6,72 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "fbtestdatabase.h"
 #include "fields.h"
+#include "zoribtextfields.h"
 #include "schemafixture.h"
 #include "zorleedicint.h"
 
 namespace zor::test {
 namespace {
 
-// Fields publishing the dictionary settings the application step sets, as
-// the framework's field classes do.
-template <class Base>
-class PublishingField : public Base, public DicPublished {
-public:
-    PublishingField() {
-        for (const char* name : {"VALORPORDEFECTO", "FORZARPOSTALINSERTAR", "DELAYPOST", "OJEARTABLA",
-                                 "OJEARCAMPO", "OJEAREXCLUIR", "OJEARDATOS", "OJEARSQL", "CODIGO", "SINO"})
-            values_[name] = Variant();
-    }
-    bool HasDicProperty(std::string_view name) const override { return values_.count(Key(name)) > 0; }
-    Variant GetDicProperty(std::string_view name) const override {
-        auto found = values_.find(Key(name));
-        return found == values_.end() ? Variant() : found->second;
-    }
-    bool SetDicProperty(std::string_view name, const Variant& value) override {
-        auto found = values_.find(Key(name));
-        if (found == values_.end()) return false;
-        found->second = value;
-        return true;
-    }
-    std::string Prop(const char* name) const {
-        Variant value = GetDicProperty(name);
-        return value.IsEmpty() || value.IsNull() ? "" : value.AsString();
-    }
-
-private:
-    static std::string Key(std::string_view name) {
-        std::string key(name);
-        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return key;
-    }
-    std::map<std::string, Variant> values_;
-};
-
-using PubString = PublishingField<StringField>;
-using PubInteger = PublishingField<IntegerField>;
-
-std::string Prop(Field& field, const char* name) {
-    Variant value = dynamic_cast<DicPublished&>(field).GetDicProperty(name);
-    return value.IsEmpty() || value.IsNull() ? "" : value.AsString();
-}
+std::string ValorPorDefecto(Field& field) { return dynamic_cast<TZorLookupProps&>(field).ValorPorDefecto; }
 
 class DicDataSet : public Schema {
 protected:
     void SetUp() override {
         Schema::SetUp();
-        DicFieldClass(FieldType::String) = [] { return std::unique_ptr<Field>(new PubString()); };
-        DicFieldClass(FieldType::Integer) = [] { return std::unique_ptr<Field>(new PubInteger()); };
         ResetLeeDicIntCache();
         transaction_.SetDefaultDatabase(&database_);
-    }
-    void TearDown() override {
-        DicFieldClass(FieldType::String) = nullptr;
-        DicFieldClass(FieldType::Integer) = nullptr;
-        Schema::TearDown();
     }
     void Bind(TZorIBDataSet& dataSet, const std::string& select) {
         dataSet.SetDatabase(&database_);
@@ -180,7 +131,8 @@ TEST_F(DicDataSet, DefaultsOfEachForm) {
     // The plain default went into the statement, a literal with its quote
     // doubled; the parameterised columns keep theirs on the client.
     EXPECT_NE(lotes.InsertSQL.find("'D''Ávila'"), std::string::npos) << lotes.InsertSQL;
-    EXPECT_EQ(Prop(lotes.FieldByName("NOMBRE"), "ValorPorDefecto"), "");
+    EXPECT_EQ(ValorPorDefecto(lotes.FieldByName("NOMBRE")), "");
+    EXPECT_EQ(ValorPorDefecto(lotes.FieldByName("CODIGO")).substr(0, 4), "P:X=");
     lotes.Append();
     EXPECT_EQ(lotes.FieldByName("ERROR_EMAIL_REMITENTE").AsString(), "desde proc");
     EXPECT_TRUE(lotes.FieldByName("CODIGO").IsNull());
@@ -367,7 +319,7 @@ TEST_F(DicDataSet, RelationsReadWithAnActiveTransactionLeaveItAlone) {
     EXPECT_TRUE(BuscarRelacion(lines, "COD_PLAN", table, excluir, datos, campo));
     EXPECT_EQ(table, "SS_PLAN_CAB");
     EXPECT_EQ(campo, "CODIGO");
-    EXPECT_EQ(Prop(lines.FieldByName("COD_PLAN"), "OjearTabla"), "SS_PLAN_CAB");
+    EXPECT_EQ(dynamic_cast<TZorLookupProps&>(lines.FieldByName("COD_PLAN")).OjearTabla(), "SS_PLAN_CAB");
     lines.Close();
     database_.SetDefaultTransaction(nullptr);
 }
