@@ -15,6 +15,11 @@
 namespace zor::test {
 namespace {
 
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string ValorPorDefecto(Field& field) { return dynamic_cast<TZorLookupProps&>(field).ValorPorDefecto; }
 
 class DicDataSet : public Schema {
@@ -348,6 +353,86 @@ TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {
     wide.Open();
     EXPECT_EQ(LeeDicIntStatementCount(), oneColumn);
     EXPECT_GT(wide.FieldCount(), 10);
+}
+
+TEST_F(DicDataSet, TwoAliasedTablesGiveQualifiedGroupsAndSystemFilters) {
+    Execute("update Z_DIC_CAMPOS set FILTRO_DEL_SISTEMA = '>=A' where NOMBRE_TABLA = 'SS_LOTE' and "
+            "NOMBRE_CAMPO = 'NOMBRE'");
+    TZorIBDataSet joined;
+    Bind(joined, "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF, p.NOMBRE as OTRO from SS_LOTE l "
+                 "join SS_PLAN_CAB p on p.CODIGO = l.COD_PLAN");
+    joined.Open();
+    TDicInterno& dic = *joined.Dic();
+    ASSERT_NE(dic.FindCampo("PLANIF"), nullptr);
+    EXPECT_EQ(dic.FindCampo("PLANIF")->NombreTabla, "SS_PLAN_CAB");
+    EXPECT_EQ(dic.FindCampo("PLANIF")->NombreCampo, "NOMBRE");
+    EXPECT_EQ(dic.FindCampo("OTRO"), nullptr);  // the same column twice: one entry, the first name
+    EXPECT_EQ(dic.FindCampo("NOMBRE")->Etiqueta, "Nombre");
+    EXPECT_NE(Upper(dic.FiltroDelSistema).find("L.NOMBRE"), std::string::npos) << dic.FiltroDelSistema;
+
+    TZorIBDataSet single;
+    Bind(single, "select CODIGO, NOMBRE from SS_LOTE");
+    single.Open();
+    EXPECT_NE(single.Dic()->FiltroDelSistema.find("NOMBRE"), std::string::npos);
+    EXPECT_EQ(Upper(single.Dic()->FiltroDelSistema).find("L.NOMBRE"), std::string::npos);
+}
+
+TEST_F(DicDataSet, CompanyColumnOfNumberingTablesIsFilteredAndHidden) {
+    TZorIBDataSet counters;
+    Bind(counters, "select * from XJ4_NUMERACION_CONTADOR");
+    counters.Open();
+    const TCampo& company = *counters.Dic()->FindCampo("COD_EMPRESA");
+    EXPECT_EQ(company.FiltroPorDefecto, "=@EMPRESA");
+    EXPECT_FALSE(company.Visible);
+    EXPECT_FALSE(counters.FieldByName("COD_EMPRESA").Visible);
+}
+
+TEST_F(DicDataSet, CompositeForeignKeyAndFieldOrder) {
+    Execute("create table H (X integer not null, Y integer not null, primary key (X, Y))");
+    Execute("create table D (ID integer not null primary key, A integer, B integer, C integer, "
+            "foreign key (A, B) references H (X, Y))");
+    // Positions 3, none, 0, 1 for ID, A, B, C.
+    Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'ID', 3)");
+    Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'B', 0)");
+    Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'C', 1)");
+    TZorIBDataSet d;
+    Bind(d, "select ID, A, B, C from D");
+    d.Open();
+    auto& b = dynamic_cast<TZorLookupProps&>(d.FieldByName("B"));
+    EXPECT_EQ(b.OjearTabla(), "H");
+    EXPECT_EQ(b.OjearCampo, "Y");
+    EXPECT_EQ(b.OjearExcluir, "X");
+    EXPECT_EQ(b.OjearDatos, "A");
+    auto& a = dynamic_cast<TZorLookupProps&>(d.FieldByName("A"));
+    EXPECT_EQ(a.OjearTabla(), "H");
+    EXPECT_EQ(a.OjearCampo, "X");
+    EXPECT_EQ(a.OjearExcluir, "");
+    std::string order;
+    for (Field* field : d.FieldList()) order += field->FieldName() + " ";
+    EXPECT_EQ(order, "B C A ID ");
+}
+
+TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
+    TZorIBDataSet lines;
+    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+    lines.InsertSQL = "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.Open();
+    lines.ClaveAuto = false;
+    lines.UserSort = true;
+    lines.Append();
+    EXPECT_EQ(lines.CampoIncValor(), "lastVal:10000");
+    EXPECT_TRUE(lines.FieldByName("NRO_LINEA").IsNull());
+    try {
+        lines.Post();  // the header key is still empty
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(),
+                  "No se puede averiguar ningún valor para NRO_LINEA: No se puede averiguar ningún valor para "
+                  "NRO_LINEA: No se ha inicializado la clave COD_PLAN");
+    }
+    lines.FieldByName("COD_PLAN").SetAsString("1");
+    lines.Post();  // UT_GEN_NRO_LINEA numbers it after line 10000
+    EXPECT_EQ(Value("select max(NRO_LINEA) from SS_PLAN_LIN where COD_PLAN = '1'"), "20000");
 }
 
 TEST(DicDisplayFormat, ScaleAndMinimumDigits) {
