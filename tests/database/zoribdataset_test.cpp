@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fbtestdatabase.h"
+#include "fbquery.h"
 #include "fields.h"
 #include "zoribtextfields.h"
 #include "schemafixture.h"
@@ -433,6 +434,42 @@ TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     lines.FieldByName("COD_PLAN").SetAsString("1");
     lines.Post();  // UT_GEN_NRO_LINEA numbers it after line 10000
     EXPECT_EQ(Value("select max(NRO_LINEA) from SS_PLAN_LIN where COD_PLAN = '1'"), "20000");
+}
+
+TEST_F(DicDataSet, DynamicTableTakesItsTitlesFromTheHeaderLines) {
+    Execute("insert into TABLA_DINAMICA_CAB values (0, 'Primero', 'Segundo')");
+    Execute("insert into TABLA_DINAMICA_CAB values (1, 'Uno', 'Dos')");
+    Execute("insert into TABLA_DINAMICA_CAB values (3, 'Tres', NULL)");
+    Execute("insert into TABLA_DINAMICA_CAB values (2000, 'Fuera', 'Fuera')");
+    TZorIBDataSet dynamic;
+    Bind(dynamic, "select * from TABLA_DINAMICA");
+    dynamic.Open();
+    TDicInterno& dic = *dynamic.Dic();
+    EXPECT_TRUE(dic.LeerSiempre);
+    EXPECT_EQ(dic.FindCampo("TITULO_1")->Etiqueta, "Primero");
+    EXPECT_EQ(dic.FindCampo("TITULO_2")->Etiqueta, "Segundo");
+    EXPECT_FALSE(dic.FindCampo("TITULO_2")->Visible);  // no line has a second title
+    EXPECT_EQ(dic.FindCampo("V1")->Etiqueta, "Uno Dos");
+    EXPECT_FALSE(dic.FindCampo("V2")->Visible);  // line 2 has no title
+    EXPECT_EQ(dic.FindCampo("V3")->Etiqueta, "Tres");
+    EXPECT_FALSE(dic.FindCampo("V4")->Visible);  // beyond the titles
+}
+
+TEST_F(DicDataSet, ExecuteProcedureTextReadsTheProcedureInTableMode) {
+    FbQuery query;
+    query.SetDatabase(&database_);
+    query.SetTransaction(&transaction_);
+    query.SetSQL("EXECUTE PROCEDURE SS_DEMO_VENTAS '2024-01-01', '2024-01-31'");
+    TDicInterno dic;
+    StringList keys;
+    keys.Add("stays");
+    LeeDicInt(&query, &dic, false, &keys);
+    ASSERT_NE(dic.FindCampo("DESDE"), nullptr);
+    EXPECT_EQ(dic.FindCampo("DESDE")->Etiqueta, "Fecha desde");
+    EXPECT_EQ(dic.FindCampo("DESDE")->NombreTabla, "SS_DEMO_VENTAS");
+    EXPECT_NE(dic.FindCampo("IMPORTE"), nullptr);
+    EXPECT_EQ(keys.Text(), "stays\n");  // a procedure has no key columns
+    EXPECT_FALSE(transaction_.Active());  // what the read started it committed
 }
 
 TEST(DicDisplayFormat, ScaleAndMinimumDigits) {
