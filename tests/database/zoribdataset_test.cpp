@@ -472,6 +472,19 @@ TEST_F(DicDataSet, ExecuteProcedureTextReadsTheProcedureInTableMode) {
     EXPECT_FALSE(transaction_.Active());  // what the read started it committed
 }
 
+TEST_F(DicDataSet, DomainFlagsReachTheFields) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select * from SS_LOTE");
+    lotes.InsertSQL = "insert into SS_LOTE (CODIGO, CONFIRMADO) values (:CODIGO, :CONFIRMADO)";
+    lotes.Open();
+    lotes.Append();
+    lotes.FieldByName("CODIGO").SetAsString("ab");  // a code domain
+    lotes.FieldByName("CONFIRMADO").SetAsString("si");  // a yes/no domain
+    EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "AB");
+    EXPECT_EQ(lotes.FieldByName("CONFIRMADO").AsString(), "S");
+    lotes.Cancel();
+}
+
 TEST(DicDisplayFormat, ScaleAndMinimumDigits) {
     EXPECT_EQ(DicDisplayFormat(4, 2), "#0.00##");
     EXPECT_EQ(DicDisplayFormat(4, 0), "#0.####");
