@@ -68,35 +68,51 @@ DemoDatabase& Demo() {
     return demo;
 }
 
-void OpenAndClose(FbDataSet& dataSet) {
-    dataSet.Open();
-    benchmark::DoNotOptimize(dataSet.FieldCount());
-    dataSet.Close();
-}
-
-void BM_PlainOpen(benchmark::State& state) {
+// A new dataset each time, as a form opening its datasets makes them: the
+// select prepared, and for TZorIBDataSet its dictionary read and applied.
+template <class T>
+void FreshOpen(benchmark::State& state) {
     DemoDatabase& demo = Demo();
-    FbDataSet dataSet;
-    dataSet.SetDatabase(&demo.database);
-    dataSet.SetTransaction(&demo.transaction);
-    dataSet.SetSelectSQL("select * from " + demo.widest);
-    for (auto _ : state) OpenAndClose(dataSet);
+    for (auto _ : state) {
+        T dataSet;
+        dataSet.SetDatabase(&demo.database);
+        dataSet.SetTransaction(&demo.transaction);
+        dataSet.SetSelectSQL("select * from " + demo.widest);
+        dataSet.Open();
+        benchmark::DoNotOptimize(dataSet.FieldCount());
+        dataSet.Close();
+    }
     state.SetLabel(demo.widest + ", " + std::to_string(demo.columns) + " columns");
 }
+
+void BM_PlainOpen(benchmark::State& state) { FreshOpen<FbDataSet>(state); }
 
 void BM_DictionaryOpen(benchmark::State& state) {
+    FreshOpen<TZorIBDataSet>(state);
+    state.counters["statements"] = LeeDicIntStatementCount();
+}
+
+// Opening again: the dictionary kept, applied to the new fields.
+template <class T>
+void Reopen(benchmark::State& state) {
     DemoDatabase& demo = Demo();
-    TZorIBDataSet dataSet;
+    T dataSet;
     dataSet.SetDatabase(&demo.database);
     dataSet.SetTransaction(&demo.transaction);
     dataSet.SetSelectSQL("select * from " + demo.widest);
-    dataSet.RecargaDic = true;  // the dictionary read at every open
-    for (auto _ : state) OpenAndClose(dataSet);
-    state.counters["statements"] = LeeDicIntStatementCount();
-    state.SetLabel(demo.widest + ", " + std::to_string(demo.columns) + " columns");
+    for (auto _ : state) {
+        dataSet.Open();
+        benchmark::DoNotOptimize(dataSet.FieldCount());
+        dataSet.Close();
+    }
 }
+
+void BM_PlainReopen(benchmark::State& state) { Reopen<FbDataSet>(state); }
+void BM_DictionaryReopen(benchmark::State& state) { Reopen<TZorIBDataSet>(state); }
 
 BENCHMARK(BM_PlainOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DictionaryOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainReopen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DictionaryReopen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

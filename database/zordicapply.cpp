@@ -251,8 +251,8 @@ void LeerRelaciones(DataSet& dataSet) {
     const bool started = !transaction->Active();
     if (started) transaction->StartTransaction();
     try {
-        FbStatement statement(database, transaction);
-        statement.SetSQL(
+        FbStatement& statement = DicStatement(
+            *transaction,
             "select relc.rdb$index_name,ise.rdb$field_name, ise.rdb$field_position,relc2.rdb$relation_name,"
             "ise2.rdb$field_name from rdb$index_segments ise join rdb$relation_constraints relc on "
             "relc.rdb$index_name=ise.rdb$index_name join rdb$ref_constraints rec on "
@@ -260,6 +260,10 @@ void LeerRelaciones(DataSet& dataSet) {
             "relc2.rdb$constraint_name=rec.rdb$const_name_uq join rdb$index_segments ise2 on "
             "relc2.rdb$index_name=ise2.rdb$index_name and ise2.rdb$field_position=ise.rdb$field_position "
             "where relc.rdb$relation_name=:NomTabla order by relc.rdb$index_name, ise.rdb$field_position");
+        struct CursorCloser {
+            FbStatement& statement;
+            ~CursorCloser() { statement.Close(); }
+        } closer{statement};
         statement.ParamByName("NomTabla").SetValue(Variant(table));
         for (statement.ExecQuery(); !statement.Eof(); statement.Next()) {
             TRel& rel = rels.Add();
@@ -270,7 +274,6 @@ void LeerRelaciones(DataSet& dataSet) {
             rel.CampoRel = std::string(Trim(statement.Fields(4).AsString()));
             rel.Muestra = true;
         }
-        statement.Close();
     } catch (...) {
         if (started && transaction->Active()) transaction->Commit();
         throw;

@@ -1,6 +1,10 @@
 // The dictionary reader. The extended settings of z_get_dic_campos_ext are
 // joined into each table group's column statement instead of being asked
-// once per column: the same rows, one round trip per table.
+// once per column: the same rows, one round trip per table. The column
+// statement reads every column of the table and the rows of columns the
+// dataset does not show are passed over, so that its text is the same for
+// every table and, like the reader's other statements, is prepared once per
+// connection and kept.
 
 #include "zorleedicint.h"
 
@@ -48,13 +52,15 @@ std::string Quoted(std::string_view text) {
     return result + "'";
 }
 
-// One statement on the reader's transaction, counted.
+// One statement on the reader's transaction, counted; its cursor is closed
+// when the query goes.
 class DicQuery {
 public:
     DicQuery(FbTransaction& transaction, const std::string& sql)
-        : statement_(transaction.DefaultDatabase(), &transaction) {
-        statement_.SetSQL(sql);
-    }
+        : statement_(DicStatement(transaction, sql)) {}
+    ~DicQuery() { statement_.Close(); }
+    DicQuery(const DicQuery&) = delete;
+    DicQuery& operator=(const DicQuery&) = delete;
     FbStatement* operator->() { return &statement_; }
     void Exec() {
         ++statementCount;
@@ -68,7 +74,7 @@ public:
     int Int(std::string_view column) { return statement_.FieldByName(column).AsInteger(); }
 
 private:
-    FbStatement statement_;
+    FbStatement& statement_;
 };
 
 const char* const kTabTipoSQL =
@@ -90,7 +96,7 @@ const char* const kColumnSelect =
     "cp.usuario=user left join z_campos_protegidos cp2 on cp2.nombre_tabla=%A.%T and "
     "cp2.nombre_campo=%A.%C and cp2.usuario='PUBLIC' "
     "left join z_get_dic_campos_ext(%A.%T, Trim(%A.%C), NULL, :codForm) ext on 1=1 "
-    "where %A.%T = :nombreTabla and %A.%C in (%s)";
+    "where %A.%T = :nombreTabla";
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -98,9 +104,8 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
     return text;
 }
 
-// The column statement of a table (kind 1) or a procedure (kind 0) with the
-// IN list in place.
-std::string ColumnStatement(int kind, const std::string& list) {
+// The column statement of a table (kind 1) or a procedure (kind 0).
+std::string ColumnStatement(int kind) {
     std::string sql = kColumnSelect;
     if (kind == 1) {
         sql = ReplaceAll(sql, "%N", "rf.rdb$field_name");
@@ -121,7 +126,7 @@ std::string ColumnStatement(int kind, const std::string& list) {
         sql = ReplaceAll(sql, "%C", "rdb$parameter_name");
         sql = ReplaceAll(sql, "%A", "pp");
     }
-    return ReplaceAll(sql, "%s", list);
+    return sql;
 }
 
 class Reader {
@@ -388,7 +393,7 @@ private:
         if (kind == -2)
             Trace(tlWarning, "No se puede averiguar si \"" + table + "\" es una tabla o un procedimiento.");
         else
-            ReadColumns(groupName, table, prefix, kind, list);
+            ReadColumns(groupName, table, prefix, kind);
         while (columns_.Count() > 0 && columns_.Names(0) == groupName) {
             const std::string column = columns_.ValueFromIndex(0);
             bool wild = false;
@@ -403,8 +408,8 @@ private:
     }
 
     void ReadColumns(const std::string& groupName, const std::string& table, const std::string& prefix,
-                     int kind, const std::string& list) {
-        const std::string sql = ColumnStatement(kind, list);
+                     int kind) {
+        const std::string sql = ColumnStatement(kind);
         ZTRACE(tlTrace, "leer dic. con: " + sql);
         DicQuery rows(*transaction_, sql);
         rows.Param("nombreTabla", Variant(table));
@@ -413,11 +418,7 @@ private:
         for (rows.Exec(); !rows->Eof(); rows->Next()) {
             const std::string column = rows.Str("NOMBRE_CAMPO");
             int line = -1;
-            if (!columns_.Find(groupName + "=" + column, line)) {
-                Trace(tlWarning, "El campo \"" + groupName + "=" + column +
-                                     "\" no existe en listaCampos (no debe pasar).");
-                continue;
-            }
+            if (!columns_.Find(groupName + "=" + column, line)) continue;  // not shown by the dataset
             bool wild = false;
             const std::string name = NameOf(line, column, wild);
             ZTRACE(tlTrace, "...campo " + column + "(" + name + ")...");
@@ -624,6 +625,22 @@ private:
 };
 
 }  // namespace
+
+FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
+    // A connection closed and opened again prepares its statements anew by
+    // themselves.
+    static std::vector<std::unique_ptr<FbStatement>> cache;
+    FbDatabase* database = transaction.DefaultDatabase();
+    for (auto& statement : cache)
+        if (statement->Database() == database && statement->SQL() == sql) {
+            statement->SetTransaction(&transaction);
+            return *statement;
+        }
+    std::erase_if(cache, [](const auto& statement) { return statement->Database() == nullptr; });
+    cache.push_back(std::make_unique<FbStatement>(database, &transaction));
+    cache.back()->SetSQL(sql);
+    return *cache.back();
+}
 
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields) {
     ZTRACE(tlTrace, "LeeDicInt...");

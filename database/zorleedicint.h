@@ -13,6 +13,8 @@
 namespace zor {
 
 class DataSet;
+class FbStatement;
+class FbTransaction;
 class TDicInterno;
 
 // What the reader asks of a dataset beyond the client layer: the design
@@ -31,6 +33,11 @@ public:
 // primary-key columns of a table. Database errors pass out; a transaction
 // started here is committed on the way. Always 0.
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields);
+
+// A statement of the dictionary's own reads, prepared once per connection
+// and kept (a statement whose database went is replaced), now bound to the
+// transaction. The caller closes its cursor. GUI thread only.
+FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql);
 
 // Forgets the cached application code of the connection (tests).
 void ResetLeeDicIntCache();
