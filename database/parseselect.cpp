@@ -107,16 +107,24 @@ void TraceLists(const TZorvoFieldList& fields, const TZorvoTableList& tables,
 }
 
 // The message, then the statement in pieces the note column can hold, each
-// with the byte position (from 1) where it starts. Failures to record are
-// not the caller's concern.
+// with the byte position (from 1) where it starts. The notes go through a
+// short read-write transaction of their own: the dataset's is often
+// read-only, and the procedure's autonomous transaction inherits that, so
+// the notes would be refused. Failures to record are not the caller's
+// concern.
 void RecordFailure(const std::string& message, const std::string& sql,
                    FbTransaction* transaction) noexcept {
+    if (transaction == nullptr || transaction->DefaultDatabase() == nullptr) return;
     try {
-        RegistraDepuracion(kDebugMessage, Utf8Truncate(message, kDebugPiece), transaction);
+        FbTransaction notes;
+        notes.SetDefaultDatabase(transaction->DefaultDatabase());
+        for (const char* param : {"write", "read_committed", "rec_version", "nowait"})
+            notes.Params().Add(param);
+        RegistraDepuracion(kDebugMessage, Utf8Truncate(message, kDebugPiece), &notes);
         for (std::size_t start = 0; start < sql.size();) {
             const std::string_view piece =
                 Utf8Truncate(std::string_view(sql).substr(start), kDebugPiece);
-            RegistraDepuracion(kDebugSql + std::to_string(start + 1) + ")", piece, transaction);
+            RegistraDepuracion(kDebugSql + std::to_string(start + 1) + ")", piece, &notes);
             start += piece.size();
         }
     } catch (...) {

@@ -23,9 +23,8 @@ constexpr const char* kPKFieldSQL =
     "I.RDB$FIELD_NAME=:fieldName AND C.RDB$CONSTRAINT_TYPE='PRIMARY KEY'";
 
 std::string ClassNameOf(const DataSet& dataSet) {
-    if (dynamic_cast<const FbQuery*>(&dataSet)) return "FbQuery";
-    if (dynamic_cast<const FbTable*>(&dataSet)) return "FbTable";
-    if (dynamic_cast<const FbDataSet*>(&dataSet)) return "FbDataSet";
+    if (const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet))
+        return fbDataSet->ClassName();
     if (dynamic_cast<const MemoryData*>(&dataSet)) return "MemoryData";
     return "DataSet";
 }

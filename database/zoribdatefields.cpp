@@ -11,7 +11,9 @@ namespace zor {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "yy" below "80" (compared as text) is 20yy, else 19yy.
 std::string FullYear(const std::string& twoDigits) {
@@ -36,14 +38,19 @@ DateTextParts SplitDateText(const std::string& text) {
 
 std::string CompleteOneCharacter(char c, TDateTime workingDate, const DateTextParts& parts) {
     switch (c) {
-    case 'T': return DateToStr(workingDate);
-    case 'M': {
-        const DateParts date = DecodeDate(workingDate);
-        return DateToStr(EncodeDate(date.year, date.month, DaysInMonth(date.year, date.month)));
-    }
-    case 'A': return "31/12/" + parts.year;
-    case 'N': return DateTimeToStr(Now());
-    default: return IsDigit(c) ? std::string(1, c) + "/" + parts.month + "/" + parts.year : std::string();
+        case 'T':
+            return DateToStr(workingDate);
+        case 'M': {
+            const DateParts date = DecodeDate(workingDate);
+            return DateToStr(EncodeDate(date.year, date.month, DaysInMonth(date.year, date.month)));
+        }
+        case 'A':
+            return "31/12/" + parts.year;
+        case 'N':
+            return DateTimeToStr(Now());
+        default:
+            return IsDigit(c) ? std::string(1, c) + "/" + parts.month + "/" + parts.year
+                              : std::string();
     }
 }
 
@@ -60,19 +67,26 @@ std::string CompletarFecha(const std::string& text, TDateTime workingDate) {
     const DateTextParts parts = SplitDateText(DateToStr(workingDate));
     const std::string monthYear = "/" + parts.month + "/" + parts.year;
     switch (text.size()) {
-    case 1: return CompleteOneCharacter(text[0], workingDate, parts);
-    case 2: {
-        std::string day;
-        for (char c : text)
-            if (IsDigit(c)) day += c;
-        return (day.empty() ? parts.day : day) + monthYear;
-    }
-    case 3: return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + parts.year;
-    case 4: return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + parts.year;
-    case 5: return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + FullYear(text.substr(3, 2));
-    case 6: return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + FullYear(text.substr(4, 2));
-    case 8: return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 4);
-    default: return text;
+        case 1:
+            return CompleteOneCharacter(text[0], workingDate, parts);
+        case 2: {
+            std::string day;
+            for (char c : text)
+                if (IsDigit(c)) day += c;
+            return (day.empty() ? parts.day : day) + monthYear;
+        }
+        case 3:
+            return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + parts.year;
+        case 4:
+            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + parts.year;
+        case 5:
+            return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + FullYear(text.substr(3, 2));
+        case 6:
+            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + FullYear(text.substr(4, 2));
+        case 8:
+            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 4);
+        default:
+            return text;
     }
 }
 
@@ -86,8 +100,8 @@ std::string CompletarFechaHora(const std::string& text, TDateTime workingDate) {
 // --- TZorDateTimeField -------------------------------------------------------
 
 std::string TZorDateTimeField::GetText(bool displayText) const {
-    static constexpr std::array<std::string_view, 6> kZeroDates = {"00/00/00",   "0/00/00",   "0/0/00",
-                                                                   "00/00/0000", "0/00/0000", "0/0/0000"};
+    static constexpr std::array<std::string_view, 6> kZeroDates = {
+        "00/00/00", "0/00/00", "0/0/00", "00/00/0000", "0/00/0000", "0/0/0000"};
     std::string text = DateTimeField::GetText(displayText);
     for (std::string_view zero : kZeroDates)
         if (text == zero) return {};
@@ -101,7 +115,8 @@ void TZorDateTimeField::SetText(const std::string& text) {
 void TZorDateTimeField::AssignField(const Field& source) {
     AssignFieldDefinition(*this, source);
     EditMask = source.EditMask;
-    if (const auto* dateTime = dynamic_cast<const DateTimeField*>(&source)) DisplayFormat = dateTime->DisplayFormat;
+    if (const auto* dateTime = dynamic_cast<const DateTimeField*>(&source))
+        DisplayFormat = dateTime->DisplayFormat;
     if (const auto* own = dynamic_cast<const TZorDateTimeField*>(&source)) {
         Ayuda = own->Ayuda;
         DelayPost = own->DelayPost;
@@ -110,9 +125,13 @@ void TZorDateTimeField::AssignField(const Field& source) {
 
 // --- TZorDateField -----------------------------------------------------------
 
-TDateTime TZorDateField::Normalize(TDateTime value) const { return DateOf(value); }
+TDateTime TZorDateField::Normalize(TDateTime value) const {
+    return DateOf(value);
+}
 
-std::string TZorDateField::DefaultText(TDateTime value) const { return DateToStr(value); }
+std::string TZorDateField::DefaultText(TDateTime value) const {
+    return DateToStr(value);
+}
 
 Variant TZorDateField::ParseText(const std::string& text) const {
     std::optional<TDateTime> value = TryStrToDate(text);

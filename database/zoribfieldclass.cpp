@@ -15,14 +15,22 @@ std::unique_ptr<Field> Make() {
 
 DataSet::FieldClass ZorFieldClass(FieldType type) {
     switch (type) {
-    case FieldType::String: return &Make<TZorIBStringField>;
-    case FieldType::Smallint: return &Make<TZorSmallIntField>;
-    case FieldType::Integer: return &Make<TZorIntegerField>;
-    case FieldType::Float: return &Make<TZorFloatField>;
-    case FieldType::Date: return &Make<TZorDateField>;
-    case FieldType::DateTime: return &Make<TZorDateTimeField>;
-    case FieldType::Memo: return &Make<TZorIBMemoField>;
-    default: return DefaultFieldClass(type);
+        case FieldType::String:
+            return &Make<TZorIBStringField>;
+        case FieldType::Smallint:
+            return &Make<TZorSmallIntField>;
+        case FieldType::Integer:
+            return &Make<TZorIntegerField>;
+        case FieldType::Float:
+            return &Make<TZorFloatField>;
+        case FieldType::Date:
+            return &Make<TZorDateField>;
+        case FieldType::DateTime:
+            return &Make<TZorDateTimeField>;
+        case FieldType::Memo:
+            return &Make<TZorIBMemoField>;
+        default:
+            return DefaultFieldClass(type);
     }
 }
 

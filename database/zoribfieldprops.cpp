@@ -6,7 +6,9 @@ namespace zor {
 
 // --- TZorLookupProps ---------------------------------------------------------
 
-void TZorLookupProps::SetOjearTabla(const std::string& value) { ojearTabla_ = value; }
+void TZorLookupProps::SetOjearTabla(const std::string& value) {
+    ojearTabla_ = value;
+}
 
 void TZorLookupProps::SetOjearSQL(const StringList& lines) {
     ojearSQL_ = lines;
@@ -61,7 +63,9 @@ void TZorDescLookupProps::SetVerDescripcion(bool value) {
     if (!value || !ojearDescCampo_.empty()) verDescripcion_ = value;
 }
 
-void TZorDescLookupProps::OjearDescSqlChange() { SetVerDescripcion(!ojearDescSql_.Text().empty()); }
+void TZorDescLookupProps::OjearDescSqlChange() {
+    SetVerDescripcion(!ojearDescSql_.Text().empty());
+}
 
 void TZorDescLookupProps::OjearSQLChange() {
     ClearOjearDescSql();
@@ -82,7 +86,8 @@ void TZorDescLookupProps::AssignLookupProps(const TZorDescLookupProps& source) {
     ClearOjearDescSql();
 }
 
-const StringList& TZorDescLookupProps::BuildOjearDescSql(FbTransaction* transaction, const std::string& tableName,
+const StringList& TZorDescLookupProps::BuildOjearDescSql(FbTransaction* transaction,
+                                                         const std::string& tableName,
                                                          const std::string& fieldName) {
     if (verDescripcion_ && tableName == descTable_) return ojearDescSql_;
     descTable_ = tableName;
@@ -93,7 +98,8 @@ const StringList& TZorDescLookupProps::BuildOjearDescSql(FbTransaction* transact
         ~ShowAtEnd() { props.SetVerDescripcion(true); }
     } showAtEnd{*this};
     std::string sql;
-    CrearOjearDescSql(*transaction, tableName, fieldName, OjearTabla(), OjearSQL().Text(), ojearDescCampo_, sql);
+    CrearOjearDescSql(*transaction, tableName, fieldName, OjearTabla(), OjearSQL().Text(),
+                      ojearDescCampo_, sql);
     StringList lines;
     lines.SetText(sql);
     SetOjearDescSql(lines);

@@ -30,7 +30,8 @@ void TZorIntegerField::SetText(const std::string& text) {
 }
 
 bool TZorIntegerField::IsValidChar(char32_t character) const {
-    return IntegerField::IsValidChar(character) || character == ':' || character == 'H' || character == 'h';
+    return IntegerField::IsValidChar(character) || character == ':' || character == 'H' ||
+           character == 'h';
 }
 
 const StringList& TZorIntegerField::GetOjearDescSql() {

@@ -72,7 +72,8 @@ std::string TZorIBStringField::GetAsString() const {
     if (!EsContrasena || text.empty()) return text;
     const auto* dataSet = dynamic_cast<const FbDataSet*>(GetDataSet());
     if (dataSet == nullptr) return text;
-    if (dataSet->Database() != nullptr && dataSet->Database()->ParamValue("user_name") == "SYSDBA") return text;
+    if (dataSet->Database() != nullptr && dataSet->Database()->ParamValue("user_name") == "SYSDBA")
+        return text;
     // One "*" per character, as the screen showed one per character of the
     // single-byte text.
     return std::string(Utf8Length(text), '*');
@@ -85,6 +86,12 @@ void TZorIBStringField::SetAsString(const std::string& value) {
 
 const StringList& TZorIBStringField::GetOjearDescSql() {
     return BuildOjearDescSql(TransactionOf(GetDataSet()), TableNameOf(GetDataSet()), FieldName());
+}
+
+std::string TZorIBStringField::GetOjearDescripcion() {
+    const std::string sql = GetOjearDescSql().Text();
+    return description_.Describe(*this, StringField::GetAsString(), sql,
+                                 dynamic_cast<FbDataSet*>(GetDataSet()));
 }
 
 void TZorIBStringField::AssignField(const Field& source) {
@@ -113,6 +120,11 @@ void TZorIBMemoField::SetAsString(const std::string& value) {
 
 const StringList& TZorIBMemoField::GetOjearDescSql() {
     return BuildOjearDescSql(TransactionOf(GetDataSet()), TableNameOf(GetDataSet()), FieldName());
+}
+
+std::string TZorIBMemoField::GetOjearDescripcion() {
+    const std::string sql = GetOjearDescSql().Text();
+    return description_.Describe(*this, AsString(), sql, dynamic_cast<FbDataSet*>(GetDataSet()));
 }
 
 void TZorIBMemoField::AssignField(const Field& source) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fields.h"
+#include "zoribfielddesc.h"
 #include "zoribfieldprops.h"
 
 namespace zor {
@@ -36,9 +37,14 @@ public:
     // The description statement of the field's lookup on its dataset's
     // table (see TZorDescLookupProps::BuildOjearDescSql).
     const StringList& GetOjearDescSql();
+    // The description of the current value (TZorValueDescription).
+    std::string GetOjearDescripcion();
     // Copies the definition and, from a field of this class, every
     // dictionary property.
     void AssignField(const Field& source);
+
+private:
+    TZorValueDescription description_;
 };
 
 class TZorIBMemoField : public MemoField,
@@ -50,7 +56,11 @@ public:
     void SetAsString(const std::string& value) override;
 
     const StringList& GetOjearDescSql();
+    std::string GetOjearDescripcion();
     void AssignField(const Field& source);
+
+private:
+    TZorValueDescription description_;
 };
 
 }  // namespace zor

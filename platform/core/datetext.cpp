@@ -67,9 +67,11 @@ std::optional<TDateTime> ScanDate(std::string_view text, size_t& pos, const Form
             if (order[i] == 'm') month = numbers[i];
             if (order[i] == 'y') year = numbers[i], yearWidth = widths[i];
         }
+        // The runtime's window: the 100 years from 50 before the current one.
         if (yearWidth <= 2) {
-            year += currentYear / 100 * 100;
-            if (year < currentYear - 50) year += 100;
+            const int windowStart = currentYear - 50;
+            year += windowStart / 100 * 100;
+            if (year < windowStart) year += 100;
         }
     }
     return TryEncodeDate(year, month, day);
@@ -104,6 +106,7 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const Form
     TimeParts time = DecodeTime(value);
     std::string result;
     size_t i = 0;
+    char lastLetter = 0;  // an "m" after an hour, separators between, is minutes
     while (i < pattern.size()) {
         char c = pattern[i];
         if (c == '"' || c == '\'') {
@@ -116,6 +119,10 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const Form
         char letter = Lower(c);
         size_t run = 1;
         while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
+        if (letter >= 'a' && letter <= 'z') {
+            if (letter == 'm' && lastLetter == 'h') letter = 'n';
+            lastLetter = letter;
+        }
         switch (letter) {
         case 'd': result += Padded(date.day, run >= 2 ? 2 : 1); break;
         case 'm': result += Padded(date.month, run >= 2 ? 2 : 1); break;

@@ -11,8 +11,9 @@
 
 namespace zor {
 
-// Pattern letters, case-insensitive: d/dd day, m/mm month, yy/yyyy year,
-// h/hh hour, n/nn minute, s/ss second, z/zzz millisecond; "/" and ":" are
+// Pattern letters, case-insensitive: d/dd day, m/mm month (minute right
+// after an hour, as in "hh:mm"), yy/yyyy year, h/hh hour, n/nn minute,
+// s/ss second, z/zzz millisecond; "/" and ":" are
 // the settings' separators; text between single or double quotes is copied;
 // every other character stands for itself.
 std::string FormatDateTime(std::string_view pattern, TDateTime value,
@@ -26,8 +27,8 @@ std::string TimeToStr(TDateTime value, const FormatSettings& settings = GetForma
 
 // Two or three numbers split by the date separator, in the order of the
 // short date pattern; a missing year is the current one; a year of one or
-// two digits goes into the current century, or the next one when that would
-// put it more than 50 years before the current year.
+// two digits is the one of the 100 years from 50 before the current year
+// ("80" is 1980 and "75" is 2075 in 2026).
 std::optional<TDateTime> TryStrToDate(std::string_view text, const FormatSettings& settings = GetFormatSettings());
 // Hours and minutes, then optionally seconds and ".milliseconds".
 std::optional<TDateTime> TryStrToTime(std::string_view text, const FormatSettings& settings = GetFormatSettings());

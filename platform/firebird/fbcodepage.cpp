@@ -73,4 +73,9 @@ std::string ConvertToSys(std::string_view text, uint16_t codePage) {
     }
 }
 
+std::string NoDatabaseMessage(std::string_view routine, std::string_view className) {
+    return std::string(routine) + ": El componente " + std::string(className) +
+           " no tiene base de datos asignado.";
+}
+
 }  // namespace zor

@@ -30,4 +30,8 @@ std::string ConvertFromSys(std::string_view text, uint16_t codePage);
 // Windows-1252, so that no byte is lost.
 std::string ConvertToSys(std::string_view text, uint16_t codePage);
 
+// "ConvertFromSys: El componente FbQuery no tiene base de datos asignado.":
+// a conversion asked of a component without database.
+std::string NoDatabaseMessage(std::string_view routine, std::string_view className);
+
 }  // namespace zor

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "fbcodepage.h"
 #include "fbdatabase.h"
 #include "fberror.h"
 #include "fbfielddefs.h"
@@ -183,6 +184,16 @@ FbParam FbDataSet::Params(int index) {
 FbParam FbDataSet::ParamByName(std::string_view name) {
     Prepare();
     return select_.ParamByName(name);
+}
+
+std::string FbDataSet::ConvertFromSys(std::string_view text) const {
+    if (!Database()) throw Exception(NoDatabaseMessage("ConvertFromSys", ClassName()));
+    return Database()->ConvertFromSys(text);
+}
+
+std::string FbDataSet::ConvertToSys(std::string_view text) const {
+    if (!Database()) throw Exception(NoDatabaseMessage("ConvertToSys", ClassName()));
+    return Database()->ConvertToSys(text);
 }
 
 void FbDataSet::SaveParams() {

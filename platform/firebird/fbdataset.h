@@ -87,6 +87,14 @@ public:
     int ParamCount();
     FbParam Params(int index);
     FbParam ParamByName(std::string_view name);
+    // The class name, for messages and traces.
+    virtual const char* ClassName() const { return "FbDataSet"; }
+    // The database's code page, 1252 without a database; texts to and from
+    // it. The conversions raise without a database.
+    uint16_t GetCodePage() const { return select_.GetCodePage(); }
+    std::string ConvertFromSys(std::string_view text) const;
+    std::string ConvertToSys(std::string_view text) const;
+
     // The select statement itself, for the layers that rewrite it.
     FbStatement& SelectStatement() { return select_; }
 

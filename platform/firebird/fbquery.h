@@ -49,6 +49,7 @@ public:
     int64_t RowsAffected() const { return rowsAffected_; }
 
     bool CanModify() const override;
+    const char* ClassName() const override { return "FbQuery"; }
 
 protected:
     void InternalOpen() override;

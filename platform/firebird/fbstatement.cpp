@@ -6,6 +6,7 @@
 
 #include "datetext.h"
 #include "fbclient.h"
+#include "fbcodepage.h"
 #include "fbdatabase.h"
 #include "fbsqlparams.h"
 #include "fbvalues.h"
@@ -224,6 +225,20 @@ void FbStatement::SetSQL(std::string sql) {
     Unprepare();
     if (sql != sql_) rewriter_.reset();
     sql_ = std::move(sql);
+}
+
+uint16_t FbStatement::GetCodePage() const {
+    return database_ ? database_->CodePage() : kCodePageWin1252;
+}
+
+std::string FbStatement::ConvertFromSys(std::string_view text) const {
+    if (!database_) throw Exception(NoDatabaseMessage("ConvertFromSys", "FbStatement"));
+    return database_->ConvertFromSys(text);
+}
+
+std::string FbStatement::ConvertToSys(std::string_view text) const {
+    if (!database_) throw Exception(NoDatabaseMessage("ConvertToSys", "FbStatement"));
+    return database_->ConvertToSys(text);
 }
 
 void FbStatement::SetRewriter(std::unique_ptr<FbSqlRewriter> rewriter) {
@@ -545,10 +560,11 @@ void FbStatement::ExecQuery() {
             eof_ = !hasRow_;
         } else {
             const bool outputs = !columns_.empty();
-            fb::Guard([&] {
-                handle_->execute(&status, transaction, inputMeta, input.data(), outputs ? outputMeta_ : nullptr,
-                                 outputs ? row_.data() : nullptr);
+            Firebird::ITransaction* after = fb::Guard([&] {
+                return handle_->execute(&status, transaction, inputMeta, input.data(),
+                                        outputs ? outputMeta_ : nullptr, outputs ? row_.data() : nullptr);
             });
+            transaction_->HandleChangedByStatement(after);
             hasRow_ = outputs;
             bof_ = true;
             eof_ = !outputs;

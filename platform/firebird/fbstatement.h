@@ -192,6 +192,12 @@ public:
     FbSqlRewriter* Rewriter() const { return rewriter_.get(); }
     void SetRewriter(std::unique_ptr<FbSqlRewriter> rewriter);
 
+    // The database's code page, 1252 without a database; texts to and from
+    // it. The conversions raise without a database.
+    uint16_t GetCodePage() const;
+    std::string ConvertFromSys(std::string_view text) const;
+    std::string ConvertToSys(std::string_view text) const;
+
     // Whether ":name" is read as a parameter (on by default). Off for DDL
     // whose procedure bodies use ":variable".
     bool ParamCheck() const { return paramCheck_; }

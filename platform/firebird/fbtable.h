@@ -53,6 +53,7 @@ public:
     std::string PrimaryIndexFields();
 
     bool CanModify() const override;
+    const char* ClassName() const override { return "FbTable"; }
 
 protected:
     void InternalOpen() override;

@@ -192,6 +192,14 @@ TEST_F(ParseSelectDb, FailureEmptiesTheListsAndIsRecorded) {
                               "EXCEPCION ParseSelect sql (1)|" + text.substr(0, 255),
                               "EXCEPCION ParseSelect sql (256)|" + text.substr(255)}));
 
+    // The usual dataset transaction is read-only; the notes are kept all the
+    // same.
+    transaction_.Rollback();
+    transaction_.Params().Add("read");
+    transaction_.StartTransaction();
+    EXPECT_FALSE(analyse("SELECT FROM"));
+    EXPECT_EQ(notes().back(), "EXCEPCION ParseSelect sql (1)|SELECT FROM");
+
     EXPECT_FALSE(analyse("SELECT a, q.* FROM t"));
     EXPECT_TRUE(trace.Contains("without corresponding entry in fromList"));
 

@@ -41,9 +41,13 @@ protected:
     }
     ~DictFields() override { ClearVariables(); }
 
-    TZorIBStringField& Texto() { return dynamic_cast<TZorIBStringField&>(data.FieldByName("TEXTO")); }
+    TZorIBStringField& Texto() {
+        return dynamic_cast<TZorIBStringField&>(data.FieldByName("TEXTO"));
+    }
     TZorIBMemoField& Notas() { return dynamic_cast<TZorIBMemoField&>(data.FieldByName("NOTAS")); }
-    TZorIntegerField& Minutos() { return dynamic_cast<TZorIntegerField&>(data.FieldByName("MINUTOS")); }
+    TZorIntegerField& Minutos() {
+        return dynamic_cast<TZorIntegerField&>(data.FieldByName("MINUTOS"));
+    }
 
     ScopedFormatSettings spanish{SpanishFormatSettings()};
     DictMemory data;
@@ -87,37 +91,47 @@ TEST_F(DictFields, WritingATextNormalisesItByTheFlags) {
         {"yes/no: 1", false, false, true, false, false, true, "1", "S", nullptr},
         {"yes/no: S", false, false, true, false, false, true, "S", "S", nullptr},
         {"yes/no: SÍ", false, false, true, false, false, true, "S\xC3\x8D", "S", nullptr},
-        {"yes/no: sí typed in lower case is a yes too", false, false, true, false, false, true, "s\xC3\xAD", "S",
-         nullptr},
+        {"yes/no: sí typed in lower case is a yes too", false, false, true, false, false, true,
+         "s\xC3\xAD", "S", nullptr},
         {"yes/no: anything else", false, false, true, false, false, true, "x", "N", nullptr},
         {"yes/no: a blank is no yes", false, false, true, false, false, true, "S ", "N", nullptr},
         {"yes/no: empty is Null", false, false, true, false, false, true, "", nullptr, nullptr},
-        {"yes/no: empty is N without EmptyStrIsNull", false, false, true, false, false, false, "", "N", nullptr},
+        {"yes/no: empty is N without EmptyStrIsNull", false, false, true, false, false, false, "",
+         "N", nullptr},
         {"yes/no memo", true, false, true, false, false, true, "si", "S", nullptr},
-        {"code: upper-cased and trimmed", false, true, false, false, false, true, "ab  ", "AB", nullptr},
-        {"code: control characters trimmed", false, true, false, false, false, true, "ab\t\r\n", "AB", nullptr},
+        {"code: upper-cased and trimmed", false, true, false, false, false, true, "ab  ", "AB",
+         nullptr},
+        {"code: control characters trimmed", false, true, false, false, false, true, "ab\t\r\n",
+         "AB", nullptr},
         {"code: only blanks stay", false, true, false, false, false, true, "   ", "   ", nullptr},
         {"code: leading blanks stay", false, true, false, false, false, true, " a", " A", nullptr},
-        {"code: only a to z change", false, true, false, false, false, true, "a\xC3\xB1" "b", "A\xC3\xB1" "B",
+        {"code: only a to z change", false, true, false, false, false, true,
+         "a\xC3\xB1"
+         "b",
+         "A\xC3\xB1"
+         "B",
          nullptr},
-        {"code memo: upper-cased, not trimmed", true, true, false, false, false, true, "ab  ", "AB  ", nullptr},
+        {"code memo: upper-cased, not trimmed", true, true, false, false, false, true, "ab  ",
+         "AB  ", nullptr},
         {"plain text as typed", false, false, false, false, false, true, "ab  ", "ab  ", nullptr},
-        {"tax id: stored corrected", false, false, false, true, false, true, "12.345.678-z", "12345678Z", nullptr},
-        {"tax id: wrong control refused", false, false, false, true, false, true, "12345678A", nullptr,
-         "El CIF/NIF introducido no es correcto."},
-        {"tax id: wrong control corrected", false, false, false, true, true, true, "12345678A", "12345678Z",
-         nullptr},
-        {"tax id: wrong shape has no correction", false, false, false, true, true, true, "T1234567L", nullptr,
-         "El CIF/NIF introducido no es correcto."},
-        {"tax id wins over the code rule", false, true, false, true, false, true, "b-1234567-4 ", "B12345674",
-         nullptr},
+        {"tax id: stored corrected", false, false, false, true, false, true, "12.345.678-z",
+         "12345678Z", nullptr},
+        {"tax id: wrong control refused", false, false, false, true, false, true, "12345678A",
+         nullptr, "El CIF/NIF introducido no es correcto."},
+        {"tax id: wrong control corrected", false, false, false, true, true, true, "12345678A",
+         "12345678Z", nullptr},
+        {"tax id: wrong shape has no correction", false, false, false, true, true, true,
+         "T1234567L", nullptr, "El CIF/NIF introducido no es correcto."},
+        {"tax id wins over the code rule", false, true, false, true, false, true, "b-1234567-4 ",
+         "B12345674", nullptr},
         {"tax id: empty is Null", false, false, false, true, false, true, "", nullptr, nullptr},
         {"tax id memo refused", true, false, false, true, false, true, "12345678A", nullptr,
          "El CIF/NIF introducido no es correcto."},
     };
     for (const TextRule& rule : rules) {
         Field& field = rule.memo ? static_cast<Field&>(Notas()) : static_cast<Field&>(Texto());
-        TZorTextProps& props = rule.memo ? static_cast<TZorTextProps&>(Notas()) : static_cast<TZorTextProps&>(Texto());
+        TZorTextProps& props =
+            rule.memo ? static_cast<TZorTextProps&>(Notas()) : static_cast<TZorTextProps&>(Texto());
         props.SetCodigo(false);
         props.SiNo = props.EsCif = false;
         field.SetValue(Variant(std::string("antes")));
@@ -154,15 +168,17 @@ TEST_F(DictFields, IntegerFieldsTakeHoursAsMinutes) {
         const char* text;
         int minutes;
     };
-    const Case cases[] = {{"2:30", 150}, {"2h30", 150}, {"2H30", 150}, {"2h", 120}, {"2:", 120},
-                          {"0h45", 45},  {"90", 90},    {"-1:30", -30}};
+    const Case cases[] = {{"2:30", 150}, {"2h30", 150}, {"2H30", 150}, {"2h", 120},
+                          {"2:", 120},   {"0h45", 45},  {"90", 90},    {"-1:30", -30}};
     for (const Case& c : cases) {
         Minutos().SetText(c.text);
         EXPECT_EQ(Minutos().AsInteger(), c.minutes) << c.text;
     }
     Minutos().SetAsInteger(7);
-    EXPECT_EQ(MessageOf([&] { Minutos().SetText("1:x"); }), "'1:x' is not a valid integer value for field 'MINUTOS'");
-    EXPECT_EQ(MessageOf([&] { Minutos().SetText("h30"); }), "'h30' is not a valid integer value for field 'MINUTOS'");
+    EXPECT_EQ(MessageOf([&] { Minutos().SetText("1:x"); }),
+              "'1:x' is not a valid integer value for field 'MINUTOS'");
+    EXPECT_EQ(MessageOf([&] { Minutos().SetText("h30"); }),
+              "'h30' is not a valid integer value for field 'MINUTOS'");
     EXPECT_EQ(Minutos().AsInteger(), 7);
     // An hour count whose minutes do not fit the column is refused by its range.
     EXPECT_EQ(MessageOf([&] { data.FieldByName("CORTO").SetText("600h"); }),
@@ -185,13 +201,27 @@ TEST(CompletarFecha, ShortDatesFromTheWorkingDate) {
         const char* completed;
     };
     const Case cases[] = {
-        {"5", "5/03/2024"},          {"T", "15/03/2024"},         {"M", "31/03/2024"},
-        {"A", "31/12/2024"},         {"N", "12/12/2026 09:05:00"}, {"x", ""},
-        {"t", ""},                   {"05", "05/03/2024"},        {"5x", "5/03/2024"},
-        {"xx", "15/03/2024"},        {"503", "5/03/2024"},        {"0503", "05/03/2024"},
-        {"50324", "5/03/2024"},      {"050399", "05/03/1999"},    {"050380", "05/03/1980"},
-        {"050379", "05/03/2079"},    {"05032001", "05/03/2001"},  {"0503200", "0503200"},
-        {"050320011", "050320011"},  {"5/3", "5/3"},              {"", ""},
+        {"5", "5/03/2024"},
+        {"T", "15/03/2024"},
+        {"M", "31/03/2024"},
+        {"A", "31/12/2024"},
+        {"N", "12/12/2026 09:05:00"},
+        {"x", ""},
+        {"t", ""},
+        {"05", "05/03/2024"},
+        {"5x", "5/03/2024"},
+        {"xx", "15/03/2024"},
+        {"503", "5/03/2024"},
+        {"0503", "05/03/2024"},
+        {"50324", "5/03/2024"},
+        {"050399", "05/03/1999"},
+        {"050380", "05/03/1980"},
+        {"050379", "05/03/2079"},
+        {"05032001", "05/03/2001"},
+        {"0503200", "0503200"},
+        {"050320011", "050320011"},
+        {"5/3", "5/3"},
+        {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(CompletarFecha(c.typed, working), c.completed) << c.typed;
     EXPECT_EQ(CompletarFechaHora("5,10:30", working), "5/03/2024 10:30");
@@ -225,7 +255,8 @@ TEST_F(DictFields, DateFieldsCompleteWhatIsTypedWithTheWorkingDate) {
 TEST_F(DictFields, AZeroDateShowsEmpty) {
     auto& momento = dynamic_cast<TZorDateTimeField&>(data.FieldByName("MOMENTO"));
     momento.SetAsDateTime(EncodeDate(2024, 3, 5));
-    for (const char* zero : {"00/00/00", "0/00/00", "0/0/00", "00/00/0000", "0/00/0000", "0/0/0000"}) {
+    for (const char* zero :
+         {"00/00/00", "0/00/00", "0/0/00", "00/00/0000", "0/00/0000", "0/0/0000"}) {
         momento.DisplayFormat = std::string("'") + zero + "'";
         EXPECT_EQ(momento.DisplayText(), "") << zero;
     }
@@ -289,7 +320,8 @@ TEST_F(DictFields, LookupSettingsDropTheDescriptionStatementWhenTheyChange) {
     field.SetOjearDescSql(desc);
     EXPECT_FALSE(field.VerDescripcion());
     field.SetOjearDescCampo("NOMBRE");
-    EXPECT_TRUE(field.OjearDescSqlLines().Empty()) << "a new description column drops the statement";
+    EXPECT_TRUE(field.OjearDescSqlLines().Empty())
+        << "a new description column drops the statement";
     field.SetOjearDescSql(desc);
     EXPECT_TRUE(field.VerDescripcion());
 
@@ -344,7 +376,8 @@ TEST_F(DictFields, AssignFieldCopiesTheDefinitionAndTheDictionarySettings) {
     EXPECT_EQ(copy.OjearTabla(), "CLIENTES");
     EXPECT_EQ(copy.OjearSQL().Text(), "A=Alta\nB=Baja\n");
     EXPECT_EQ(copy.OjearDescCampo(), "NOMBRE");
-    EXPECT_TRUE(copy.OjearDescSqlLines().Empty()) << "the copy builds its own description statement";
+    EXPECT_TRUE(copy.OjearDescSqlLines().Empty())
+        << "the copy builds its own description statement";
 
     TZorIntegerField minutes;
     Minutos().DisplayFormat = "#,##0";
@@ -362,6 +395,63 @@ TEST_F(DictFields, AssignFieldCopiesTheDefinitionAndTheDictionarySettings) {
     stamp.AssignField(momento);
     EXPECT_EQ(stamp.DisplayFormat, "dd/mm/yy");
     EXPECT_TRUE(stamp.DelayPost);
+}
+
+// The description beside a code, read through the foreign key of the
+// dataset's table.
+class ValueDescription : public FbClient {
+protected:
+    class Clientes : public FbDataSet, public TZorTableNamed {
+    public:
+        FieldClass GetFieldClass(FieldType type) const override { return ZorFieldClass(type); }
+        std::string GetTableName() const override { return "CLIENTES"; }
+    };
+
+    void SetUp() override {
+        FbClient::SetUp();
+        Execute({
+            "create table PAISES (CODIGO varchar(3) not null primary key, ISO varchar(2), NOMBRE "
+            "varchar(40))",
+            "create table CLIENTES (CODIGO varchar(10) not null primary key, PAIS varchar(3) "
+            "references PAISES)",
+            "insert into PAISES values ('ESP', 'ES', 'Espa\xC3\xB1"
+            "a')",
+            "insert into PAISES values ('FRA', 'FR', 'Francia')",
+            "insert into CLIENTES values ('C1', 'ESP')",
+        });
+        clientes.SetDatabase(&database_);
+        clientes.SetTransaction(&transaction_);
+        clientes.SetSelectSQL("select CODIGO, PAIS from CLIENTES");
+        clientes.ModifySQL = "update CLIENTES set PAIS = :PAIS where CODIGO = :OLD_CODIGO";
+        clientes.Open();
+    }
+
+    TZorIBStringField& Pais() {
+        return dynamic_cast<TZorIBStringField&>(clientes.FieldByName("PAIS"));
+    }
+
+    Clientes clientes;
+};
+
+TEST_F(ValueDescription, FollowsTheValueAndTheDescriptionColumn) {
+    Pais().SetOjearDescCampo("NOMBRE");
+    EXPECT_EQ(Pais().GetOjearDescSql().Text(),
+              "select max(NOMBRE) from PAISES where CODIGO = :PAIS\n");
+    EXPECT_TRUE(Pais().VerDescripcion());
+    EXPECT_EQ(Pais().GetOjearDescripcion(),
+              "Espa\xC3\xB1"
+              "a");
+    clientes.Edit();
+    Pais().SetAsString("FRA");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "Francia");
+    // Another description column: the next value is described by the new
+    // statement, not by the one prepared before.
+    Pais().SetOjearDescCampo("ISO");
+    Pais().SetAsString("ESP");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "ES");
+    Pais().SetAsString("XXX");
+    EXPECT_EQ(Pais().GetOjearDescripcion(), "");
+    clientes.Cancel();
 }
 
 }  // namespace

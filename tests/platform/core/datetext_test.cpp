@@ -27,6 +27,8 @@ TEST_F(DateText, FormatDateTimePatterns) {
         {"YYYYMMDD", "20260305"},
         {"dd 'de' mm", "05 de 03"},
         {"\"d\"d", "d5"},
+        {"hh:mm", "08:05"},
+        {"h mm dd/mm", "8 05 05/03"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, value, spanish), c.expected) << c.pattern;
     FormatSettings dotted = spanish;
@@ -55,7 +57,9 @@ TEST_F(DateText, TryStrToDateFollowsThePatternOrder) {
         {"2026/3/15", "yyyy/mm/dd", DateParts{2026, 3, 15}, "year first"},
         {"1/2", "dd/mm/yyyy", DateParts{2026, 2, 1}, "missing year is this year"},
         {"1/2/26", "dd/mm/yyyy", DateParts{2026, 2, 1}, "two-digit year"},
-        {"1/2/99", "dd/mm/yyyy", DateParts{2099, 2, 1}, "99 stays in this century"},
+        {"1/2/99", "dd/mm/yyyy", DateParts{1999, 2, 1}, "99 within the 50 years before"},
+        {"1/2/76", "dd/mm/yyyy", DateParts{1976, 2, 1}, "the first year of the window"},
+        {"1/2/75", "dd/mm/yyyy", DateParts{2075, 2, 1}, "before the window: next century"},
         {" 1/2/2026 ", "dd/mm/yyyy", DateParts{2026, 2, 1}, "blanks around"},
         {"31/2/2026", "dd/mm/yyyy", std::nullopt, "impossible date"},
         {"1-2-2026", "dd/mm/yyyy", std::nullopt, "wrong separator"},

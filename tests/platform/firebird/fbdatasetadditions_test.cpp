@@ -6,6 +6,7 @@
 
 #include "fbdataset.h"
 #include "fbfixture.h"
+#include "fbquery.h"
 #include "messageof.h"
 
 namespace zor::test {
@@ -243,6 +244,29 @@ TEST_F(FbDataSetAdditions, ARecordInsertedHereCanBeRefreshedWithoutRefreshStatem
     dataSet_.AddRefreshCondition("EMPRESA=4");
     EXPECT_TRUE(dataSet_.RefreshByConditions());
     EXPECT_EQ(dataSet_.FieldByName("NUMERO").AsInteger(), 2);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+TEST(FbConversions, WithoutDatabaseTheyRaiseNamingTheComponent) {
+    FbStatement statement;
+    FbQuery query;
+    EXPECT_EQ(statement.GetCodePage(), 1252);
+    EXPECT_EQ(query.GetCodePage(), 1252);
+    EXPECT_EQ(MessageOf([&] { statement.ConvertFromSys("a"); }),
+              "ConvertFromSys: El componente FbStatement no tiene base de datos asignado.");
+    EXPECT_EQ(MessageOf([&] { query.ConvertToSys("a"); }),
+              "ConvertToSys: El componente FbQuery no tiene base de datos asignado.");
+}
+
+TEST_F(FbDataSetAdditions, ConversionsFollowTheDatabaseCodePage) {
+    EXPECT_EQ(dataSet_.GetCodePage(), 1252);
+    EXPECT_EQ(dataSet_.ConvertFromSys("€"), "\x80");
+    EXPECT_EQ(dataSet_.ConvertToSys("\x80"), "€");
 }
 
 }  // namespace
