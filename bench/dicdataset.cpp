@@ -46,7 +46,8 @@ struct DemoDatabase {
         statement.SetSQL(
             "select first 1 trim(f.rdb$relation_name), count(*) from rdb$relation_fields f join "
             "rdb$relations r on r.rdb$relation_name = f.rdb$relation_name where "
-            "coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null group by 1 order by 2 desc");
+            "coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null group by 1 order by 2 "
+            "desc");
         statement.ExecQuery();
         widest = statement.Fields(0).AsString();
         columns = statement.Fields(1).AsInteger();
@@ -85,7 +86,9 @@ void FreshOpen(benchmark::State& state) {
     state.SetLabel(demo.widest + ", " + std::to_string(demo.columns) + " columns");
 }
 
-void BM_PlainOpen(benchmark::State& state) { FreshOpen<FbDataSet>(state); }
+void BM_PlainOpen(benchmark::State& state) {
+    FreshOpen<FbDataSet>(state);
+}
 
 void BM_DictionaryOpen(benchmark::State& state) {
     FreshOpen<TZorIBDataSet>(state);
@@ -107,8 +110,12 @@ void Reopen(benchmark::State& state) {
     }
 }
 
-void BM_PlainReopen(benchmark::State& state) { Reopen<FbDataSet>(state); }
-void BM_DictionaryReopen(benchmark::State& state) { Reopen<TZorIBDataSet>(state); }
+void BM_PlainReopen(benchmark::State& state) {
+    Reopen<FbDataSet>(state);
+}
+void BM_DictionaryReopen(benchmark::State& state) {
+    Reopen<TZorIBDataSet>(state);
+}
 
 BENCHMARK(BM_PlainOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DictionaryOpen)->Unit(benchmark::kMicrosecond);

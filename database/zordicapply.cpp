@@ -15,13 +15,13 @@
 #include "zordbdic.h"
 #include "zordicproperties.h"
 #include "zoribfbtable.h"
+#include "zoribfieldprops.h"
+#include "zoribtextfields.h"
 #include "zorleedicint.h"
 #include "zorprocedures.h"
 #include "zortext.h"
 #include "zortokenizer.h"
 #include "zorvariables.h"
-#include "zoribfieldprops.h"
-#include "zoribtextfields.h"
 
 namespace zor {
 
@@ -34,7 +34,9 @@ std::string Upper(std::string_view s) {
     return result;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 std::string QuotedLiteral(std::string_view text) {
     std::string result = "'";
@@ -78,11 +80,14 @@ std::string PropText(const DataSet& dataSet, std::string_view name) {
     return value.IsEmpty() || value.IsNull() ? std::string() : value.AsString();
 }
 
-bool IsNumeric(const Field& field) { return dynamic_cast<const NumericField*>(&field) != nullptr; }
+bool IsNumeric(const Field& field) {
+    return dynamic_cast<const NumericField*>(&field) != nullptr;
+}
 
 // A default "A:proc[=statement]" or "P:proc[=statement]" evaluated into the
 // field.
-void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& text, const std::string& tableName) {
+void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& text,
+                          const std::string& tableName) {
     auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
     if (fb == nullptr || fb->Transaction() == nullptr) return;
     std::string statementText;
@@ -91,7 +96,8 @@ void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& tex
     if (statementText.empty()) {
         TIBFBTable procedure(fb->Database(), text.substr(2));
         statementText = procedure.GetExecProcSQL();
-        if (auto* lookup = dynamic_cast<TZorLookupProps*>(&field)) lookup->ValorPorDefecto = text + "=" + statementText;
+        if (auto* lookup = dynamic_cast<TZorLookupProps*>(&field))
+            lookup->ValorPorDefecto = text + "=" + statementText;
         if (statementText.empty()) return;
     }
     FbTransaction& transaction = *fb->Transaction();
@@ -145,15 +151,17 @@ void LineNumberAtPost(DataSet& dataSet, const std::string& tableName, const std:
         const std::string where = LineWhere(dataSet, fb->KeyFieldNames, inc);
         const std::string manual = PropBool(dataSet, "InsercionManual") ? "S" : "N";
         SetDicProp(dataSet, "InsercionManual", Variant(false));
-        ZTRACE(tlTrace, "InicRegistro poner campo incr. " + tableName + "." + inc + " usando UT_GEN_NRO_LINEA");
+        ZTRACE(tlTrace, "InicRegistro poner campo incr. " + tableName + "." + inc +
+                            " usando UT_GEN_NRO_LINEA");
         Variant results;
-        ExecProcedure(*fb->Transaction(), "UT_GEN_NRO_LINEA",
-                      VarArrayOf({Variant(tableName), Variant(inc), Variant(std::atoi(last.c_str())),
-                                  Variant(where), Variant(manual)}),
-                      false, results);
+        ExecProcedure(
+            *fb->Transaction(), "UT_GEN_NRO_LINEA",
+            VarArrayOf({Variant(tableName), Variant(inc), Variant(std::atoi(last.c_str())),
+                        Variant(where), Variant(manual)}),
+            false, results);
         dataSet.FieldByName(inc).SetAsInteger(results[0].AsInteger());
-        ZTRACE(tlTrace, "UT_GEN_NRO_LINEA(" + tableName + ", " + inc + ", " + last + ", " + where + ", " +
-                            manual + "): " + results[0].AsString());
+        ZTRACE(tlTrace, "UT_GEN_NRO_LINEA(" + tableName + ", " + inc + ", " + last + ", " + where +
+                            ", " + manual + "): " + results[0].AsString());
     } catch (const Exception& error) {
         throw Exception("No se puede averiguar ningún valor para " + inc + ": " + error.Message());
     }
@@ -194,7 +202,8 @@ void PrepararDicInterno(DataSet& dataSet) {
     if (TDicInterno* dic = DicOf(dataSet))
         for (int i = 0; i < dic->Count(); ++i) {
             TCampo& entry = dic->GetCampo(i);
-            if (!entry.ValDefecto.empty() && InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto))
+            if (!entry.ValDefecto.empty() &&
+                InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto))
                 entry.ValDefecto.clear();
         }
     LeerRelaciones(dataSet);
@@ -228,8 +237,8 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
     }
     if (columns.empty() || special) return true;
     // The default becomes a literal with its quotes doubled.
-    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" + values +
-                    ", " + QuotedLiteral(value) + ")";
+    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" +
+                    values + ", " + QuotedLiteral(value) + ")";
     ZTRACE(tlTrace, "-> " + fb->InsertSQL);
     return true;
 }
@@ -242,9 +251,9 @@ void LeerRelaciones(DataSet& dataSet) {
     TRels& rels = *owner->Relations();
     rels.Clear();
     FbDatabase* database = fb->Database();
-    FbTransaction* transaction =
-        database != nullptr && database->DefaultTransaction() != nullptr ? database->DefaultTransaction()
-                                                                         : fb->Transaction();
+    FbTransaction* transaction = database != nullptr && database->DefaultTransaction() != nullptr
+                                     ? database->DefaultTransaction()
+                                     : fb->Transaction();
     if (transaction == nullptr) return;
     // An active transaction is left alone: committing it would close every
     // dataset reading on it.
@@ -253,13 +262,17 @@ void LeerRelaciones(DataSet& dataSet) {
     try {
         FbStatement& statement = DicStatement(
             *transaction,
-            "select relc.rdb$index_name,ise.rdb$field_name, ise.rdb$field_position,relc2.rdb$relation_name,"
+            "select relc.rdb$index_name,ise.rdb$field_name, "
+            "ise.rdb$field_position,relc2.rdb$relation_name,"
             "ise2.rdb$field_name from rdb$index_segments ise join rdb$relation_constraints relc on "
             "relc.rdb$index_name=ise.rdb$index_name join rdb$ref_constraints rec on "
-            "rec.rdb$constraint_name=relc.rdb$constraint_name join rdb$relation_constraints relc2 on "
+            "rec.rdb$constraint_name=relc.rdb$constraint_name join rdb$relation_constraints relc2 "
+            "on "
             "relc2.rdb$constraint_name=rec.rdb$const_name_uq join rdb$index_segments ise2 on "
-            "relc2.rdb$index_name=ise2.rdb$index_name and ise2.rdb$field_position=ise.rdb$field_position "
-            "where relc.rdb$relation_name=:NomTabla order by relc.rdb$index_name, ise.rdb$field_position");
+            "relc2.rdb$index_name=ise2.rdb$index_name and "
+            "ise2.rdb$field_position=ise.rdb$field_position "
+            "where relc.rdb$relation_name=:NomTabla order by relc.rdb$index_name, "
+            "ise.rdb$field_position");
         struct CursorCloser {
             FbStatement& statement;
             ~CursorCloser() { statement.Close(); }
@@ -369,7 +382,8 @@ void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool client
     field.Visible = entry.Visible;
     auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
     if (entry.Salto > 0 && lookup != nullptr) lookup->Salto = entry.Salto;
-    if (auto* string = dynamic_cast<TZorIBStringField*>(&field); string != nullptr && entry.EsContrasena)
+    if (auto* string = dynamic_cast<TZorIBStringField*>(&field);
+        string != nullptr && entry.EsContrasena)
         string->EsContrasena = true;
     if (auto* text = dynamic_cast<TZorTextProps*>(&field)) {
         // Only ever switched on here.
@@ -418,7 +432,8 @@ void AplicarDicInterno(DataSet& dataSet) {
             delay->DelayPost = PropBool(dataSet, "DelayPost") || notLastKey;
         ApplyLookup(dataSet, *field, entry);
         if (entry != nullptr) ApplyEntry(dataSet, *field, *entry, true);
-        if (!incBefore.empty() && Upper(incBefore) == Upper(field->FieldName())) field->Visible = false;
+        if (!incBefore.empty() && Upper(incBefore) == Upper(field->FieldName()))
+            field->Visible = false;
     }
 }
 
@@ -428,12 +443,14 @@ void AplicarOrdenCampos(DataSet& dataSet) {
     std::vector<TCampo*> entries;
     for (int i = 0; i < dic->Count(); ++i) entries.push_back(&dic->GetCampo(i));
     std::stable_sort(entries.begin(), entries.end(), [](const TCampo* a, const TCampo* b) {
-        if (a->Posicion() == -1 || b->Posicion() == -1) return a->Posicion() != -1 && b->Posicion() == -1;
+        if (a->Posicion() == -1 || b->Posicion() == -1)
+            return a->Posicion() != -1 && b->Posicion() == -1;
         return a->Posicion() < b->Posicion();
     });
     for (TCampo* entry : entries) {
         if (entry->Posicion() == -1) break;
-        if (Field* field = dataSet.FindField(entry->Campo())) field->SetIndex(dataSet.FieldCount() - 1);
+        if (Field* field = dataSet.FindField(entry->Campo()))
+            field->SetIndex(dataSet.FieldCount() - 1);
     }
     for (TCampo* entry : entries) {
         if (entry->Posicion() == -1) continue;
@@ -450,7 +467,8 @@ void InicRegistro(DataSet& dataSet, bool posting) {
         for (Field* field : std::vector<Field*>(dataSet.FieldList())) {
             const std::string value = ValorPorDefectoOf(*field);
             if (!value.empty() && !StartsWith(value, "P:")) {
-                ZTRACE(tlTrace, "InicRegistro " + tableName + "." + field->FieldName() + " con " + value);
+                ZTRACE(tlTrace,
+                       "InicRegistro " + tableName + "." + field->FieldName() + " con " + value);
                 try {
                     if (StartsWith(value, "A:"))
                         EvaluarValorEspecial(dataSet, *field, value, tableName);
@@ -479,7 +497,8 @@ void InicRegistro(DataSet& dataSet, bool posting) {
     Field* incField = inc.empty() ? nullptr : dataSet.FindField(inc);
     if (incField == nullptr) return;
     if (!posting && !deferred) {
-        ZTRACE(tlTrace, "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
+        ZTRACE(tlTrace,
+               "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
         if (!incValue.empty()) incField->SetAsInteger(std::atoi(incValue.c_str()));
     } else if (posting && deferred && incField->IsNull()) {
         LineNumberAtPost(dataSet, tableName, inc, incValue.substr(8));

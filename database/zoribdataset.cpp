@@ -7,8 +7,8 @@
 #include "fields.h"
 #include "trace.h"
 #include "zorcondition.h"
-#include "zoribfieldclass.h"
 #include "zordatasetutils.h"
+#include "zoribfieldclass.h"
 #include "zorprocedures.h"
 #include "zortext.h"
 
@@ -52,7 +52,9 @@ std::string TablaSinVista(const std::string& tableName) {
 
 TZorIBDataSet::TZorIBDataSet() = default;
 
-TZorIBDataSet::~TZorIBDataSet() { CloseWhileDestroying(); }
+TZorIBDataSet::~TZorIBDataSet() {
+    CloseWhileDestroying();
+}
 
 void TZorIBDataSet::Assign(const FbDataSet& source) {
     ForcedRefresh = source.ForcedRefresh;
@@ -259,7 +261,8 @@ void TZorIBDataSet::DoAfterOpen() {
 }
 
 void TZorIBDataSet::CommitRetainingUnlessDelayed() {
-    if (!DelayCommit && Transaction() != nullptr && Transaction()->Active()) Transaction()->CommitRetaining();
+    if (!DelayCommit && Transaction() != nullptr && Transaction()->Active())
+        Transaction()->CommitRetaining();
 }
 
 void TZorIBDataSet::DoAfterScroll() {
@@ -322,8 +325,8 @@ void TZorIBDataSet::DoBeforeInsert() {
 // The first of the names (in the list's order) that the catalogue holds.
 std::string TZorIBDataSet::FindByName(const std::string& catalogue, int names) {
     const std::string table = TablaSinVista(GetTableName());
-    const std::string candidates[] = {"GEN_" + table + "_" + CampoInc, table + "_" + CampoInc, "GEN_" + table,
-                                      table};
+    const std::string candidates[] = {"GEN_" + table + "_" + CampoInc, table + "_" + CampoInc,
+                                      "GEN_" + table, table};
     const bool generators = catalogue == "RDB$GENERATORS";
     const std::string column = generators ? "RDB$GENERATOR_NAME" : "RDB$PROCEDURE_NAME";
     std::string sql = "select " + column + " from " + catalogue + " where " + column + " in ( ";
@@ -359,10 +362,12 @@ void TZorIBDataSet::PrepareCounter() {
         if (generator_ == "-") {
             generator_ = FindByName("RDB$GENERATORS", 4);
             if (generator_.empty())
-                throw Exception("No se ha encontrado ningún generador para la tabla " + GetTableName() + ".");
+                throw Exception("No se ha encontrado ningún generador para la tabla " +
+                                GetTableName() + ".");
         }
         if (generator_.empty())
-            throw Exception("No se ha encontrado ningún generador para la tabla " + GetTableName() + ".");
+            throw Exception("No se ha encontrado ningún generador para la tabla " + GetTableName() +
+                            ".");
         FbStatement statement(Database(), Transaction());
         statement.SetSQL("select gen_id(" + generator_ + ", 1) from rdb$database");
         statement.ExecQuery();
@@ -370,13 +375,15 @@ void TZorIBDataSet::PrepareCounter() {
         statement.Close();
         return;
     }
-    if (generator_ == "-") generator_ = KeyFieldNames.Count() == 0 ? "" : FindByName("RDB$PROCEDURES", 3);
+    if (generator_ == "-")
+        generator_ = KeyFieldNames.Count() == 0 ? "" : FindByName("RDB$PROCEDURES", 3);
     if (!generator_.empty()) {
         std::vector<Variant> inputs;
         for (int i = 0; i < KeyFieldNames.Count(); ++i) {
             Field* key = FindField(KeyFieldNames[i]);
             const bool last = i == KeyFieldNames.Count() - 1;
-            inputs.push_back(key == nullptr || (last && !InsercionManual) ? Variant::Null() : key->Value());
+            inputs.push_back(key == nullptr || (last && !InsercionManual) ? Variant::Null()
+                                                                          : key->Value());
         }
         Variant results;
         ExecProcedure(*Transaction(), generator_, VarArrayOf(inputs), false, results);
@@ -428,7 +435,8 @@ void TZorIBDataSet::Post() {
         throw;
     }
     if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
-    if (CommitOnPost && Transaction() != nullptr && Transaction()->Active()) Transaction()->CommitRetaining();
+    if (CommitOnPost && Transaction() != nullptr && Transaction()->Active())
+        Transaction()->CommitRetaining();
     if (inserting && !CampoInc.empty() && !IncGenerador) ReopenDataSet(*this, true);
 }
 

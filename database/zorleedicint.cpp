@@ -41,7 +41,9 @@ std::string Upper(std::string_view s) {
     return result;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 std::string Quoted(std::string_view text) {
     std::string result = "'";
@@ -99,7 +101,8 @@ const char* const kColumnSelect =
     "where %A.%T = :nombreTabla";
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
 }
@@ -176,8 +179,9 @@ private:
     void ReadAll() {
         if (tableName_ == "TABLA_DINAMICA") DynamicTitles();
         {
-            DicQuery present(*transaction_,
-                             "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_DIC_TABLAS' ");
+            DicQuery present(
+                *transaction_,
+                "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_DIC_TABLAS' ");
             present.Exec();
             if (present->Eof()) {
                 if (!tableName_.empty()) tableKind_ = KindOf(tableName_);
@@ -201,16 +205,18 @@ private:
 
     void DynamicTitles() {
         dic_.LeerSiempre = true;
-        DicQuery titles(*transaction_,
-                        "select NRO_LINEA, TITULO_1, TITULO_2 from TABLA_DINAMICA_CAB order by NRO_LINEA");
+        DicQuery titles(
+            *transaction_,
+            "select NRO_LINEA, TITULO_1, TITULO_2 from TABLA_DINAMICA_CAB order by NRO_LINEA");
         for (titles.Exec(); !titles->Eof(); titles->Next()) {
             int line = titles.Int("NRO_LINEA");
             if (line < 0 || line > 1024) continue;
             while (titles_.Count() < line) titles_.Add("");
             titles_.Add(titles.Str("TITULO_1") + "=" + titles.Str("TITULO_2"));
         }
-        DicQuery second(*transaction_,
-                        "select count(*) from TABLA_DINAMICA where TITULO_2 is not null and NRO_LINEA > 0");
+        DicQuery second(
+            *transaction_,
+            "select count(*) from TABLA_DINAMICA where TITULO_2 is not null and NRO_LINEA > 0");
         second.Exec();
         hasTitle2_ = second->Fields(0).AsInteger() > 0;
     }
@@ -224,8 +230,9 @@ private:
 
     void ApplicationCode() {
         if (appCode != "_NA_") return;
-        DicQuery code(*transaction_,
-                      "select COD_APLICACION from Z_CONEXION where ID_CONEXION = CURRENT_CONNECTION ");
+        DicQuery code(
+            *transaction_,
+            "select COD_APLICACION from Z_CONEXION where ID_CONEXION = CURRENT_CONNECTION ");
         code.Exec();
         appCode = code->Eof() ? std::string() : code.Str("COD_APLICACION");
     }
@@ -237,9 +244,10 @@ private:
         if (appCode.empty() || formCode_.empty() || dataSetCode_.empty() || formCode_.size() > 60 ||
             dataSetCode_.size() > 60)
             return;
-        DicQuery rows(*transaction_,
-                      "select NOMBRE_CAMPO from Z_FORM_CAMPO where COD_APLICACION = :COD_APLICACION and "
-                      "COD_FORM = :COD_FORM and COD_TABLA = :COD_TABLA ");
+        DicQuery rows(
+            *transaction_,
+            "select NOMBRE_CAMPO from Z_FORM_CAMPO where COD_APLICACION = :COD_APLICACION and "
+            "COD_FORM = :COD_FORM and COD_TABLA = :COD_TABLA ");
         rows.Param("COD_APLICACION", Variant(appCode));
         rows.Param("COD_FORM", Variant(formCode_));
         rows.Param("COD_TABLA", Variant(dataSetCode_));
@@ -261,7 +269,8 @@ private:
         };
         std::string base;
         if (tableOnly_) {
-            if ((StartsWith(tableName_, "W_") || StartsWith(tableName_, "Y_")) && lookup(tableName_, base)) {
+            if ((StartsWith(tableName_, "W_") || StartsWith(tableName_, "Y_")) &&
+                lookup(tableName_, base)) {
                 ZTRACE(tlTrace, "  tabla temporal principal " + tableName_ + "->" + base);
                 tableName_ = base;
                 TCampo& company = NewEntry("NOMBRE_INSTALACION", false, "", "");
@@ -281,22 +290,25 @@ private:
 
     void TableSettings() {
         if (tableName_.empty()) return;
-        DicQuery table(*transaction_,
-                       "select 1 as tabTipo, dt.nombre, dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, "
-                       "dt.tree_view, dt.campo_filtrar, dt.separar_proc from z_dic_tablas dt where "
-                       "dt.nombre = :nombreTabla ");
+        DicQuery table(
+            *transaction_,
+            "select 1 as tabTipo, dt.nombre, dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, "
+            "dt.tree_view, dt.campo_filtrar, dt.separar_proc from z_dic_tablas dt where "
+            "dt.nombre = :nombreTabla ");
         table.Param("nombreTabla", Variant(tableName_));
         table.Exec();
         if (!table->Eof()) {
             if (!table.Null("DESCRIPCION")) dic_.Titulo = table.Str("DESCRIPCION");
             if (!table.Null("GRAN_TABLA")) dic_.GranTabla = table.Str("GRAN_TABLA") == "S";
-            if (!table.Null("PROTEGER_NO_NULO")) dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
+            if (!table.Null("PROTEGER_NO_NULO"))
+                dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
             if (!table.Null("TREE_VIEW")) dic_.TreeView = table.Str("TREE_VIEW");
             if (!table.Null("CAMPO_FILTRAR")) dic_.CampoFiltrar = table.Str("CAMPO_FILTRAR");
             if (!table.Null("SEPARAR_PROC")) dic_.SepararProc = table.Str("SEPARAR_PROC");
         }
-        DicQuery ext(*transaction_,
-                     "select * from z_get_dic_campos_ext(:nombreTabla, :nombreCampo, NULL, :codForm) ");
+        DicQuery ext(
+            *transaction_,
+            "select * from z_get_dic_campos_ext(:nombreTabla, :nombreCampo, NULL, :codForm) ");
         ext.Param("nombreTabla", Variant(tableName_));
         ext.Param("nombreCampo", Variant::Null());
         ext.Param("codForm", Variant(formCode_));
@@ -310,18 +322,21 @@ private:
     void AddSync(const std::string& table) {
         DicQuery sync(*transaction_, "select * from Z_SINC_CAMPOS_RO(:nombreTabla) ");
         sync.Param("nombreTabla", Variant(table));
-        for (sync.Exec(); !sync->Eof(); sync->Next()) sync_.Add(table + "=" + sync.Str("S_NOMBRE_CAMPO"));
+        for (sync.Exec(); !sync->Eof(); sync->Next())
+            sync_.Add(table + "=" + sync.Str("S_NOMBRE_CAMPO"));
     }
 
     void ColumnLists() {
         if (tableOnly_) {
-            DicQuery names(*transaction_,
-                           "select rdb$field_name, 1 as tabTipo from rdb$relation_fields where "
-                           "rdb$relation_name = :nombreTabla union select rdb$parameter_name, 0 as tabTipo "
-                           "from rdb$procedure_parameters where rdb$procedure_name = :nombreTabla ");
+            DicQuery names(
+                *transaction_,
+                "select rdb$field_name, 1 as tabTipo from rdb$relation_fields where "
+                "rdb$relation_name = :nombreTabla union select rdb$parameter_name, 0 as tabTipo "
+                "from rdb$procedure_parameters where rdb$procedure_name = :nombreTabla ");
             names.Param("nombreTabla", Variant(tableName_));
             for (names.Exec(); !names->Eof(); names->Next())
-                columns_.AddObject(tableName_ + "=" + std::string(Trim(names->Fields(0).AsString())), -1);
+                columns_.AddObject(
+                    tableName_ + "=" + std::string(Trim(names->Fields(0).AsString())), -1);
             AddSync(tableName_);
             return;
         }
@@ -334,7 +349,8 @@ private:
                     group = table->BaseTableName;
                     break;
                 }
-            if (several) group += "|" + (field.TableAlias.empty() ? field.TableName : field.TableAlias);
+            if (several)
+                group += "|" + (field.TableAlias.empty() ? field.TableName : field.TableAlias);
             columns_.AddObject(group + "=" + field.ColumnName, i);
         }
         for (int i = 0; i < dic_.ProcParamCount(); ++i) {
@@ -345,7 +361,8 @@ private:
             AddSync(table->BaseTableName.empty() ? table->TableName : table->BaseTableName);
     }
 
-    TCampo& NewEntry(const std::string& name, bool wild, const std::string& table, const std::string& column) {
+    TCampo& NewEntry(const std::string& name, bool wild, const std::string& table,
+                     const std::string& column) {
         TCampo& entry = dic_.Add();
         entry.SetPosicion(-1);
         entry.Visible = true;
@@ -383,15 +400,18 @@ private:
             members.push_back(columns_.ValueFromIndex(i));
         const size_t bar = groupName.find('|');
         const std::string table = groupName.substr(0, bar);
-        const std::string alias = bar == std::string::npos ? std::string() : groupName.substr(bar + 1);
+        const std::string alias =
+            bar == std::string::npos ? std::string() : groupName.substr(bar + 1);
         const std::string prefix = alias.empty() ? std::string() : alias + ".";
         std::string list;
-        for (const std::string& member : members) list += (list.empty() ? "" : ",") + Quoted(member);
+        for (const std::string& member : members)
+            list += (list.empty() ? "" : ",") + Quoted(member);
         ZTRACE(tlTrace, "LeeDicInterno " + table + "(" + list + ")...");
         const int kind = KindOf(table);
         if (table == tableName_) tableKind_ = kind;
         if (kind == -2)
-            Trace(tlWarning, "No se puede averiguar si \"" + table + "\" es una tabla o un procedimiento.");
+            Trace(tlWarning,
+                  "No se puede averiguar si \"" + table + "\" es una tabla o un procedimiento.");
         else
             ReadColumns(groupName, table, prefix, kind);
         while (columns_.Count() > 0 && columns_.Names(0) == groupName) {
@@ -407,8 +427,8 @@ private:
         }
     }
 
-    void ReadColumns(const std::string& groupName, const std::string& table, const std::string& prefix,
-                     int kind) {
+    void ReadColumns(const std::string& groupName, const std::string& table,
+                     const std::string& prefix, int kind) {
         const std::string sql = ColumnStatement(kind);
         ZTRACE(tlTrace, "leer dic. con: " + sql);
         DicQuery rows(*transaction_, sql);
@@ -418,7 +438,8 @@ private:
         for (rows.Exec(); !rows->Eof(); rows->Next()) {
             const std::string column = rows.Str("NOMBRE_CAMPO");
             int line = -1;
-            if (!columns_.Find(groupName + "=" + column, line)) continue;  // not shown by the dataset
+            if (!columns_.Find(groupName + "=" + column, line))
+                continue;  // not shown by the dataset
             bool wild = false;
             const std::string name = NameOf(line, column, wild);
             ZTRACE(tlTrace, "...campo " + column + "(" + name + ")...");
@@ -428,8 +449,9 @@ private:
         }
     }
 
-    void FillEntry(TCampo& entry, DicQuery& rows, const std::string& table, const std::string& column,
-                   const std::string& prefix, const std::string& name, bool fullDataSet) {
+    void FillEntry(TCampo& entry, DicQuery& rows, const std::string& table,
+                   const std::string& column, const std::string& prefix, const std::string& name,
+                   bool fullDataSet) {
         auto text = [&](const char* col, std::string& target) {
             if (!rows.Null(col)) target = rows.Str(col);
         };
@@ -440,7 +462,8 @@ private:
         text("CAMPO_ETIQUETA", entry.CampoEtiqueta);
         if (!rows.Null("ANCHURA")) entry.Anchura = rows.Int("ANCHURA");
         if (!rows.Null("POSICION") && table == tableName_) entry.SetPosicion(rows.Int("POSICION"));
-        if (!rows.Null("ES_CONTRASENA") && rows.Str("ES_CONTRASENA") == "S") entry.EsContrasena = true;
+        if (!rows.Null("ES_CONTRASENA") && rows.Str("ES_CONTRASENA") == "S")
+            entry.EsContrasena = true;
         if (!rows.Null("SOLO_LECTURA") && rows.Str("SOLO_LECTURA") == "S") entry.SoloLectura = true;
         // Protection: the user's own row, else the row of PUBLIC.
         if (!rows.Null("LECTURA")) {
@@ -452,7 +475,8 @@ private:
             entry.ProtegerEscritura = rows.Str("ESCRITURAPUBLIC") == "N";
             text("CONDICIONPUBLIC", entry.CondProteger);
         }
-        if (!entry.SoloLectura && entry.CondProteger.empty()) entry.SoloLectura = entry.ProtegerEscritura;
+        if (!entry.SoloLectura && entry.CondProteger.empty())
+            entry.SoloLectura = entry.ProtegerEscritura;
         // "S" in z_dic_campos.visible hides the column.
         entry.Visible = !(!rows.Null("VISIBLE") && rows.Str("VISIBLE") == "S");
         if (!rows.Null("OJEAR_TABLA")) {
@@ -467,8 +491,8 @@ private:
         }
         text("OJEAR_SQL_SELECT", entry.OjearSQL);
         std::string key = entry.OjearCampo;
-        PrimerCampoSel(*transaction_, entry.OjearTabla, entry.OjearSQL, entry.OjearDatos, entry.OjearExcluir,
-                       key);
+        PrimerCampoSel(*transaction_, entry.OjearTabla, entry.OjearSQL, entry.OjearDatos,
+                       entry.OjearExcluir, key);
         entry.OjearCampo = key;
         if (!rows.Null("OJEAR_DESC")) {
             const std::string value = rows.Str("OJEAR_DESC");
@@ -482,12 +506,14 @@ private:
             }
         }
         if (fullDataSet) {
-            if (!rows.Null("RDB$FIELD_SOURCE")) DomainFlags(entry, Upper(rows.Str("RDB$FIELD_SOURCE")));
+            if (!rows.Null("RDB$FIELD_SOURCE"))
+                DomainFlags(entry, Upper(rows.Str("RDB$FIELD_SOURCE")));
             if (!rows.Null("VALOR_DEFECTO") && !rows.Str("VALOR_DEFECTO").empty())
                 entry.ValDefecto = rows.Str("VALOR_DEFECTO");
             entry.Refrescar = !rows.Null("REFRESCAR") && rows.Str("REFRESCAR") == "S";
         }
-        entry.FiltroPorDefecto = rows.Null("FILTRO_POR_DEFECTO") ? "" : rows.Str("FILTRO_POR_DEFECTO");
+        entry.FiltroPorDefecto =
+            rows.Null("FILTRO_POR_DEFECTO") ? "" : rows.Str("FILTRO_POR_DEFECTO");
         auto small = [&](const char* col) {
             return rows.Null(col) ? int16_t(0) : static_cast<int16_t>(rows.Int(col));
         };
@@ -505,9 +531,12 @@ private:
         entry.AgrupConsolidacion = rows.Null("EXT_AGRUP") ? "" : rows.Str("EXT_AGRUP");
         if (!rows.Null("EXT_FILTRO")) entry.FiltroPorDefecto = rows.Str("EXT_FILTRO");
         if (!rows.Null("EXT_SISTEMA"))
-            entry.FiltroDelSistema = FiltroToSQL(dataSet_, name, prefix + column, rows.Str("EXT_SISTEMA"), false);
-        dic_.FiltroDelSistema = AddToken(dic_.FiltroDelSistema, entry.FiltroDelSistema, " AND ", '\0');
-        if (tableName_ == "TABLA_DINAMICA" && table == "TABLA_DINAMICA") DynamicLabel(entry, column);
+            entry.FiltroDelSistema =
+                FiltroToSQL(dataSet_, name, prefix + column, rows.Str("EXT_SISTEMA"), false);
+        dic_.FiltroDelSistema =
+            AddToken(dic_.FiltroDelSistema, entry.FiltroDelSistema, " AND ", '\0');
+        if (tableName_ == "TABLA_DINAMICA" && table == "TABLA_DINAMICA")
+            DynamicLabel(entry, column);
     }
 
     static void DomainFlags(TCampo& entry, const std::string& domain) {
@@ -522,7 +551,8 @@ private:
     void DynamicLabel(TCampo& entry, const std::string& column) {
         if (StartsWith(column, "TITULO")) {
             if (titles_.Count() > 0)
-                entry.Etiqueta = column == "TITULO_1" ? titles_.Names(0) : titles_.ValueFromIndex(0);
+                entry.Etiqueta =
+                    column == "TITULO_1" ? titles_.Names(0) : titles_.ValueFromIndex(0);
             if (column == "TITULO_2") entry.Visible = hasTitle2_;
             return;
         }
@@ -544,16 +574,24 @@ private:
     void FormPlacement() {
         DicQuery rows(
             *transaction_,
-            "select TRIM(a.NOMBRE_CAMPO) as NOMBRE_CAMPO, COALESCE(c.VISIBLE, b.VISIBLE, a.VISIBLE) as VISIBLE, "
-            "COALESCE(c.POS_X, b.POS_X, a.POS_X) as POS_X, COALESCE(c.POS_Y, b.POS_Y, a.POS_Y) as POS_Y, "
+            "select TRIM(a.NOMBRE_CAMPO) as NOMBRE_CAMPO, COALESCE(c.VISIBLE, b.VISIBLE, "
+            "a.VISIBLE) as VISIBLE, "
+            "COALESCE(c.POS_X, b.POS_X, a.POS_X) as POS_X, COALESCE(c.POS_Y, b.POS_Y, a.POS_Y) as "
+            "POS_Y, "
             "COALESCE(c.ANCHURA, b.ANCHURA, a.ANCHURA) as ANCHURA,COALESCE(c.POSICION, b.POSICION, "
-            "a.POSICION) as POSICION, COALESCE(c.ORDER_BY, b.ORDER_BY, a.ORDER_BY) as ORDER_BY_POS from "
-            "Z_FORM_CAMPO a left join USUARIO u on u.CODIGO = USER left join Z_FORM_CAMPO_USUARIO b on "
-            "a.COD_APLICACION = b.COD_APLICACION and a.COD_FORM = b.COD_FORM and a.COD_TABLA = b.COD_TABLA "
+            "a.POSICION) as POSICION, COALESCE(c.ORDER_BY, b.ORDER_BY, a.ORDER_BY) as ORDER_BY_POS "
+            "from "
+            "Z_FORM_CAMPO a left join USUARIO u on u.CODIGO = USER left join Z_FORM_CAMPO_USUARIO "
+            "b on "
+            "a.COD_APLICACION = b.COD_APLICACION and a.COD_FORM = b.COD_FORM and a.COD_TABLA = "
+            "b.COD_TABLA "
             "and a.NOMBRE_CAMPO = b.NOMBRE_CAMPO and b.COD_USUARIO = u.USUARIO_MENUS left join "
-            "Z_FORM_CAMPO_USUARIO c on a.COD_APLICACION = c.COD_APLICACION and a.COD_FORM = c.COD_FORM and "
-            "a.COD_TABLA = c.COD_TABLA and a.NOMBRE_CAMPO = c.NOMBRE_CAMPO and c.COD_USUARIO = USER where "
-            "a.COD_APLICACION = :COD_APLICACION and a.COD_FORM = :COD_FORM and a.COD_TABLA = :COD_TABLA");
+            "Z_FORM_CAMPO_USUARIO c on a.COD_APLICACION = c.COD_APLICACION and a.COD_FORM = "
+            "c.COD_FORM and "
+            "a.COD_TABLA = c.COD_TABLA and a.NOMBRE_CAMPO = c.NOMBRE_CAMPO and c.COD_USUARIO = "
+            "USER where "
+            "a.COD_APLICACION = :COD_APLICACION and a.COD_FORM = :COD_FORM and a.COD_TABLA = "
+            ":COD_TABLA");
         rows.Param("COD_APLICACION", Variant(appCode));
         rows.Param("COD_FORM", Variant(formCode_));
         rows.Param("COD_TABLA", Variant(dataSetCode_));
@@ -561,8 +599,9 @@ private:
             const std::string name = rows.Str("NOMBRE_CAMPO");
             TCampo* entry = dic_.FindCampo(name);
             if (entry == nullptr) {
-                Trace(tlWarning, "LeeDicInterno no encuentra el dic. interno para el formulario " + formCode_ +
-                                     ", el dataset " + dataSetCode_ + " y el campo " + name +
+                Trace(tlWarning, "LeeDicInterno no encuentra el dic. interno para el formulario " +
+                                     formCode_ + ", el dataset " + dataSetCode_ + " y el campo " +
+                                     name +
                                      ", que si existe en el dic. del formulario (Z_FORM...).");
                 entry = &dic_.Add();
                 entry->SetPosicion(-1);
@@ -599,10 +638,11 @@ private:
     void KeyColumns() {
         if (keyFields_ == nullptr || tableKind_ != 1) return;
         keyFields_->Clear();
-        DicQuery keys(*transaction_,
-                      "select a.RDB$FIELD_NAME from RDB$INDEX_SEGMENTS a join RDB$RELATION_CONSTRAINTS b on "
-                      "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and "
-                      "b.RDB$RELATION_NAME = :nombreTabla order by a.RDB$FIELD_POSITION ");
+        DicQuery keys(
+            *transaction_,
+            "select a.RDB$FIELD_NAME from RDB$INDEX_SEGMENTS a join RDB$RELATION_CONSTRAINTS b on "
+            "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and "
+            "b.RDB$RELATION_NAME = :nombreTabla order by a.RDB$FIELD_POSITION ");
         keys.Param("nombreTabla", Variant(tableName_));
         for (keys.Exec(); !keys->Eof(); keys->Next())
             keyFields_->Add(std::string(Trim(keys->Fields(0).AsString())));
@@ -647,7 +687,8 @@ int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* ke
     statementCount = 0;
     auto* fbDataSet = dynamic_cast<FbDataSet*>(dataSet);
     if (fbDataSet == nullptr || dic == nullptr) {
-        ZTRACE(tlTrace, "...LeeDicInt (ibDSet no es de tipo correcto o no se ha asignado dicInterno)");
+        ZTRACE(tlTrace,
+               "...LeeDicInt (ibDSet no es de tipo correcto o no se ha asignado dicInterno)");
         return 0;
     }
     Reader(*fbDataSet, *dic, tableOnly, keyFields).Run();
@@ -655,8 +696,12 @@ int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* ke
     return 0;
 }
 
-void ResetLeeDicIntCache() { appCode = "_NA_"; }
+void ResetLeeDicIntCache() {
+    appCode = "_NA_";
+}
 
-int LeeDicIntStatementCount() { return statementCount; }
+int LeeDicIntStatementCount() {
+    return statementCount;
+}
 
 }  // namespace zor

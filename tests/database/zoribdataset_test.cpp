@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fbtestdatabase.h"
 #include "fbquery.h"
+#include "fbtestdatabase.h"
 #include "fields.h"
-#include "zoribtextfields.h"
 #include "schemafixture.h"
+#include "zoribtextfields.h"
 #include "zorleedicint.h"
 
 namespace zor::test {
@@ -21,7 +21,9 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string ValorPorDefecto(Field& field) { return dynamic_cast<TZorLookupProps&>(field).ValorPorDefecto; }
+std::string ValorPorDefecto(Field& field) {
+    return dynamic_cast<TZorLookupProps&>(field).ValorPorDefecto;
+}
 
 class DicDataSet : public Schema {
 protected:
@@ -37,28 +39,41 @@ protected:
     }
     // This connection's row in Z_CONEXION, so that the form rows apply.
     void RegisterConnection() {
-        Execute("insert into Z_CONEXION (ID_CONEXION, COD_APLICACION) values (current_connection, 'ZOR')");
+        Execute(
+            "insert into Z_CONEXION (ID_CONEXION, COD_APLICACION) values (current_connection, "
+            "'ZOR')");
     }
     FbTransaction transaction_;
 };
 
 TEST_F(DicDataSet, LabelsWidthsPositionsAndVisibilityFromDictionaryThenFormRows) {
-    Execute("update Z_DIC_CAMPOS set ANCHURA = 12, POSICION = 0 where NOMBRE_TABLA = 'SS_LOTE' and "
-            "NOMBRE_CAMPO = 'NOMBRE'");
-    Execute("update Z_DIC_CAMPOS set VISIBLE = 'S' where NOMBRE_TABLA = 'SS_LOTE' and "
-            "NOMBRE_CAMPO = 'CONFIRMADO'");
+    Execute(
+        "update Z_DIC_CAMPOS set ANCHURA = 12, POSICION = 0 where NOMBRE_TABLA = 'SS_LOTE' and "
+        "NOMBRE_CAMPO = 'NOMBRE'");
+    Execute(
+        "update Z_DIC_CAMPOS set VISIBLE = 'S' where NOMBRE_TABLA = 'SS_LOTE' and "
+        "NOMBRE_CAMPO = 'CONFIRMADO'");
     RegisterConnection();
     const std::string user = FbTestDatabase::User();
-    Execute("update or insert into USUARIO (CODIGO, USUARIO_MENUS) values ('" + user + "', 'JEFE') matching (CODIGO)");
+    Execute("update or insert into USUARIO (CODIGO, USUARIO_MENUS) values ('" + user +
+            "', 'JEFE') matching (CODIGO)");
     // Form rows: the form's, the shared-menus user's, the user's own.
-    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, ANCHURA, "
-            "POS_X, ORDER_BY) values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', 'N', 7, 1, 0)");
-    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, ANCHURA, POS_X) "
-            "values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 8, 1)");
-    Execute("insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
-            "COD_USUARIO, ANCHURA, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 'JEFE', 9, 2)");
-    Execute("insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
-            "COD_USUARIO, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', '" + user + "', 3)");
+    Execute(
+        "insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, "
+        "ANCHURA, "
+        "POS_X, ORDER_BY) values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', 'N', 7, 1, 0)");
+    Execute(
+        "insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, ANCHURA, "
+        "POS_X) "
+        "values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 8, 1)");
+    Execute(
+        "insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
+        "COD_USUARIO, ANCHURA, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', 'JEFE', 9, "
+        "2)");
+    Execute(
+        "insert into Z_FORM_CAMPO_USUARIO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, "
+        "COD_USUARIO, POS_X) values ('ZOR', 'FLOTES', 'DSLOTE', 'COD_PLAN', '" +
+        user + "', 3)");
 
     TZorIBDataSet lotes;
     lotes.Name = "dsLote";
@@ -84,8 +99,10 @@ TEST_F(DicDataSet, LabelsWidthsPositionsAndVisibilityFromDictionaryThenFormRows)
 
 TEST_F(DicDataSet, OrderByZeroAloneIsNoPersonalDictionary) {
     RegisterConnection();
-    Execute("insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, ORDER_BY) "
-            "values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', NULL, 0)");
+    Execute(
+        "insert into Z_FORM_CAMPO (COD_APLICACION, COD_FORM, COD_TABLA, NOMBRE_CAMPO, VISIBLE, "
+        "ORDER_BY) "
+        "values ('ZOR', 'FLOTES', 'DSLOTE', 'CODIGO', NULL, 0)");
     TZorIBDataSet lotes;
     lotes.Name = "dsLote";
     lotes.OwnerName = "fLotes";
@@ -96,14 +113,20 @@ TEST_F(DicDataSet, OrderByZeroAloneIsNoPersonalDictionary) {
 
 TEST_F(DicDataSet, ProtectionOwnRowThenPublicThenNone) {
     const std::string user = FbTestDatabase::User();
-    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
-            "values ('SS_LOTE', 'NOMBRE', 'PUBLIC', 'S', 'N')");
-    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
-            "values ('SS_LOTE', 'NOMBRE', '" + user + "', 'N', 'S')");
-    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
-            "values ('SS_LOTE', 'COD_PLAN', 'PUBLIC', 'S', 'N')");
-    Execute("insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA, "
-            "CONDICION) values ('SS_LOTE', 'MAX_NRO_SUSPENDIDO', 'PUBLIC', 'S', 'N', 'CODIGO = ''1''')");
+    Execute(
+        "insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+        "values ('SS_LOTE', 'NOMBRE', 'PUBLIC', 'S', 'N')");
+    Execute(
+        "insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+        "values ('SS_LOTE', 'NOMBRE', '" +
+        user + "', 'N', 'S')");
+    Execute(
+        "insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA) "
+        "values ('SS_LOTE', 'COD_PLAN', 'PUBLIC', 'S', 'N')");
+    Execute(
+        "insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, LECTURA, ESCRITURA, "
+        "CONDICION) values ('SS_LOTE', 'MAX_NRO_SUSPENDIDO', 'PUBLIC', 'S', 'N', 'CODIGO = "
+        "''1''')");
     TZorIBDataSet lotes;
     Bind(lotes, "select * from SS_LOTE order by CODIGO");
     lotes.Open();
@@ -123,16 +146,22 @@ TEST_F(DicDataSet, ProtectionOwnRowThenPublicThenNone) {
 }
 
 TEST_F(DicDataSet, DefaultsOfEachForm) {
-    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'D''Ávila' where NOMBRE_TABLA = 'SS_LOTE' and "
-            "NOMBRE_CAMPO = 'NOMBRE'");
-    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'A:X=select ''desde proc'' from rdb$database' where "
-            "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'ERROR_EMAIL_REMITENTE'");
-    Execute("update Z_DIC_CAMPOS set VALOR_DEFECTO = 'P:X=select ''K'' from rdb$database where "
-            "cast(:ERROR_EMAIL_REMITENTE as varchar(100)) = ''desde proc''' where "
-            "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'CODIGO'");
+    Execute(
+        "update Z_DIC_CAMPOS set VALOR_DEFECTO = 'D''Ávila' where NOMBRE_TABLA = 'SS_LOTE' and "
+        "NOMBRE_CAMPO = 'NOMBRE'");
+    Execute(
+        "update Z_DIC_CAMPOS set VALOR_DEFECTO = 'A:X=select ''desde proc'' from rdb$database' "
+        "where "
+        "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'ERROR_EMAIL_REMITENTE'");
+    Execute(
+        "update Z_DIC_CAMPOS set VALOR_DEFECTO = 'P:X=select ''K'' from rdb$database where "
+        "cast(:ERROR_EMAIL_REMITENTE as varchar(100)) = ''desde proc''' where "
+        "NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'CODIGO'");
     TZorIBDataSet lotes;
     Bind(lotes, "select * from SS_LOTE");
-    lotes.InsertSQL = "insert into SS_LOTE (CODIGO, ERROR_EMAIL_REMITENTE) values (:CODIGO, :ERROR_EMAIL_REMITENTE)";
+    lotes.InsertSQL =
+        "insert into SS_LOTE (CODIGO, ERROR_EMAIL_REMITENTE) values (:CODIGO, "
+        ":ERROR_EMAIL_REMITENTE)";
     lotes.Open();
     // The plain default went into the statement, a literal with its quote
     // doubled; the parameterised columns keep theirs on the client.
@@ -180,7 +209,9 @@ TEST_F(DicDataSet, DatabaseWithoutDictionaryStillGetsKeyFields) {
     database.SetLoginPrompt(false);
     database.AddParam("user_name=" + FbTestDatabase::User());
     database.Open();
-    RowsOn(database, "create table K (A integer not null, B varchar(5) not null, C integer, primary key (B, A))");
+    RowsOn(database,
+           "create table K (A integer not null, B varchar(5) not null, C integer, primary key (B, "
+           "A))");
     FbTransaction transaction;
     transaction.SetDefaultDatabase(&database);
     TZorIBDataSet k;
@@ -195,7 +226,8 @@ TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
     Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 20000)");
     TZorIBDataSet lines;
     Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL = "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.InsertSQL =
+        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
     lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
     lines.Open();
     // NUM_LINEA is a numbering domain: the counter column, posted at once.
@@ -325,7 +357,8 @@ TEST_F(DicDataSet, RelationsReadWithAnActiveTransactionLeaveItAlone) {
     EXPECT_TRUE(BuscarRelacion(lines, "COD_PLAN", table, excluir, datos, campo));
     EXPECT_EQ(table, "SS_PLAN_CAB");
     EXPECT_EQ(campo, "CODIGO");
-    EXPECT_EQ(dynamic_cast<TZorLookupProps&>(lines.FieldByName("COD_PLAN")).OjearTabla(), "SS_PLAN_CAB");
+    EXPECT_EQ(dynamic_cast<TZorLookupProps&>(lines.FieldByName("COD_PLAN")).OjearTabla(),
+              "SS_PLAN_CAB");
     lines.Close();
     database_.SetDefaultTransaction(nullptr);
 }
@@ -357,11 +390,13 @@ TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {
 }
 
 TEST_F(DicDataSet, TwoAliasedTablesGiveQualifiedGroupsAndSystemFilters) {
-    Execute("update Z_DIC_CAMPOS set FILTRO_DEL_SISTEMA = '>=A' where NOMBRE_TABLA = 'SS_LOTE' and "
-            "NOMBRE_CAMPO = 'NOMBRE'");
+    Execute(
+        "update Z_DIC_CAMPOS set FILTRO_DEL_SISTEMA = '>=A' where NOMBRE_TABLA = 'SS_LOTE' and "
+        "NOMBRE_CAMPO = 'NOMBRE'");
     TZorIBDataSet joined;
-    Bind(joined, "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF, p.NOMBRE as OTRO from SS_LOTE l "
-                 "join SS_PLAN_CAB p on p.CODIGO = l.COD_PLAN");
+    Bind(joined,
+         "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF, p.NOMBRE as OTRO from SS_LOTE l "
+         "join SS_PLAN_CAB p on p.CODIGO = l.COD_PLAN");
     joined.Open();
     TDicInterno& dic = *joined.Dic();
     ASSERT_NE(dic.FindCampo("PLANIF"), nullptr);
@@ -369,7 +404,8 @@ TEST_F(DicDataSet, TwoAliasedTablesGiveQualifiedGroupsAndSystemFilters) {
     EXPECT_EQ(dic.FindCampo("PLANIF")->NombreCampo, "NOMBRE");
     EXPECT_EQ(dic.FindCampo("OTRO"), nullptr);  // the same column twice: one entry, the first name
     EXPECT_EQ(dic.FindCampo("NOMBRE")->Etiqueta, "Nombre");
-    EXPECT_NE(Upper(dic.FiltroDelSistema).find("L.NOMBRE"), std::string::npos) << dic.FiltroDelSistema;
+    EXPECT_NE(Upper(dic.FiltroDelSistema).find("L.NOMBRE"), std::string::npos)
+        << dic.FiltroDelSistema;
 
     TZorIBDataSet single;
     Bind(single, "select CODIGO, NOMBRE from SS_LOTE");
@@ -390,10 +426,12 @@ TEST_F(DicDataSet, CompanyColumnOfNumberingTablesIsFilteredAndHidden) {
 
 TEST_F(DicDataSet, CompositeForeignKeyAndFieldOrder) {
     Execute("create table H (X integer not null, Y integer not null, primary key (X, Y))");
-    Execute("create table D (ID integer not null primary key, A integer, B integer, C integer, "
-            "foreign key (A, B) references H (X, Y))");
+    Execute(
+        "create table D (ID integer not null primary key, A integer, B integer, C integer, "
+        "foreign key (A, B) references H (X, Y))");
     // Positions 3, none, 0, 1 for ID, A, B, C.
-    Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'ID', 3)");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'ID', 3)");
     Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'B', 0)");
     Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, POSICION) values ('D', 'C', 1)");
     TZorIBDataSet d;
@@ -416,7 +454,8 @@ TEST_F(DicDataSet, CompositeForeignKeyAndFieldOrder) {
 TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     TZorIBDataSet lines;
     Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL = "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.InsertSQL =
+        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
     lines.Open();
     lines.ClaveAuto = false;
     lines.UserSort = true;
@@ -428,7 +467,8 @@ TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
         FAIL();
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(),
-                  "No se puede averiguar ningún valor para NRO_LINEA: No se puede averiguar ningún valor para "
+                  "No se puede averiguar ningún valor para NRO_LINEA: No se puede averiguar ningún "
+                  "valor para "
                   "NRO_LINEA: No se ha inicializado la clave COD_PLAN");
     }
     lines.FieldByName("COD_PLAN").SetAsString("1");
@@ -468,7 +508,7 @@ TEST_F(DicDataSet, ExecuteProcedureTextReadsTheProcedureInTableMode) {
     EXPECT_EQ(dic.FindCampo("DESDE")->Etiqueta, "Fecha desde");
     EXPECT_EQ(dic.FindCampo("DESDE")->NombreTabla, "SS_DEMO_VENTAS");
     EXPECT_NE(dic.FindCampo("IMPORTE"), nullptr);
-    EXPECT_EQ(keys.Text(), "stays\n");  // a procedure has no key columns
+    EXPECT_EQ(keys.Text(), "stays\n");    // a procedure has no key columns
     EXPECT_FALSE(transaction_.Active());  // what the read started it committed
 }
 
@@ -478,7 +518,7 @@ TEST_F(DicDataSet, DomainFlagsReachTheFields) {
     lotes.InsertSQL = "insert into SS_LOTE (CODIGO, CONFIRMADO) values (:CODIGO, :CONFIRMADO)";
     lotes.Open();
     lotes.Append();
-    lotes.FieldByName("CODIGO").SetAsString("ab");  // a code domain
+    lotes.FieldByName("CODIGO").SetAsString("ab");      // a code domain
     lotes.FieldByName("CONFIRMADO").SetAsString("si");  // a yes/no domain
     EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "AB");
     EXPECT_EQ(lotes.FieldByName("CONFIRMADO").AsString(), "S");
