@@ -296,6 +296,33 @@ TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
     EXPECT_EQ(none.State(), DataSetState::Browse);
 }
 
+TEST_F(DicDataSet, ProcedureFoundByNameOncePerDictionaryRead) {
+    Execute("create table P9 (ID integer not null primary key)");
+    TZorIBDataSet dataSet;
+    Bind(dataSet, "select * from P9");
+    dataSet.InsertSQL = "insert into P9 (ID) values (:ID)";
+    dataSet.CampoInc = "ID";
+    dataSet.Open();
+    dataSet.Append();  // no procedure: the number is made in memory
+    EXPECT_EQ(dataSet.CampoIncValor(), "10000");
+    EXPECT_EQ(dataSet.GeneratorName(), "");
+    dataSet.Cancel();
+    dataSet.Close();
+    transaction_.Commit();
+    Execute("create procedure GEN_P9 (K integer) returns (N integer) as begin N = 77; end");
+    dataSet.Open();
+    dataSet.Append();  // the name searched stays until the dictionary is read again
+    EXPECT_EQ(dataSet.CampoIncValor(), "10000");
+    dataSet.Cancel();
+    dataSet.Close();
+    dataSet.RecargaDic = true;
+    dataSet.Open();
+    dataSet.Append();
+    EXPECT_EQ(dataSet.GeneratorName(), "GEN_P9");
+    EXPECT_EQ(dataSet.CampoIncValor(), "77");
+    dataSet.Cancel();
+}
+
 TEST_F(DicDataSet, ClaveAutoFailureLeavesNoGhostRow) {
     TZorIBDataSet lotes;
     Bind(lotes, "select * from SS_LOTE");
