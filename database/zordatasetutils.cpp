@@ -9,6 +9,7 @@
 #include "trace.h"
 #include "utf8.h"
 #include "zordbdic.h"
+#include "zordbidentifiers.h"
 #include "zorsqlparam.h"
 #include "zortokenizer.h"
 #include "zorvariants.h"
@@ -127,7 +128,8 @@ bool IsPKField(const Field& field) {
     try {
         FbStatement query(transaction->DefaultDatabase(), transaction);
         query.SetSQL(kPKFieldSQL);
-        query.ParamByName("tableName").SetAsString(table);
+        // The catalogue holds a quoted name without its quotes.
+        query.ParamByName("tableName").SetAsString(NormalizeIdentifier(table));
         query.ParamByName("fieldName").SetAsString(field.FieldName());
         query.ExecQuery();
         found = !query.Eof();

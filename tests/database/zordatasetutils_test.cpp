@@ -158,6 +158,14 @@ TEST_F(DataSetUtils, PrimaryKeyFields) {
     EXPECT_FALSE(IsPKField(dataSet_.FieldByName("TEXTO")));
 }
 
+TEST_F(DataSetUtils, PrimaryKeyFieldsOfATableWhoseNameNeedsQuotes) {
+    Execute({"create table \"Pedidos\" (\"Id\" integer not null primary key, NOTA varchar(10))"});
+    dataSet_.SetSelectSQL("select * from \"Pedidos\"");
+    dataSet_.Open();
+    EXPECT_TRUE(IsPKField(dataSet_.FieldByName("Id")));
+    EXPECT_FALSE(IsPKField(dataSet_.FieldByName("NOTA")));
+}
+
 TEST_F(DataSetUtils, TreeViewFields) {
     dataSet_.SetSelectSQL("select * from LINEAS");
     dataSet_.Open();
