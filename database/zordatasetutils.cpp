@@ -39,6 +39,14 @@ std::string TextOrEmpty(const Field& field) {
     }
 }
 
+// A name read from a SELECT text in quotes ("Pedidos") as the catalogue
+// stores it; any other name (upper-cased from the text, or from the
+// dictionary or a table as stored) stays as it is.
+std::string CatalogueName(const std::string& table) {
+    const bool quoted = table.size() >= 2 && table.front() == '"' && table.back() == '"';
+    return quoted ? NormalizeIdentifier(table) : table;
+}
+
 }  // namespace
 
 std::string GetSelectSQL(const DataSet& dataSet) {
@@ -128,8 +136,7 @@ bool IsPKField(const Field& field) {
     try {
         FbStatement query(transaction->DefaultDatabase(), transaction);
         query.SetSQL(kPKFieldSQL);
-        // The catalogue holds a quoted name without its quotes.
-        query.ParamByName("tableName").SetAsString(NormalizeIdentifier(table));
+        query.ParamByName("tableName").SetAsString(CatalogueName(table));
         query.ParamByName("fieldName").SetAsString(field.FieldName());
         query.ExecQuery();
         found = !query.Eof();

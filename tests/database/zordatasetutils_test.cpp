@@ -164,6 +164,12 @@ TEST_F(DataSetUtils, PrimaryKeyFieldsOfATableWhoseNameNeedsQuotes) {
     dataSet_.Open();
     EXPECT_TRUE(IsPKField(dataSet_.FieldByName("Id")));
     EXPECT_FALSE(IsPKField(dataSet_.FieldByName("NOTA")));
+    // The dictionary's selected table is the name as the catalogue stores it.
+    auto dic = std::make_unique<TDicInterno>();
+    dic->SelectedTables().push_back(std::make_unique<TZorvoTableDesc>());
+    dic->SelectedTables().back()->TableName = "Pedidos";
+    dataSet_.SetDicInterno(std::move(dic));
+    EXPECT_TRUE(IsPKField(dataSet_.FieldByName("Id")));
 }
 
 TEST_F(DataSetUtils, TreeViewFields) {
