@@ -173,6 +173,10 @@ FB_TEST_BOTH(ForcedWritesRoundTrip) {
     }
     EXPECT_EQ(MessageOf([&] { SetForcedWrites(name, "sysdba", fixture.Password(), true); }),
               "Solo el usuario SYSDBA puede cambiar esta opción.");
+    // A password too long for the attach block is refused before anything is
+    // sent, rather than wrapping its length and sending the rest as items.
+    EXPECT_EQ(MessageOf([&] { SetForcedWrites(name, user, std::string(300, 'x'), true); }),
+              "DPB value of password is longer than 255 bytes");
 }
 
 TEST(MetadataLists, CheckStatusVectorOfAFailedAttach) {
