@@ -8,6 +8,7 @@
 #include "fbclient.h"
 #include "fbcodepage.h"
 #include "fberror.h"
+#include "fbidentifiers.h"
 #include "fbparamblocks.h"
 #include "fbstatement.h"
 #include "trace.h"
@@ -169,8 +170,9 @@ void ForEachRow(FbDatabase* database, const std::string& sql, AddRow addRow) {
     statement.Close();
 }
 
+// A name as the catalogue stores it, written as SQL needs it.
 std::string Name(FbStatement& statement, int column) {
-    return QuoteIdentifier(Trim(statement.Fields(column).AsString()), true);
+    return QuoteStoredIdentifier(Trim(statement.Fields(column).AsString()));
 }
 
 std::string CommaText(const StringList& list) {

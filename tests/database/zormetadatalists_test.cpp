@@ -96,6 +96,11 @@ TEST_F(FbClient, MetadataListsQuoteNamesThatAreNotPlain) {
     EXPECT_EQ(tables.Values("\"t_minuscula\""), "\"tabla\"");
     GetTableList(&database_, &list, false, false);
     EXPECT_EQ(list.Lines(), std::vector<std::string>{"\"tabla\""});
+    // A stored name that itself begins and ends with a quote is quoted too,
+    // its quotes doubled: as it stood it would name another table.
+    Execute({"create table \"\"\"Raro\"\"\" (A integer)"});
+    GetTableList(&database_, &list, false, false);
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"\"\"\"Raro\"\"\"", "\"tabla\""}));
     // The default transaction is left as it was found.
     EXPECT_FALSE(transaction_.Active());
     transaction_.StartTransaction();
