@@ -1,0 +1,163 @@
+#include "zormemorytable.h"
+
+#include <optional>
+
+#include "datetext.h"
+#include "numbertext.h"
+#include "utf8.h"
+#include "zoribdataset.h"
+#include "zoribfieldclass.h"
+#include "zortext.h"
+
+namespace zor {
+
+namespace {
+
+// "¿" in UTF-8: the "does not contain" operator.
+constexpr std::string_view kNotContains = "\xC2\xBF";
+
+struct Condition {
+    std::string_view op;  // empty: a prefix test on text, equality otherwise
+    std::string_view operand;
+};
+
+Condition SplitOperator(std::string_view text) {
+    for (std::string_view op : {std::string_view("<>"), std::string_view("<="), std::string_view(">="), std::string_view("<"),
+                                std::string_view(">"), std::string_view("="), std::string_view("?"), kNotContains})
+        if (text.starts_with(op)) return {op, text.substr(op.size())};
+    return {{}, text};
+}
+
+bool IsNumberType(FieldType type) {
+    return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Largeint ||
+           type == FieldType::Float || type == FieldType::BCD;
+}
+
+bool IsDateType(FieldType type) {
+    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
+}
+
+FilterVerdict Verdict(bool accepted) { return accepted ? FilterVerdict::Accept : FilterVerdict::Reject; }
+
+// An ordering comparison (<0, 0, >0) judged by the operator; "?" and "¿"
+// decide nothing here.
+FilterVerdict Compare(std::string_view op, int order) {
+    if (op.empty() || op == "=") return Verdict(order == 0);
+    if (op == "<>") return Verdict(order != 0);
+    if (op == "<") return Verdict(order < 0);
+    if (op == "<=") return Verdict(order <= 0);
+    if (op == ">") return Verdict(order > 0);
+    if (op == ">=") return Verdict(order >= 0);
+    return FilterVerdict::Undecided;
+}
+
+template <typename T>
+int Order(T a, T b) {
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+FilterVerdict TextVerdict(const Field& field, const Condition& condition, bool ignoreCase) {
+    std::string value = field.AsString();
+    std::string operand(condition.operand);
+    if (ignoreCase) {
+        value = Utf8UpperCase(value);
+        operand = Utf8UpperCase(operand);
+    }
+    if (condition.op.empty()) return Verdict(value.starts_with(operand));
+    if (condition.op == "?") return Verdict(value.find(operand) != std::string::npos);
+    if (condition.op == kNotContains) return Verdict(value.find(operand) == std::string::npos);
+    return Compare(condition.op, value.compare(operand));
+}
+
+}  // namespace
+
+FilterVerdict EvaluarFiltro(const Field& field, std::string_view text, bool ignoreCase) {
+    const Condition condition = SplitOperator(text);
+    if (condition.operand == "''") {
+        if (condition.op == "=") return Verdict(field.IsNull() || Trim(field.AsString()).empty());
+        if (condition.op == "<>") return Verdict(!field.IsNull());
+        return FilterVerdict::Reject;
+    }
+    const FieldType type = field.DataType();
+    if (type == FieldType::String) return TextVerdict(field, condition, ignoreCase);
+    if (condition.op == "?" || condition.op == kNotContains) return FilterVerdict::Undecided;
+    if (IsNumberType(type)) {
+        std::optional<double> operand = TryStrToFloat(condition.operand);
+        if (!operand) throw Exception("'" + std::string(condition.operand) + "' is not a valid floating point value");
+        return Compare(condition.op, Order(field.AsFloat(), *operand));
+    }
+    if (IsDateType(type)) {
+        std::optional<TDateTime> operand = TryStrToDate(condition.operand);
+        if (!operand) throw Exception("'" + std::string(condition.operand) + "' is not a valid date");
+        return Compare(condition.op, Order(field.AsDateTime(), *operand));
+    }
+    return FilterVerdict::Undecided;
+}
+
+TZorMemoryTable::TZorMemoryTable() = default;
+
+TZorMemoryTable::~TZorMemoryTable() = default;
+
+void TZorMemoryTable::SetFiltros(const TFiltrosList& filters) {
+    if (&filters == &filtros_) return;
+    filtros_ = filters;
+    // A list handed over while the filter is on shows its records at once.
+    if (Active() && Filtered()) {
+        CheckBrowseMode();
+        First();
+        Resync();
+    }
+}
+
+void TZorMemoryTable::SetFiltered(bool value) {
+    MemoryData::SetFiltered(value);
+    if (value)
+        OnFilterRecord = [this](DataSet& dataSet, bool& accept) { FiltrarRegistro(dataSet, accept); };
+    else
+        OnFilterRecord = nullptr;
+}
+
+DataSet::FieldClass TZorMemoryTable::GetFieldClass(FieldType type) const { return ZorFieldClass(type); }
+
+void TZorMemoryTable::FiltrarRegistro(DataSet&, bool& accept) {
+    FilterVerdict outcome = FilterVerdict::Reject;
+    for (int i = 0; i < filtros_.Count(); ++i) {
+        const Field* field = FindField(filtros_.Names(i));
+        if (field != nullptr) {
+            FilterVerdict verdict = EvaluarFiltro(*field, filtros_.ValueFromIndex(i), filtros_.Objects(i) == 1);
+            if (verdict != FilterVerdict::Undecided) outcome = verdict;
+        }
+        if (outcome == FilterVerdict::Reject) break;
+    }
+    accept = outcome == FilterVerdict::Accept;
+}
+
+int32_t TZorMemoryTable::CurrentLineNumber() const {
+    const Field* field = FindField(CampoInc);
+    if (field == nullptr || IsEmpty() || field->IsNull()) return 0;
+    return field->AsInteger();
+}
+
+void TZorMemoryTable::DoBeforeInsert() {
+    MemoryData::DoBeforeInsert();
+    if (CampoInc.empty() || FindField(CampoInc) == nullptr) return;
+    if (!InsercionManual) {
+        campoIncValor_ = std::to_string(CurrentLineNumber() + 10000);
+        return;
+    }
+    int32_t next = CurrentLineNumber();
+    if (next == 0) next = 20000;
+    const Bookmark position = GetBookmark();
+    Prior();
+    const int32_t previous = Bof() ? 0 : CurrentLineNumber();
+    campoIncValor_ = std::to_string(LineaIntermedia(previous, next));
+    if (position) GotoBookmark(position);
+}
+
+void TZorMemoryTable::DoOnNewRecord() {
+    if (!CampoInc.empty())
+        if (Field* field = FindField(CampoInc)) field->SetAsInteger(std::stoi(campoIncValor_));
+    MemoryData::DoOnNewRecord();
+}
+
+}  // namespace zor

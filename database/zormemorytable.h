@@ -1,0 +1,66 @@
+#pragma once
+// TZorMemoryTable: the framework's in-memory dataset, for dialogs, pickers
+// and copies of a query's result. Beyond the memory dataset it carries a
+// client-side filter list evaluated record by record (FiltrarRegistro),
+// line numbers for a numbered field and the dictionary-driven field
+// classes. (Reading a table's dictionary into it is not built yet.)
+
+#include <cstdint>
+#include <string_view>
+#include <string>
+
+#include "memorydata.h"
+#include "stringlist.h"
+
+namespace zor {
+
+class FbTransaction;
+
+// A filter list: lines "FIELD=condition", each carrying 1 when its text
+// comparisons ignore case, else 0. The data source hands its own over.
+using TFiltrosList = StringListT<int>;
+
+class TZorMemoryTable : public MemoryData {
+public:
+    TZorMemoryTable();
+    ~TZorMemoryTable() override;
+
+    // For the fields' lookups; a memory table reads no rows from it.
+    FbTransaction* IBTransaction = nullptr;
+    const TFiltrosList& Filtros() const { return filtros_; }
+    // Filtros becomes a copy of filters (lines and case flags).
+    void SetFiltros(const TFiltrosList& filters);
+    // The table's level in a multi-level form; the table does not use it.
+    int32_t Level = -1;
+    std::string CampoInc;
+    const std::string& CampoIncValor() const { return campoIncValor_; }
+    bool InsercionManual = false;
+    std::string TableName;
+
+    void SetFiltered(bool value) override;
+    FieldClass GetFieldClass(FieldType type) const override;
+
+    // The record-filter handler: every line of Filtros must hold for the
+    // record under test; an empty list rejects every record. Raises the
+    // conversion error for an operand that is no number (number fields) or
+    // no date (date fields).
+    void FiltrarRegistro(DataSet& dataSet, bool& accept);
+
+protected:
+    void DoBeforeInsert() override;
+    void DoOnNewRecord() override;
+
+private:
+    int32_t CurrentLineNumber() const;
+
+    TFiltrosList filtros_;
+    std::string campoIncValor_;
+};
+
+// One filter line's verdict on a field: accepted or rejected, or nothing
+// decided (an operator the field's type does not know, a type that is never
+// filtered).
+enum class FilterVerdict { Accept, Reject, Undecided };
+FilterVerdict EvaluarFiltro(const Field& field, std::string_view text, bool ignoreCase);
+
+}  // namespace zor
