@@ -1,0 +1,283 @@
+#include "zordatasource.h"
+
+#include "ezorparser.h"
+#include "fberror.h"
+#include "trace.h"
+#include "utf8.h"
+#include "zorfilter.h"
+#include "zoribdataset.h"
+#include "zoribtextfields.h"
+#include "zorsqlparam.h"
+#include "zorvariables.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kEntryName = "USR";
+constexpr std::string_view kKeyViolation = "Key violation.";
+// The server's unique and primary-key violations: "violation of PRIMARY or
+// UNIQUE KEY constraint" and "attempt to store duplicate value".
+constexpr intptr_t kUniqueKeyViolation = 335544665;
+constexpr intptr_t kNoDuplicate = 335544349;
+
+std::string Upper(std::string_view text) { return Utf8UpperCase(text); }
+
+// Runs a rewrite of the dataset's select: a refusal raises refusedMessage,
+// a statement the tokenizer cannot read the analysis error.
+template <typename Rewrite>
+void RewriteSelect(Rewrite rewrite, std::string_view refusedMessage) {
+    bool accepted = false;
+    try {
+        accepted = rewrite();
+    } catch (const EZorParser& error) {
+        throw Exception(std::string(kErrorAnalizar) + "\r\n" + error.Message());
+    }
+    if (!accepted) throw Exception(std::string(refusedMessage));
+}
+
+bool IsKeyViolation(const Exception& error) {
+    if (error.Message() == kKeyViolation) return true;
+    auto* server = dynamic_cast<const FbError*>(&error);
+    return server != nullptr && (server->GdsCode() == kUniqueKeyViolation || server->GdsCode() == kNoDuplicate);
+}
+
+// A filter's condition usable as the default of new records: "=code" or a
+// plain value; comparisons, ranges, lists and "''" are no value.
+std::string DefaultFromCondition(std::string value) {
+    if (value.find_first_of(".<>&|") != std::string::npos || value == "''") return {};
+    const std::size_t equals = value.find('=');
+    if (equals != std::string::npos && equals != 0) return {};
+    if (equals == 0) value.erase(0, 1);
+    return value;
+}
+
+}  // namespace
+
+TZorDataSource::~TZorDataSource() { SetLinkedSource(nullptr); }
+
+void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
+    if (source == linked_) return;
+    TZorDataSource* previous = linked_;
+    linked_ = source;
+    if (previous != nullptr && previous->linked_ == this) previous->linked_ = nullptr;
+    if (source != nullptr && source->linked_ != this) {
+        AssignFiltros(*source);
+        source->SetLinkedSource(this);
+    }
+}
+
+void TZorDataSource::NotifyDataSetChanged() {
+    for (DataLink* link : std::vector<DataLink*>(DataLinks())) link->NotifyEvent(DataEvent::DataSetChange, nullptr, 0);
+}
+
+void TZorDataSource::DoStateChange() {
+    DataSet* dataSet = GetDataSet();
+    if (dataSet != nullptr && dataSet->State() == DataSetState::Browse && dataSet != prepared_) {
+        prepared_ = dataSet;
+        if (linked_ != nullptr) {
+            AssignFiltros(*linked_);
+        } else if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(dataSet)) {
+            std::vector<std::string> names;
+            for (Field* field : dataSet->FieldList()) names.push_back(field->FieldName());
+            for (const std::string& name : names) {
+                std::string filter = dictionary->GetFiltroPorDefecto(name);
+                if (!filter.empty()) AddFiltro(name, filter, false, false);
+            }
+        }
+    }
+    DataSource::DoStateChange();
+}
+
+void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& condition, bool fromLinked,
+                               bool ignoreCase) {
+    if (linked_ != nullptr && !fromLinked) linked_->AddFiltro(fieldName, condition, true, ignoreCase);
+    const std::string value = ReplaceVariables(condition);
+    if (condition == "=@EMPRESA" && value == "=") return;
+    const std::string sqlName = GetNombreCampoSQL(fieldName);
+    if (Upper(sqlName) != Upper(fieldName))
+        ZTRACE(tlInfo, "TZorDataSource.AddFiltro: NombreCampo " + fieldName + " se trata internamente como " + sqlName);
+    const int index = filtros_.IndexOfName(fieldName);
+    const int flag = ignoreCase ? 1 : 0;
+    if (index >= 0) {
+        if (value.empty()) {
+            filtros_.Delete(index);
+            filtrosSQL_.Delete(index);
+        } else {
+            filtros_.Put(index, fieldName + "=" + condition);
+            filtros_.Objects(index) = flag;
+            filtrosSQL_.Put(index, sqlName + "=" + condition);
+            filtrosSQL_.Objects(index) = flag;
+        }
+    } else if (!value.empty()) {
+        filtros_.AddObject(fieldName + "=" + condition, flag);
+        filtrosSQL_.AddObject(sqlName + "=" + condition, flag);
+    }
+    if (fromLinked) return;
+    try {
+        AplicarFiltros();
+    } catch (const Exception&) {
+        ClearFiltros(false);
+        throw Exception(std::string(kFiltroIncorrecto));
+    }
+}
+
+void TZorDataSource::ClearFiltros(bool fromLinked) {
+    filtros_.Clear();
+    filtrosSQL_.Clear();
+    if (fromLinked) return;
+    if (linked_ != nullptr) linked_->ClearFiltros(true);
+    AplicarFiltros();
+}
+
+void TZorDataSource::AssignFiltros(const TZorDataSource& other) {
+    if (&other == this) return;
+    filtros_ = other.filtros_;
+    filtrosSQL_ = other.filtrosSQL_;
+    if (GetDataSet() == nullptr || other.GetDataSet() == GetDataSet()) return;
+    try {
+        AplicarFiltros();
+    } catch (const Exception&) {
+        ClearFiltros(false);
+        throw Exception(std::string(kFiltroIncorrecto));
+    }
+}
+
+std::string TZorDataSource::GetFiltro(const std::string& fieldName) const {
+    const int index = filtros_.IndexOfName(fieldName);
+    return index < 0 ? std::string() : filtros_.ValueFromIndex(index);
+}
+
+std::string TZorDataSource::GetNombreCampoSQL(const std::string& fieldName) const {
+    auto* fb = dynamic_cast<const FbDataSet*>(GetDataSet());
+    TDicInterno* dic = fb == nullptr ? nullptr : GetDicInterno(*fb);
+    if (dic == nullptr || dic->SelectedTables().size() < 2) return fieldName;
+    const Field* field = fb->FindField(fieldName);
+    if (field == nullptr) return fieldName;
+    const int index = field->FieldNo() - 1;
+    if (index < 0 || index >= dic->SelectedFieldCount()) return fieldName;
+    const TZorvoFieldDesc& desc = *dic->SelectedFields()[static_cast<std::size_t>(index)];
+    if (desc.ColumnName.empty()) return fieldName;
+    if (!desc.TableAlias.empty()) return desc.TableAlias + "." + desc.ColumnName;
+    if (!desc.TableName.empty()) return desc.TableName + "." + desc.ColumnName;
+    return desc.ColumnName;
+}
+
+void TZorDataSource::AplicarFiltros() {
+    DataSet* dataSet = GetDataSet();
+    if (dataSet == nullptr) return;
+    std::string text;
+    for (int i = 0; i < filtros_.Count(); ++i) {
+        const std::string condition =
+            FiltroToSQL(*dataSet, filtros_.Names(i), filtrosSQL_.Names(i), filtrosSQL_.ValueFromIndex(i),
+                        filtrosSQL_.Objects(i) == 1);
+        text += (text.empty() ? "(" : " AND (") + condition + ")";
+    }
+    for (Field* field : dataSet->FieldList())
+        if (auto* string = dynamic_cast<TZorIBStringField*>(field)) string->ValorPorDefecto.clear();
+
+    if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
+        {
+            ControlsDisabledScope disabled(*fb);
+            RewriteSelect([&] { return SetSQLParam(*fb, kParamWhere, kEntryName, text, false); }, kFiltroIncorrecto);
+        }
+        fb->Open();
+        NotifyDataSetChanged();
+    } else if (!text.empty()) {
+        if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet))
+            memory->SetFiltros(filtros_);
+        else
+            dataSet->Filter = text;
+        dataSet->SetFiltered(true);
+    }
+    if (text.empty()) dataSet->SetFiltered(false);
+    ApplyFilterDefaults(*dataSet);
+}
+
+void TZorDataSource::ApplyFilterDefaults(DataSet& dataSet) {
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    for (Field* field : dataSet.FieldList()) {
+        auto* string = dynamic_cast<TZorIBStringField*>(field);
+        if (string == nullptr) continue;
+        const int index = filtros_.IndexOfName(field->FieldName());
+        if (index < 0) continue;
+        if (fb != nullptr) {
+            const StringList& keys = fb->KeyFieldNames;
+            // The last key field is the line number of a lines dataset: the
+            // filter never makes it a default.
+            if (keys.Empty() || Upper(keys[keys.Count() - 1]) == Upper(field->FieldName())) continue;
+        }
+        std::string value = ReplaceVariables(filtros_.ValueFromIndex(index));
+        if (string->Codigo()) value = Upper(value);
+        string->ValorPorDefecto = DefaultFromCondition(value);
+    }
+}
+
+void TZorDataSource::SetOrden(const std::string& fieldName, bool ascending) {
+    if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(GetDataSet());
+        dictionary != nullptr && !dictionary->CampoInc.empty() && !dictionary->IncGenerador &&
+        !dictionary->InsertSQL.empty())
+        throw Exception(std::string(kOrdenacionFija));
+    const int index = orden_.IndexOf(fieldName);
+    if (index < 0)
+        orden_.AddObject(fieldName, ascending);
+    else
+        orden_.Delete(index);
+    AplicarOrden();
+}
+
+void TZorDataSource::ClearOrden() {
+    orden_.Clear();
+    AplicarOrden();
+}
+
+void TZorDataSource::AplicarOrden() {
+    DataSet* dataSet = GetDataSet();
+    if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
+        std::string order;
+        for (int i = 0; i < orden_.Count(); ++i)
+            order += (order.empty() ? "" : ",") + GetNombreCampoSQL(orden_[i]) + (orden_.Objects(i) ? "" : " DESC");
+        if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(fb)) dictionary->UserSort = !order.empty();
+        {
+            ControlsDisabledScope disabled(*fb);
+            RewriteSelect([&] { return SetSQLParam(*fb, kParamOrderBy, kEntryName, order, true); },
+                          kOrdenacionIncorrecta);
+        }
+        fb->Open();
+    } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet)) {
+        std::string names;
+        std::vector<bool> ascending;
+        for (int i = 0; i < orden_.Count(); ++i) {
+            names += (names.empty() ? "" : ";") + orden_[i];
+            ascending.push_back(orden_.Objects(i));
+        }
+        memory->SortOnFields(names, true, ascending);
+    }
+}
+
+void TZorDataSource::AutoPostField(Field* field, Field* newField) {
+    DataSet* dataSet = field == nullptr ? nullptr : field->GetDataSet();
+    if (dataSet == nullptr) return;
+    const bool inserting = dataSet->State() == DataSetState::Insert;
+    if (!inserting && dataSet->State() != DataSetState::Edit) return;
+    const bool sameDataSet = newField != nullptr && newField->GetDataSet() == dataSet;
+    if (sameDataSet && Upper(newField->FieldName()) == Upper(field->FieldName())) return;
+    auto* dictionary = dynamic_cast<TZorIBDataSet*>(dataSet);
+    auto* fieldDelay = dynamic_cast<TZorFieldDelayPost*>(field);
+    bool delay = fieldDelay != nullptr && fieldDelay->DelayPost;
+    if (!delay && dictionary != nullptr) delay = dictionary->DelayPost;
+    if (sameDataSet && delay) return;
+    auto* text = dynamic_cast<TZorTextProps*>(field);
+    const bool force = text != nullptr && text->ForzarPostAlInsertar;
+    if (inserting && (field->IsNull() || field->AsString().empty()) && !force) return;
+    try {
+        dataSet->Post();
+        if (auto* fb = dynamic_cast<FbDataSet*>(dataSet); fb != nullptr && fb->Transaction() != nullptr)
+            fb->Transaction()->CommitRetaining();
+    } catch (const Exception& error) {
+        if (!IsKeyViolation(error)) throw;
+        throw Exception("Clave no válida\rProbablemente " + field->FieldName() + ": " + field->Text() + " ya exista");
+    }
+}
+
+}  // namespace zor

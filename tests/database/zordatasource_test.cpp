@@ -1,0 +1,288 @@
+// The data source's filters and sort on each kind of dataset (the same
+// visible rows whether the server or the memory table does the work), the
+// linked sources, the refusals, defaults from filters and posting when the
+// focus leaves a field.
+
+#include "zordatasource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fbquery.h"
+#include "schemafixture.h"
+#include "utf8.h"
+#include "zoribdataset.h"
+#include "zoribtextfields.h"
+#include "zorleedicint.h"
+#include "zorvariables.h"
+
+namespace zor::test {
+namespace {
+
+using Codes = std::vector<std::string>;
+
+const Row kTerceros[] = {
+    {"CL", "430001", "Madrid"},
+    {"CL", "430002", "Bilbao"},
+    {"CL", "430003", "Castell\xC3\xB3n"},
+    {"PR", "400001", "Valencia"},
+};
+
+void FillTerceros(TZorMemoryTable& table) {
+    for (const char* name : {"TIPO", "CODIGO", "POBLACION"}) table.GetFieldDefs().Add(name, FieldType::String, 40);
+    table.Open();
+    for (const Row& row : kTerceros) {
+        table.Append();
+        table.FieldByName("TIPO").SetAsString(row[0]);
+        table.FieldByName("CODIGO").SetAsString(row[1]);
+        table.FieldByName("POBLACION").SetAsString(row[2]);
+        table.Post();
+    }
+}
+
+Codes VisibleCodes(DataSet& dataSet) {
+    Codes codes;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) codes.push_back(dataSet.FieldByName("CODIGO").AsString());
+    return codes;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "<no error>";
+}
+
+class DataSourceOnSchema : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        ResetLeeDicIntCache();
+        ClearVariables();
+        transaction_.SetDefaultDatabase(&database_);
+    }
+    void TearDown() override { ClearVariables(); }
+    void Bind(FbDataSet& dataSet, const std::string& select) {
+        dataSet.SetDatabase(&database_);
+        dataSet.SetTransaction(&transaction_);
+        dataSet.SetSelectSQL(select);
+    }
+    FbTransaction transaction_;
+};
+
+struct Filter {
+    const char* field;
+    const char* condition;
+    bool ignoreCase;
+};
+struct Sort {
+    const char* field;
+    bool ascending;
+};
+struct KindCase {
+    const char* shows;
+    std::vector<Filter> filters;
+    std::vector<Sort> sort;
+    Codes codes;
+};
+
+const KindCase kKindCases[] = {
+    {"a prefix, sorted by another column", {{"CODIGO", "43", false}}, {{"POBLACION", true}},
+     {"430002", "430003", "430001"}},
+    {"two filters, descending", {{"TIPO", "=CL", false}, {"CODIGO", "<>430002", false}}, {{"CODIGO", false}},
+     {"430003", "430001"}},
+    {"contains, ignoring case", {{"POBLACION", "?LL", true}}, {}, {"430003"}},
+    {"no filter, two sort columns", {}, {{"TIPO", true}, {"CODIGO", false}},
+     {"430003", "430002", "430001", "400001"}},
+};
+
+TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
+    TZorIBDataSet dictionary;
+    Bind(dictionary, "select TIPO, CODIGO, POBLACION from TERCERO");
+    FbQuery query;
+    Bind(query, "select TIPO, CODIGO, POBLACION from TERCERO order by CODIGO");
+    TZorMemoryTable memory;
+    FillTerceros(memory);
+    struct Kind {
+        const char* name;
+        DataSet& dataSet;
+    };
+    const Kind kinds[] = {{"TZorIBDataSet", dictionary}, {"FbQuery", query}, {"TZorMemoryTable", memory}};
+    for (const Kind& kind : kinds) {
+        kind.dataSet.Open();
+        TZorDataSource source;
+        source.SetDataSet(&kind.dataSet);
+        for (const KindCase& test : kKindCases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + test.shows);
+            source.ClearFiltros();
+            source.ClearOrden();
+            for (const Filter& filter : test.filters)
+                source.AddFiltro(filter.field, filter.condition, false, filter.ignoreCase);
+            for (const Sort& sort : test.sort) source.SetOrden(sort.field, sort.ascending);
+            EXPECT_EQ(VisibleCodes(kind.dataSet), test.codes);
+        }
+        source.ClearFiltros();
+        source.ClearOrden();
+        EXPECT_EQ(VisibleCodes(kind.dataSet).size(), std::size(kTerceros)) << kind.name;
+    }
+    // The memory table is back in the order its rows were added.
+    EXPECT_EQ(VisibleCodes(memory), (Codes{"430001", "430002", "430003", "400001"}));
+}
+
+TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
+    TZorIBDataSet terceros;
+    Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
+    terceros.Open();
+    TZorDataSource source;
+    source.SetDataSet(&terceros);
+    source.AddFiltro("TIPO", "=CL");
+    EXPECT_EQ(VisibleCodes(terceros).size(), 3u);
+    // A field the server does not know: the rewrite is refused, every filter
+    // goes and the dataset shows all its rows again.
+    EXPECT_EQ(MessageOf([&] { source.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
+    EXPECT_TRUE(source.Filtros().Empty());
+    EXPECT_TRUE(terceros.Active());
+    EXPECT_EQ(VisibleCodes(terceros).size(), 4u);
+
+    EXPECT_EQ(MessageOf([&] { source.SetOrden("NO_EXISTE", true); }), "Ordenación incorrecta.");
+    EXPECT_TRUE(terceros.Active());
+
+    TZorIBDataSet lines;
+    Bind(lines, "select TIPO, CODIGO, POBLACION from TERCERO");
+    lines.CampoInc = "CODIGO";
+    lines.InsertSQL = "insert into TERCERO (TIPO, CODIGO) values (:TIPO, :CODIGO)";
+    TZorDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    EXPECT_EQ(MessageOf([&] { linesSource.SetOrden("CODIGO", true); }),
+              "Esta rejilla tiene una ordenación fija, no se puede cambiar.");
+    EXPECT_TRUE(linesSource.Orden().Empty());
+}
+
+TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
+    TZorIBDataSet joined;
+    Bind(joined,
+         "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF from SS_LOTE l join SS_PLAN_CAB p on p.CODIGO = "
+         "l.COD_PLAN");
+    joined.Open();
+    TZorDataSource source;
+    source.SetDataSet(&joined);
+    EXPECT_EQ(Utf8UpperCase(source.GetNombreCampoSQL("PLANIF")), "P.NOMBRE");
+    source.AddFiltro("PLANIF", "<>ZZZ");
+    EXPECT_EQ(Utf8UpperCase(source.FiltrosSQL()[0]), "P.NOMBRE=<>ZZZ");
+    source.SetOrden("CODIGO", true);
+    source.SetOrden("PLANIF", false);
+    EXPECT_NE(Utf8UpperCase(joined.SelectStatement().PreparedSQL()).find("L.CODIGO,P.NOMBRE DESC"),
+              std::string::npos)
+        << joined.SelectStatement().PreparedSQL();
+    EXPECT_TRUE(joined.UserSort);
+    // A second click on a column takes it out of the order.
+    source.SetOrden("PLANIF", false);
+    EXPECT_EQ(source.Orden().Count(), 1);
+}
+
+TEST_F(DataSourceOnSchema, DefaultsFromFiltersSkipTheLastKeyField) {
+    TZorIBDataSet terceros;
+    Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
+    terceros.Open();
+    ASSERT_EQ(terceros.KeyFieldNames.Count(), 2);
+    TZorDataSource source;
+    source.SetDataSet(&terceros);
+    source.AddFiltro("TIPO", "=CL");
+    source.AddFiltro("CODIGO", "=430001");
+    source.AddFiltro("POBLACION", "Madrid");
+    auto defaultOf = [&](const char* name) {
+        return dynamic_cast<TZorIBStringField&>(terceros.FieldByName(name)).ValorPorDefecto;
+    };
+    EXPECT_EQ(defaultOf("TIPO"), "CL");
+    EXPECT_EQ(defaultOf("CODIGO"), "");  // the last key field: the line number of a lines form
+    EXPECT_EQ(defaultOf("POBLACION"), "Madrid");
+    source.AddFiltro("POBLACION", ">=M");
+    EXPECT_EQ(defaultOf("POBLACION"), "");
+    source.AddFiltro("TIPO", "''");
+    EXPECT_EQ(defaultOf("TIPO"), "");
+}
+
+TEST_F(DataSourceOnSchema, KeyViolationWhenLeavingAFieldIsReworded) {
+    TZorIBDataSet terceros;
+    Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
+    terceros.InsertSQL = "insert into TERCERO (TIPO, CODIGO, POBLACION) values (:TIPO, :CODIGO, :POBLACION)";
+    terceros.Open();
+    terceros.Insert();
+    terceros.FieldByName("TIPO").SetAsString("CL");
+    terceros.FieldByName("CODIGO").SetAsString("430001");
+    EXPECT_EQ(MessageOf([&] { TZorDataSource::AutoPostField(&terceros.FieldByName("CODIGO"), nullptr); }),
+              "Clave no válida\rProbablemente CODIGO: 430001 ya exista");
+    terceros.Cancel();
+}
+
+TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
+    TZorMemoryTable first, second;
+    FillTerceros(first);
+    FillTerceros(second);
+    TZorDataSource a;
+    a.SetDataSet(&first);
+    a.AddFiltro("TIPO", "CL");
+    {
+        TZorDataSource b;
+        b.SetDataSet(&second);
+        b.SetLinkedSource(&a);
+        EXPECT_EQ(a.LinkedSource(), &b);
+        EXPECT_EQ(b.GetFiltro("TIPO"), "CL");  // copied and applied on linking
+        EXPECT_EQ(VisibleCodes(second).size(), 3u);
+        b.AddFiltro("CODIGO", "<>430002");
+        EXPECT_EQ(a.GetFiltro("CODIGO"), "<>430002");
+        b.ClearFiltros();
+        EXPECT_TRUE(a.Filtros().Empty());
+        a.AddFiltro("POBLACION", "Madrid");
+        EXPECT_EQ(b.GetFiltro("POBLACION"), "Madrid");
+    }
+    EXPECT_EQ(a.LinkedSource(), nullptr);
+    EXPECT_EQ(a.GetFiltro("POBLACION"), "Madrid");
+    EXPECT_EQ(VisibleCodes(first), Codes{"430001"});
+}
+
+TEST(ZorDataSource, CompanyFilterIsSkippedWhileTheCompanyIsEmpty) {
+    ClearVariables();
+    TZorMemoryTable table;
+    FillTerceros(table);
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.AddFiltro("TIPO", "=@EMPRESA");
+    EXPECT_TRUE(source.Filtros().Empty());
+    EXPECT_EQ(VisibleCodes(table).size(), 4u);
+    SetVariable("EMPRESA", "PR");
+    source.AddFiltro("TIPO", "=@EMPRESA");
+    EXPECT_EQ(source.GetFiltro("TIPO"), "=@EMPRESA");  // stored as typed
+    ClearVariables();
+}
+
+TEST(ZorDataSource, AutoPostFieldPostsByStateDelayAndForce) {
+    TZorMemoryTable table;
+    FillTerceros(table);
+    Field& tipo = table.FieldByName("TIPO");
+    Field& codigo = table.FieldByName("CODIGO");
+    table.Append();
+    TZorDataSource::AutoPostField(&codigo, &tipo);  // inserting, still empty
+    EXPECT_EQ(table.State(), DataSetState::Insert);
+    dynamic_cast<TZorIBStringField&>(codigo).ForzarPostAlInsertar = true;
+    TZorDataSource::AutoPostField(&codigo, &tipo);
+    EXPECT_EQ(table.State(), DataSetState::Browse);
+    EXPECT_EQ(table.RecordCount(), 5);
+
+    table.Edit();
+    dynamic_cast<TZorIBStringField&>(codigo).DelayPost = true;
+    TZorDataSource::AutoPostField(&codigo, &tipo);  // delayed while the focus stays in the dataset
+    EXPECT_EQ(table.State(), DataSetState::Edit);
+    TZorDataSource::AutoPostField(&codigo, &codigo);  // same field: nothing
+    EXPECT_EQ(table.State(), DataSetState::Edit);
+    TZorDataSource::AutoPostField(&codigo, nullptr);  // leaving the dataset
+    EXPECT_EQ(table.State(), DataSetState::Browse);
+}
+
+}  // namespace
+}  // namespace zor::test
