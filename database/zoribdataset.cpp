@@ -244,12 +244,16 @@ void TZorIBDataSet::Protect(bool all) {
 void TZorIBDataSet::DoAfterOpen() {
     Protect(false);
     FbDataSet::DoAfterOpen();
-    if (Dic() == nullptr || !ComprobarEtiqueta || Eof()) return;
-    ComprobarEtiqueta = false;
-    for (Field* field : FieldList()) {
-        TCampo* entry = FindCampoEnDataSet(*this, field->FieldName());
+    EtiquetasDesdeDatos(*this, ComprobarEtiqueta);
+}
+
+void EtiquetasDesdeDatos(FbDataSet& dataSet, bool& comprobarEtiqueta) {
+    if (dataSet.DicInterno() == nullptr || !comprobarEtiqueta || dataSet.Eof()) return;
+    comprobarEtiqueta = false;
+    for (Field* field : dataSet.FieldList()) {
+        TCampo* entry = FindCampoEnDataSet(dataSet, field->FieldName());
         if (entry == nullptr || entry->CampoEtiqueta.empty()) continue;
-        Field* labelField = FindField(entry->CampoEtiqueta);
+        Field* labelField = dataSet.FindField(entry->CampoEtiqueta);
         if (labelField == nullptr) continue;
         std::string label;
         try {

@@ -117,6 +117,10 @@ private:
     std::vector<std::pair<std::string, std::string>> protected_;  // condition, field
 };
 
+// Labels from the data, once: with a dictionary, comprobarEtiqueta set and a
+// record, the flag is cleared and every field whose entry names a label
+// column of the dataset takes that column's text (when not empty) as label.
+void EtiquetasDesdeDatos(FbDataSet& dataSet, bool& comprobarEtiqueta);
 // The line number between two neighbours, a half to the even neighbour.
 int32_t LineaIntermedia(int32_t previous, int32_t current);
 // The table name without a view prefix "VW_" or suffix "_VW".
