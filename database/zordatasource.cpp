@@ -6,6 +6,7 @@
 #include "utf8.h"
 #include "zorfilter.h"
 #include "zoribdataset.h"
+#include "zoribquery.h"
 #include "zoribtextfields.h"
 #include "zorsqlparam.h"
 #include "zorvariables.h"
@@ -77,11 +78,17 @@ void TZorDataSource::DoStateChange() {
         prepared_ = dataSet;
         if (linked_ != nullptr) {
             AssignFiltros(*linked_);
-        } else if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(dataSet)) {
+        } else {
+            auto* dictionary = dynamic_cast<TZorIBDataSet*>(dataSet);
+            auto* query = dynamic_cast<TZorIBQuery*>(dataSet);
+            // Names first: applying a filter reopens the dataset and makes
+            // its fields again.
             std::vector<std::string> names;
-            for (Field* field : dataSet->FieldList()) names.push_back(field->FieldName());
+            if (dictionary != nullptr || query != nullptr)
+                for (Field* field : dataSet->FieldList()) names.push_back(field->FieldName());
             for (const std::string& name : names) {
-                std::string filter = dictionary->GetFiltroPorDefecto(name);
+                std::string filter =
+                    dictionary != nullptr ? dictionary->GetFiltroPorDefecto(name) : query->GetFiltroPorDefecto(name);
                 if (!filter.empty()) AddFiltro(name, filter, false, false);
             }
         }

@@ -15,6 +15,7 @@
 #include "schemafixture.h"
 #include "utf8.h"
 #include "zoribdataset.h"
+#include "zoribquery.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
 #include "zorvariables.h"
@@ -104,6 +105,8 @@ const KindCase kKindCases[] = {
 TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
     TZorIBDataSet dictionary;
     Bind(dictionary, "select TIPO, CODIGO, POBLACION from TERCERO");
+    TZorIBQuery dicQuery;
+    Bind(dicQuery, "select TIPO, CODIGO, POBLACION from TERCERO order by CODIGO");
     FbQuery query;
     Bind(query, "select TIPO, CODIGO, POBLACION from TERCERO order by CODIGO");
     TZorMemoryTable memory;
@@ -112,7 +115,10 @@ TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
         const char* name;
         DataSet& dataSet;
     };
-    const Kind kinds[] = {{"TZorIBDataSet", dictionary}, {"FbQuery", query}, {"TZorMemoryTable", memory}};
+    const Kind kinds[] = {{"TZorIBDataSet", dictionary},
+                           {"TZorIBQuery", dicQuery},
+                           {"FbQuery", query},
+                           {"TZorMemoryTable", memory}};
     for (const Kind& kind : kinds) {
         kind.dataSet.Open();
         TZorDataSource source;
@@ -218,6 +224,26 @@ TEST_F(DataSourceOnSchema, KeyViolationWhenLeavingAFieldIsReworded) {
     EXPECT_EQ(MessageOf([&] { TZorDataSource::AutoPostField(&terceros.FieldByName("CODIGO"), nullptr); }),
               "Clave no válida\rProbablemente CODIGO: 430001 ya exista");
     terceros.Cancel();
+}
+
+TEST_F(DataSourceOnSchema, DictionaryDefaultFiltersAreAddedOnceTheDatasetBrowses) {
+    for (const char* company : {"", "1"}) {
+        SCOPED_TRACE(std::string("company '") + company + "'");
+        SetVariable("EMPRESA", company);
+        TZorIBDataSet counters;
+        Bind(counters, "select * from XJ4_NUMERACION_CONTADOR");
+        TZorDataSource source;
+        source.SetDataSet(&counters);
+        counters.Open();
+        if (*company == 0) {
+            EXPECT_TRUE(source.Filtros().Empty());  // "=@EMPRESA" without a company
+        } else {
+            EXPECT_EQ(source.GetFiltro("COD_EMPRESA"), "=@EMPRESA");
+            EXPECT_NE(Utf8UpperCase(counters.SelectStatement().PreparedSQL()).find("COD_EMPRESA"),
+                      std::string::npos);
+        }
+        EXPECT_TRUE(counters.Active());
+    }
 }
 
 TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
