@@ -10,6 +10,7 @@
 #include "utf8.h"
 #include "zordbdic.h"
 #include "zordbidentifiers.h"
+#include "zormemorytable.h"
 #include "zorsqlparam.h"
 #include "zortokenizer.h"
 #include "zorvariants.h"
@@ -63,6 +64,7 @@ std::string GetSelectSQL(const DataSet& dataSet) {
 }
 
 FbTransaction* GetDataSetTransaction(const DataSet& dataSet) {
+    if (const auto* memory = dynamic_cast<const TZorMemoryTable*>(&dataSet)) return memory->IBTransaction;
     const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet);
     return fbDataSet ? fbDataSet->Transaction() : nullptr;
 }

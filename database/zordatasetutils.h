@@ -21,7 +21,8 @@ namespace zor {
 // The query's SQL, else the dataset's select; empty (traced at tlWarning)
 // for a dataset without either.
 std::string GetSelectSQL(const DataSet& dataSet);
-// The Firebird dataset's transaction; null for any other dataset.
+// The Firebird dataset's transaction, a memory table's IBTransaction; null
+// for any other dataset.
 FbTransaction* GetDataSetTransaction(const DataSet& dataSet);
 
 // The table after the first FROM at bracket depth 0 of a SELECT or WITH

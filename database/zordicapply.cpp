@@ -18,6 +18,7 @@
 #include "zoribfieldprops.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
+#include "zormemorytable.h"
 #include "zorprocedures.h"
 #include "zortext.h"
 #include "zortokenizer.h"
@@ -48,6 +49,7 @@ std::string QuotedLiteral(std::string_view text) {
 }
 
 TDicInterno* DicOf(const DataSet& dataSet) {
+    if (auto* memory = dynamic_cast<const TZorMemoryTable*>(&dataSet)) return memory->DicInterno();
     auto* fb = dynamic_cast<const FbDataSet*>(&dataSet);
     return fb == nullptr ? nullptr : dynamic_cast<TDicInterno*>(fb->DicInterno());
 }

@@ -23,6 +23,7 @@
 #include "zordicapply.h"
 #include "zorfilter.h"
 #include "zorlookupsql.h"
+#include "zormemorytable.h"
 #include "zortext.h"
 #include "zortokenizer.h"
 #include "zorwords.h"
@@ -134,7 +135,7 @@ std::string ColumnStatement(int kind) {
 
 class Reader {
 public:
-    Reader(FbDataSet& dataSet, TDicInterno& dic, bool tableOnly, StringList* keyFields)
+    Reader(DataSet& dataSet, TDicInterno& dic, bool tableOnly, StringList* keyFields)
         : dataSet_(dataSet), dic_(dic), tableOnly_(tableOnly), keyFields_(keyFields) {
         columns_.SetSorted(true);
         columns_.SetCaseSensitive(false);
@@ -163,12 +164,19 @@ public:
 
 private:
     void MainTable() {
-        FbDataSetSubject subject(dataSet_);
+        auto* fbDataSet = dynamic_cast<FbDataSet*>(&dataSet_);
+        if (fbDataSet == nullptr) {
+            // A memory table has no select: the table's own columns.
+            tableOnly_ = true;
+            tableName_ = DicTableName(dataSet_);
+            return;
+        }
+        FbDataSetSubject subject(*fbDataSet);
         ParseSelect(&subject, &dic_.SelectedFields(), &dic_.SelectedTables(), &dic_.ProcParams());
         if (dic_.SelectedFieldCount() == 0) tableOnly_ = true;
         tableName_ = DicTableName(dataSet_);
         if (!tableName_.empty() || !tableOnly_) return;
-        std::string text(Trim(dataSet_.SelectSQL()));
+        std::string text(Trim(fbDataSet->SelectSQL()));
         TokenList words;
         std::string rest;
         TokenizeStr(text, "\"0: = \t\n\r\"", {}, words, rest);
@@ -648,7 +656,7 @@ private:
             keyFields_->Add(std::string(Trim(keys->Fields(0).AsString())));
     }
 
-    FbDataSet& dataSet_;
+    DataSet& dataSet_;
     TDicInterno& dic_;
     bool tableOnly_;
     StringList* keyFields_;
@@ -685,13 +693,13 @@ FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields) {
     ZTRACE(tlTrace, "LeeDicInt...");
     statementCount = 0;
-    auto* fbDataSet = dynamic_cast<FbDataSet*>(dataSet);
-    if (fbDataSet == nullptr || dic == nullptr) {
+    const bool known = dynamic_cast<FbDataSet*>(dataSet) != nullptr || dynamic_cast<TZorMemoryTable*>(dataSet) != nullptr;
+    if (!known || dic == nullptr) {
         ZTRACE(tlTrace,
                "...LeeDicInt (ibDSet no es de tipo correcto o no se ha asignado dicInterno)");
         return 0;
     }
-    Reader(*fbDataSet, *dic, tableOnly, keyFields).Run();
+    Reader(*dataSet, *dic, tableOnly, keyFields).Run();
     ZTRACE(tlTrace, "...LeeDicInt");
     return 0;
 }

@@ -27,8 +27,9 @@ public:
     virtual std::string OwnTitle() const = 0;
 };
 
-// Reads the dictionary of a Firebird dataset or query into dic, which the
-// caller has reset (entries are only added). tableOnly reads the table's
+// Reads the dictionary of a Firebird dataset or query, or of a memory table
+// (always its table's own columns, on its IBTransaction), into dic, which
+// the caller has reset (entries are only added). tableOnly reads the table's
 // own columns instead of the SELECT's. keyFields (may be null) receives the
 // primary-key columns of a table. Database errors pass out; a transaction
 // started here is committed on the way. Always 0.

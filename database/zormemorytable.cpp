@@ -5,8 +5,11 @@
 #include "datetext.h"
 #include "numbertext.h"
 #include "utf8.h"
+#include "zordbdic.h"
+#include "zordicapply.h"
 #include "zoribdataset.h"
 #include "zoribfieldclass.h"
+#include "zorleedicint.h"
 #include "zortext.h"
 
 namespace zor {
@@ -97,6 +100,54 @@ FilterVerdict EvaluarFiltro(const Field& field, std::string_view text, bool igno
 TZorMemoryTable::TZorMemoryTable() = default;
 
 TZorMemoryTable::~TZorMemoryTable() = default;
+
+void TZorMemoryTable::SetDicInterno(std::unique_ptr<TDicInterno> dic) {
+    if (dic.get() != dic_.get()) dic_ = std::move(dic);
+}
+
+void TZorMemoryTable::InternalOpen() {
+    MemoryData::InternalOpen();
+    if (!dicRead_ && !TableName.empty() && IBTransaction != nullptr) {
+        if (dic_ != nullptr)
+            dic_->Reset();
+        else
+            SetDicInterno(std::make_unique<TDicInterno>());
+        LeeDicInt(this, dic_.get(), false, nullptr);
+        dicRead_ = true;
+    }
+    AplicarDicInterno(*this);
+}
+
+bool TZorMemoryTable::HasDicProperty(std::string_view name) const {
+    const std::string upper = Utf8UpperCase(name);
+    return upper == "TABLENAME" || upper == "CAMPOINC" || upper == "CAMPOINCVALOR" || upper == "INSERCIONMANUAL" ||
+           upper == "LEVEL";
+}
+
+Variant TZorMemoryTable::GetDicProperty(std::string_view name) const {
+    const std::string upper = Utf8UpperCase(name);
+    if (upper == "TABLENAME") return Variant(TableName);
+    if (upper == "CAMPOINC") return Variant(CampoInc);
+    if (upper == "CAMPOINCVALOR") return Variant(campoIncValor_);
+    if (upper == "INSERCIONMANUAL") return Variant(InsercionManual);
+    if (upper == "LEVEL") return Variant(Level);
+    return Variant();
+}
+
+bool TZorMemoryTable::SetDicProperty(std::string_view name, const Variant& value) {
+    const std::string upper = Utf8UpperCase(name);
+    if (upper == "TABLENAME")
+        TableName = value.AsString();
+    else if (upper == "CAMPOINC")
+        CampoInc = value.AsString();
+    else if (upper == "INSERCIONMANUAL")
+        InsercionManual = value.AsBoolean();
+    else if (upper == "LEVEL")
+        Level = value.AsInteger();
+    else
+        return false;  // CampoIncValor is read-only
+    return true;
+}
 
 void TZorMemoryTable::SetFiltros(const TFiltrosList& filters) {
     if (&filters == &filtros_) return;

@@ -2,25 +2,29 @@
 // TZorMemoryTable: the framework's in-memory dataset, for dialogs, pickers
 // and copies of a query's result. Beyond the memory dataset it carries a
 // client-side filter list evaluated record by record (FiltrarRegistro),
-// line numbers for a numbered field and the dictionary-driven field
-// classes. (Reading a table's dictionary into it is not built yet.)
+// line numbers for a numbered field, the dictionary-driven field classes
+// and, given a table name and a transaction, that table's dictionary (read
+// at the first open, applied at every open).
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <string>
 
 #include "memorydata.h"
+#include "zordicproperties.h"
 #include "stringlist.h"
 
 namespace zor {
 
 class FbTransaction;
+class TDicInterno;
 
 // A filter list: lines "FIELD=condition", each carrying 1 when its text
 // comparisons ignore case, else 0. The data source hands its own over.
 using TFiltrosList = StringListT<int>;
 
-class TZorMemoryTable : public MemoryData {
+class TZorMemoryTable : public MemoryData, public DicPublished {
 public:
     TZorMemoryTable();
     ~TZorMemoryTable() override;
@@ -37,6 +41,15 @@ public:
     bool InsercionManual = false;
     std::string TableName;
 
+    // Owned; null until the first open reads it (or one is given).
+    TDicInterno* DicInterno() const { return dic_.get(); }
+    void SetDicInterno(std::unique_ptr<TDicInterno> dic);
+
+    // DicPublished: TableName, CampoInc, CampoIncValor, InsercionManual, Level.
+    bool HasDicProperty(std::string_view name) const override;
+    Variant GetDicProperty(std::string_view name) const override;
+    bool SetDicProperty(std::string_view name, const Variant& value) override;
+
     void SetFiltered(bool value) override;
     FieldClass GetFieldClass(FieldType type) const override;
 
@@ -47,6 +60,7 @@ public:
     void FiltrarRegistro(DataSet& dataSet, bool& accept);
 
 protected:
+    void InternalOpen() override;
     void DoBeforeInsert() override;
     void DoOnNewRecord() override;
 
@@ -55,6 +69,8 @@ private:
 
     TFiltrosList filtros_;
     std::string campoIncValor_;
+    std::unique_ptr<TDicInterno> dic_;
+    bool dicRead_ = false;
 };
 
 // One filter line's verdict on a field: accepted or rejected, or nothing

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "datetext.h"
+#include "fbtransaction.h"
+#include "schemafixture.h"
+#include "zorleedicint.h"
 #include "zoribnumfields.h"
 #include "zoribtextfields.h"
 
@@ -214,6 +217,44 @@ TEST_F(LineNumbers, InsertingIntoAnEmptyTableGivesTenThousand) {
     table_.Insert();
     EXPECT_EQ(table_.CampoIncValor(), "10000");
     table_.Cancel();
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+class MemoryTableDictionary : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        ResetLeeDicIntCache();
+        transaction_.SetDefaultDatabase(&database_);
+    }
+    FbTransaction transaction_;
+};
+
+TEST_F(MemoryTableDictionary, ReadOnceAtTheFirstOpenAndAppliedAtEveryOpen) {
+    TZorMemoryTable lotes;
+    lotes.GetFieldDefs().Add("CODIGO", FieldType::String, 10);
+    lotes.GetFieldDefs().Add("NOMBRE", FieldType::String, 40);
+    lotes.Open();
+    EXPECT_EQ(lotes.DicInterno(), nullptr);  // no table name, no transaction: nothing read
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "CODIGO");
+    lotes.Close();
+
+    lotes.TableName = "SS_LOTE";
+    lotes.IBTransaction = &transaction_;
+    lotes.Open();
+    ASSERT_NE(lotes.DicInterno(), nullptr);
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "C\xC3\xB3" "digo");
+    EXPECT_FALSE(transaction_.Active());  // the read's own transaction is committed
+    lotes.Close();
+
+    Execute("update Z_DIC_CAMPOS set ETIQUETA = 'Otro' where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'CODIGO'");
+    lotes.Open();
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "C\xC3\xB3" "digo");  // kept, applied to the new fields
 }
 
 }  // namespace
