@@ -62,6 +62,7 @@ struct BenchDatabase {
     void Run(const std::string& sql) {
         transaction.StartTransaction();
         FbStatement statement(&database, &transaction);
+        statement.SetParamCheck(false);  // ":i" is the block's variable
         statement.SetSQL(sql);
         statement.ExecQuery();
         statement.Close();
