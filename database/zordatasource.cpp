@@ -251,7 +251,7 @@ void TZorDataSource::AplicarOrden() {
                           kOrdenacionIncorrecta);
         }
         fb->Open();
-    } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet)) {
+    } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet); memory != nullptr && memory->Active()) {
         std::string names;
         std::vector<bool> ascending;
         for (int i = 0; i < orden_.Count(); ++i) {

@@ -13,6 +13,7 @@
 
 #include "fbquery.h"
 #include "schemafixture.h"
+#include "tracecapture.h"
 #include "utf8.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
@@ -178,7 +179,12 @@ TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
     TZorDataSource source;
     source.SetDataSet(&joined);
     EXPECT_EQ(Utf8UpperCase(source.GetNombreCampoSQL("PLANIF")), "P.NOMBRE");
-    source.AddFiltro("PLANIF", "<>ZZZ");
+    {
+        TraceCapture trace(tlInfo);
+        source.AddFiltro("PLANIF", "<>ZZZ");
+        EXPECT_TRUE(trace.Contains("TZorDataSource.AddFiltro: NombreCampo PLANIF se trata internamente como "))
+            << trace.Text();
+    }
     EXPECT_EQ(Utf8UpperCase(source.FiltrosSQL()[0]), "P.NOMBRE=<>ZZZ");
     source.SetOrden("CODIGO", true);
     source.SetOrden("PLANIF", false);
