@@ -1,12 +1,11 @@
 #include "zoribdataset.h"
 
-#include <cmath>
-
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fields.h"
 #include "trace.h"
 #include "zorcondition.h"
+#include "zorcontador.h"
 #include "zordatasetutils.h"
 #include "zoribfieldclass.h"
 #include "zorprocedures.h"
@@ -37,18 +36,6 @@ private:
 };
 
 }  // namespace
-
-int32_t LineaIntermedia(int32_t previous, int32_t current) {
-    return static_cast<int32_t>(std::nearbyint((static_cast<double>(current) + previous) / 2.0));
-}
-
-std::string TablaSinVista(const std::string& tableName) {
-    const std::string upper = Upper(tableName);
-    if (upper.rfind("VW_", 0) == 0) return tableName.substr(3);
-    const size_t at = upper.find("_VW");
-    if (at != std::string::npos && at + 3 == upper.size()) return tableName.substr(0, at);
-    return tableName;
-}
 
 TZorIBDataSet::TZorIBDataSet() = default;
 
@@ -326,35 +313,6 @@ void TZorIBDataSet::DoBeforeInsert() {
     if (!CampoInc.empty()) PrepareCounter();
 }
 
-// The first of the names (in the list's order) that the catalogue holds.
-std::string TZorIBDataSet::FindByName(const std::string& catalogue, int names) {
-    const std::string table = TablaSinVista(GetTableName());
-    const std::string candidates[] = {"GEN_" + table + "_" + CampoInc, table + "_" + CampoInc,
-                                      "GEN_" + table, table};
-    const bool generators = catalogue == "RDB$GENERATORS";
-    const std::string column = generators ? "RDB$GENERATOR_NAME" : "RDB$PROCEDURE_NAME";
-    std::string sql = "select " + column + " from " + catalogue + " where " + column + " in ( ";
-    for (int i = 0; i < names; ++i) {
-        sql += (i == 0 ? "" : ", ") + std::string("'");
-        for (char c : candidates[i]) sql += c == '\'' ? std::string("''") : std::string(1, c);
-        sql += "'";
-    }
-    sql += ") ";
-    FbStatement statement(Database(), Transaction());
-    if (!Transaction()->Active()) Transaction()->StartTransaction();
-    statement.SetSQL(sql);
-    std::vector<std::string> found;
-    for (statement.ExecQuery(); !statement.Eof(); statement.Next())
-        found.emplace_back(Trim(statement.Fields(0).AsString()));
-    statement.Close();
-    // Preferred in the order of the naming forms, whatever order the server
-    // returns them in.
-    for (int i = 0; i < names; ++i)
-        for (const std::string& name : found)
-            if (name == candidates[i]) return name;
-    return found.empty() ? std::string() : found.front();
-}
-
 void TZorIBDataSet::PrepareCounter() {
     if (OnGetGenerador) {
         int32_t value = 0;
@@ -362,55 +320,13 @@ void TZorIBDataSet::PrepareCounter() {
         campoIncValor_ = std::to_string(value);
         return;
     }
-    if (IncGenerador) {
-        if (generator_ == "-") {
-            generator_ = FindByName("RDB$GENERATORS", 4);
-            if (generator_.empty())
-                throw Exception("No se ha encontrado ningún generador para la tabla " +
-                                GetTableName() + ".");
-        }
-        if (generator_.empty())
-            throw Exception("No se ha encontrado ningún generador para la tabla " + GetTableName() +
-                            ".");
-        FbStatement statement(Database(), Transaction());
-        statement.SetSQL("select gen_id(" + generator_ + ", 1) from rdb$database");
-        statement.ExecQuery();
-        campoIncValor_ = std::to_string(statement.Fields(0).AsInt64());
-        statement.Close();
-        return;
-    }
-    if (generator_ == "-")
-        generator_ = KeyFieldNames.Count() == 0 ? "" : FindByName("RDB$PROCEDURES", 3);
-    if (!generator_.empty()) {
-        std::vector<Variant> inputs;
-        for (int i = 0; i < KeyFieldNames.Count(); ++i) {
-            Field* key = FindField(KeyFieldNames[i]);
-            const bool last = i == KeyFieldNames.Count() - 1;
-            inputs.push_back(key == nullptr || (last && !InsercionManual) ? Variant::Null()
-                                                                          : key->Value());
-        }
-        Variant results;
-        ExecProcedure(*Transaction(), generator_, VarArrayOf(inputs), false, results);
-        campoIncValor_ = std::to_string(results[0].AsInt64());
-        return;
-    }
-    Field* inc = FindField(CampoInc);
-    const int32_t current = inc == nullptr || inc->IsNull() ? 0 : inc->AsInteger();
-    if (UserSort && !GetTableName().empty() && KeyFieldNames.Count() > 0 &&
-        KeyFieldNames[KeyFieldNames.Count() - 1] == CampoInc) {
-        campoIncValor_ = "lastVal:" + std::to_string(current);
-    } else if (InsercionManual) {
-        // The record before the current one, read from the cache: no
-        // scrolling (and no commit or scroll handlers) in the middle of an
-        // insert.
-        Variant previous;
-        if (auto index = CurrentIndex(); index && *index > 0 && inc != nullptr)
-            previous = GetBufferFieldValue(CachedRecord(*index - 1), inc, 0);
-        const int32_t prev = previous.IsEmpty() || previous.IsNull() ? 0 : previous.AsInteger();
-        campoIncValor_ = std::to_string(LineaIntermedia(prev, current == 0 ? 20000 : current));
-    } else {
-        campoIncValor_ = std::to_string(current + 10000);
-    }
+    TContadorOpciones options;
+    options.TableName = GetTableName();
+    options.CampoInc = CampoInc;
+    options.IncGenerador = IncGenerador;
+    options.InsercionManual = InsercionManual;
+    options.UserSort = UserSort;
+    CalcularContador(*this, options, generator_, campoIncValor_);
 }
 
 // --- posting -------------------------------------------------------------

@@ -14,14 +14,12 @@
 #include "fbdataset.h"
 #include "zordbdic.h"
 #include "zordicapply.h"
+#include "zorcontador.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
 #include "zorleedicint.h"
 
 namespace zor {
-
-// Supplies the next counter value for a field instead of the database.
-using TGetGeneradorEvent = std::function<void(const std::string& fieldName, int32_t& value)>;
 
 class TZorIBDataSet : public FbDataSet,
                       public DicPublished,
@@ -106,7 +104,6 @@ private:
     void Protect(bool all);
     void CommitRetainingUnlessDelayed();
     void PrepareCounter();
-    std::string FindByName(const std::string& catalogue, int names);
 
     bool dicRead_ = false;
     std::string condicionCampo_;
@@ -121,9 +118,5 @@ private:
 // record, the flag is cleared and every field whose entry names a label
 // column of the dataset takes that column's text (when not empty) as label.
 void EtiquetasDesdeDatos(FbDataSet& dataSet, bool& comprobarEtiqueta);
-// The line number between two neighbours, a half to the even neighbour.
-int32_t LineaIntermedia(int32_t previous, int32_t current);
-// The table name without a view prefix "VW_" or suffix "_VW".
-std::string TablaSinVista(const std::string& tableName);
 
 }  // namespace zor

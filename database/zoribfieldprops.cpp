@@ -1,13 +1,26 @@
 #include "zoribfieldprops.h"
 
+#include "zoribtable.h"
 #include "zorlookupsql.h"
+#include "zorojear.h"
 
 namespace zor {
 
 // --- TZorLookupProps ---------------------------------------------------------
 
+TZorLookupProps::TZorLookupProps() = default;
+TZorLookupProps::~TZorLookupProps() = default;
+
+TZorOjear& TZorLookupProps::Ojear() {
+    if (!ojear_) ojear_ = std::make_unique<TZorOjear>();
+    return *ojear_;
+}
+
 void TZorLookupProps::SetOjearTabla(const std::string& value) {
+    if (value == ojearTabla_) return;
     ojearTabla_ = value;
+    // Read again for the new table at the lookup's next open.
+    if (ojear_) ojear_->Table().OlvidarDiccionario();
 }
 
 void TZorLookupProps::SetOjearSQL(const StringList& lines) {

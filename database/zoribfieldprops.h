@@ -17,6 +17,7 @@
 // on them. What the fields do themselves is in the setters below.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "field.h"
@@ -26,6 +27,7 @@
 namespace zor {
 
 class FbTransaction;
+class TZorOjear;
 
 using FieldNotifyEvent = std::function<void(Field&)>;
 // A search by the form framework: the text to find, and whether it was.
@@ -55,7 +57,10 @@ public:
 // ("Ojear").
 class TZorLookupProps {
 public:
-    virtual ~TZorLookupProps() = default;
+    TZorLookupProps();
+    virtual ~TZorLookupProps();
+    TZorLookupProps(const TZorLookupProps&) = delete;
+    TZorLookupProps& operator=(const TZorLookupProps&) = delete;
 
     // "A:"/"P:" + procedure texts are evaluated by the dictionary
     // application; a plain text is the value itself.
@@ -79,6 +84,9 @@ public:
     std::string OjearDatos;
     std::string OjearCampo;
 
+    // The field's lookup query and table (zorojear.h), made on first need.
+    TZorOjear& Ojear();
+
 protected:
     // Called after OjearSQL changed.
     virtual void OjearSQLChange() {}
@@ -88,6 +96,7 @@ protected:
 private:
     std::string ojearTabla_;
     StringList ojearSQL_;
+    std::unique_ptr<TZorOjear> ojear_;
 };
 
 // The description shown beside the value: a column of the lookup table

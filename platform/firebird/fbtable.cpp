@@ -193,6 +193,7 @@ void FbTable::GenerateSQL() {
     ModifySQL = statements.Modify;
     DeleteSQL = statements.Delete;
     regenerate_ = false;
+    StatementsGenerated();
 }
 
 std::string FbTable::CurrentWhere() const {

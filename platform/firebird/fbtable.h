@@ -59,6 +59,9 @@ protected:
     void InternalOpen() override;
     // Runs the select again and returns to the current row.
     void InternalRefresh() override;
+    // Called when the statements were generated, before the open uses them:
+    // a derived table may edit them here (SelectSQL, InsertSQL...).
+    virtual void StatementsGenerated() {}
 
 private:
     void ReadMetadata();

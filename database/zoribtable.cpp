@@ -1,0 +1,445 @@
+#include "zoribtable.h"
+
+#include "fbidentifiers.h"
+#include "fbtransaction.h"
+#include "fields.h"
+#include "utf8.h"
+#include "zoribdataset.h"
+#include "zoribfieldclass.h"
+#include "zorwords.h"
+
+namespace zor {
+
+namespace {
+
+const CharSet kSemicolon(";");
+
+std::string Upper(std::string_view s) {
+    std::string result(s);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string QuotedLiteral(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        result += c;
+        if (c == '\'') result += '\'';
+    }
+    return result + "'";
+}
+
+// An unsigned or signed decimal number, as SQL reads it.
+bool IsNumberLiteral(std::string_view text) {
+    std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// Restores a flag when the scope ends.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+struct Published {
+    const char* name;
+    bool TZorIBTable::*flag = nullptr;
+    std::string TZorIBTable::*text = nullptr;
+};
+
+const Published kPublished[] = {
+    {"GranTabla", &TZorIBTable::GranTabla},
+    {"InsercionManual", &TZorIBTable::InsercionManual},
+    {"Titulo", nullptr, &TZorIBTable::Titulo},
+    {"DelayCommit", &TZorIBTable::DelayCommit},
+    {"DelayPost", &TZorIBTable::DelayPost},
+    {"PostSoloAlCambiar", &TZorIBTable::PostSoloAlCambiar},
+    {"CampoCausante", nullptr, &TZorIBTable::CampoCausante},
+    {"ClaveAuto", &TZorIBTable::ClaveAuto},
+    {"CampoInc", nullptr, &TZorIBTable::CampoInc},
+    {"RecargaDic", &TZorIBTable::RecargaDic},
+    {"CommitOnPost", &TZorIBTable::CommitOnPost},
+    {"PProtegerNoNulo", &TZorIBTable::PProtegerNoNulo},
+    {"ComprobarEtiqueta", &TZorIBTable::ComprobarEtiqueta},
+};
+
+const Published* FindPublished(std::string_view name) {
+    for (const Published& entry : kPublished)
+        if (Utf8SameText(entry.name, name)) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ValorExcluidoSQL(const std::string& value, bool textColumn) {
+    if (textColumn) return QuotedLiteral(value);
+    if (value.empty() || IsNumberLiteral(value)) return value;
+    return QuotedLiteral(value);
+}
+
+TZorIBTable::~TZorIBTable() {
+    CloseWhileDestroying();
+    rels_.Clear();
+}
+
+void TZorIBTable::Assign(const FbTable& source) {
+    ForcedRefresh = source.ForcedRefresh;
+    AutoCalcFields = source.AutoCalcFields;
+    BeforeCancel = source.BeforeCancel;
+    AfterCancel = source.AfterCancel;
+    BeforeClose = source.BeforeClose;
+    AfterClose = source.AfterClose;
+    BeforeDelete = source.BeforeDelete;
+    AfterDelete = source.AfterDelete;
+    BeforeEdit = source.BeforeEdit;
+    AfterEdit = source.AfterEdit;
+    BeforeInsert = source.BeforeInsert;
+    AfterInsert = source.AfterInsert;
+    BeforeOpen = source.BeforeOpen;
+    AfterOpen = source.AfterOpen;
+    BeforePost = source.BeforePost;
+    AfterPost = source.AfterPost;
+    BeforeRefresh = source.BeforeRefresh;
+    AfterRefresh = source.AfterRefresh;
+    BeforeScroll = source.BeforeScroll;
+    AfterScroll = source.AfterScroll;
+    OnCalcFields = source.OnCalcFields;
+    OnDeleteError = source.OnDeleteError;
+    OnEditError = source.OnEditError;
+    OnNewRecord = source.OnNewRecord;
+    OnPostError = source.OnPostError;
+    SetTableName(source.TableName());
+    BufferChunks = source.BufferChunks;
+    SetFiltered(source.Filtered());
+    OnFilterRecord = source.OnFilterRecord;
+    DefaultIndex = source.DefaultIndex;
+    if (!source.IndexFieldNames().empty())
+        SetIndexFieldNames(source.IndexFieldNames());
+    else
+        SetIndexName(source.IndexName());
+    auto* zor = dynamic_cast<const TZorIBTable*>(&source);
+    if (zor == nullptr) return;
+    OnSiguiente = zor->OnSiguiente;
+    OnAnterior = zor->OnAnterior;
+    OnInicRegistro = zor->OnInicRegistro;
+    GranTabla = zor->GranTabla;
+    InsercionManual = zor->InsercionManual;
+    SetCondicionCampo(zor->condicionCampo_);
+    Titulo = zor->Titulo;
+    DelayCommit = zor->DelayCommit;
+    DelayPost = zor->DelayPost;
+    PostSoloAlCambiar = zor->PostSoloAlCambiar;
+    ClaveAuto = zor->ClaveAuto;
+    CampoInc = zor->CampoInc;
+    RecargaDic = zor->RecargaDic;
+    CommitOnPost = zor->CommitOnPost;
+    SetExcluirCampos(zor->excluirCampos_);
+    SetExcluirValores(zor->excluirValores_);
+    SetDescFieldNames(zor->descFieldNames_);
+}
+
+void TZorIBTable::SetCondicionCampo(const std::string& value) {
+    condicionCampo_ = value;
+    if (Active()) DoAfterOpen();
+}
+
+std::string TZorIBTable::GetFiltroPorDefecto(const std::string& fieldName) const {
+    TCampo* entry = FindCampoEnDataSet(*this, fieldName);
+    return entry == nullptr ? std::string() : entry->FiltroPorDefecto;
+}
+
+DataSet::FieldClass TZorIBTable::GetFieldClass(FieldType type) const {
+    return ZorFieldClass(type);
+}
+
+// --- published settings ------------------------------------------------
+
+// The table name is the client table's own and is not published: the
+// dictionary must not rename (and so close) the table it reads.
+bool TZorIBTable::HasDicProperty(std::string_view name) const {
+    return FindPublished(name) != nullptr || Utf8SameText(name, "CondicionCampo") ||
+           Utf8SameText(name, "CampoIncValor") || Utf8SameText(name, "IncGenerador");
+}
+
+Variant TZorIBTable::GetDicProperty(std::string_view name) const {
+    if (Utf8SameText(name, "CondicionCampo")) return Variant(condicionCampo_);
+    if (Utf8SameText(name, "CampoIncValor")) return Variant(campoIncValor_);
+    if (Utf8SameText(name, "IncGenerador")) return Variant(incGenerador_);
+    const Published* entry = FindPublished(name);
+    if (entry == nullptr) return Variant();
+    return entry->flag != nullptr ? Variant(this->*(entry->flag)) : Variant(this->*(entry->text));
+}
+
+bool TZorIBTable::SetDicProperty(std::string_view name, const Variant& value) {
+    if (Utf8SameText(name, "CondicionCampo")) {
+        SetCondicionCampo(value.AsString());
+        return true;
+    }
+    if (Utf8SameText(name, "IncGenerador")) {
+        incGenerador_ = value.AsBoolean();
+        return true;
+    }
+    const Published* entry = FindPublished(name);
+    if (entry == nullptr) return false;
+    if (entry->flag != nullptr)
+        this->*(entry->flag) = value.AsBoolean();
+    else
+        this->*(entry->text) = value.AsString();
+    return true;
+}
+
+// --- excluded columns and descending order ---------------------------------
+
+// The statements are edited when they are generated: new values must
+// regenerate them, or a lookup re-opened for another key keeps the old one.
+void TZorIBTable::SetExcluirCampos(const std::string& value) {
+    if (value == excluirCampos_) return;
+    excluirCampos_ = value;
+    SetRegenerateSQL(true);
+}
+
+void TZorIBTable::SetExcluirValores(const std::string& value) {
+    if (value == excluirValores_) return;
+    excluirValores_ = value;
+    SetRegenerateSQL(true);
+}
+
+int TZorIBTable::GetNroExcluir() const {
+    return WordCount(excluirCampos_, kSemicolon, false);
+}
+
+bool TZorIBTable::EsCampoExcluido(const std::string& fieldName) const {
+    return (";" + excluirCampos_ + ";").find(";" + fieldName + ";") != std::string::npos;
+}
+
+std::string TZorIBTable::GetValorExcluido(const std::string& fieldName) const {
+    for (int i = 1; i <= GetNroExcluir(); ++i)
+        if (ExtractWord(excluirCampos_, i, kSemicolon, false) == fieldName)
+            return ExtractWord(excluirValores_, i, kSemicolon, true);
+    return {};
+}
+
+void TZorIBTable::SetDescFieldNames(const std::string& value) {
+    if (value == descFieldNames_) return;
+    descFieldNames_ = value;
+    SetRegenerateSQL(true);
+    if (!Active()) return;
+    CheckBrowseMode();
+    const std::string key = CurrentDBKey();
+    ControlsDisabledScope disabled(*this);
+    Close();
+    Open();
+    LocateDBKey(key);
+}
+
+std::string TZorIBTable::ExclusionCondition() const {
+    std::string condition;
+    for (int i = 1; i <= GetNroExcluir(); ++i) {
+        const std::string name = ExtractWord(excluirCampos_, i, kSemicolon, false);
+        const FieldDef* def = GetFieldDefs().Find(name);
+        const bool text = def == nullptr || def->DataType == FieldType::String;
+        condition += (condition.empty() ? "" : " AND ") + name + "=" +
+                     ValorExcluidoSQL(GetValorExcluido(name), text);
+    }
+    return condition;
+}
+
+std::string TZorIBTable::DescendingOrder() const {
+    std::string list;
+    for (int i = 1; i <= WordCount(IndexFieldNames(), kSemicolon, false); ++i) {
+        const std::string name = ExtractWord(IndexFieldNames(), i, kSemicolon, false);
+        const std::string stored = NormalizeIdentifier(name);
+        list += (list.empty() ? "" : ", ") + QuoteStoredIdentifier(stored);
+        if ((";" + descFieldNames_ + ";").find(";" + stored + ";") != std::string::npos)
+            list += " DESC";
+    }
+    return list;
+}
+
+// Only the excluded columns and the primary key: the record is written at
+// once with them, and the rest by the edits that follow.
+std::string TZorIBTable::QuickInsert() {
+    const std::string keys = PrimaryIndexFields();
+    const auto isKey = [&keys](const std::string& column) {
+        for (int i = 1; i <= WordCount(keys, kSemicolon, false); ++i)
+            if (Utf8SameText(NormalizeIdentifier(ExtractWord(keys, i, kSemicolon, false)),
+                             column))
+                return true;
+        return false;
+    };
+    std::string names, values;
+    for (const FbTableColumn& column : Columns()) {
+        if (column.Computed || !(EsCampoExcluido(column.Name) || isKey(column.Name))) continue;
+        const std::string quoted = QuoteStoredIdentifier(column.Name);
+        names += (names.empty() ? "" : ",") + quoted;
+        values += (values.empty() ? ":" : ",:") + quoted;
+    }
+    if (names.empty()) return InsertSQL;
+    return "insert into " + QuoteStoredIdentifier(NormalizeIdentifier(TableName())) + " (" +
+           names + ") values (" + values + ")";
+}
+
+void TZorIBTable::StatementsGenerated() {
+    std::string select = SelectSQL();
+    if (!excluirCampos_.empty()) {
+        // The column types decide the quoting.
+        Prepare();
+        const std::string condition = ExclusionCondition();
+        const std::string upper = Upper(select);
+        const std::size_t where = upper.find(" WHERE ");
+        const std::size_t order = upper.find(" ORDER BY ");
+        const std::size_t end = order == std::string::npos ? select.size() : order;
+        if (where == std::string::npos) {
+            select.insert(end, " where " + condition);
+        } else {
+            // The table's own filter in parentheses, so an OR in it cannot
+            // reach past the excluded values.
+            const std::size_t start = where + 7;
+            select = select.substr(0, start) + "(" + select.substr(start, end - start) + ") and " +
+                     condition + select.substr(end);
+        }
+    }
+    if (!IndexFieldNames().empty() && !descFieldNames_.empty()) {
+        const std::string list = DescendingOrder();
+        if (!list.empty()) {
+            const std::size_t order = Upper(select).find(" ORDER BY ");
+            select = select.substr(0, order) + " ORDER BY " + list;
+        }
+    }
+    SetSelectSQL(select);
+    InsertSQL = QuickInsert();
+}
+
+// --- opening and closing -------------------------------------------------
+
+void TZorIBTable::SetActive(bool value) {
+    // Opening and closing never commit.
+    FlagScope noCommit(DelayCommit, true);
+    FbTable::SetActive(value);
+}
+
+void TZorIBTable::InternalOpen() {
+    FbTable::InternalOpen();
+    if (!dicRead_ || RecargaDic) {
+        generator_ = "-";
+        PrepararDicInterno(*this);
+        dicRead_ = true;
+    }
+    AplicarDicInterno(*this);
+    AplicarOrdenCampos(*this);
+    for (int i = 1; i <= GetNroExcluir(); ++i) {
+        const std::string name = ExtractWord(excluirCampos_, i, kSemicolon, false);
+        Field* field = FindField(name);
+        if (field == nullptr) continue;
+        if (auto* props = dynamic_cast<TZorLookupProps*>(field))
+            props->ValorPorDefecto = GetValorExcluido(name);
+        field->Visible = false;
+        field->ReadOnly = true;
+    }
+}
+
+void TZorIBTable::DoAfterOpen() {
+    FbTable::DoAfterOpen();
+    EtiquetasDesdeDatos(*this, ComprobarEtiqueta);
+}
+
+void TZorIBTable::CommitRetainingUnlessDelayed() {
+    if (!DelayCommit && Transaction() != nullptr && Transaction()->Active())
+        Transaction()->CommitRetaining();
+}
+
+void TZorIBTable::DoAfterScroll() {
+    CommitRetainingUnlessDelayed();
+    FbTable::DoAfterScroll();
+}
+
+void TZorIBTable::DoAfterRefresh() {
+    CommitRetainingUnlessDelayed();
+    FbTable::DoAfterScroll();
+}
+
+void TZorIBTable::DoAfterDelete() {
+    CommitRetainingUnlessDelayed();
+    FbTable::DoAfterDelete();
+}
+
+void TZorIBTable::DoAfterInsert() {
+    CommitRetainingUnlessDelayed();
+    FbTable::DoAfterInsert();
+}
+
+// --- new records ---------------------------------------------------------
+
+void TZorIBTable::DoBeforeInsert() {
+    FbTable::DoBeforeInsert();
+    if (CampoInc.empty()) return;
+    if (OnGetGenerador) {
+        int32_t value = 0;
+        OnGetGenerador(CampoInc, value);
+        campoIncValor_ = std::to_string(value);
+        return;
+    }
+    TContadorOpciones options;
+    options.TableName = TableName();
+    options.CampoInc = CampoInc;
+    options.IncGenerador = incGenerador_;
+    options.InsercionManual = InsercionManual;
+    options.UserSort = UserSort;
+    options.SinGeneradorEsError = false;
+    options.UltimaClaveNula = false;
+    CalcularContador(*this, options, generator_, campoIncValor_);
+    InsercionManual = false;
+}
+
+void TZorIBTable::DoOnNewRecord() {
+    FbTable::DoOnNewRecord();
+    InicRegistro(*this, false);
+    if (ClaveAuto && !PostSoloAlCambiar) Post();
+}
+
+// --- posting -------------------------------------------------------------
+
+void TZorIBTable::Post() {
+    const bool savedNeedsRefresh = NeedsRefresh();
+    bool restoreRefresh = false;
+    if (!CampoCausante.empty()) {
+        TCampo* entry = FindCampoEnDataSet(*this, CampoCausante);
+        if (entry != nullptr && !entry->Refrescar) {
+            SetNeedsRefresh(false);
+            restoreRefresh = true;
+        }
+    }
+    CampoCausante.clear();
+    try {
+        if (State() == DataSetState::Insert) {
+            UpdateRecord();
+            if (OnInicRegistro) OnInicRegistro(*this);
+        }
+        FbTable::Post();
+    } catch (...) {
+        if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
+        throw;
+    }
+    if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
+    if (CommitOnPost && Transaction() != nullptr && Transaction()->Active())
+        Transaction()->CommitRetaining();
+}
+
+}  // namespace zor

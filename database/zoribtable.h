@@ -1,0 +1,135 @@
+#pragma once
+// TZorIBTable: the table dataset with the dictionary behaviour of
+// TZorIBDataSet (dictionary read and applied at open, commit retaining after
+// changes, counters and line numbers on insert, new-record initialisation,
+// labels from the data), plus excluded columns: fixed values of some columns
+// forced into the WHERE, hidden, read-only and given as defaults; and a
+// descending order for chosen index fields. Lookup fields restrict one to
+// the other columns of a composite key; filter panels use it too.
+
+#include <string>
+
+#include "fbtable.h"
+#include "zorcontador.h"
+#include "zordbdic.h"
+#include "zordicapply.h"
+#include "zordicproperties.h"
+#include "zoribfieldprops.h"
+#include "zorleedicint.h"
+
+namespace zor {
+
+class TZorIBTable : public FbTable,
+                    public DicPublished,
+                    public DicDataSet,
+                    public DicOwnedDataSet,
+                    public TZorTableNamed {
+public:
+    TZorIBTable() = default;
+    ~TZorIBTable() override;
+
+    // Copies the table, events and settings of another table (and of another
+    // TZorIBTable its own); database and transaction stay.
+    void Assign(const FbTable& source);
+
+    Event OnSiguiente, OnAnterior, OnInicRegistro;
+    TGetGeneradorEvent OnGetGenerador;
+    bool GranTabla = false;
+    bool InsercionManual = false;
+    const std::string& CondicionCampo() const { return condicionCampo_; }
+    virtual void SetCondicionCampo(const std::string& value);
+    std::string Titulo;
+    bool DelayCommit = false;
+    bool DelayPost = false;
+    bool PostSoloAlCambiar = false;
+    std::string CampoCausante;
+    bool ClaveAuto = false;
+    std::string CampoInc;
+    const std::string& CampoIncValor() const { return campoIncValor_; }
+    bool RecargaDic = false;
+    bool CommitOnPost = true;
+    bool PProtegerNoNulo = false;
+    bool ComprobarEtiqueta = false;
+    // Set by the data source: the user sorted the records.
+    bool UserSort = false;
+    // The design name of the form that owns the table.
+    std::string OwnerName;
+
+    // ";"-separated names of the excluded columns and their values, in the
+    // same order. A change takes effect at the next open.
+    const std::string& ExcluirCampos() const { return excluirCampos_; }
+    void SetExcluirCampos(const std::string& value);
+    const std::string& ExcluirValores() const { return excluirValores_; }
+    void SetExcluirValores(const std::string& value);
+    int GetNroExcluir() const;
+    // Whether the column is one of ExcluirCampos (case-sensitive).
+    virtual bool EsCampoExcluido(const std::string& fieldName) const;
+    // The excluded value of the column; empty when it is not excluded.
+    std::string GetValorExcluido(const std::string& fieldName) const;
+    // ";"-separated index field names sorted descending; an open table
+    // re-opens at once in the new order.
+    const std::string& DescFieldNames() const { return descFieldNames_; }
+    virtual void SetDescFieldNames(const std::string& value);
+
+    // The dictionary's default filter of a field; empty without one.
+    virtual std::string GetFiltroPorDefecto(const std::string& fieldName) const;
+    TDicInterno* Dic() const { return dynamic_cast<TDicInterno*>(DicInterno()); }
+    bool IncGenerador() const { return incGenerador_; }
+    // The generator or procedure name found ("-": not searched yet).
+    const std::string& GeneratorName() const { return generator_; }
+    // Marks the dictionary as not read, so the next open reads it again.
+    void OlvidarDiccionario() { dicRead_ = false; }
+
+    std::string GetTableName() const override { return TableName(); }
+    void SetActive(bool value) override;
+    void Post() override;
+    FieldClass GetFieldClass(FieldType type) const override;
+    const char* ClassName() const override { return "TZorIBTable"; }
+
+    // DicPublished
+    bool HasDicProperty(std::string_view name) const override;
+    Variant GetDicProperty(std::string_view name) const override;
+    bool SetDicProperty(std::string_view name, const Variant& value) override;
+    // DicDataSet: a table keeps no protected fields.
+    TRels* Relations() override { return &rels_; }
+    void ClearProtectedFields() override {}
+    void AddProtectedField(const std::string&, const std::string&) override {}
+    // DicOwnedDataSet
+    std::string OwnerDesignName() const override { return OwnerName; }
+    std::string OwnTitle() const override { return Titulo; }
+
+protected:
+    void StatementsGenerated() override;
+    void InternalOpen() override;
+    void DoAfterOpen() override;
+    void DoAfterScroll() override;
+    void DoAfterRefresh() override;
+    void DoAfterDelete() override;
+    void DoAfterInsert() override;
+    void DoBeforeInsert() override;
+    void DoOnNewRecord() override;
+
+private:
+    void CommitRetainingUnlessDelayed();
+    std::string ExclusionCondition() const;
+    std::string DescendingOrder() const;
+    std::string QuickInsert();
+
+    bool dicRead_ = false;
+    bool incGenerador_ = false;
+    std::string condicionCampo_;
+    std::string campoIncValor_;
+    std::string generator_ = "-";
+    std::string excluirCampos_;
+    std::string excluirValores_;
+    std::string descFieldNames_;
+    TRels rels_;
+};
+
+// The SQL form of an excluded value: a text literal with its apostrophes
+// doubled for a text column, the number itself for a numeric column (an
+// empty value stays empty, which the server refuses); anything else as a
+// quoted literal, which the server converts or refuses.
+std::string ValorExcluidoSQL(const std::string& value, bool textColumn);
+
+}  // namespace zor

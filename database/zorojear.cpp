@@ -1,0 +1,159 @@
+#include "zorojear.h"
+
+#include "fbdatabase.h"
+#include "fields.h"
+#include "trace.h"
+#include "utf8.h"
+#include "zordatasetutils.h"
+#include "zoribdataset.h"
+#include "zoribfieldprops.h"
+#include "zoribquery.h"
+#include "zoribtable.h"
+#include "zortext.h"
+#include "zortokens.h"
+#include "zorvariables.h"
+#include "zorwords.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::size_t kOpcionMax = 1024;
+const CharSet kSemicolon(";");
+
+std::string ComponentName(const std::string& table) {
+    std::string name = table;
+    for (char& c : name)
+        if (c == '$') c = '_';
+    return name;
+}
+
+bool IsLookupDataSet(const DataSet* dataSet) {
+    return dynamic_cast<const TZorIBQuery*>(dataSet) != nullptr ||
+           dynamic_cast<const TZorIBDataSet*>(dataSet) != nullptr ||
+           dynamic_cast<const TZorIBTable*>(dataSet) != nullptr;
+}
+
+std::string FieldText(const Field& field) {
+    return field.IsNull() ? std::string() : field.AsString();
+}
+
+}  // namespace
+
+std::vector<TOpcionOjear> LeerOpcionesOjear(const StringList& lines, bool quoted) {
+    const CharSet quotes = quoted ? CharSet("\"") : CharSet();
+    std::vector<TOpcionOjear> options;
+    for (int i = 0; i < lines.Count(); ++i) {
+        TOpcionOjear option{GetNVName(lines[i], quotes), GetNVValue(lines[i], quotes)};
+        if (quoted) {
+            option.Codigo = std::string(Utf8Truncate(option.Codigo, kOpcionMax));
+            option.Descripcion = std::string(Utf8Truncate(option.Descripcion, kOpcionMax));
+        }
+        options.push_back(std::move(option));
+    }
+    return options;
+}
+
+void EscribirOpcionesOjear(const std::vector<TOpcionOjear>& options, StringList& lines) {
+    lines.Clear();
+    for (const TOpcionOjear& option : options)
+        lines.Add(option.Descripcion.empty() ? option.Codigo
+                                             : option.Codigo + "=" + option.Descripcion);
+}
+
+std::string SqlOpcionesF6(const std::string& value) {
+    std::string literal;
+    for (char c : value) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    return "SELECT S_SUBCADENA AS \"Opciones\" FROM DIVIDE_CADENA_LARGA('" + literal + "')";
+}
+
+TZorOjear::TZorOjear()
+    : query_(std::make_unique<TZorIBQuery>()), table_(std::make_unique<TZorIBTable>()) {}
+
+TZorOjear::~TZorOjear() = default;
+
+FbDataSet& TZorOjear::PrepararConsulta(Field& field, const TZorLookupProps& props,
+                                       FbTransaction* transaction,
+                                       const OjearParamEvent& onParam) {
+    TZorIBQuery& query = *query_;
+    if (transaction != nullptr) query.SetDatabase(transaction->DefaultDatabase());
+    query.SetTransaction(transaction);
+    query.Close();
+    query.SetSQL(props.OjearSQL().Text());
+    DataSet* dataSet = field.GetDataSet();
+    parametroSinValor_ = false;
+    for (FbQueryParam& param : query.Params()) {
+        if (Field* source = dataSet == nullptr ? nullptr : dataSet->FindField(param.Name)) {
+            param.Value = source->Value();
+        } else if (Utf8SameText(param.Name, "NOMBRE_CAMPO")) {
+            param.SetAsString(field.FieldName());
+        } else if (Utf8SameText(param.Name, "SIMULACION")) {
+            const std::string simulation = GetVariable("SIMULACION");
+            param.SetAsInteger(IsInteger(simulation) ? std::stoi(simulation) : 1);
+        } else {
+            if (onParam) onParam(param);
+            parametroSinValor_ = true;
+        }
+    }
+    query.Open();
+    if (Field* options = query.FindField("OPCIONES_F6")) {
+        const std::string value = query.Eof() ? std::string() : FieldText(*options);
+        query.SetSQL(SqlOpcionesF6(value));  // closes the query
+    }
+    query.Titulo = props.OjearTitulo;
+    query.Name = ComponentName(props.OjearTabla());
+    query.SetTableName(props.OjearTabla());
+    if (!query.Active()) query.Open();
+    return query;
+}
+
+FbDataSet* TZorOjear::PrepararTabla(Field& field, const TZorLookupProps& props,
+                                    FbTransaction* transaction, bool tableOnly) {
+    TZorIBTable& table = *table_;
+    try {
+        if (transaction != nullptr) table.SetDatabase(transaction->DefaultDatabase());
+        table.SetTransaction(transaction);
+        table.Close();
+        table.SetFiltered(false);
+        table.SetTableName(props.OjearTabla());
+        table.SetExcluirCampos(tableOnly && props.OjearExcluir.empty() ? props.OjearDatos
+                                                                       : props.OjearExcluir);
+        std::string values;
+        DataSet* dataSet = field.GetDataSet();
+        for (int i = 1; i <= table.GetNroExcluir(); ++i) {
+            const std::string name = ExtractWord(props.OjearDatos, i, kSemicolon, false);
+            Field* source = dataSet == nullptr ? nullptr : dataSet->FindField(name);
+            values += (i == 1 ? "" : ";") + (source == nullptr ? std::string() : FieldText(*source));
+        }
+        table.SetExcluirValores(values);
+        if (!tableOnly) {
+            table.Titulo.clear();
+            table.Name = ComponentName(props.OjearTabla());
+            table.Open();
+        }
+        return &table;
+    } catch (const Exception& error) {
+        ZTRACE(tlError, "PrepararOjear(" + field.FieldName() + "): " + error.Message());
+        return nullptr;
+    }
+}
+
+FbDataSet* PrepararOjearDatos(Field& field, TZorLookupProps& props, TZorOjear& ojear,
+                              bool tableOnly, const OjearParamEvent& onParam) {
+    DataSet* dataSet = field.GetDataSet();
+    if (!IsLookupDataSet(dataSet) || (props.OjearTabla().empty() && props.OjearSQL().Empty()))
+        return nullptr;
+    if (!props.OjearTabla().empty() && !tableOnly && dataSet->IsEmpty() &&
+        dataSet->State() != DataSetState::Edit && dataSet->State() != DataSetState::Insert)
+        dataSet->Insert();
+    // Only the text fields have fixed options: an integer field's OjearSQL
+    // without a table is a query.
+    const bool textField = dynamic_cast<TZorTextProps*>(&field) != nullptr;
+    if (textField && props.OjearTabla().empty() && !tableOnly) return nullptr;
+    FbTransaction* transaction = GetDataSetTransaction(*dataSet);
+    if (!props.OjearSQL().Empty() && !(textField && tableOnly))
+        return &ojear.PrepararConsulta(field, props, transaction, onParam);
+    return ojear.PrepararTabla(field, props, transaction, tableOnly);
+}
+
+}  // namespace zor

@@ -1,0 +1,150 @@
+// The dictionary table on the demo database: excluded columns forced into
+// the select and the quick insert, descending index fields, the dictionary.
+
+#include "zoribtable.h"
+
+#include <gtest/gtest.h>
+
+#include "fields.h"
+#include "schemafixture.h"
+#include "zoribtextfields.h"
+#include "zorleedicint.h"
+
+namespace zor::test {
+namespace {
+
+class DicTable : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        ResetLeeDicIntCache();
+        Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 20000)");
+        transaction_.SetDefaultDatabase(&database_);
+        lines_.SetDatabase(&database_);
+        lines_.SetTransaction(&transaction_);
+        lines_.SetTableName("SS_PLAN_LIN");
+    }
+    // The (COD_PLAN, NRO_LINEA) of every row, in the table's order.
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (lines_.First(); !lines_.Eof(); lines_.Next())
+            keys.push_back(lines_.FieldByName("COD_PLAN").AsString() + "/" +
+                           lines_.FieldByName("NRO_LINEA").AsString());
+        return keys;
+    }
+    FbTransaction transaction_;
+    TZorIBTable lines_;
+};
+
+TEST_F(DicTable, ExcludedColumnRestrictsHidesProtectsAndDefaults) {
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("1");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1/10000", "1/20000"}));
+    Field& plan = lines_.FieldByName("COD_PLAN");
+    EXPECT_FALSE(plan.Visible);
+    EXPECT_TRUE(plan.ReadOnly);
+    EXPECT_EQ(dynamic_cast<TZorLookupProps&>(plan).ValorPorDefecto, "1");
+    ASSERT_NE(lines_.Dic(), nullptr) << "the dictionary is read at open";
+
+    // Another key at the next open, as a lookup does for each record.
+    lines_.Close();
+    lines_.SetExcluirValores("2");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2/10000"}));
+}
+
+TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("2");
+    lines_.Open();
+    EXPECT_EQ(lines_.InsertSQL,
+              "insert into SS_PLAN_LIN (COD_PLAN,NRO_LINEA) values (:COD_PLAN,:NRO_LINEA)");
+    // The dictionary makes the key automatic: the new record is written at
+    // once, by the quick insert, with the excluded value and the line number.
+    ASSERT_TRUE(lines_.ClaveAuto);
+    lines_.Append();
+    EXPECT_EQ(lines_.State(), DataSetState::Browse);
+    EXPECT_EQ(lines_.FieldByName("COD_PLAN").AsString(), "2") << "the excluded value is the default";
+    const std::string line = lines_.FieldByName("NRO_LINEA").AsString();
+    EXPECT_EQ(line, lines_.CampoIncValor());
+    EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line),
+              "1")
+        << "committed retaining, so another transaction sees it";
+}
+
+TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {
+    struct Case {
+        const char* what;
+        const char* columns;
+        const char* values;
+        std::vector<std::string> keys;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"text with an apostrophe matches nothing", "COD_PLAN", "1' or '1'='1", {}, false},
+        {"number on a numeric column", "COD_PLAN;NRO_LINEA", "1;20000", {"1/20000"}, false},
+        {"text on a numeric column is quoted and refused by the server",
+         "COD_PLAN;NRO_LINEA", "1;0 or 1=1", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines_.Close();
+        lines_.SetExcluirCampos(c.columns);
+        lines_.SetExcluirValores(c.values);
+        if (c.refused) {
+            EXPECT_THROW(lines_.Open(), Exception);
+            continue;
+        }
+        lines_.Open();
+        EXPECT_EQ(Keys(), c.keys);
+    }
+}
+
+TEST_F(DicTable, FilterWithOrCannotReachPastTheExcludedValues) {
+    lines_.Filter = "NRO_LINEA = 10000 or NRO_LINEA = 20000";
+    lines_.SetFiltered(true);
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("2");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2/10000"}));
+    EXPECT_NE(lines_.SelectSQL().find(
+                  "where (NRO_LINEA = 10000 or NRO_LINEA = 20000) and COD_PLAN='2' order by"),
+              std::string::npos)
+        << lines_.SelectSQL();
+}
+
+TEST_F(DicTable, DescendingIndexFieldsAndTheirSwitchWhileOpen) {
+    lines_.SetIndexFieldNames("COD_PLAN;NRO_LINEA");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1/10000", "1/20000", "2/10000"}));
+    lines_.SetDescFieldNames("NRO_LINEA");
+    EXPECT_TRUE(lines_.Active());
+    EXPECT_NE(lines_.SelectSQL().find(" ORDER BY COD_PLAN, NRO_LINEA DESC"), std::string::npos)
+        << lines_.SelectSQL();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1/20000", "1/10000", "2/10000"}));
+    lines_.SetDescFieldNames("COD_PLAN");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2/10000", "1/10000", "1/20000"}));
+}
+
+TEST(TZorIBTableExcluded, NamesAndValuesByPosition) {
+    TZorIBTable table;
+    table.SetExcluirCampos("COD_EMPRESA;COD");
+    table.SetExcluirValores("1;A");
+    EXPECT_EQ(table.GetNroExcluir(), 2);
+    EXPECT_TRUE(table.EsCampoExcluido("COD"));
+    EXPECT_FALSE(table.EsCampoExcluido("COD_"));
+    EXPECT_FALSE(table.EsCampoExcluido("cod")) << "case-sensitive";
+    EXPECT_EQ(table.GetValorExcluido("COD"), "A");
+    EXPECT_EQ(table.GetValorExcluido("OTRO"), "");
+    table.SetExcluirValores("1");
+    EXPECT_EQ(table.GetValorExcluido("COD"), "") << "a missing value is empty";
+
+    EXPECT_EQ(ValorExcluidoSQL("O'Brien", true), "'O''Brien'");
+    EXPECT_EQ(ValorExcluidoSQL("-12.5", false), "-12.5");
+    EXPECT_EQ(ValorExcluidoSQL("", false), "") << "the server refuses COL=";
+    EXPECT_EQ(ValorExcluidoSQL("1;drop", false), "'1;drop'");
+}
+
+}  // namespace
+}  // namespace zor::test
