@@ -7,6 +7,7 @@
 #include "zorfilter.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
+#include "zoribtable.h"
 #include "zoribtextfields.h"
 #include "zorsqlparam.h"
 #include "zorvariables.h"
@@ -81,14 +82,16 @@ void TZorDataSource::DoStateChange() {
         } else {
             auto* dictionary = dynamic_cast<TZorIBDataSet*>(dataSet);
             auto* query = dynamic_cast<TZorIBQuery*>(dataSet);
+            auto* table = dynamic_cast<TZorIBTable*>(dataSet);
             // Names first: applying a filter reopens the dataset and makes
             // its fields again.
             std::vector<std::string> names;
-            if (dictionary != nullptr || query != nullptr)
+            if (dictionary != nullptr || query != nullptr || table != nullptr)
                 for (Field* field : dataSet->FieldList()) names.push_back(field->FieldName());
             for (const std::string& name : names) {
-                std::string filter =
-                    dictionary != nullptr ? dictionary->GetFiltroPorDefecto(name) : query->GetFiltroPorDefecto(name);
+                std::string filter = dictionary != nullptr ? dictionary->GetFiltroPorDefecto(name)
+                                     : query != nullptr    ? query->GetFiltroPorDefecto(name)
+                                                           : table->GetFiltroPorDefecto(name);
                 if (!filter.empty()) AddFiltro(name, filter, false, false);
             }
         }
@@ -183,7 +186,14 @@ void TZorDataSource::AplicarFiltros() {
     for (Field* field : dataSet->FieldList())
         if (auto* string = dynamic_cast<TZorIBStringField*>(field)) string->ValorPorDefecto.clear();
 
-    if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
+    if (auto* table = dynamic_cast<TZorIBTable*>(dataSet)) {
+        const bool open = table->Active();
+        table->Close();
+        table->SetFiltered(false);
+        table->SetFilter(text);
+        table->SetFiltered(!text.empty());
+        if (open) table->Open();
+    } else if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
         {
             ControlsDisabledScope disabled(*fb);
             RewriteSelect([&] { return SetSQLParam(*fb, kParamWhere, kEntryName, text, false); }, kFiltroIncorrecto);
@@ -240,7 +250,9 @@ void TZorDataSource::ClearOrden() {
 
 void TZorDataSource::AplicarOrden() {
     DataSet* dataSet = GetDataSet();
-    if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
+    if (auto* table = dynamic_cast<TZorIBTable*>(dataSet)) {
+        SortTable(*table);
+    } else if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
         std::string order;
         for (int i = 0; i < orden_.Count(); ++i)
             order += (order.empty() ? "" : ",") + GetNombreCampoSQL(orden_[i]) + (orden_.Objects(i) ? "" : " DESC");
@@ -260,6 +272,29 @@ void TZorDataSource::AplicarOrden() {
         }
         memory->SortOnFields(names, true, ascending);
     }
+}
+
+// A table sorts by its index fields, after its excluded (fixed) columns;
+// the descending ones go to its DescFieldNames.
+void TZorDataSource::SortTable(TZorIBTable& table) {
+    if (orden_.Empty()) {
+        table.UserSort = false;
+        table.SetDescFieldNames("");
+        table.SetIndexFieldNames("");
+        if (!savedIndexName_.empty()) table.SetIndexName(savedIndexName_);
+    } else {
+        table.UserSort = true;
+        if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
+        std::string names = table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
+        std::string descending;
+        for (int i = 0; i < orden_.Count(); ++i) {
+            names += (i == 0 ? "" : ";") + orden_[i];
+            if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+        }
+        table.SetDescFieldNames(descending);
+        table.SetIndexFieldNames(names);
+    }
+    if (table.Active()) table.Refresh();
 }
 
 void TZorDataSource::AutoPostField(Field* field, Field* newField) {

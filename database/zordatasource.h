@@ -3,8 +3,9 @@
 // controls. It keeps the user's filters (one condition per field) and sort
 // order (fields with a direction) and applies them to whatever dataset it
 // serves: a Firebird dataset gets them as the "USR" entries of its select's
-// WHERE and ORDER BY, a memory table as its client-side filter list and
-// sort, any other dataset as its filter text. Two sources can be linked so
+// WHERE and ORDER BY, a table as its filter and index fields, a memory
+// table as its client-side filter list and sort, any other dataset as its
+// filter text. Two sources can be linked so
 // that they share their filters.
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "zormemorytable.h"
 
 namespace zor {
+
+class TZorIBTable;
 
 inline constexpr std::string_view kOrdenacionIncorrecta = "Ordenación incorrecta.";
 inline constexpr std::string_view kOrdenacionFija = "Esta rejilla tiene una ordenación fija, no se puede cambiar.";
@@ -67,10 +70,12 @@ protected:
 
 private:
     void ApplyFilterDefaults(DataSet& dataSet);
+    void SortTable(TZorIBTable& table);
 
     TFiltrosList filtros_;
     TFiltrosList filtrosSQL_;
     StringListT<bool> orden_;
+    std::string savedIndexName_;  // a table's index before the user's first sort
     DataSet* prepared_ = nullptr;
     TZorDataSource* linked_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "utf8.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
+#include "zoribtable.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
 #include "zorvariables.h"
@@ -106,6 +107,10 @@ const KindCase kKindCases[] = {
 TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
     TZorIBDataSet dictionary;
     Bind(dictionary, "select TIPO, CODIGO, POBLACION from TERCERO");
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
     TZorIBQuery dicQuery;
     Bind(dicQuery, "select TIPO, CODIGO, POBLACION from TERCERO order by CODIGO");
     FbQuery query;
@@ -117,6 +122,7 @@ TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
         DataSet& dataSet;
     };
     const Kind kinds[] = {{"TZorIBDataSet", dictionary},
+                           {"TZorIBTable", table},
                            {"TZorIBQuery", dicQuery},
                            {"FbQuery", query},
                            {"TZorMemoryTable", memory}};
@@ -168,6 +174,27 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     EXPECT_EQ(MessageOf([&] { linesSource.SetOrden("CODIGO", true); }),
               "Esta rejilla tiene una ordenación fija, no se puede cambiar.");
     EXPECT_TRUE(linesSource.Orden().Empty());
+}
+
+TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    table.SetExcluirCampos("TIPO");
+    table.SetExcluirValores("CL");
+    table.SetIndexName("PK_TERCERO");
+    table.Open();
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.SetOrden("POBLACION", false);
+    EXPECT_EQ(table.IndexFieldNames(), "TIPO;POBLACION");
+    EXPECT_TRUE(table.UserSort);
+    EXPECT_EQ(VisibleCodes(table), (Codes{"430001", "430003", "430002"}));
+    source.ClearOrden();
+    EXPECT_FALSE(table.UserSort);
+    EXPECT_EQ(table.IndexName(), "PK_TERCERO");
+    EXPECT_EQ(VisibleCodes(table), (Codes{"430001", "430002", "430003"}));
 }
 
 TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
