@@ -9,10 +9,12 @@
 #include "fbquery.h"
 #include "fields.h"
 #include "schemafixture.h"
+#include "zordatasource.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
 #include "zoribtable.h"
 #include "zorleedicint.h"
+#include "zormemorytable.h"
 #include "zorvariables.h"
 
 namespace zor::test {
@@ -147,6 +149,45 @@ TEST_F(Ojear, CompositeForeignKeyRestrictsTheLookupTableToTheRecordsOtherKey) {
     // Without a lookup table or statement, or for fixed options, nothing.
     Field& id = d.FieldByName("ID");
     EXPECT_EQ(PrepararOjearDatos(id, Props(id), Props(id).Ojear(), false, nullptr), nullptr);
+}
+
+TEST_F(Ojear, FixedOptionsEditedInTheLookupRewriteTheFieldsList) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select CODIGO, NOMBRE, COD_PLAN from SS_LOTE");
+    lotes.Open();
+    Field& name = lotes.FieldByName("NOMBRE");
+    TZorLookupProps& props = Props(name);
+    props.SetOjearSQLText("A=Alta\nB");
+    DataSet* data = nullptr;
+    TZorDataSource* source = nullptr;
+    ASSERT_TRUE(PrepararOjear(name, props, data, source, false, nullptr));
+    ASSERT_EQ(data, props.Ojear().OptionTable());
+    EXPECT_EQ(source->GetDataSet(), data) << "the field's own source shows the options";
+    EXPECT_EQ(Rows(*data), 2);
+    EXPECT_EQ(data->FieldByName("CODIGO").DisplayLabel(), "Código");
+    EXPECT_EQ(data->FieldByName("DESCRIPCION").DisplayWidth(), 4) << "the longest text";
+
+    data->Last();
+    data->Edit();
+    data->FieldByName("DESCRIPCION").SetAsString("Baja");
+    data->Post();
+    EXPECT_EQ(props.OjearSQL().Text(), "A=Alta\nB=Baja\n");
+    EXPECT_EQ(data->FieldByName("CODIGO").AsString(), "B") << "back on the edited row";
+    data->First();
+    data->Delete();
+    EXPECT_EQ(props.OjearSQL().Text(), "B=Baja\n");
+
+    // Prepared again, the rows come from the rewritten list.
+    ASSERT_TRUE(PrepararOjear(name, props, data, source, false, nullptr));
+    EXPECT_EQ(Rows(*data), 1);
+    EXPECT_EQ(data->FieldByName("DESCRIPCION").AsString(), "Baja");
+
+    // A lookup table replaces the options: editing leaves the list alone.
+    Field& plan = lotes.FieldByName("COD_PLAN");
+    ASSERT_TRUE(PrepararOjear(plan, Props(plan), data, source, false, nullptr));
+    EXPECT_EQ(data, &Props(plan).Ojear().Table());
+    EXPECT_EQ(source, &Props(plan).Ojear().DataSource());
+    EXPECT_EQ(Props(plan).OjearTabla(), "SS_PLAN_CAB") << "from the foreign key";
 }
 
 }  // namespace
