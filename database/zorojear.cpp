@@ -6,11 +6,11 @@
 #include "utf8.h"
 #include "zordatasetutils.h"
 #include "zordatasource.h"
-#include "zormemorytable.h"
 #include "zoribdataset.h"
 #include "zoribfieldprops.h"
 #include "zoribquery.h"
 #include "zoribtable.h"
+#include "zormemorytable.h"
 #include "zortext.h"
 #include "zortokens.h"
 #include "zorvariables.h"
@@ -138,8 +138,7 @@ void TZorOjear::OpcionesCambiadas(DataSet& dataSet) {
 }
 
 FbDataSet& TZorOjear::PrepararConsulta(Field& field, const TZorLookupProps& props,
-                                       FbTransaction* transaction,
-                                       const OjearParamEvent& onParam) {
+                                       FbTransaction* transaction, const OjearParamEvent& onParam) {
     TZorIBQuery& query = *query_;
     if (transaction != nullptr) query.SetDatabase(transaction->DefaultDatabase());
     query.SetTransaction(transaction);
@@ -188,7 +187,8 @@ FbDataSet* TZorOjear::PrepararTabla(Field& field, const TZorLookupProps& props,
         for (int i = 1; i <= table.GetNroExcluir(); ++i) {
             const std::string name = ExtractWord(props.OjearDatos, i, kSemicolon, false);
             Field* source = dataSet == nullptr ? nullptr : dataSet->FindField(name);
-            values += (i == 1 ? "" : ";") + (source == nullptr ? std::string() : FieldText(*source));
+            values +=
+                (i == 1 ? "" : ";") + (source == nullptr ? std::string() : FieldText(*source));
         }
         table.SetExcluirValores(values);
         if (!tableOnly) {
@@ -224,7 +224,10 @@ FbDataSet* PrepararOjearDatos(Field& field, TZorLookupProps& props, TZorOjear& o
 bool PrepararOjear(Field& field, TZorLookupProps& props, DataSet*& lookupDataSet,
                    TZorDataSource*& lookupSource, bool tableOnly, const OjearParamEvent& onParam) {
     DataSet* dataSet = field.GetDataSet();
-    if (!IsLookupDataSet(dataSet) || (props.OjearTabla().empty() && props.OjearSQL().Empty()))
+    // String, memo and integer fields look up; a float field only keeps
+    // the settings.
+    if (dynamic_cast<TZorDescLookupProps*>(&props) == nullptr || !IsLookupDataSet(dataSet) ||
+        (props.OjearTabla().empty() && props.OjearSQL().Empty()))
         return false;
     TZorOjear& ojear = props.Ojear();
     DataSet* data = nullptr;

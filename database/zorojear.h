@@ -68,8 +68,8 @@ public:
                                 FbTransaction* transaction, const OjearParamEvent& onParam);
     // The lookup table, open unless tableOnly; null when it failed (the
     // error is swallowed, as the lookup then has nothing to offer).
-    FbDataSet* PrepararTabla(Field& field, const TZorLookupProps& props,
-                             FbTransaction* transaction, bool tableOnly);
+    FbDataSet* PrepararTabla(Field& field, const TZorLookupProps& props, FbTransaction* transaction,
+                             bool tableOnly);
     // Whether the last lookup query had a parameter the field left unfilled.
     bool ParametroSinValor() const { return parametroSinValor_; }
 

@@ -40,7 +40,8 @@ TEST(OpcionesOjear, LinesToRowsAndBackAfterAnEdit) {
 
     lines.SetText(std::string(1100, 'c') + "=d");
     EXPECT_EQ(LeerOpcionesOjear(lines, true)[0].Codigo.size(), 1024u);
-    EXPECT_EQ(LeerOpcionesOjear(lines, false)[0].Codigo.size(), 1100u) << "the memo field cuts none";
+    EXPECT_EQ(LeerOpcionesOjear(lines, false)[0].Codigo.size(), 1100u)
+        << "the memo field cuts none";
 }
 
 class Ojear : public Schema {
@@ -124,8 +125,9 @@ TEST_F(Ojear, CompositeForeignKeyRestrictsTheLookupTableToTheRecordsOtherKey) {
     Execute(
         "create table D (ID integer not null primary key, A integer, B integer, "
         "foreign key (A, B) references H (X, Y))");
-    Execute("insert into H (X, Y) select 1, 1 from RDB$DATABASE union all select 1, 2 from "
-            "RDB$DATABASE union all select 2, 1 from RDB$DATABASE");
+    Execute(
+        "insert into H (X, Y) select 1, 1 from RDB$DATABASE union all select 1, 2 from "
+        "RDB$DATABASE union all select 2, 1 from RDB$DATABASE");
     Execute("insert into D (ID, A, B) values (1, 2, 1)");
     TZorIBDataSet d;
     Bind(d, "select ID, A, B from D");
@@ -145,6 +147,11 @@ TEST_F(Ojear, CompositeForeignKeyRestrictsTheLookupTableToTheRecordsOtherKey) {
     data = PrepararOjearDatos(a, Props(a), Props(a).Ojear(), false, nullptr);
     EXPECT_EQ(Props(a).Ojear().Table().ExcluirCampos(), "");
     EXPECT_EQ(Rows(*data), 3);
+
+    // A new table makes the lookup table read its dictionary again.
+    ASSERT_TRUE(table.DicLeido());
+    Props(b).SetOjearTabla("SS_PLAN_CAB");
+    EXPECT_FALSE(table.DicLeido());
 
     // Without a lookup table or statement, or for fixed options, nothing.
     Field& id = d.FieldByName("ID");
