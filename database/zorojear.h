@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stringlist.h"
+#include "zoribfieldprops.h"
 
 namespace zor {
 
@@ -22,11 +23,7 @@ class Field;
 class TZorDataSource;
 class TZorIBQuery;
 class TZorIBTable;
-class TZorLookupProps;
 class TZorMemoryTable;
-
-// Hands the caller a lookup query's parameter that the field cannot fill.
-using OjearParamEvent = std::function<void(FbQueryParam&)>;
 
 // One fixed option: the code stored and the description shown.
 struct TOpcionOjear {

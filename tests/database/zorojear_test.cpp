@@ -191,7 +191,8 @@ TEST_F(Ojear, FixedOptionsEditedInTheLookupRewriteTheFieldsList) {
 
     // A lookup table replaces the options: editing leaves the list alone.
     Field& plan = lotes.FieldByName("COD_PLAN");
-    ASSERT_TRUE(PrepararOjear(plan, Props(plan), data, source, false, nullptr));
+    ASSERT_TRUE(
+        dynamic_cast<TZorDescLookupProps&>(plan).PrepararOjear(data, source, false, nullptr));
     EXPECT_EQ(data, &Props(plan).Ojear().Table());
     EXPECT_EQ(source, &Props(plan).Ojear().DataSource());
     EXPECT_EQ(Props(plan).OjearTabla(), "SS_PLAN_CAB") << "from the foreign key";
