@@ -25,8 +25,8 @@ std::string FindByName(FbDataSet& dataSet, const TContadorOpciones& options,
                        const std::string& catalogue, int names) {
     const std::string table = TablaSinVista(options.TableName);
     const std::string& inc = options.CampoInc;
-    const std::string candidates[] = {"GEN_" + table + "_" + inc, table + "_" + inc,
-                                      "GEN_" + table, table};
+    const std::string candidates[] = {"GEN_" + table + "_" + inc, table + "_" + inc, "GEN_" + table,
+                                      table};
     const bool generators = catalogue == "RDB$GENERATORS";
     const std::string column = generators ? "RDB$GENERATOR_NAME" : "RDB$PROCEDURE_NAME";
     std::string sql = "select " + column + " from " + catalogue + " where " + column + " in ( ";
@@ -65,8 +65,8 @@ std::string TablaSinVista(const std::string& tableName) {
     return tableName;
 }
 
-bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options,
-                      std::string& generator, std::string& valor) {
+bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options, std::string& generator,
+                      std::string& valor) {
     const StringList& keys = dataSet.KeyFieldNames;
     if (options.IncGenerador) {
         if (generator == "-") generator = FindByName(dataSet, options, "RDB$GENERATORS", 4);

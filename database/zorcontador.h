@@ -31,8 +31,8 @@ struct TContadorOpciones {
 // The new CampoIncValor into valor. generator is the generator or procedure
 // name found ("-": not searched yet; empty: none), kept between calls.
 // False when nothing was computed (no generator and no error wanted).
-bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options,
-                      std::string& generator, std::string& valor);
+bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options, std::string& generator,
+                      std::string& valor);
 
 // The line number between two neighbours, a half to the even neighbour.
 int32_t LineaIntermedia(int32_t previous, int32_t current);

@@ -51,6 +51,13 @@ void TZorLookupProps::AssignBaseLookupProps(const TZorLookupProps& source) {
 
 // --- TZorDescLookupProps -----------------------------------------------------
 
+bool TZorDescLookupProps::PrepararOjear(DataSet*& lookupDataSet, TZorDataSource*& lookupSource,
+                                        bool tableOnly, const OjearParamEvent& onParam) {
+    auto* field = dynamic_cast<Field*>(this);
+    return field != nullptr &&
+           zor::PrepararOjear(*field, *this, lookupDataSet, lookupSource, tableOnly, onParam);
+}
+
 void TZorDescLookupProps::SetOjearTabla(const std::string& value) {
     if (value == OjearTabla()) return;
     TZorLookupProps::SetOjearTabla(value);

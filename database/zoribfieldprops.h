@@ -26,12 +26,17 @@
 
 namespace zor {
 
+class DataSet;
+class FbQueryParam;
 class FbTransaction;
+class TZorDataSource;
 class TZorOjear;
 
 using FieldNotifyEvent = std::function<void(Field&)>;
 // A search by the form framework: the text to find, and whether it was.
 using MetodoBusquedaEvent = std::function<void(const std::string& aBuscar, bool& encontrado)>;
+// Hands the caller a lookup query's parameter that the field cannot fill.
+using OjearParamEvent = std::function<void(FbQueryParam&)>;
 
 // Implemented by the dictionary-driven datasets: the table their dictionary
 // was read for, which the text fields' description statement looks up.
@@ -104,6 +109,12 @@ private:
 class TZorDescLookupProps : public TZorLookupProps {
 public:
     void SetOjearTabla(const std::string& value) override;
+    // Prepares the data the user chooses the field's value from and binds it
+    // to the field's own data source (zorojear.h, PrepararOjear). The form
+    // framework passes tableOnly false.
+    bool PrepararOjear(DataSet*& lookupDataSet, TZorDataSource*& lookupSource, bool tableOnly,
+                       const OjearParamEvent& onParam);
+
     const std::string& OjearDescCampo() const { return ojearDescCampo_; }
     virtual void SetOjearDescCampo(const std::string& value);
     std::int32_t OjearDescAnchura = 0;

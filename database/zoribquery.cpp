@@ -16,7 +16,7 @@ void TZorIBQuery::Assign(const FbQuery& source) {
     BufferChunks = source.BufferChunks;
     SetParamCheck(source.ParamCheck());
     SetSQL(source.SQL());
-    Params() = const_cast<FbQuery&>(source).Params();
+    Params() = source.Params();
     if (UpdateObject != nullptr && source.UpdateObject != nullptr)
         *UpdateObject = *source.UpdateObject;
     SetFiltered(source.Filtered());

@@ -279,8 +279,7 @@ std::string TZorIBTable::QuickInsert() {
     const std::string keys = PrimaryIndexFields();
     const auto isKey = [&keys](const std::string& column) {
         for (int i = 1; i <= WordCount(keys, kSemicolon, false); ++i)
-            if (Utf8SameText(NormalizeIdentifier(ExtractWord(keys, i, kSemicolon, false)),
-                             column))
+            if (Utf8SameText(NormalizeIdentifier(ExtractWord(keys, i, kSemicolon, false)), column))
                 return true;
         return false;
     };
@@ -292,8 +291,8 @@ std::string TZorIBTable::QuickInsert() {
         values += (values.empty() ? ":" : ",:") + quoted;
     }
     if (names.empty()) return InsertSQL;
-    return "insert into " + QuoteStoredIdentifier(NormalizeIdentifier(TableName())) + " (" +
-           names + ") values (" + values + ")";
+    return "insert into " + QuoteStoredIdentifier(NormalizeIdentifier(TableName())) + " (" + names +
+           ") values (" + values + ")";
 }
 
 void TZorIBTable::StatementsGenerated() {

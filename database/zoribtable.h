@@ -79,6 +79,7 @@ public:
     const std::string& GeneratorName() const { return generator_; }
     // Marks the dictionary as not read, so the next open reads it again.
     void OlvidarDiccionario() { dicRead_ = false; }
+    bool DicLeido() const { return dicRead_; }
 
     std::string GetTableName() const override { return TableName(); }
     void SetActive(bool value) override;

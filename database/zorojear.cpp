@@ -5,10 +5,12 @@
 #include "trace.h"
 #include "utf8.h"
 #include "zordatasetutils.h"
+#include "zordatasource.h"
 #include "zoribdataset.h"
 #include "zoribfieldprops.h"
 #include "zoribquery.h"
 #include "zoribtable.h"
+#include "zormemorytable.h"
 #include "zortext.h"
 #include "zortokens.h"
 #include "zorvariables.h"
@@ -31,7 +33,15 @@ std::string ComponentName(const std::string& table) {
 bool IsLookupDataSet(const DataSet* dataSet) {
     return dynamic_cast<const TZorIBQuery*>(dataSet) != nullptr ||
            dynamic_cast<const TZorIBDataSet*>(dataSet) != nullptr ||
-           dynamic_cast<const TZorIBTable*>(dataSet) != nullptr;
+           dynamic_cast<const TZorIBTable*>(dataSet) != nullptr ||
+           dynamic_cast<const TZorMemoryTable*>(dataSet) != nullptr;
+}
+
+// The transaction of a field's lookups: the Firebird dataset's, or a memory
+// table's own.
+FbTransaction* LookupTransaction(const DataSet& dataSet) {
+    if (auto* memory = dynamic_cast<const TZorMemoryTable*>(&dataSet)) return memory->IBTransaction;
+    return GetDataSetTransaction(dataSet);
 }
 
 std::string FieldText(const Field& field) {
@@ -68,13 +78,67 @@ std::string SqlOpcionesF6(const std::string& value) {
 }
 
 TZorOjear::TZorOjear()
-    : query_(std::make_unique<TZorIBQuery>()), table_(std::make_unique<TZorIBTable>()) {}
+    : query_(std::make_unique<TZorIBQuery>()),
+      table_(std::make_unique<TZorIBTable>()),
+      dataSource_(std::make_unique<TZorDataSource>()) {}
 
 TZorOjear::~TZorOjear() = default;
 
+TZorMemoryTable& TZorOjear::PrepararOpciones(TZorLookupProps& props, bool quoted) {
+    if (!options_) {
+        options_ = std::make_unique<TZorMemoryTable>();
+        options_->GetFieldDefs().Add("CODIGO", FieldType::String, kOpcionMax);
+        options_->GetFieldDefs().Add("DESCRIPCION", FieldType::String, kOpcionMax);
+    }
+    TZorMemoryTable& table = *options_;
+    optionsOwner_ = &props;
+    table.Close();
+    table.AfterPost = nullptr;
+    table.AfterDelete = nullptr;
+    table.Open();
+    Field& code = table.FieldByName("CODIGO");
+    Field& description = table.FieldByName("DESCRIPCION");
+    code.SetDisplayLabel("Código");
+    description.SetDisplayLabel("Descripción");
+    std::size_t codeWidth = 0, descriptionWidth = 0;
+    for (const TOpcionOjear& option : LeerOpcionesOjear(props.OjearSQL(), quoted)) {
+        table.Append();
+        code.SetAsString(option.Codigo);
+        description.SetAsString(option.Descripcion);
+        table.Post();
+        codeWidth = std::max(codeWidth, Utf8Length(option.Codigo));
+        descriptionWidth = std::max(descriptionWidth, Utf8Length(option.Descripcion));
+    }
+    table.AfterPost = [this](DataSet& dataSet) { OpcionesCambiadas(dataSet); };
+    table.AfterDelete = [this](DataSet& dataSet) { OpcionesCambiadas(dataSet); };
+    code.SetDisplayWidth(static_cast<int>(codeWidth));
+    description.SetDisplayWidth(static_cast<int>(descriptionWidth));
+    return table;
+}
+
+// Editing the options in the lookup edits the field's fixed list.
+void TZorOjear::OpcionesCambiadas(DataSet& dataSet) {
+    if (&dataSet != options_.get() || optionsOwner_ == nullptr) return;
+    TZorLookupProps& props = *optionsOwner_;
+    if (!props.OjearTabla().empty() || props.OjearSQL().Empty()) return;
+    const Bookmark position = dataSet.GetBookmark();
+    dataSet.DisableControls();
+    std::vector<TOpcionOjear> rows;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        rows.push_back({FieldText(dataSet.FieldByName("CODIGO")),
+                        FieldText(dataSet.FieldByName("DESCRIPCION"))});
+    StringList lines;
+    EscribirOpcionesOjear(rows, lines);
+    props.SetOjearSQL(lines);
+    try {
+        if (dataSet.BookmarkValid(position)) dataSet.GotoBookmark(position);
+    } catch (const Exception&) {
+    }
+    dataSet.EnableControls();
+}
+
 FbDataSet& TZorOjear::PrepararConsulta(Field& field, const TZorLookupProps& props,
-                                       FbTransaction* transaction,
-                                       const OjearParamEvent& onParam) {
+                                       FbTransaction* transaction, const OjearParamEvent& onParam) {
     TZorIBQuery& query = *query_;
     if (transaction != nullptr) query.SetDatabase(transaction->DefaultDatabase());
     query.SetTransaction(transaction);
@@ -123,7 +187,8 @@ FbDataSet* TZorOjear::PrepararTabla(Field& field, const TZorLookupProps& props,
         for (int i = 1; i <= table.GetNroExcluir(); ++i) {
             const std::string name = ExtractWord(props.OjearDatos, i, kSemicolon, false);
             Field* source = dataSet == nullptr ? nullptr : dataSet->FindField(name);
-            values += (i == 1 ? "" : ";") + (source == nullptr ? std::string() : FieldText(*source));
+            values +=
+                (i == 1 ? "" : ";") + (source == nullptr ? std::string() : FieldText(*source));
         }
         table.SetExcluirValores(values);
         if (!tableOnly) {
@@ -150,10 +215,39 @@ FbDataSet* PrepararOjearDatos(Field& field, TZorLookupProps& props, TZorOjear& o
     // without a table is a query.
     const bool textField = dynamic_cast<TZorTextProps*>(&field) != nullptr;
     if (textField && props.OjearTabla().empty() && !tableOnly) return nullptr;
-    FbTransaction* transaction = GetDataSetTransaction(*dataSet);
+    FbTransaction* transaction = LookupTransaction(*dataSet);
     if (!props.OjearSQL().Empty() && !(textField && tableOnly))
         return &ojear.PrepararConsulta(field, props, transaction, onParam);
     return ojear.PrepararTabla(field, props, transaction, tableOnly);
+}
+
+bool PrepararOjear(Field& field, TZorLookupProps& props, DataSet*& lookupDataSet,
+                   TZorDataSource*& lookupSource, bool tableOnly, const OjearParamEvent& onParam) {
+    DataSet* dataSet = field.GetDataSet();
+    // String, memo and integer fields look up; a float field only keeps
+    // the settings.
+    if (dynamic_cast<TZorDescLookupProps*>(&props) == nullptr || !IsLookupDataSet(dataSet) ||
+        (props.OjearTabla().empty() && props.OjearSQL().Empty()))
+        return false;
+    TZorOjear& ojear = props.Ojear();
+    DataSet* data = nullptr;
+    const bool textField = dynamic_cast<TZorTextProps*>(&field) != nullptr;
+    if (textField && props.OjearTabla().empty() && !tableOnly)
+        // The memo field takes its lines as they are.
+        data = &ojear.PrepararOpciones(props, dynamic_cast<StringField*>(&field) != nullptr);
+    else
+        data = PrepararOjearDatos(field, props, ojear, tableOnly, onParam);
+    if (data == nullptr) return false;
+    lookupDataSet = data;
+    lookupSource = &ojear.DataSource();
+    lookupSource->SetDataSet(data);
+    try {
+        lookupSource->AplicarFiltros();
+    } catch (const Exception& error) {
+        ZTRACE(tlError, "PrepararOjear(" + field.FieldName() + "): " + error.Message());
+        lookupSource->ClearFiltros(true);  // cleared, not applied again
+    }
+    return true;
 }
 
 }  // namespace zor

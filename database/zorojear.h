@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stringlist.h"
+#include "zoribfieldprops.h"
 
 namespace zor {
 
@@ -19,12 +20,10 @@ class FbDataSet;
 class FbQueryParam;
 class FbTransaction;
 class Field;
+class TZorDataSource;
 class TZorIBQuery;
 class TZorIBTable;
-class TZorLookupProps;
-
-// Hands the caller a lookup query's parameter that the field cannot fill.
-using OjearParamEvent = std::function<void(FbQueryParam&)>;
+class TZorMemoryTable;
 
 // One fixed option: the code stored and the description shown.
 struct TOpcionOjear {
@@ -51,20 +50,35 @@ public:
 
     TZorIBQuery& Query() { return *query_; }
     TZorIBTable& Table() { return *table_; }
+    // The field's own data source, which shows the prepared lookup data.
+    TZorDataSource& DataSource() { return *dataSource_; }
+    // The fixed options as rows CODIGO, DESCRIPCION; null until first needed.
+    TZorMemoryTable* OptionTable() const { return options_.get(); }
+
+    // The fixed options of props in the option table, open. Editing its
+    // rows (post, delete) rewrites props' OjearSQL, while OjearTabla stays
+    // empty and OjearSQL has lines. quoted: as LeerOpcionesOjear.
+    TZorMemoryTable& PrepararOpciones(TZorLookupProps& props, bool quoted);
 
     // The lookup query of field on its dataset, open. Errors pass out.
     FbDataSet& PrepararConsulta(Field& field, const TZorLookupProps& props,
                                 FbTransaction* transaction, const OjearParamEvent& onParam);
     // The lookup table, open unless tableOnly; null when it failed (the
     // error is swallowed, as the lookup then has nothing to offer).
-    FbDataSet* PrepararTabla(Field& field, const TZorLookupProps& props,
-                             FbTransaction* transaction, bool tableOnly);
+    FbDataSet* PrepararTabla(Field& field, const TZorLookupProps& props, FbTransaction* transaction,
+                             bool tableOnly);
     // Whether the last lookup query had a parameter the field left unfilled.
     bool ParametroSinValor() const { return parametroSinValor_; }
 
 private:
+    void OpcionesCambiadas(DataSet& dataSet);
+
     std::unique_ptr<TZorIBQuery> query_;
     std::unique_ptr<TZorIBTable> table_;
+    std::unique_ptr<TZorMemoryTable> options_;
+    // Last, so it lets go of the datasets before they go.
+    std::unique_ptr<TZorDataSource> dataSource_;
+    TZorLookupProps* optionsOwner_ = nullptr;
     bool parametroSinValor_ = false;
 };
 
@@ -77,5 +91,13 @@ private:
 // without OjearTabla), which the option table shows.
 FbDataSet* PrepararOjearDatos(Field& field, TZorLookupProps& props, TZorOjear& ojear,
                               bool tableOnly, const OjearParamEvent& onParam);
+
+// The whole preparation, as the forms call it when the user asks to choose
+// a value: the fixed options (text fields, no OjearTabla, not tableOnly) or
+// PrepararOjearDatos; the data found is bound to the field's own data source
+// and the source's filters applied (a failure clears them without applying).
+// False, with nothing bound, when there is nothing to choose from.
+bool PrepararOjear(Field& field, TZorLookupProps& props, DataSet*& lookupDataSet,
+                   TZorDataSource*& lookupSource, bool tableOnly, const OjearParamEvent& onParam);
 
 }  // namespace zor

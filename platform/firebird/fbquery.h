@@ -38,6 +38,7 @@ public:
     void SetSQL(std::string sql) { SetSelectSQL(std::move(sql)); }
 
     std::vector<FbQueryParam>& Params() { return params_; }
+    const std::vector<FbQueryParam>& Params() const { return params_; }
     int ParamCount() const { return static_cast<int>(params_.size()); }
     // Without regard to case; ParamByName raises "Parameter 'X' not found".
     FbQueryParam* FindParam(std::string_view name);

@@ -65,11 +65,12 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     ASSERT_TRUE(lines_.ClaveAuto);
     lines_.Append();
     EXPECT_EQ(lines_.State(), DataSetState::Browse);
-    EXPECT_EQ(lines_.FieldByName("COD_PLAN").AsString(), "2") << "the excluded value is the default";
+    EXPECT_EQ(lines_.FieldByName("COD_PLAN").AsString(), "2")
+        << "the excluded value is the default";
     const std::string line = lines_.FieldByName("NRO_LINEA").AsString();
     EXPECT_EQ(line, lines_.CampoIncValor());
-    EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line),
-              "1")
+    EXPECT_EQ(
+        Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "1")
         << "committed retaining, so another transaction sees it";
 }
 
@@ -85,7 +86,10 @@ TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {
         {"text with an apostrophe matches nothing", "COD_PLAN", "1' or '1'='1", {}, false},
         {"number on a numeric column", "COD_PLAN;NRO_LINEA", "1;20000", {"1/20000"}, false},
         {"text on a numeric column is quoted and refused by the server",
-         "COD_PLAN;NRO_LINEA", "1;0 or 1=1", {}, true},
+         "COD_PLAN;NRO_LINEA",
+         "1;0 or 1=1",
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +129,21 @@ TEST_F(DicTable, DescendingIndexFieldsAndTheirSwitchWhileOpen) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1/20000", "1/10000", "2/10000"}));
     lines_.SetDescFieldNames("COD_PLAN");
     EXPECT_EQ(Keys(), (std::vector<std::string>{"2/10000", "1/10000", "1/20000"}));
+}
+
+TEST_F(DicTable, GeneratorSwitchWithoutAGeneratorKeepsTheCounterValue) {
+    lines_.Open();
+    lines_.ClaveAuto = false;
+    lines_.CampoInc = "NRO_LINEA";
+    lines_.Last();
+    lines_.Append();
+    const std::string computed = lines_.CampoIncValor();
+    EXPECT_EQ(computed, "20000") << "in memory: the current line + 10000";
+    lines_.Cancel();
+    ASSERT_TRUE(lines_.SetDicProperty("IncGenerador", Variant(true)));
+    EXPECT_NO_THROW(lines_.Append()) << "no generator SS_PLAN_LIN_NRO_LINEA: no error";
+    EXPECT_EQ(lines_.CampoIncValor(), computed);
+    lines_.Cancel();
 }
 
 TEST(TZorIBTableExcluded, NamesAndValuesByPosition) {

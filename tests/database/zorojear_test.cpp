@@ -9,10 +9,12 @@
 #include "fbquery.h"
 #include "fields.h"
 #include "schemafixture.h"
+#include "zordatasource.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
 #include "zoribtable.h"
 #include "zorleedicint.h"
+#include "zormemorytable.h"
 #include "zorvariables.h"
 
 namespace zor::test {
@@ -38,7 +40,8 @@ TEST(OpcionesOjear, LinesToRowsAndBackAfterAnEdit) {
 
     lines.SetText(std::string(1100, 'c') + "=d");
     EXPECT_EQ(LeerOpcionesOjear(lines, true)[0].Codigo.size(), 1024u);
-    EXPECT_EQ(LeerOpcionesOjear(lines, false)[0].Codigo.size(), 1100u) << "the memo field cuts none";
+    EXPECT_EQ(LeerOpcionesOjear(lines, false)[0].Codigo.size(), 1100u)
+        << "the memo field cuts none";
 }
 
 class Ojear : public Schema {
@@ -122,8 +125,9 @@ TEST_F(Ojear, CompositeForeignKeyRestrictsTheLookupTableToTheRecordsOtherKey) {
     Execute(
         "create table D (ID integer not null primary key, A integer, B integer, "
         "foreign key (A, B) references H (X, Y))");
-    Execute("insert into H (X, Y) select 1, 1 from RDB$DATABASE union all select 1, 2 from "
-            "RDB$DATABASE union all select 2, 1 from RDB$DATABASE");
+    Execute(
+        "insert into H (X, Y) select 1, 1 from RDB$DATABASE union all select 1, 2 from "
+        "RDB$DATABASE union all select 2, 1 from RDB$DATABASE");
     Execute("insert into D (ID, A, B) values (1, 2, 1)");
     TZorIBDataSet d;
     Bind(d, "select ID, A, B from D");
@@ -144,9 +148,54 @@ TEST_F(Ojear, CompositeForeignKeyRestrictsTheLookupTableToTheRecordsOtherKey) {
     EXPECT_EQ(Props(a).Ojear().Table().ExcluirCampos(), "");
     EXPECT_EQ(Rows(*data), 3);
 
+    // A new table makes the lookup table read its dictionary again.
+    ASSERT_TRUE(table.DicLeido());
+    Props(b).SetOjearTabla("SS_PLAN_CAB");
+    EXPECT_FALSE(table.DicLeido());
+
     // Without a lookup table or statement, or for fixed options, nothing.
     Field& id = d.FieldByName("ID");
     EXPECT_EQ(PrepararOjearDatos(id, Props(id), Props(id).Ojear(), false, nullptr), nullptr);
+}
+
+TEST_F(Ojear, FixedOptionsEditedInTheLookupRewriteTheFieldsList) {
+    TZorIBDataSet lotes;
+    Bind(lotes, "select CODIGO, NOMBRE, COD_PLAN from SS_LOTE");
+    lotes.Open();
+    Field& name = lotes.FieldByName("NOMBRE");
+    TZorLookupProps& props = Props(name);
+    props.SetOjearSQLText("A=Alta\nB");
+    DataSet* data = nullptr;
+    TZorDataSource* source = nullptr;
+    ASSERT_TRUE(PrepararOjear(name, props, data, source, false, nullptr));
+    ASSERT_EQ(data, props.Ojear().OptionTable());
+    EXPECT_EQ(source->GetDataSet(), data) << "the field's own source shows the options";
+    EXPECT_EQ(Rows(*data), 2);
+    EXPECT_EQ(data->FieldByName("CODIGO").DisplayLabel(), "Código");
+    EXPECT_EQ(data->FieldByName("DESCRIPCION").DisplayWidth(), 4) << "the longest text";
+
+    data->Last();
+    data->Edit();
+    data->FieldByName("DESCRIPCION").SetAsString("Baja");
+    data->Post();
+    EXPECT_EQ(props.OjearSQL().Text(), "A=Alta\nB=Baja\n");
+    EXPECT_EQ(data->FieldByName("CODIGO").AsString(), "B") << "back on the edited row";
+    data->First();
+    data->Delete();
+    EXPECT_EQ(props.OjearSQL().Text(), "B=Baja\n");
+
+    // Prepared again, the rows come from the rewritten list.
+    ASSERT_TRUE(PrepararOjear(name, props, data, source, false, nullptr));
+    EXPECT_EQ(Rows(*data), 1);
+    EXPECT_EQ(data->FieldByName("DESCRIPCION").AsString(), "Baja");
+
+    // A lookup table replaces the options: editing leaves the list alone.
+    Field& plan = lotes.FieldByName("COD_PLAN");
+    ASSERT_TRUE(
+        dynamic_cast<TZorDescLookupProps&>(plan).PrepararOjear(data, source, false, nullptr));
+    EXPECT_EQ(data, &Props(plan).Ojear().Table());
+    EXPECT_EQ(source, &Props(plan).Ojear().DataSource());
+    EXPECT_EQ(Props(plan).OjearTabla(), "SS_PLAN_CAB") << "from the foreign key";
 }
 
 }  // namespace
