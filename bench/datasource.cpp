@@ -28,7 +28,8 @@ constexpr int kRows = 100'000;
 const char* const kSelect = "select ID, NOMBRE, IMPORTE from BENCH_FILAS";
 
 struct BenchDatabase {
-    fs::path folder = fs::temp_directory_path() / ("zorvo-bench-source-" + std::to_string(::getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("zorvo-bench-source-" + std::to_string(::getpid()));
     FbDatabase database;
     FbTransaction transaction;
     TZorMemoryTable memory;
@@ -43,9 +44,11 @@ struct BenchDatabase {
         database.AddParam("lc_ctype=WIN1252");
         database.Open();
         transaction.SetDefaultDatabase(&database);
-        Run("create table BENCH_FILAS (ID integer not null primary key, NOMBRE varchar(40), IMPORTE integer)");
+        Run("create table BENCH_FILAS (ID integer not null primary key, NOMBRE varchar(40), "
+            "IMPORTE integer)");
         Run("execute block as declare i integer = 0; begin while (i < " + std::to_string(kRows) +
-            ") do begin insert into BENCH_FILAS values (:i, 'Nombre ' || mod(:i * 7919, 100003), mod(:i, 1000)); "
+            ") do begin insert into BENCH_FILAS values (:i, 'Nombre ' || mod(:i * 7919, 100003), "
+            "mod(:i, 1000)); "
             "i = i + 1; end end");
         FillMemory();
     }

@@ -23,7 +23,9 @@ constexpr std::string_view kKeyViolation = "Key violation.";
 constexpr intptr_t kUniqueKeyViolation = 335544665;
 constexpr intptr_t kNoDuplicate = 335544349;
 
-std::string Upper(std::string_view text) { return Utf8UpperCase(text); }
+std::string Upper(std::string_view text) {
+    return Utf8UpperCase(text);
+}
 
 // Runs a rewrite of the dataset's select: a refusal raises refusedMessage,
 // a statement the tokenizer cannot read the analysis error.
@@ -41,7 +43,8 @@ void RewriteSelect(Rewrite rewrite, std::string_view refusedMessage) {
 bool IsKeyViolation(const Exception& error) {
     if (error.Message() == kKeyViolation) return true;
     auto* server = dynamic_cast<const FbError*>(&error);
-    return server != nullptr && (server->GdsCode() == kUniqueKeyViolation || server->GdsCode() == kNoDuplicate);
+    return server != nullptr &&
+           (server->GdsCode() == kUniqueKeyViolation || server->GdsCode() == kNoDuplicate);
 }
 
 // A filter's condition usable as the default of new records: "=code" or a
@@ -56,7 +59,9 @@ std::string DefaultFromCondition(std::string value) {
 
 }  // namespace
 
-TZorDataSource::~TZorDataSource() { SetLinkedSource(nullptr); }
+TZorDataSource::~TZorDataSource() {
+    SetLinkedSource(nullptr);
+}
 
 void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
     if (source == linked_) return;
@@ -70,7 +75,8 @@ void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
 }
 
 void TZorDataSource::NotifyDataSetChanged() {
-    for (DataLink* link : std::vector<DataLink*>(DataLinks())) link->NotifyEvent(DataEvent::DataSetChange, nullptr, 0);
+    for (DataLink* link : std::vector<DataLink*>(DataLinks()))
+        link->NotifyEvent(DataEvent::DataSetChange, nullptr, 0);
 }
 
 void TZorDataSource::DoStateChange() {
@@ -99,14 +105,16 @@ void TZorDataSource::DoStateChange() {
     DataSource::DoStateChange();
 }
 
-void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& condition, bool fromLinked,
-                               bool ignoreCase) {
-    if (linked_ != nullptr && !fromLinked) linked_->AddFiltro(fieldName, condition, true, ignoreCase);
+void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& condition,
+                               bool fromLinked, bool ignoreCase) {
+    if (linked_ != nullptr && !fromLinked)
+        linked_->AddFiltro(fieldName, condition, true, ignoreCase);
     const std::string value = ReplaceVariables(condition);
     if (condition == "=@EMPRESA" && value == "=") return;
     const std::string sqlName = GetNombreCampoSQL(fieldName);
     if (Upper(sqlName) != Upper(fieldName))
-        ZTRACE(tlInfo, "TZorDataSource.AddFiltro: NombreCampo " + fieldName + " se trata internamente como " + sqlName);
+        ZTRACE(tlInfo, "TZorDataSource.AddFiltro: NombreCampo " + fieldName +
+                           " se trata internamente como " + sqlName);
     const int index = filtros_.IndexOfName(fieldName);
     const int flag = ignoreCase ? 1 : 0;
     if (index >= 0) {
@@ -179,8 +187,8 @@ void TZorDataSource::AplicarFiltros() {
     std::string text;
     for (int i = 0; i < filtros_.Count(); ++i) {
         const std::string condition =
-            FiltroToSQL(*dataSet, filtros_.Names(i), filtrosSQL_.Names(i), filtrosSQL_.ValueFromIndex(i),
-                        filtrosSQL_.Objects(i) == 1);
+            FiltroToSQL(*dataSet, filtros_.Names(i), filtrosSQL_.Names(i),
+                        filtrosSQL_.ValueFromIndex(i), filtrosSQL_.Objects(i) == 1);
         text += (text.empty() ? "(" : " AND (") + condition + ")";
     }
     for (Field* field : dataSet->FieldList())
@@ -196,7 +204,8 @@ void TZorDataSource::AplicarFiltros() {
     } else if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
         {
             ControlsDisabledScope disabled(*fb);
-            RewriteSelect([&] { return SetSQLParam(*fb, kParamWhere, kEntryName, text, false); }, kFiltroIncorrecto);
+            RewriteSelect([&] { return SetSQLParam(*fb, kParamWhere, kEntryName, text, false); },
+                          kFiltroIncorrecto);
         }
         fb->Open();
         NotifyDataSetChanged();
@@ -222,7 +231,8 @@ void TZorDataSource::ApplyFilterDefaults(DataSet& dataSet) {
             const StringList& keys = fb->KeyFieldNames;
             // The last key field is the line number of a lines dataset: the
             // filter never makes it a default.
-            if (keys.Empty() || Upper(keys[keys.Count() - 1]) == Upper(field->FieldName())) continue;
+            if (keys.Empty() || Upper(keys[keys.Count() - 1]) == Upper(field->FieldName()))
+                continue;
         }
         std::string value = ReplaceVariables(filtros_.ValueFromIndex(index));
         if (string->Codigo()) value = Upper(value);
@@ -255,15 +265,18 @@ void TZorDataSource::AplicarOrden() {
     } else if (auto* fb = dynamic_cast<FbDataSet*>(dataSet)) {
         std::string order;
         for (int i = 0; i < orden_.Count(); ++i)
-            order += (order.empty() ? "" : ",") + GetNombreCampoSQL(orden_[i]) + (orden_.Objects(i) ? "" : " DESC");
-        if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(fb)) dictionary->UserSort = !order.empty();
+            order += (order.empty() ? "" : ",") + GetNombreCampoSQL(orden_[i]) +
+                     (orden_.Objects(i) ? "" : " DESC");
+        if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(fb))
+            dictionary->UserSort = !order.empty();
         {
             ControlsDisabledScope disabled(*fb);
             RewriteSelect([&] { return SetSQLParam(*fb, kParamOrderBy, kEntryName, order, true); },
                           kOrdenacionIncorrecta);
         }
         fb->Open();
-    } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet); memory != nullptr && memory->Active()) {
+    } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet);
+               memory != nullptr && memory->Active()) {
         std::string names;
         std::vector<bool> ascending;
         for (int i = 0; i < orden_.Count(); ++i) {
@@ -285,7 +298,8 @@ void TZorDataSource::SortTable(TZorIBTable& table) {
     } else {
         table.UserSort = true;
         if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
-        std::string names = table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
+        std::string names =
+            table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
         std::string descending;
         for (int i = 0; i < orden_.Count(); ++i) {
             names += (i == 0 ? "" : ";") + orden_[i];
@@ -314,11 +328,13 @@ void TZorDataSource::AutoPostField(Field* field, Field* newField) {
     if (inserting && (field->IsNull() || field->AsString().empty()) && !force) return;
     try {
         dataSet->Post();
-        if (auto* fb = dynamic_cast<FbDataSet*>(dataSet); fb != nullptr && fb->Transaction() != nullptr)
+        if (auto* fb = dynamic_cast<FbDataSet*>(dataSet);
+            fb != nullptr && fb->Transaction() != nullptr)
             fb->Transaction()->CommitRetaining();
     } catch (const Exception& error) {
         if (!IsKeyViolation(error)) throw;
-        throw Exception("Clave no válida\rProbablemente " + field->FieldName() + ": " + field->Text() + " ya exista");
+        throw Exception("Clave no válida\rProbablemente " + field->FieldName() + ": " +
+                        field->Text() + " ya exista");
     }
 }
 

@@ -19,8 +19,10 @@ namespace zor {
 class TZorIBTable;
 
 inline constexpr std::string_view kOrdenacionIncorrecta = "Ordenación incorrecta.";
-inline constexpr std::string_view kOrdenacionFija = "Esta rejilla tiene una ordenación fija, no se puede cambiar.";
-inline constexpr std::string_view kErrorAnalizar = "Error al analizar la instrucción. Por favor, notifique Zorvo.";
+inline constexpr std::string_view kOrdenacionFija =
+    "Esta rejilla tiene una ordenación fija, no se puede cambiar.";
+inline constexpr std::string_view kErrorAnalizar =
+    "Error al analizar la instrucción. Por favor, notifique Zorvo.";
 
 class TZorDataSource : public DataSource {
 public:
@@ -47,8 +49,8 @@ public:
     // Records (or, with an empty condition, removes) the filter of one field,
     // on the linked source too, then applies the filters. A filter that
     // cannot be applied clears every filter and raises "Filtro incorrecto.".
-    void AddFiltro(const std::string& fieldName, const std::string& condition, bool fromLinked = false,
-                   bool ignoreCase = false);
+    void AddFiltro(const std::string& fieldName, const std::string& condition,
+                   bool fromLinked = false, bool ignoreCase = false);
     void ClearFiltros(bool fromLinked = false);
     void AssignFiltros(const TZorDataSource& other);
     std::string GetFiltro(const std::string& fieldName) const;

@@ -25,22 +25,26 @@ struct Condition {
 };
 
 Condition SplitOperator(std::string_view text) {
-    for (std::string_view op : {std::string_view("<>"), std::string_view("<="), std::string_view(">="), std::string_view("<"),
-                                std::string_view(">"), std::string_view("="), std::string_view("?"), kNotContains})
+    for (std::string_view op :
+         {std::string_view("<>"), std::string_view("<="), std::string_view(">="),
+          std::string_view("<"), std::string_view(">"), std::string_view("="),
+          std::string_view("?"), kNotContains})
         if (text.starts_with(op)) return {op, text.substr(op.size())};
     return {{}, text};
 }
 
 bool IsNumberType(FieldType type) {
-    return type == FieldType::Smallint || type == FieldType::Integer || type == FieldType::Largeint ||
-           type == FieldType::Float || type == FieldType::BCD;
+    return type == FieldType::Smallint || type == FieldType::Integer ||
+           type == FieldType::Largeint || type == FieldType::Float || type == FieldType::BCD;
 }
 
 bool IsDateType(FieldType type) {
     return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
 }
 
-FilterVerdict Verdict(bool accepted) { return accepted ? FilterVerdict::Accept : FilterVerdict::Reject; }
+FilterVerdict Verdict(bool accepted) {
+    return accepted ? FilterVerdict::Accept : FilterVerdict::Reject;
+}
 
 // An ordering comparison (<0, 0, >0) judged by the operator; "?" and "¿"
 // decide nothing here.
@@ -86,12 +90,15 @@ FilterVerdict EvaluarFiltro(const Field& field, std::string_view text, bool igno
     if (condition.op == "?" || condition.op == kNotContains) return FilterVerdict::Undecided;
     if (IsNumberType(type)) {
         std::optional<double> operand = TryStrToFloat(condition.operand);
-        if (!operand) throw Exception("'" + std::string(condition.operand) + "' is not a valid floating point value");
+        if (!operand)
+            throw Exception("'" + std::string(condition.operand) +
+                            "' is not a valid floating point value");
         return Compare(condition.op, Order(field.AsFloat(), *operand));
     }
     if (IsDateType(type)) {
         std::optional<TDateTime> operand = TryStrToDate(condition.operand);
-        if (!operand) throw Exception("'" + std::string(condition.operand) + "' is not a valid date");
+        if (!operand)
+            throw Exception("'" + std::string(condition.operand) + "' is not a valid date");
         return Compare(condition.op, Order(field.AsDateTime(), *operand));
     }
     return FilterVerdict::Undecided;
@@ -120,8 +127,8 @@ void TZorMemoryTable::InternalOpen() {
 
 bool TZorMemoryTable::HasDicProperty(std::string_view name) const {
     const std::string upper = Utf8UpperCase(name);
-    return upper == "TABLENAME" || upper == "CAMPOINC" || upper == "CAMPOINCVALOR" || upper == "INSERCIONMANUAL" ||
-           upper == "LEVEL";
+    return upper == "TABLENAME" || upper == "CAMPOINC" || upper == "CAMPOINCVALOR" ||
+           upper == "INSERCIONMANUAL" || upper == "LEVEL";
 }
 
 Variant TZorMemoryTable::GetDicProperty(std::string_view name) const {
@@ -163,19 +170,24 @@ void TZorMemoryTable::SetFiltros(const TFiltrosList& filters) {
 void TZorMemoryTable::SetFiltered(bool value) {
     MemoryData::SetFiltered(value);
     if (value)
-        OnFilterRecord = [this](DataSet& dataSet, bool& accept) { FiltrarRegistro(dataSet, accept); };
+        OnFilterRecord = [this](DataSet& dataSet, bool& accept) {
+            FiltrarRegistro(dataSet, accept);
+        };
     else
         OnFilterRecord = nullptr;
 }
 
-DataSet::FieldClass TZorMemoryTable::GetFieldClass(FieldType type) const { return ZorFieldClass(type); }
+DataSet::FieldClass TZorMemoryTable::GetFieldClass(FieldType type) const {
+    return ZorFieldClass(type);
+}
 
 void TZorMemoryTable::FiltrarRegistro(DataSet&, bool& accept) {
     FilterVerdict outcome = FilterVerdict::Reject;
     for (int i = 0; i < filtros_.Count(); ++i) {
         const Field* field = FindField(filtros_.Names(i));
         if (field != nullptr) {
-            FilterVerdict verdict = EvaluarFiltro(*field, filtros_.ValueFromIndex(i), filtros_.Objects(i) == 1);
+            FilterVerdict verdict =
+                EvaluarFiltro(*field, filtros_.ValueFromIndex(i), filtros_.Objects(i) == 1);
             if (verdict != FilterVerdict::Undecided) outcome = verdict;
         }
         if (outcome == FilterVerdict::Reject) break;

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "memorydata.h"
-#include "zordicproperties.h"
 #include "stringlist.h"
+#include "zordicproperties.h"
 
 namespace zor {
 

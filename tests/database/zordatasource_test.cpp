@@ -35,7 +35,8 @@ const Row kTerceros[] = {
 };
 
 void FillTerceros(TZorMemoryTable& table) {
-    for (const char* name : {"TIPO", "CODIGO", "POBLACION"}) table.GetFieldDefs().Add(name, FieldType::String, 40);
+    for (const char* name : {"TIPO", "CODIGO", "POBLACION"})
+        table.GetFieldDefs().Add(name, FieldType::String, 40);
     table.Open();
     for (const Row& row : kTerceros) {
         table.Append();
@@ -48,7 +49,8 @@ void FillTerceros(TZorMemoryTable& table) {
 
 Codes VisibleCodes(DataSet& dataSet) {
     Codes codes;
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) codes.push_back(dataSet.FieldByName("CODIGO").AsString());
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        codes.push_back(dataSet.FieldByName("CODIGO").AsString());
     return codes;
 }
 
@@ -95,12 +97,18 @@ struct KindCase {
 };
 
 const KindCase kKindCases[] = {
-    {"a prefix, sorted by another column", {{"CODIGO", "43", false}}, {{"POBLACION", true}},
+    {"a prefix, sorted by another column",
+     {{"CODIGO", "43", false}},
+     {{"POBLACION", true}},
      {"430002", "430003", "430001"}},
-    {"two filters, descending", {{"TIPO", "=CL", false}, {"CODIGO", "<>430002", false}}, {{"CODIGO", false}},
+    {"two filters, descending",
+     {{"TIPO", "=CL", false}, {"CODIGO", "<>430002", false}},
+     {{"CODIGO", false}},
      {"430003", "430001"}},
     {"contains, ignoring case", {{"POBLACION", "?LL", true}}, {}, {"430003"}},
-    {"no filter, two sort columns", {}, {{"TIPO", true}, {"CODIGO", false}},
+    {"no filter, two sort columns",
+     {},
+     {{"TIPO", true}, {"CODIGO", false}},
      {"430003", "430002", "430001", "400001"}},
 };
 
@@ -122,10 +130,10 @@ TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
         DataSet& dataSet;
     };
     const Kind kinds[] = {{"TZorIBDataSet", dictionary},
-                           {"TZorIBTable", table},
-                           {"TZorIBQuery", dicQuery},
-                           {"FbQuery", query},
-                           {"TZorMemoryTable", memory}};
+                          {"TZorIBTable", table},
+                          {"TZorIBQuery", dicQuery},
+                          {"FbQuery", query},
+                          {"TZorMemoryTable", memory}};
     for (const Kind& kind : kinds) {
         kind.dataSet.Open();
         TZorDataSource source;
@@ -200,7 +208,8 @@ TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack)
 TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
     TZorIBDataSet joined;
     Bind(joined,
-         "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF from SS_LOTE l join SS_PLAN_CAB p on p.CODIGO = "
+         "select l.CODIGO, l.NOMBRE, p.NOMBRE as PLANIF from SS_LOTE l join SS_PLAN_CAB p on "
+         "p.CODIGO = "
          "l.COD_PLAN");
     joined.Open();
     TZorDataSource source;
@@ -209,7 +218,8 @@ TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
     {
         TraceCapture trace(tlInfo);
         source.AddFiltro("PLANIF", "<>ZZZ");
-        EXPECT_TRUE(trace.Contains("TZorDataSource.AddFiltro: NombreCampo PLANIF se trata internamente como "))
+        EXPECT_TRUE(trace.Contains(
+            "TZorDataSource.AddFiltro: NombreCampo PLANIF se trata internamente como "))
             << trace.Text();
     }
     EXPECT_EQ(Utf8UpperCase(source.FiltrosSQL()[0]), "P.NOMBRE=<>ZZZ");
@@ -249,13 +259,15 @@ TEST_F(DataSourceOnSchema, DefaultsFromFiltersSkipTheLastKeyField) {
 TEST_F(DataSourceOnSchema, KeyViolationWhenLeavingAFieldIsReworded) {
     TZorIBDataSet terceros;
     Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
-    terceros.InsertSQL = "insert into TERCERO (TIPO, CODIGO, POBLACION) values (:TIPO, :CODIGO, :POBLACION)";
+    terceros.InsertSQL =
+        "insert into TERCERO (TIPO, CODIGO, POBLACION) values (:TIPO, :CODIGO, :POBLACION)";
     terceros.Open();
     terceros.Insert();
     terceros.FieldByName("TIPO").SetAsString("CL");
     terceros.FieldByName("CODIGO").SetAsString("430001");
-    EXPECT_EQ(MessageOf([&] { TZorDataSource::AutoPostField(&terceros.FieldByName("CODIGO"), nullptr); }),
-              "Clave no válida\rProbablemente CODIGO: 430001 ya exista");
+    EXPECT_EQ(
+        MessageOf([&] { TZorDataSource::AutoPostField(&terceros.FieldByName("CODIGO"), nullptr); }),
+        "Clave no válida\rProbablemente CODIGO: 430001 ya exista");
     terceros.Cancel();
 }
 

@@ -11,9 +11,9 @@
 #include "datetext.h"
 #include "fbtransaction.h"
 #include "schemafixture.h"
-#include "zorleedicint.h"
 #include "zoribnumfields.h"
 #include "zoribtextfields.h"
+#include "zorleedicint.h"
 
 namespace zor::test {
 namespace {
@@ -26,10 +26,8 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {1, "Maxy", 9, "1/3/2026"},
-    {2, "xylo", 10, "15/3/2026"},
-    {3, "abXYc", 11, "31/3/2026"},
-    {4, std::nullopt, std::nullopt, ""},
+    {1, "Maxy", 9, "1/3/2026"},    {2, "xylo", 10, "15/3/2026"},
+    {3, "abXYc", 11, "31/3/2026"}, {4, std::nullopt, std::nullopt, ""},
     {5, "  ", 20, "15/3/2026"},
 };
 
@@ -55,7 +53,8 @@ void Fill(TZorMemoryTable& table) {
 
 std::vector<int> VisibleIds(TZorMemoryTable& table) {
     std::vector<int> ids;
-    for (table.First(); !table.Eof(); table.Next()) ids.push_back(table.FieldByName("ID").AsInteger());
+    for (table.First(); !table.Eof(); table.Next())
+        ids.push_back(table.FieldByName("ID").AsInteger());
     return ids;
 }
 
@@ -248,13 +247,19 @@ TEST_F(MemoryTableDictionary, ReadOnceAtTheFirstOpenAndAppliedAtEveryOpen) {
     lotes.IBTransaction = &transaction_;
     lotes.Open();
     ASSERT_NE(lotes.DicInterno(), nullptr);
-    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "C\xC3\xB3" "digo");
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(),
+              "C\xC3\xB3"
+              "digo");
     EXPECT_FALSE(transaction_.Active());  // the read's own transaction is committed
     lotes.Close();
 
-    Execute("update Z_DIC_CAMPOS set ETIQUETA = 'Otro' where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'CODIGO'");
+    Execute(
+        "update Z_DIC_CAMPOS set ETIQUETA = 'Otro' where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO "
+        "= 'CODIGO'");
     lotes.Open();
-    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(), "C\xC3\xB3" "digo");  // kept, applied to the new fields
+    EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(),
+              "C\xC3\xB3"
+              "digo");  // kept, applied to the new fields
 }
 
 }  // namespace
