@@ -173,6 +173,16 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     EXPECT_EQ(MessageOf([&] { source.SetOrden("NO_EXISTE", true); }), "Ordenación incorrecta.");
     EXPECT_TRUE(terceros.Active());
 
+    // A statement the SQL tokenizer cannot cut into its parts.
+    FbQuery unreadable;
+    Bind(unreadable, "select 1");
+    TZorDataSource unreadableSource;
+    unreadableSource.SetDataSet(&unreadable);
+    EXPECT_EQ(MessageOf([&] {
+                  unreadableSource.SetOrden("X", true);
+              }).rfind("Error al analizar la instrucción. Por favor, notifique Zorvo.\r\n", 0),
+              0u);
+
     TZorIBDataSet lines;
     Bind(lines, "select TIPO, CODIGO, POBLACION from TERCERO");
     lines.CampoInc = "CODIGO";
