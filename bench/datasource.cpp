@@ -102,10 +102,13 @@ int WalkAll(DataSet& dataSet) {
     return count;
 }
 
-// Half the rows, by name descending.
-void FilterAndSort(TZorDataSource& source) {
+// Half the rows, by name descending, from no filter and no sort (the
+// clearing is not measured).
+void FilterAndSort(benchmark::State& state, TZorDataSource& source) {
+    state.PauseTiming();
     source.ClearFiltros();
     source.ClearOrden();
+    state.ResumeTiming();
     source.AddFiltro("IMPORTE", ">=500");
     source.SetOrden("NOMBRE", false);
 }
@@ -133,7 +136,7 @@ void BM_ServerThroughUSR(benchmark::State& state) {
     TZorDataSource source;
     source.SetDataSet(&query);
     for (auto _ : state) {
-        FilterAndSort(source);
+        FilterAndSort(state, source);
         state.counters["rows"] = WalkAll(query);
     }
     query.Close();
@@ -149,7 +152,7 @@ void BM_MemoryTable(benchmark::State& state) {
     TZorDataSource source;
     source.SetDataSet(&bench.memory);
     for (auto _ : state) {
-        FilterAndSort(source);
+        FilterAndSort(state, source);
         state.counters["rows"] = WalkAll(bench.memory);
     }
     source.ClearFiltros();
