@@ -107,8 +107,13 @@ void TZorDataSource::DoStateChange() {
 
 void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& condition,
                                bool fromLinked, bool ignoreCase) {
-    if (linked_ != nullptr && !fromLinked)
-        linked_->AddFiltro(fieldName, condition, true, ignoreCase);
+    // What a refused filter restores, here and on the linked source.
+    const TFiltrosList filtrosBefore = filtros_;
+    const TFiltrosList filtrosSQLBefore = filtrosSQL_;
+    TZorDataSource* const linked = fromLinked ? nullptr : linked_;
+    const TFiltrosList linkedBefore = linked ? linked->filtros_ : TFiltrosList();
+    const TFiltrosList linkedSQLBefore = linked ? linked->filtrosSQL_ : TFiltrosList();
+    if (linked != nullptr) linked->AddFiltro(fieldName, condition, true, ignoreCase);
     const std::string value = ReplaceVariables(condition);
     if (condition == "=@EMPRESA" && value == "=") return;
     const std::string sqlName = GetNombreCampoSQL(fieldName);
@@ -135,7 +140,20 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
     try {
         AplicarFiltros();
     } catch (const Exception&) {
-        ClearFiltros(false);
+        // A mistyped filter must not cost the user the filters already set:
+        // they come back, and only when even they cannot be applied again
+        // does every filter go.
+        filtros_ = filtrosBefore;
+        filtrosSQL_ = filtrosSQLBefore;
+        if (linked != nullptr) {
+            linked->filtros_ = linkedBefore;
+            linked->filtrosSQL_ = linkedSQLBefore;
+        }
+        try {
+            AplicarFiltros();
+        } catch (const Exception&) {
+            ClearFiltros(false);
+        }
         throw Exception(std::string(kFiltroIncorrecto));
     }
 }

@@ -48,7 +48,8 @@ public:
 
     // Records (or, with an empty condition, removes) the filter of one field,
     // on the linked source too, then applies the filters. A filter that
-    // cannot be applied clears every filter and raises "Filtro incorrecto.".
+    // cannot be applied raises "Filtro incorrecto." and leaves the filters
+    // (here and on the linked source) as they were before it.
     void AddFiltro(const std::string& fieldName, const std::string& condition,
                    bool fromLinked = false, bool ignoreCase = false);
     void ClearFiltros(bool fromLinked = false);

@@ -21,6 +21,7 @@
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
 #include "zorvariables.h"
+#include "messageof.h"
 
 namespace zor::test {
 namespace {
@@ -52,15 +53,6 @@ Codes VisibleCodes(DataSet& dataSet) {
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
         codes.push_back(dataSet.FieldByName("CODIGO").AsString());
     return codes;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "<no error>";
 }
 
 class DataSourceOnSchema : public Schema {
@@ -163,12 +155,13 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     source.SetDataSet(&terceros);
     source.AddFiltro("TIPO", "=CL");
     EXPECT_EQ(VisibleCodes(terceros).size(), 3u);
-    // A field the server does not know: the rewrite is refused, every filter
-    // goes and the dataset shows all its rows again.
+    // A field the server does not know: the rewrite is refused and the
+    // filter set before it stays, applied.
     EXPECT_EQ(MessageOf([&] { source.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
-    EXPECT_TRUE(source.Filtros().Empty());
+    EXPECT_EQ(source.Filtros().Count(), 1);
+    EXPECT_EQ(source.GetFiltro("TIPO"), "=CL");
     EXPECT_TRUE(terceros.Active());
-    EXPECT_EQ(VisibleCodes(terceros).size(), 4u);
+    EXPECT_EQ(VisibleCodes(terceros).size(), 3u);
 
     EXPECT_EQ(MessageOf([&] { source.SetOrden("NO_EXISTE", true); }), "Ordenación incorrecta.");
     EXPECT_TRUE(terceros.Active());
@@ -320,6 +313,12 @@ TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
         b.ClearFiltros();
         EXPECT_TRUE(a.Filtros().Empty());
         a.AddFiltro("POBLACION", "Madrid");
+        EXPECT_EQ(b.GetFiltro("POBLACION"), "Madrid");
+        // A refused filter leaves both sources as they were.
+        EXPECT_EQ(MessageOf([&] { b.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
+        EXPECT_EQ(a.GetFiltro("NO_EXISTE"), "");
+        EXPECT_EQ(b.GetFiltro("NO_EXISTE"), "");
+        EXPECT_EQ(a.GetFiltro("POBLACION"), "Madrid");
         EXPECT_EQ(b.GetFiltro("POBLACION"), "Madrid");
     }
     EXPECT_EQ(a.LinkedSource(), nullptr);
