@@ -104,14 +104,19 @@ public:
 
     int Find(std::string_view word) const {
         if (word.empty() || word.size() > maxLength_) return 0;
-        // The words of a group have the length of word: the bytes decide, and
-        // comparing them in place is quicker than a call to memcmp.
         for (const auto& [known, flags] : groups_[Group(word)])
-            if (std::equal(known.begin(), known.end(), word.begin())) return flags;
+            if (SameWord(known, word)) return flags;
         return 0;
     }
 
 private:
+    // The words of a group have the same length: the bytes decide, compared in
+    // place, which for words this short is quicker than a call to memcmp.
+    static bool SameWord(std::string_view known, std::string_view word) {
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (known[i] != word[i]) return false;
+        return true;
+    }
     static constexpr std::size_t kLetterGroups = 32;  // by the low bits of the first byte
     std::size_t Group(std::string_view word) const {
         return (static_cast<unsigned char>(word.front()) % kLetterGroups) * (maxLength_ + 1) +
