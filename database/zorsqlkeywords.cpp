@@ -90,14 +90,15 @@ public:
             }
         }
         groups_.resize(kLetterGroups * (maxLength_ + 1));
-        for (const auto& [word, flag] : words) {
-            auto& group = groups_[Group(word)];
-            const auto same = std::find_if(group.begin(), group.end(),
-                                           [&](const auto& entry) { return entry.first == word; });
+        for (const std::pair<std::string_view, int>& word : words) {
+            auto& group = groups_[Group(word.first)];
+            const auto same = std::find_if(group.begin(), group.end(), [&](const auto& entry) {
+                return entry.first == word.first;
+            });
             if (same != group.end()) {
-                same->second |= flag;
+                same->second |= word.second;
             } else {
-                group.emplace_back(word, flag);
+                group.push_back(word);
             }
         }
     }
