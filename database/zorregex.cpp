@@ -81,6 +81,7 @@ struct Regex::Code {
 
 struct Regex::MatchData {
     pcre2_match_data* data = nullptr;
+    const PCRE2_SIZE* ovector = nullptr;  // where each match leaves its offsets
     ~MatchData() { pcre2_match_data_free(data); }
 };
 
@@ -138,6 +139,7 @@ Regex::Regex(std::string_view pattern)
     data_->data = pcre2_match_data_create_from_pattern(code_->code, nullptr);
     if (data_->data == nullptr)
         throw EZorParser("Out of memory for regular expression \"" + pattern_ + "\"");
+    data_->ovector = pcre2_get_ovector_pointer(data_->data);
 }
 
 Regex::~Regex() = default;
@@ -165,7 +167,7 @@ std::optional<Regex::Match> Regex::Search(std::string_view subject) const {
     if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
     if (rc < 0)
         throw EZorParser("Regular expression error in \"" + pattern_ + "\": " + ErrorText(rc));
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_->data);
+    const PCRE2_SIZE* ovector = data_->ovector;
     Match match;
     match.start = ovector[0];
     match.length = ovector[1] - ovector[0];

@@ -758,11 +758,11 @@ void TZorTokenList::LevelAdjust() {
     std::vector<std::vector<TZorToken*>> open(kinds);
     depths_.reserve(tokens_.size() * kinds);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
-        tokens_[i].openToken_ = nullptr;
-        tokens_[i].closeToken_ = nullptr;
-    }
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
         TZorToken& token = tokens_[i];
+        // Links of an earlier pass go; links set below only ever join this
+        // token to one before it, already cleared.
+        token.openToken_ = nullptr;
+        token.closeToken_ = nullptr;
         const bool operatorToken = token.tokenType_ == opsType_.get();
         std::size_t opening = kinds;
         std::size_t closes = kinds;
