@@ -162,8 +162,8 @@ std::optional<Regex::Match> Regex::Search(std::string_view subject) const {
     // The JIT entry point skips the argument checks of pcre2_match, which cost
     // as much as a short match itself; the result is the same.
     const auto matcher = code_->jit ? pcre2_jit_match : pcre2_match;
-    const int rc = matcher(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                         0, 0, data_->data, nullptr);
+    const int rc = matcher(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                           subject.size(), 0, 0, data_->data, nullptr);
     if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
     if (rc < 0)
         throw EZorParser("Regular expression error in \"" + pattern_ + "\": " + ErrorText(rc));

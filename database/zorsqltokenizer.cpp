@@ -498,7 +498,7 @@ std::string TZorToken::GetDebugText() const {
     return text;
 }
 
-// ---- TZorTokenBlocks ----
+// ---- TokenBlocks ----
 
 namespace {
 
@@ -508,14 +508,14 @@ std::mutex spareLock;
 
 }  // namespace
 
-std::vector<std::unique_ptr<TZorTokenBlocks::Block>>& TZorTokenBlocks::SpareBlocks() {
+std::vector<std::unique_ptr<TokenBlocks::Block>>& TokenBlocks::SpareBlocks() {
     // Never destroyed, so that a list destroyed at exit may still give its
     // blocks back.
     static auto* blocks = new std::vector<std::unique_ptr<Block>>;
     return *blocks;
 }
 
-std::unique_ptr<TZorTokenBlocks::Block> TZorTokenBlocks::TakeBlock() {
+std::unique_ptr<TokenBlocks::Block> TokenBlocks::TakeBlock() {
     {
         std::lock_guard<std::mutex> lock(spareLock);
         std::vector<std::unique_ptr<Block>>& spare = SpareBlocks();
@@ -529,7 +529,7 @@ std::unique_ptr<TZorTokenBlocks::Block> TZorTokenBlocks::TakeBlock() {
     return std::unique_ptr<Block>(new Block);
 }
 
-void TZorTokenBlocks::GiveBack(std::vector<std::unique_ptr<Block>>& blocks) {
+void TokenBlocks::GiveBack(std::vector<std::unique_ptr<Block>>& blocks) {
     std::lock_guard<std::mutex> lock(spareLock);
     std::vector<std::unique_ptr<Block>>& spare = SpareBlocks();
     for (std::unique_ptr<Block>& block : blocks) {
@@ -539,18 +539,19 @@ void TZorTokenBlocks::GiveBack(std::vector<std::unique_ptr<Block>>& blocks) {
     blocks.clear();
 }
 
-TZorTokenBlocks::~TZorTokenBlocks() {
+TokenBlocks::~TokenBlocks() {
     for (std::size_t index = 0; index < size_; ++index) (*this)[index].~TZorToken();
     GiveBack(blocks_);
 }
 
-TZorToken& TZorTokenBlocks::operator[](std::size_t index) const {
-    TZorToken* first = std::launder(reinterpret_cast<TZorToken*>(blocks_[index / kBlockTokens]->bytes));
+TZorToken& TokenBlocks::operator[](std::size_t index) const {
+    TZorToken* first =
+        std::launder(reinterpret_cast<TZorToken*>(blocks_[index / kBlockTokens]->bytes));
     return first[index % kBlockTokens];
 }
 
-TZorToken& TZorTokenBlocks::emplace_back(TZorTokenType* tokenType, std::string&& text,
-                                        std::string&& value, TextPos pos) {
+TZorToken& TokenBlocks::emplace_back(TZorTokenType* tokenType, std::string&& text,
+                                     std::string&& value, TextPos pos) {
     if (size_ == blocks_.size() * kBlockTokens) blocks_.push_back(TakeBlock());
     void* slot = blocks_.back()->bytes + (size_ % kBlockTokens) * sizeof(TZorToken);
     TZorToken* token = new (slot) TZorToken(tokenType, std::move(text), std::move(value), pos);

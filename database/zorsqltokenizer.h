@@ -275,12 +275,12 @@ private:
 // serve the next lists (up to a limit): a statement is parsed for every
 // filter, and fresh memory would be the heap's, given back to the system after
 // the last statement and faulted in again page by page.
-class TZorTokenBlocks {
+class TokenBlocks {
 public:
-    TZorTokenBlocks() = default;
-    ~TZorTokenBlocks();
-    TZorTokenBlocks(const TZorTokenBlocks&) = delete;
-    TZorTokenBlocks& operator=(const TZorTokenBlocks&) = delete;
+    TokenBlocks() = default;
+    ~TokenBlocks();
+    TokenBlocks(const TokenBlocks&) = delete;
+    TokenBlocks& operator=(const TokenBlocks&) = delete;
 
     std::size_t size() const { return size_; }
     TZorToken& operator[](std::size_t index) const;
@@ -364,7 +364,7 @@ private:
     std::unique_ptr<TZorTokenType> unknownType_;
     TZorStringList brackets_;
     TextPos pos_;
-    TZorTokenBlocks tokens_;
+    TokenBlocks tokens_;
     // Worked out by LevelAdjust for the first leveledCount_ tokens.
     std::vector<std::string> bracketOpen_;
     std::vector<int> depths_;
