@@ -392,10 +392,15 @@ void TZorTokenTypeOps::FillOps(std::string_view commaText) {
 
 void TZorTokenTypeOps::SetWhiteSpace(std::string_view text) {
     std::string pattern;
+    // An expression may match anything; in a list, a "-" may make a range.
+    plainWhiteSpace_ = !IsExpressionText(text) && text.find('-') == std::string_view::npos;
+    whiteSpaceBytes_.reset();
     if (IsExpressionText(text)) {
         pattern = std::string(text.substr(1, text.size() - 2));
     } else if (!text.empty()) {
         pattern = "[" + EscapeMetaCharacters(text) + "]+";
+        if (plainWhiteSpace_)
+            for (const char c : text) whiteSpaceBytes_.set(static_cast<unsigned char>(c));
     }
     if (pattern == whiteSpace_) return;
     whiteSpace_ = std::move(pattern);
@@ -407,12 +412,19 @@ void TZorTokenTypeOps::Clear() {
     ops_.Clear();
     quotedOps_.Clear();
     whiteSpace_.clear();
+    plainWhiteSpace_ = true;
+    whiteSpaceBytes_.reset();
+    for (auto& ops : opsByFirstByte_) ops.clear();
     BuildPattern();
 }
 
 void TZorTokenTypeOps::OpsChanged() {
     quotedOps_.Clear();
-    for (const std::string& op : ops_) quotedOps_.Add(EscapeMetaCharacters(op));
+    for (auto& ops : opsByFirstByte_) ops.clear();
+    for (const std::string& op : ops_) {
+        quotedOps_.Add(EscapeMetaCharacters(op));
+        opsByFirstByte_[static_cast<unsigned char>(op.front())].push_back(op);
+    }
     BuildPattern();
 }
 
@@ -429,6 +441,22 @@ void TZorTokenTypeOps::BuildPattern() {
 }
 
 std::optional<Regex::Match> TZorTokenTypeOps::Search(std::string_view text) const {
+    // Most calls stand on a blank or an operator, where the match is known
+    // without running the pattern: there its first alternative, the greedy
+    // run of whitespace, or else the first operator of the alternation that
+    // the text begins with. A match further on is the pattern's to find.
+    if (plainWhiteSpace_ && !text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        if (whiteSpaceBytes_.test(first)) {
+            std::size_t length = 1;
+            while (length < text.size() &&
+                   whiteSpaceBytes_.test(static_cast<unsigned char>(text[length])))
+                ++length;
+            return Regex::Match{0, length, true};
+        }
+        for (const std::string& op : opsByFirstByte_[first])
+            if (BeginsWith(text, op)) return Regex::Match{0, op.size(), false};
+    }
     if (!search_) return std::nullopt;
     return search_->Search(text);
 }

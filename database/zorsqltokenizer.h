@@ -6,6 +6,8 @@
 // depth and its partner bracket; FindTokens finds sequences of token values
 // at a nesting level. The base of the SELECT rewriting (zorsqlparser.h).
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -168,6 +170,12 @@ private:
     StringList quotedOps_;
     std::string whiteSpace_;
     std::unique_ptr<Regex> search_;  // the pattern, not anchored
+    // What Search finds at the first byte without running the pattern: the
+    // whitespace bytes, when the whitespace is none or a plain list of bytes,
+    // and the operators by their first byte, in the pattern's order.
+    bool plainWhiteSpace_ = true;
+    std::bitset<256> whiteSpaceBytes_;
+    std::array<std::vector<std::string>, 256> opsByFirstByte_;
 };
 
 // The identifier kind of SQL: its tokens carry kTokenReservedWord and

@@ -1,6 +1,7 @@
 // The tokenizer's quick paths against the plain ones they stand for: trying
 // at each position only the kinds that can begin with its byte, against
-// trying every kind in order; the case change of plain ASCII, against
+// trying every kind in order; blanks and operators found without the
+// pattern, against the pattern; the case change of plain ASCII, against
 // ChangeCase; tokens beyond the first storage block.
 #include <gtest/gtest.h>
 
@@ -44,9 +45,11 @@ std::vector<std::string> Tokens(std::string_view text) {
 }
 
 // The same, read the plain way: at each position every kind in order, then
-// a whitespace run or an operator, anything before it an unknown token.
+// the operator kind's pattern (a whitespace run or an operator, anything
+// before it an unknown token).
 std::vector<std::string> PlainTokens(std::string_view text) {
     auto kinds = CreateSQLTokenList();  // asked kind by kind, never tokenizing
+    const Regex opsPattern(kinds->OpsType().Pattern());
     std::vector<std::string> tokens;
     const auto add = [&](std::string_view kind, std::string_view matched, std::string_view value,
                          int flags) { tokens.push_back(Describe(kind, matched, value, flags)); };
@@ -62,7 +65,7 @@ std::vector<std::string> PlainTokens(std::string_view text) {
             done += token->Text().size();
             continue;
         }
-        const std::optional<Regex::Match> match = kinds->OpsType().Search(rest);
+        const std::optional<Regex::Match> match = opsPattern.Search(rest);
         if (!match || (match->start == 0 && match->length == 0)) {
             failed = true;
             break;
@@ -108,6 +111,36 @@ TEST(SqlTokenizerPaths, FirstByteDispatchReadsAsTryingEveryKind) {
     texts.push_back(all);
     for (const std::string& text : texts)
         ASSERT_EQ(Tokens(text), PlainTokens(text)) << "text: " << text;
+}
+
+TEST(SqlTokenizerPaths, OperatorSearchIsThePatternsSearch) {
+    struct Kind {
+        const char* what;
+        const char* ops;
+        const char* whiteSpace;
+    };
+    const Kind kinds[] = {
+        {"the SQL set", "%,&,(,),*,+,-,.,:,;,<,=,>,?,||,<>,!=,<=,>=", " \t\n\r"},
+        {"a \"-\" in the blanks may be a range", "<,<=,=", "a-c "},
+        {"blanks as an expression", "<,<=,=", "( +|#)"},
+        {"no blanks", "<,<=,=", ""},
+        {"an operator starting with a blank", " =,=", " "},
+    };
+    const char* const texts[] = {"  \t\n x", "<=", "<>", "<", "=<", "b <", "x y", "#<", " =", "",
+                                 "abc", "x<=y", "\xff<"};
+    for (const Kind& kind : kinds) {
+        const TZorTokenTypeOps ops(nullptr, "OP", kind.ops, kind.whiteSpace, 0);
+        const Regex pattern(ops.Pattern());
+        for (const std::string_view text : texts) {
+            const std::optional<Regex::Match> quick = ops.Search(text);
+            const std::optional<Regex::Match> plain = pattern.Search(text);
+            ASSERT_EQ(quick.has_value(), plain.has_value()) << kind.what << ": " << text;
+            if (!quick) continue;
+            EXPECT_EQ(quick->start, plain->start) << kind.what << ": " << text;
+            EXPECT_EQ(quick->length, plain->length) << kind.what << ": " << text;
+            EXPECT_EQ(quick->group1, plain->group1) << kind.what << ": " << text;
+        }
+    }
 }
 
 TEST(SqlTokenizerPaths, AsciiCaseChangeIsChangeCase) {
