@@ -414,17 +414,24 @@ void TZorTokenTypeOps::Clear() {
     whiteSpace_.clear();
     plainWhiteSpace_ = true;
     whiteSpaceBytes_.reset();
-    for (auto& ops : opsByFirstByte_) ops.clear();
+    opsByFirstByte_.clear();
+    opsStart_.fill(0);
     BuildPattern();
 }
 
 void TZorTokenTypeOps::OpsChanged() {
     quotedOps_.Clear();
-    for (auto& ops : opsByFirstByte_) ops.clear();
-    for (const std::string& op : ops_) {
-        quotedOps_.Add(EscapeMetaCharacters(op));
-        opsByFirstByte_[static_cast<unsigned char>(op.front())].push_back(op);
-    }
+    for (const std::string& op : ops_) quotedOps_.Add(EscapeMetaCharacters(op));
+    // Grouped by first byte as a counting sort does, which keeps the order
+    // within each group.
+    const auto firstByte = [](const std::string& op) { return static_cast<unsigned char>(op[0]); };
+    opsStart_.fill(0);
+    for (const std::string& op : ops_) ++opsStart_[firstByte(op) + 1];
+    for (std::size_t b = 1; b < opsStart_.size(); ++b) opsStart_[b] += opsStart_[b - 1];
+    std::array<std::size_t, 256> next;
+    std::copy(opsStart_.begin(), opsStart_.end() - 1, next.begin());
+    opsByFirstByte_.assign(opsStart_.back(), std::string());
+    for (const std::string& op : ops_) opsByFirstByte_[next[firstByte(op)]++] = op;
     BuildPattern();
 }
 
@@ -454,8 +461,9 @@ std::optional<Regex::Match> TZorTokenTypeOps::Search(std::string_view text) cons
                 ++length;
             return Regex::Match{0, length, true};
         }
-        for (const std::string& op : opsByFirstByte_[first])
-            if (BeginsWith(text, op)) return Regex::Match{0, op.size(), false};
+        for (std::size_t o = opsStart_[first]; o < opsStart_[first + 1]; ++o)
+            if (BeginsWith(text, opsByFirstByte_[o]))
+                return Regex::Match{0, opsByFirstByte_[o].size(), false};
     }
     if (!search_) return std::nullopt;
     return search_->Search(text);

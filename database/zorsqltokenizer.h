@@ -172,10 +172,12 @@ private:
     std::unique_ptr<Regex> search_;  // the pattern, not anchored
     // What Search finds at the first byte without running the pattern: the
     // whitespace bytes, when the whitespace is none or a plain list of bytes,
-    // and the operators by their first byte, in the pattern's order.
+    // and the operators grouped by their first byte, each group in the
+    // pattern's order; the group of byte b is [opsStart_[b], opsStart_[b + 1]).
     bool plainWhiteSpace_ = true;
     std::bitset<256> whiteSpaceBytes_;
-    std::array<std::vector<std::string>, 256> opsByFirstByte_;
+    std::vector<std::string> opsByFirstByte_;
+    std::array<std::size_t, 257> opsStart_{};
 };
 
 // The identifier kind of SQL: its tokens carry kTokenReservedWord and
