@@ -15,6 +15,7 @@
 #include "registradepuracion.h"
 #include "trace.h"
 #include "utf8.h"
+#include "zordatasetutils.h"
 #include "zortext.h"
 
 namespace zor {
@@ -150,8 +151,9 @@ std::vector<std::string> FbStatementSubject::FieldNames() {
     return names;
 }
 
+// As the dataset utilities read it: a table has no select of its own.
 std::string FbDataSetSubject::SelectSQL() {
-    return dataSet.SelectSQL();
+    return GetSelectSQL(dataSet);
 }
 
 FbTransaction* FbDataSetSubject::Transaction() {

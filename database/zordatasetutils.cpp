@@ -9,6 +9,7 @@
 #include "trace.h"
 #include "utf8.h"
 #include "zordbdic.h"
+#include "zordbidentifiers.h"
 #include "zorsqlparam.h"
 #include "zortokenizer.h"
 #include "zorvariants.h"
@@ -36,6 +37,14 @@ std::string TextOrEmpty(const Field& field) {
     } catch (const Exception&) {
         return {};
     }
+}
+
+// A name read from a SELECT text in quotes ("Pedidos") as the catalogue
+// stores it; any other name (upper-cased from the text, or from the
+// dictionary or a table as stored) stays as it is.
+std::string CatalogueName(const std::string& table) {
+    const bool quoted = table.size() >= 2 && table.front() == '"' && table.back() == '"';
+    return quoted ? NormalizeIdentifier(table) : table;
 }
 
 }  // namespace
@@ -127,7 +136,7 @@ bool IsPKField(const Field& field) {
     try {
         FbStatement query(transaction->DefaultDatabase(), transaction);
         query.SetSQL(kPKFieldSQL);
-        query.ParamByName("tableName").SetAsString(table);
+        query.ParamByName("tableName").SetAsString(CatalogueName(table));
         query.ParamByName("fieldName").SetAsString(field.FieldName());
         query.ExecQuery();
         found = !query.Eof();

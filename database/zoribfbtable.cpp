@@ -13,7 +13,10 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-std::string Q(const std::string& name) { return QuoteIdentifier(name, true); }
+// Every name here is read from the catalogue (the table's own name is kept
+// normalised), so the stored form's rule applies: a name that itself begins
+// and ends with a double quote is quoted like any other.
+std::string Q(const std::string& name) { return QuoteStoredIdentifier(name); }
 
 template <class Item>
 Item& At(const std::vector<std::unique_ptr<Item>>& list, int index, const char* operation) {

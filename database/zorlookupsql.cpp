@@ -45,7 +45,7 @@ std::string Trim(const std::string& text) {
 
 // A catalogue name (exact) or a name from the settings (SQL rules: an
 // unquoted name is upper-cased) in generated SQL.
-std::string CatalogName(const std::string& name) { return QuoteIdentifier(Trim(name), true); }
+std::string CatalogName(const std::string& name) { return QuoteStoredIdentifier(Trim(name)); }
 std::string SettingName(const std::string& name) { return QuoteIdentifier(name, false); }
 
 int WordCount(const std::string& text, char separator) {

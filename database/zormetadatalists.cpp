@@ -6,7 +6,10 @@
 
 #include "exception.h"
 #include "fbclient.h"
+#include "fbcodepage.h"
 #include "fberror.h"
+#include "fbidentifiers.h"
+#include "fbparamblocks.h"
 #include "fbstatement.h"
 #include "trace.h"
 #include "zordbcomponents.h"
@@ -74,10 +77,6 @@ constexpr const char* kMonitoringDatabaseSql =
 constexpr const char* kDatabaseSizeSql = "select MON$PAGE_SIZE, MON$PAGES from MON$DATABASE ";
 constexpr const char* kForcedWritesSql = "select MON$FORCED_WRITES from MON$DATABASE ";
 
-constexpr unsigned char kDpbVersion = 1;
-constexpr unsigned char kDpbUserName = 28;
-constexpr unsigned char kDpbPassword = 29;
-constexpr unsigned char kDpbForceWrite = 24;
 
 std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -171,8 +170,9 @@ void ForEachRow(FbDatabase* database, const std::string& sql, AddRow addRow) {
     statement.Close();
 }
 
+// A name as the catalogue stores it, written as SQL needs it.
 std::string Name(FbStatement& statement, int column) {
-    return QuoteIdentifier(Trim(statement.Fields(column).AsString()), true);
+    return QuoteStoredIdentifier(Trim(statement.Fields(column).AsString()));
 }
 
 std::string CommaText(const StringList& list) {
@@ -286,19 +286,20 @@ bool GetForcedWrites(FbTransaction* transaction) {
     const bool startedHere = !transaction->Active();
     if (startedHere) transaction->StartTransaction();
     bool on = false;
-    {
+    bool readable = false;
+    try {
         FbStatement query(database, transaction);
         query.SetSQL(kForcedWritesSql);
         query.ExecQuery();
-        const bool readable = !query.Eof() && !query.Fields(0).IsNull();
+        readable = !query.Eof() && !query.Fields(0).IsNull();
         if (readable) on = query.Fields(0).AsInteger() != 0;
-        query.Close();
-        if (!readable) {
-            if (startedHere) transaction->Commit();
-            throw Exception("No se puede leer el modo 'forced-writes'.");
-        }
+    } catch (...) {
+        // A failed read leaves no transaction of ours behind.
+        if (startedHere) transaction->Rollback();
+        throw;
     }
     if (startedHere) transaction->Commit();
+    if (!readable) throw Exception("No se puede leer el modo 'forced-writes'.");
     return on;
 }
 
@@ -307,17 +308,15 @@ void SetForcedWrites(const std::string& database, const std::string& user,
     if (user != "SYSDBA") throw Exception("Solo el usuario SYSDBA puede cambiar esta opción.");
     ZTRACE(tlInfo, std::string(switchOn ? "Encender" : "Apagar") +
                        " FORCED_WRITES para la base de datos " + database + "...");
-    std::string dpb(1, static_cast<char>(kDpbVersion));
-    auto add = [&dpb](unsigned char tag, const std::string& value) {
-        dpb += static_cast<char>(tag);
-        dpb += static_cast<char>(value.size());
-        dpb += value;
-    };
+    // The client layer's builder refuses a value longer than a clumplet can
+    // hold, instead of letting its length byte wrap.
+    StringList params;
     if (!user.empty()) {
-        add(kDpbUserName, user);
-        if (!password.empty()) add(kDpbPassword, password);
+        params.Add("user_name=" + user);
+        if (!password.empty()) params.Add("password=" + password);
     }
-    add(kDpbForceWrite, std::string(1, switchOn ? '\1' : '\0'));
+    params.Add(switchOn ? "force_write=1" : "force_write=0");
+    const ParameterBlock dpb = BuildDatabaseParameterBlock(params, kCodePageUtf8);
 
     struct StatusDeleter {
         void operator()(Firebird::IStatus* status) const { status->dispose(); }
@@ -326,7 +325,7 @@ void SetForcedWrites(const std::string& database, const std::string& user,
     Firebird::CheckStatusWrapper wrapper(status.get());
     Firebird::IAttachment* attachment = fb::Provider()->attachDatabase(
         &wrapper, database.c_str(), static_cast<unsigned>(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.data()));
+        dpb.data());
     if (wrapper.getState() & Firebird::IStatus::STATE_ERRORS)
         CheckStatusVector("StartDatabase attach", wrapper.getErrors());
     wrapper.init();

@@ -32,8 +32,10 @@ std::string InputList(FbStatement& statement, const std::string& procName, int g
         if (row > given && (!statement.FieldByName("SOURCE1").IsNull() || !statement.FieldByName("SOURCE2").IsNull()))
             break;
         if (!list.empty()) list += ", ";
+        // A name declared in quotes is written in quotes (the layer reads
+        // :"Name" as the parameter Name); a plain one as it is.
         list += ':';
-        list += statement.Fields(0).AsString();
+        list += QuoteStoredIdentifier(statement.Fields(0).AsString());
         ++taken;
     }
     statement.Close();

@@ -16,10 +16,12 @@ std::string TZorQuery::Description() {
     if (Prepared())
         for (int i = 0; i < ParamCount(); ++i)
             text += "  " + Params(i).Name() + "=" + VariantToText(Params(i).Value()) + kLineEnd;
-    if (Open() && !Eof()) {
+    if (Open()) {
+        // Past the last row (or on none) the columns read as Null.
         text += std::string("Fields:") + kLineEnd;
         for (int i = 0; i < FieldCount(); ++i)
-            text += "  " + Fields(i).Name() + "=" + VariantToText(Fields(i).AsVariant()) + kLineEnd;
+            text += "  " + Fields(i).Name() + "=" +
+                    VariantToText(Eof() ? Variant::Null() : Fields(i).AsVariant()) + kLineEnd;
     }
     return text + SQL();
 }

@@ -22,7 +22,7 @@ public:
     void SetZorDB(TZorDB* zorDB) { zorDB_ = zorDB; }
 
     // "Parameters:" and "  NAME=value" per parameter (while prepared),
-    // "Fields:" and one such line per column (while a row is current), then
+    // "Fields:" and one such line per column (while the cursor is open), then
     // the SQL text; lines end with CR LF.
     std::string Description();
 

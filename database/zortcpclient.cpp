@@ -100,6 +100,8 @@ std::string TcpClient::ReceiveUntil(char terminator, std::chrono::milliseconds t
         const int ready = ::poll(&wait, 1, MillisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return received;
+        // A peer that keeps sending never lets the wait time out.
+        if (Clock::now() >= deadline) return received;
         char byte;
         const ssize_t count = ::recv(socket_, &byte, 1, 0);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -94,8 +94,11 @@ void FbDatabase::Attach(bool create) {
         onLogin_(copy);
         SetParams(copy);
     }
-    const ParameterBlock dpb = BuildDatabaseParameterBlock(params_, codePage_);
-    const std::string path = ConvertFromSys(databaseName_);
+    // The client reads the file name, the user name and the password in the
+    // locale's code page (the program runs under the user's UTF-8 locale),
+    // not the connection's.
+    const ParameterBlock dpb = BuildDatabaseParameterBlock(params_, kCodePageUtf8);
+    const std::string& path = databaseName_;
     attachment_ = fb::Guard([&] {
         return create ? fb::Provider()->createDatabase(&fb::Status(), path.c_str(), static_cast<unsigned>(dpb.size()),
                                                        dpb.data())

@@ -410,11 +410,16 @@ bool FbDataSet::RefreshRecord(Record& record) {
     return found;
 }
 
+// Set before the post's handlers run, so BeforePost already reads it.
+void FbDataSet::Post() {
+    postingInsert_ = State() == DataSetState::Insert;
+    DataSet::Post();
+}
+
 void FbDataSet::InternalPost() {
     DataSet::InternalPost();
     Record& buffer = EditBuffer();
     const bool inserting = State() == DataSetState::Insert;
-    postingInsert_ = inserting;
     const std::string& text = inserting ? InsertText() : ModifyText();
     if (text.empty()) throw FbError(inserting ? kCannotInsert : kCannotUpdate);
     FbStatement& statement = inserting ? insert_ : modify_;

@@ -160,6 +160,7 @@ public:
     Event TransactionFree;
 
     bool CanModify() const override;
+    void Post() override;
     // Also locates by the row key: key field "IBX_INTERNAL_DBKEY" with the
     // key's 16 hexadecimal digits (GetDBKey).
     bool Locate(const std::string& keyFields, const std::vector<Variant>& values,

@@ -18,7 +18,8 @@ using ParameterBlock = std::vector<uint8_t>;
 // Database parameters: user_name (or user), password, sql_role_name (or
 // role_name, the name the data module sets), lc_ctype, lc_messages,
 // set_db_charset, sql_dialect, num_buffers, page_size, force_write. Texts go
-// in the connection's code page.
+// in the code page given: the client reads them, as the file name, in the
+// locale's (UTF-8), whatever the connection's character set.
 ParameterBlock BuildDatabaseParameterBlock(const StringList& params, uint16_t codePage);
 
 // Transaction parameters: read, write, nowait, wait, rec_version,

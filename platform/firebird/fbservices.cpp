@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "fbclient.h"
+#include "fbcodepage.h"
 #include "fbinforeply.h"
 #include "fbparamblocks.h"
 #include "trace.h"
@@ -26,7 +27,7 @@ void FbServices::Attach() {
     if (Active()) return;
     // The same clumplets as a database attach, under the service block's own
     // version tag.
-    ParameterBlock spb = BuildDatabaseParameterBlock(params_, 1252);
+    ParameterBlock spb = BuildDatabaseParameterBlock(params_, kCodePageUtf8);
     spb.front() = isc_spb_version;
     spb.insert(spb.begin() + 1, isc_spb_current_version);
     const std::string name = ServiceName();

@@ -37,12 +37,16 @@ int64_t PowerOfTen(int exponent) {
     return value;
 }
 
-// An exact number with its scale as the framework's variants hold it.
+// An exact number with its scale as the framework's variants hold it; one
+// too large for an integer or a currency comes as a double.
 Variant ScaledVariant(int64_t value, short scale, bool wide) {
     if (scale == 0) return wide ? Variant(value) : Variant(static_cast<int32_t>(value));
-    if (scale > 0) return Variant(value * PowerOfTen(scale));
-    if (scale >= -4) return Variant(Currency{value * PowerOfTen(4 + scale)});
-    return Variant(static_cast<double>(value) / std::pow(10.0, -scale));
+    int64_t scaled = 0;
+    if (scale > 0 && !__builtin_mul_overflow(value, PowerOfTen(scale), &scaled)) return Variant(scaled);
+    if (scale < 0 && scale >= -4 && !__builtin_mul_overflow(value, PowerOfTen(4 + scale), &scaled))
+        return Variant(Currency{scaled});
+    return Variant(scale > 0 ? static_cast<double>(value) * std::pow(10.0, scale)
+                             : static_cast<double>(value) / std::pow(10.0, -scale));
 }
 
 bool IsDateType(short type) { return type == kSqlTimestamp || type == kSqlDate || type == kSqlTime; }
@@ -560,10 +564,11 @@ void FbStatement::ExecQuery() {
             eof_ = !hasRow_;
         } else {
             const bool outputs = !columns_.empty();
-            fb::Guard([&] {
-                handle_->execute(&status, transaction, inputMeta, input.data(), outputs ? outputMeta_ : nullptr,
-                                 outputs ? row_.data() : nullptr);
+            Firebird::ITransaction* after = fb::Guard([&] {
+                return handle_->execute(&status, transaction, inputMeta, input.data(),
+                                        outputs ? outputMeta_ : nullptr, outputs ? row_.data() : nullptr);
             });
+            transaction_->HandleChangedByStatement(after);
             hasRow_ = outputs;
             bof_ = true;
             eof_ = !outputs;

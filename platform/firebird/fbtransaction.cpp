@@ -82,6 +82,13 @@ void FbTransaction::AddUser(FbTransactionUser* user) {
 
 void FbTransaction::RemoveUser(FbTransactionUser* user) noexcept { std::erase(users_, user); }
 
+void FbTransaction::HandleChangedByStatement(Firebird::ITransaction* handle) noexcept {
+    if (handle == handle_) return;
+    // The server ended the transaction, and with it every cursor on it.
+    CloseUsers();
+    handle_ = handle;
+}
+
 void FbTransaction::DatabaseGone(FbDatabase* database) noexcept {
     if (database != database_) return;
     // The database rolled back an active transaction before detaching; a

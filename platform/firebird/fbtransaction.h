@@ -68,6 +68,10 @@ public:
     void AddUser(FbTransactionUser* user);
     void RemoveUser(FbTransactionUser* user) noexcept;
     void DatabaseGone(FbDatabase* database) noexcept;
+    // A statement ("commit", "rollback", "set transaction") ended the
+    // transaction or started another: the handle the execution gave back,
+    // null when none is active any more. The old handle is already gone.
+    void HandleChangedByStatement(Firebird::ITransaction* handle) noexcept;
 
 private:
     void CloseUsers() noexcept;

@@ -15,6 +15,7 @@
 
 #include "fbdataset.h"
 #include "fbfixture.h"
+#include "fbtable.h"
 #include "registradepuracion.h"
 #include "tracecapture.h"
 
@@ -257,6 +258,24 @@ TEST_F(ParseSelectDb, ADatasetIsAnalysedWithItsFieldsCalculatedOnesExcepted) {
     TraceCapture trace;
     ASSERT_TRUE(ParseSelect(&subject, &fields, &tables, &params));
     EXPECT_FALSE(trace.Contains("Falta la entrada"));
+}
+
+// The text is read as GetSelectSQL reads it: a table has no select of its
+// own to analyse (its generated statement is not one), which is said at
+// tlWarning, and nothing is recorded.
+TEST_F(ParseSelectDb, ATableHasNoSelectToAnalyse) {
+    FbTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("T");
+    table.Open();
+    FbDataSetSubject subject(table);
+    TraceCapture trace(tlWarning);
+    EXPECT_FALSE(ParseSelect(&subject, &fields, &tables, &params));
+    EXPECT_TRUE(fields.empty());
+    EXPECT_TRUE(tables.empty());
+    EXPECT_TRUE(trace.Contains("GetSelectSQL: No se puede leer la instrucción para el dataset"));
+    EXPECT_TRUE(notes().empty());
 }
 
 TEST_F(ParseSelectDb, RegistraDepuracionCutsItsTextsAndEndsOnlyWhatItStarted) {

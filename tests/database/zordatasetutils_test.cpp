@@ -158,6 +158,20 @@ TEST_F(DataSetUtils, PrimaryKeyFields) {
     EXPECT_FALSE(IsPKField(dataSet_.FieldByName("TEXTO")));
 }
 
+TEST_F(DataSetUtils, PrimaryKeyFieldsOfATableWhoseNameNeedsQuotes) {
+    Execute({"create table \"Pedidos\" (\"Id\" integer not null primary key, NOTA varchar(10))"});
+    dataSet_.SetSelectSQL("select * from \"Pedidos\"");
+    dataSet_.Open();
+    EXPECT_TRUE(IsPKField(dataSet_.FieldByName("Id")));
+    EXPECT_FALSE(IsPKField(dataSet_.FieldByName("NOTA")));
+    // The dictionary's selected table is the name as the catalogue stores it.
+    auto dic = std::make_unique<TDicInterno>();
+    dic->SelectedTables().push_back(std::make_unique<TZorvoTableDesc>());
+    dic->SelectedTables().back()->TableName = "Pedidos";
+    dataSet_.SetDicInterno(std::move(dic));
+    EXPECT_TRUE(IsPKField(dataSet_.FieldByName("Id")));
+}
+
 TEST_F(DataSetUtils, TreeViewFields) {
     dataSet_.SetSelectSQL("select * from LINEAS");
     dataSet_.Open();

@@ -399,6 +399,22 @@ TEST_F(ZorDBTest, QueryDescription) {
     query->ParamByName("DESDE").SetAsInteger(5);
     EXPECT_EQ(query->Description(),
               "Parameters:\r\n  DESDE=5\r\nselect N, 'x' as TEXTO from T where N > :DESDE");
+    // An open query lists its columns: the row's values, Null on none.
+    query->ExecQuery();
+    EXPECT_EQ(query->Description(),
+              "Parameters:\r\n  DESDE=5\r\nFields:\r\n  N=<null>\r\n  TEXTO=<null>\r\n"
+              "select N, 'x' as TEXTO from T where N > :DESDE");
+    query->Close();
+    query->ParamByName("DESDE").SetAsInteger(-1);
+    TZorQuery* writer = db_->DefaultRWQuery();
+    writer->SetSQL("insert into T (N) values (7)");
+    writer->ExecQuery();
+    db_->RWTransaction()->Commit();
+    db_->ROTransaction()->Commit();
+    db_->DefaultROQuery()->ExecQuery();
+    EXPECT_EQ(query->Description(),
+              "Parameters:\r\n  DESDE=-1\r\nFields:\r\n  N=7\r\n  TEXTO=(String) x\r\n"
+              "select N, 'x' as TEXTO from T where N > :DESDE");
 }
 
 // Company data, revision and error translation on a company database.

@@ -300,6 +300,19 @@ TEST_F(IBFBTable, QuotedAndLowerCaseNamesAreQuotedEverywhere) {
     EXPECT_TRUE(trace.Contains("NOTAS RARAS no existe."));
 }
 
+// A stored name that itself begins and ends with a double quote is still a
+// name to quote: written as it stands it would name another table.
+TEST_F(IBFBTable, StoredNamesInQuotesAreQuotedToo) {
+    Execute({"create table \"\"\"Raro\"\"\" (\"\"\"c\"\"\" integer not null primary key)"});
+    const TIBFBTable raro(&database_, "\"\"\"Raro\"\"\"");
+    EXPECT_EQ(raro.Name(), "\"Raro\"");
+    EXPECT_EQ(raro.GetSelectSQL(), "select \"\"\"c\"\"\" from \"\"\"Raro\"\"\"");
+    const std::map<std::string, Variant> row = {{"\"c\"", Variant(1)}, {"OLD_\"c\"", Variant(1)}};
+    EXPECT_EQ(Run(raro.GetInsertSQL(), row), 1);
+    EXPECT_EQ(Run(raro.GetSelectSQL(), row), 1);
+    EXPECT_EQ(Run(raro.GetDeleteSQL(), row), 1);
+}
+
 TEST_F(IBFBTable, TableWithoutKeyGivesEmptyDatasetStatements) {
     const TIBFBTable table(&database_, "SIN_CLAVE");
     EXPECT_EQ(table.GetUpdateOrInsertSQL(), "insert into SIN_CLAVE (A, B) values (:A, :B)");

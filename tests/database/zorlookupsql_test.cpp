@@ -128,6 +128,18 @@ TEST_F(LookupSql, DescriptionFromTheForeignKey) {
     }
 }
 
+// Catalogue names that themselves begin and end with a double quote are
+// quoted like any other, not taken for names already quoted.
+TEST_F(LookupSql, DescriptionFromAForeignKeyWhoseStoredNamesHoldQuotes) {
+    Execute({"create table \"\"\"Raro\"\"\" (\"\"\"c\"\"\" integer not null primary key, NOMBRE varchar(40))",
+             "create table REFS (ID integer not null primary key, X integer references \"\"\"Raro\"\"\")",
+             "insert into \"\"\"Raro\"\"\" values (7, 'raro')"});
+    std::string sql;
+    CrearOjearDescSql(transaction_, "REFS", "X", "", "", "NOMBRE", sql);
+    EXPECT_EQ(sql, "select max(NOMBRE) from \"\"\"Raro\"\"\" where \"\"\"c\"\"\" = :X");
+    EXPECT_EQ(Describe(sql, {{"X", Variant(7)}}), "raro");
+}
+
 TEST_F(LookupSql, DescriptionFromTheLookupSettings) {
     struct Case {
         const char* what;

@@ -96,6 +96,11 @@ TEST_F(FbClient, MetadataListsQuoteNamesThatAreNotPlain) {
     EXPECT_EQ(tables.Values("\"t_minuscula\""), "\"tabla\"");
     GetTableList(&database_, &list, false, false);
     EXPECT_EQ(list.Lines(), std::vector<std::string>{"\"tabla\""});
+    // A stored name that itself begins and ends with a quote is quoted too,
+    // its quotes doubled: as it stood it would name another table.
+    Execute({"create table \"\"\"Raro\"\"\" (A integer)"});
+    GetTableList(&database_, &list, false, false);
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"\"\"\"Raro\"\"\"", "\"tabla\""}));
     // The default transaction is left as it was found.
     EXPECT_FALSE(transaction_.Active());
     transaction_.StartTransaction();
@@ -173,6 +178,10 @@ FB_TEST_BOTH(ForcedWritesRoundTrip) {
     }
     EXPECT_EQ(MessageOf([&] { SetForcedWrites(name, "sysdba", fixture.Password(), true); }),
               "Solo el usuario SYSDBA puede cambiar esta opción.");
+    // A password too long for the attach block is refused before anything is
+    // sent, rather than wrapping its length and sending the rest as items.
+    EXPECT_EQ(MessageOf([&] { SetForcedWrites(name, user, std::string(300, 'x'), true); }),
+              "DPB value of password is longer than 255 bytes");
 }
 
 TEST(MetadataLists, CheckStatusVectorOfAFailedAttach) {

@@ -53,6 +53,15 @@ TEST_F(Procedures, TrailingInputsWithDefaultsMayBeLeftOut) {
     EXPECT_EQ(results[0].AsInteger(), 5);
 }
 
+// An input declared with a quoted name is passed by that name.
+TEST_F(Procedures, InputsWithQuotedNames) {
+    Execute({"create procedure P_QUOTED (\"Texto libre\" varchar(20), \"n\" integer) returns (S varchar(40)) "
+             "as begin S = \"Texto libre\" || '/' || \"n\"; end"});
+    Variant results;
+    ExecProcedure(transaction_, "P_QUOTED", VarArrayOf({Variant("año"), Variant(7)}), false, results);
+    EXPECT_EQ(results[0].AsString(), "año/7");
+}
+
 TEST_F(Procedures, WrongNumberOfInputsRaises) {
     Variant results = Variant(1);
     for (const Variant& params : {Variant(), VarArrayOf({Variant(1), Variant(2), Variant(3)})}) {

@@ -184,6 +184,24 @@ TEST_F(FbDataSetAdditions, PreviousValueWhenAppendingAfterASingleRecord) {
     EXPECT_TRUE(dataSet_.PreviousValue(dataSet_.FieldByName("TEXTO")).IsEmpty());
 }
 
+// Set before each post: the post's own handlers already read it.
+TEST_F(FbDataSetAdditions, PostingInsertTellsThePostsHandlers) {
+    dataSet_.ModifySQL = "update LINEAS set TEXTO = :TEXTO where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
+    std::vector<bool> seen;
+    dataSet_.BeforePost = [&](DataSet&) { seen.push_back(dataSet_.PostingInsert()); };
+    dataSet_.Open();
+    dataSet_.Append();
+    dataSet_.FieldByName("EMPRESA").SetAsInteger(9);
+    dataSet_.FieldByName("NUMERO").SetAsInteger(1);
+    dataSet_.Post();
+    EXPECT_TRUE(dataSet_.PostingInsert());
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("cambiado");
+    dataSet_.Post();
+    EXPECT_FALSE(dataSet_.PostingInsert());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
 TEST_F(FbDataSetAdditions, ParameterValuesSurviveARepreparation) {
     dataSet_.SetSelectSQL(
         "select EMPRESA, NUMERO, TEXTO from LINEAS where EMPRESA = :E and (:T is null or TEXTO = "

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         Base::SetUp();
         this->Execute({"create table V (ID integer, I integer, S smallint, B bigint, N numeric(15,2), "
-                       "N6 numeric(18,6), D double precision, DT date, TM time, TS timestamp, "
+                       "N6 numeric(18,6), BN numeric(18,2), D double precision, DT date, TM time, TS timestamp, "
                        "C char(5), VC varchar(40), MEMO blob sub_type text, BIN blob sub_type binary, FLAG boolean)"});
         this->transaction_.StartTransaction();
     }
@@ -78,6 +78,12 @@ TEST_F(FbValues, ScaledNumbersAreCurrencyUpToFourDecimalsElseDouble) {
     EXPECT_DOUBLE_EQ(fine.AsDouble(), 1.234567);
     // Text goes to the server to convert.
     EXPECT_EQ(RoundTrip("N", Variant("42.5")).AsCurrency().scaled, 425000);
+    // Beyond what a currency holds (about 9.2e14), a double, never an
+    // overflowed integer.
+    const Variant huge = RoundTrip("BN", Variant("92233720368547758.07")).AsVariant();
+    EXPECT_EQ(huge.Type(), varDouble);
+    EXPECT_DOUBLE_EQ(huge.AsDouble(), 92233720368547758.07);
+    EXPECT_EQ(RoundTrip("BN", Variant("922337203685477.58")).AsVariant().Type(), varCurrency);
 }
 
 TEST_F(FbValues, FloatingPoint) {

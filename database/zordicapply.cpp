@@ -1,0 +1,508 @@
+#include "zordicapply.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "fbdatabase.h"
+#include "fbdataset.h"
+#include "fbstatement.h"
+#include "fields.h"
+#include "trace.h"
+#include "zordatasetutils.h"
+#include "zordates.h"
+#include "zordbdic.h"
+#include "zordicproperties.h"
+#include "zoribfbtable.h"
+#include "zoribfieldprops.h"
+#include "zoribtextfields.h"
+#include "zorleedicint.h"
+#include "zorprocedures.h"
+#include "zortext.h"
+#include "zortokenizer.h"
+#include "zorvariables.h"
+
+namespace zor {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string result(s);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string QuotedLiteral(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        result += c;
+        if (c == '\'') result += '\'';
+    }
+    return result + "'";
+}
+
+TDicInterno* DicOf(const DataSet& dataSet) {
+    auto* fb = dynamic_cast<const FbDataSet*>(&dataSet);
+    return fb == nullptr ? nullptr : dynamic_cast<TDicInterno*>(fb->DicInterno());
+}
+
+const StringList* KeyFieldsOf(const DataSet& dataSet) {
+    auto* fb = dynamic_cast<const FbDataSet*>(&dataSet);
+    return fb == nullptr ? nullptr : &fb->KeyFieldNames;
+}
+
+int KeyIndex(const StringList* keys, const std::string& name) {
+    if (keys == nullptr) return -1;
+    for (int i = 0; i < keys->Count(); ++i)
+        if (Upper((*keys)[i]) == Upper(name)) return i;
+    return -1;
+}
+
+bool PropBool(const DataSet& dataSet, std::string_view name) {
+    Variant value = GetDicProp(dataSet, name);
+    return !value.IsEmpty() && !value.IsNull() && value.AsBoolean();
+}
+
+// The default-value text of a field that publishes one.
+std::string ValorPorDefectoOf(const Field& field) {
+    auto* lookup = dynamic_cast<const TZorLookupProps*>(&field);
+    return lookup == nullptr ? std::string() : lookup->ValorPorDefecto;
+}
+
+std::string PropText(const DataSet& dataSet, std::string_view name) {
+    Variant value = GetDicProp(dataSet, name);
+    return value.IsEmpty() || value.IsNull() ? std::string() : value.AsString();
+}
+
+bool IsNumeric(const Field& field) {
+    return dynamic_cast<const NumericField*>(&field) != nullptr;
+}
+
+// A default "A:proc[=statement]" or "P:proc[=statement]" evaluated into the
+// field.
+void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& text,
+                          const std::string& tableName) {
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    if (fb == nullptr || fb->Transaction() == nullptr) return;
+    std::string statementText;
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos) statementText = text.substr(equals + 1);
+    if (statementText.empty()) {
+        TIBFBTable procedure(fb->Database(), text.substr(2));
+        statementText = procedure.GetExecProcSQL();
+        if (auto* lookup = dynamic_cast<TZorLookupProps*>(&field))
+            lookup->ValorPorDefecto = text + "=" + statementText;
+        if (statementText.empty()) return;
+    }
+    FbTransaction& transaction = *fb->Transaction();
+    if (!transaction.Active()) transaction.StartTransaction();
+    FbStatement statement(fb->Database(), &transaction);
+    statement.SetSQL(statementText);
+    for (int i = 0; i < statement.ParamCount(); ++i) {
+        FbParam param = statement.Params(i);
+        std::string name = Upper(param.Name());
+        if (StartsWith(name, "P_")) name = name.substr(2);
+        if (name == "TABLA" || name == "NOMBRE_TABLA" || name == "NOM_TABLA")
+            param.SetValue(Variant(tableName));
+        else if (Field* source = dataSet.FindField(name))
+            param.SetValue(source->Value());
+    }
+    statement.ExecQuery();
+    if (statement.FieldCount() > 0 && !statement.Eof()) {
+        ZTRACE(tlTrace, "  " + statementText + ": " + statement.Fields(0).AsString());
+        field.SetValue(statement.Fields(0).AsVariant());
+    }
+    statement.Close();
+}
+
+// The condition on the header keys for UT_GEN_NRO_LINEA.
+std::string LineWhere(const DataSet& dataSet, const StringList& keys, const std::string& inc) {
+    std::string where;
+    for (int i = 0; i + 1 < keys.Count(); ++i) {
+        Field* key = dataSet.FindField(keys[i]);
+        if (key == nullptr || key->IsNull() || key->AsString().empty())
+            throw Exception("No se puede averiguar ningún valor para " + inc +
+                            ": No se ha inicializado la clave " + keys[i]);
+        std::string term;
+        if (IsNumeric(*key)) {
+            std::string value = key->AsString();
+            if (size_t comma = value.find(','); comma != std::string::npos) value[comma] = '.';
+            term = keys[i] + "=" + value;
+        } else if (dynamic_cast<const DateTimeField*>(key) != nullptr) {
+            term = keys[i] + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
+        } else {
+            term = keys[i] + "=" + QuotedLiteral(key->AsString());
+        }
+        where += (where.empty() ? "" : " and ") + term;
+    }
+    return where;
+}
+
+void LineNumberAtPost(DataSet& dataSet, const std::string& tableName, const std::string& inc,
+                      const std::string& last) {
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    try {
+        const std::string where = LineWhere(dataSet, fb->KeyFieldNames, inc);
+        const std::string manual = PropBool(dataSet, "InsercionManual") ? "S" : "N";
+        SetDicProp(dataSet, "InsercionManual", Variant(false));
+        ZTRACE(tlTrace, "InicRegistro poner campo incr. " + tableName + "." + inc +
+                            " usando UT_GEN_NRO_LINEA");
+        Variant results;
+        ExecProcedure(
+            *fb->Transaction(), "UT_GEN_NRO_LINEA",
+            VarArrayOf({Variant(tableName), Variant(inc), Variant(std::atoi(last.c_str())),
+                        Variant(where), Variant(manual)}),
+            false, results);
+        dataSet.FieldByName(inc).SetAsInteger(results[0].AsInteger());
+        ZTRACE(tlTrace, "UT_GEN_NRO_LINEA(" + tableName + ", " + inc + ", " + last + ", " + where +
+                            ", " + manual + "): " + results[0].AsString());
+    } catch (const Exception& error) {
+        throw Exception("No se puede averiguar ningún valor para " + inc + ": " + error.Message());
+    }
+}
+
+}  // namespace
+
+std::string DicTableName(const DataSet& dataSet) {
+    std::string own = PropText(dataSet, "TableName");
+    return own.empty() ? GetTableName(dataSet) : own;
+}
+
+TCampo* FindCampoEnDataSet(const DataSet& dataSet, const std::string& fieldName) {
+    TDicInterno* dic = DicOf(dataSet);
+    return dic == nullptr ? nullptr : dic->FindCampo(fieldName);
+}
+
+int LeeDicInterno(DataSet& dataSet, bool tableOnly) {
+    ZTRACE(tlTrace, "LeeDicInterno...");
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    if (fb == nullptr) return 0;
+    TDicInterno* dic = DicOf(dataSet);
+    if (dic == nullptr) {
+        fb->SetDicInterno(std::make_unique<TDicInterno>());
+        dic = DicOf(dataSet);
+    } else {
+        dic->Reset();
+    }
+    const int result = LeeDicInt(&dataSet, dic, tableOnly, &fb->KeyFieldNames);
+    ZTRACE(tlTrace, "...LeeDicInterno");
+    return result;
+}
+
+void PrepararDicInterno(DataSet& dataSet) {
+    LeeDicInterno(dataSet, false);
+    if (HasDicProp(dataSet, "TableName") && PropText(dataSet, "TableName").empty())
+        SetDicProp(dataSet, "TableName", Variant(GetTableName(dataSet)));
+    if (TDicInterno* dic = DicOf(dataSet))
+        for (int i = 0; i < dic->Count(); ++i) {
+            TCampo& entry = dic->GetCampo(i);
+            if (!entry.ValDefecto.empty() &&
+                InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto))
+                entry.ValDefecto.clear();
+        }
+    LeerRelaciones(dataSet);
+}
+
+bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::string& value) {
+    const bool special = StartsWith(value, "A:") || StartsWith(value, "P:");
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    if (fb == nullptr) return true;
+    const std::string text(Trim(fb->InsertSQL));
+    if (text.empty()) return true;
+    ZTRACE(tlTrace, "InsertaValDef(" + text + ")");
+    TokenList tokens;
+    std::string rest;
+    TokenizeOptions options;
+    options.keepLiterals = kLiteralQuoted;
+    TokenizeStr(text, "\"0:),( \t\n\r\"", options, tokens, rest);
+    ZTRACE(tlTrace, "  TokenizeStr: " + tokens.Text());
+    const int count = tokens.Count();
+    if (count < 6 || Upper(tokens[0]) != "INSERT" || Upper(tokens[1]) != "INTO" ||
+        Upper(tokens[(count - 4) / 2 + 3]) != "VALUES")
+        return true;
+    const int n = (count - 4) / 2;
+    std::string columns, values;
+    for (int i = 0; i < n; ++i) {
+        const std::string& column = tokens[3 + i];
+        const std::string& columnValue = tokens[4 + n + i];
+        if (Upper(column) == Upper(fieldName)) return !StartsWith(columnValue, ":");
+        columns += (columns.empty() ? "" : ", ") + column;
+        values += (values.empty() ? "" : ", ") + columnValue;
+    }
+    if (columns.empty() || special) return true;
+    // The default becomes a literal with its quotes doubled.
+    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" +
+                    values + ", " + QuotedLiteral(value) + ")";
+    ZTRACE(tlTrace, "-> " + fb->InsertSQL);
+    return true;
+}
+
+void LeerRelaciones(DataSet& dataSet) {
+    const std::string table = DicTableName(dataSet);
+    auto* owner = dynamic_cast<DicDataSet*>(&dataSet);
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    if (table.empty() || owner == nullptr || owner->Relations() == nullptr || fb == nullptr) return;
+    TRels& rels = *owner->Relations();
+    rels.Clear();
+    FbDatabase* database = fb->Database();
+    FbTransaction* transaction = database != nullptr && database->DefaultTransaction() != nullptr
+                                     ? database->DefaultTransaction()
+                                     : fb->Transaction();
+    if (transaction == nullptr) return;
+    // An active transaction is left alone: committing it would close every
+    // dataset reading on it.
+    const bool started = !transaction->Active();
+    if (started) transaction->StartTransaction();
+    try {
+        FbStatement& statement = DicStatement(
+            *transaction,
+            "select relc.rdb$index_name,ise.rdb$field_name, "
+            "ise.rdb$field_position,relc2.rdb$relation_name,"
+            "ise2.rdb$field_name from rdb$index_segments ise join rdb$relation_constraints relc on "
+            "relc.rdb$index_name=ise.rdb$index_name join rdb$ref_constraints rec on "
+            "rec.rdb$constraint_name=relc.rdb$constraint_name join rdb$relation_constraints relc2 "
+            "on "
+            "relc2.rdb$constraint_name=rec.rdb$const_name_uq join rdb$index_segments ise2 on "
+            "relc2.rdb$index_name=ise2.rdb$index_name and "
+            "ise2.rdb$field_position=ise.rdb$field_position "
+            "where relc.rdb$relation_name=:NomTabla order by relc.rdb$index_name, "
+            "ise.rdb$field_position");
+        struct CursorCloser {
+            FbStatement& statement;
+            ~CursorCloser() { statement.Close(); }
+        } closer{statement};
+        statement.ParamByName("NomTabla").SetValue(Variant(table));
+        for (statement.ExecQuery(); !statement.Eof(); statement.Next()) {
+            TRel& rel = rels.Add();
+            rel.NomIndex = std::string(Trim(statement.Fields(0).AsString()));
+            rel.Campo = std::string(Trim(statement.Fields(1).AsString()));
+            rel.Posicion = statement.Fields(2).AsInteger();
+            rel.TablaRel = std::string(Trim(statement.Fields(3).AsString()));
+            rel.CampoRel = std::string(Trim(statement.Fields(4).AsString()));
+            rel.Muestra = true;
+        }
+    } catch (...) {
+        if (started && transaction->Active()) transaction->Commit();
+        throw;
+    }
+    if (started && transaction->Active()) transaction->Commit();
+}
+
+bool BuscarRelacion(const DataSet& dataSet, const std::string& fieldName, std::string& table,
+                    std::string& excluir, std::string& datos, std::string& campo) {
+    table.clear();
+    excluir.clear();
+    datos.clear();
+    campo.clear();
+    auto* owner = dynamic_cast<DicDataSet*>(const_cast<DataSet*>(&dataSet));
+    if (owner == nullptr || owner->Relations() == nullptr) return false;
+    TRels& rels = *owner->Relations();
+    for (int i = 0; i < rels.Count(); ++i) {
+        const TRel& rel = rels.GetItem(i);
+        if (rel.Campo != fieldName || !rel.Muestra) continue;
+        table = rel.TablaRel;
+        campo = rel.CampoRel;
+        for (int j = i - 1; j >= 0 && rels.GetItem(j).NomIndex == rel.NomIndex; --j) {
+            excluir += (excluir.empty() ? "" : ";") + rels.GetItem(j).CampoRel;
+            datos += (datos.empty() ? "" : ";") + rels.GetItem(j).Campo;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string DicDisplayFormat(int scale, int minScale) {
+    std::string format = "#0.";
+    for (int i = 0; i < minScale; ++i) format += '0';
+    for (int i = minScale + 1; i <= scale; ++i) format += '#';
+    return format;
+}
+
+namespace {
+
+void ApplyLookup(const DataSet& dataSet, Field& field, const TCampo* entry) {
+    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
+    if (lookup == nullptr) return;
+    auto* text = dynamic_cast<TZorTextProps*>(&field);
+    std::string table, excluir, datos, campo;
+    BuscarRelacion(dataSet, field.FieldName(), table, excluir, datos, campo);
+    if (entry != nullptr && (!entry->OjearTabla.empty() || !entry->OjearSQL.empty())) {
+        if (!entry->OjearTabla.empty()) lookup->SetOjearTabla(entry->OjearTabla);
+        if (!entry->OjearSQL.empty()) lookup->SetOjearSQLText(entry->OjearSQL);
+        if (!entry->OjearCampo.empty())
+            lookup->OjearCampo = entry->OjearCampo;
+        else if (!campo.empty())
+            lookup->OjearCampo = campo;
+        if (!entry->OjearExcluir.empty()) {
+            lookup->OjearExcluir = entry->OjearExcluir;
+            if (!entry->OjearDatos.empty()) lookup->OjearDatos = entry->OjearDatos;
+        } else if (!excluir.empty()) {
+            lookup->OjearExcluir = excluir;
+            if (!datos.empty()) lookup->OjearDatos = datos;
+        }
+        if (!entry->OjearMultiSelDelim.empty() && text != nullptr)
+            text->OjearMultiSelDelim = entry->OjearMultiSelDelim;
+    } else if (!table.empty()) {
+        lookup->SetOjearTabla(table);
+        lookup->OjearExcluir = excluir;
+        lookup->OjearDatos = datos;
+        lookup->OjearCampo = campo;
+    }
+    auto* desc = dynamic_cast<TZorDescLookupProps*>(&field);
+    if (entry != nullptr && !entry->OjearDescCampo.empty() && desc != nullptr) {
+        desc->SetOjearDescCampo(entry->OjearDescCampo);
+        desc->OjearDescAnchura = entry->OjearDescAnchura;
+    }
+}
+
+int MinScaleFor(const TCampo& entry) {
+    if (entry.MinScale >= 0) return entry.MinScale;
+    const std::string global = GetVariable("MIN_ESCALA");
+    return IsInteger(global) ? std::atoi(global.c_str()) : 2;
+}
+
+void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool clientDataSet) {
+    if (!entry.TabTitulo.empty()) SetDicProp(dataSet, "Titulo", Variant(entry.TabTitulo));
+    SetDicProp(dataSet, "GranTabla", Variant(entry.TabGranTabla));
+    SetDicProp(dataSet, "PProtegerNoNulo", Variant(entry.TabProtegerNoNulo));
+    if (!entry.Etiqueta.empty()) field.SetDisplayLabel(entry.Etiqueta);
+    if (!entry.CampoEtiqueta.empty()) SetDicProp(dataSet, "ComprobarEtiqueta", Variant(true));
+    field.SetDisplayWidth(std::clamp(field.DisplayWidth(), 5, 30));
+    if (entry.Anchura != 0) field.SetDisplayWidth(entry.Anchura);
+    field.ReadOnly = entry.SoloLectura;
+    if (!entry.SoloLectura && !entry.CondProteger.empty() && entry.ProtegerEscritura)
+        if (auto* owner = dynamic_cast<DicDataSet*>(&dataSet))
+            owner->AddProtectedField(entry.CondProteger, field.FieldName());
+    field.Visible = entry.Visible;
+    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
+    if (entry.Salto > 0 && lookup != nullptr) lookup->Salto = entry.Salto;
+    if (auto* string = dynamic_cast<TZorIBStringField*>(&field);
+        string != nullptr && entry.EsContrasena)
+        string->EsContrasena = true;
+    if (auto* text = dynamic_cast<TZorTextProps*>(&field)) {
+        // Only ever switched on here.
+        if (entry.Codigo) text->SetCodigo(true);
+        if (entry.CorregirCIF) text->CorregirCif = true;
+        if (entry.EsCif) text->EsCif = true;
+        if (entry.Sino) text->SiNo = true;
+    }
+    if (!entry.ValDefecto.empty() && lookup != nullptr) lookup->ValorPorDefecto = entry.ValDefecto;
+    if (auto* help = dynamic_cast<TZorFieldHelp*>(&field); help != nullptr && !entry.Ayuda.empty())
+        help->Ayuda = entry.Ayuda;
+    if (clientDataSet && HasDicProp(dataSet, "CampoInc") && (entry.Numerador || entry.Generador) &&
+        PropText(dataSet, "CampoInc").empty()) {
+        SetDicProp(dataSet, "CampoInc", Variant(field.FieldName()));
+        SetDicProp(dataSet, "ClaveAuto", Variant(true));
+        if (entry.Generador) SetDicProp(dataSet, "IncGenerador", Variant(true));
+    }
+    if (entry.RDBFieldScale > 0)
+        if (auto* numeric = dynamic_cast<NumericField*>(&field))
+            numeric->DisplayFormat = DicDisplayFormat(entry.RDBFieldScale, MinScaleFor(entry));
+}
+
+}  // namespace
+
+void AplicarDicInterno(DataSet& dataSet) {
+    if (DicOf(dataSet) == nullptr) return;
+    if (auto* owner = dynamic_cast<DicDataSet*>(&dataSet)) owner->ClearProtectedFields();
+    SetDicProp(dataSet, "ComprobarEtiqueta", Variant(false));
+    const StringList* keys = KeyFieldsOf(dataSet);
+    for (Field* field : std::vector<Field*>(dataSet.FieldList())) {
+        const std::string incBefore = PropText(dataSet, "CampoInc");
+        TCampo* entry = FindCampoEnDataSet(dataSet, field->FieldName());
+        const int keyIndex = KeyIndex(keys, field->FieldName());
+        const bool isKey = keyIndex >= 0;
+        const bool notLastKey = isKey && keyIndex < keys->Count() - 1;
+        auto* text = dynamic_cast<TZorTextProps*>(field);
+        if (entry != nullptr && isKey && !notLastKey && !entry->ValDefecto.empty() &&
+            HasDicProp(dataSet, "ClaveAuto") && text != nullptr) {
+            if (StartsWith(entry->ValDefecto, "A:"))
+                SetDicProp(dataSet, "ClaveAuto", Variant(true));
+            else
+                text->ForzarPostAlInsertar = true;
+        }
+        field->Required = false;
+        if (auto* delay = dynamic_cast<TZorFieldDelayPost*>(field))
+            delay->DelayPost = PropBool(dataSet, "DelayPost") || notLastKey;
+        ApplyLookup(dataSet, *field, entry);
+        if (entry != nullptr) ApplyEntry(dataSet, *field, *entry, true);
+        if (!incBefore.empty() && Upper(incBefore) == Upper(field->FieldName()))
+            field->Visible = false;
+    }
+}
+
+void AplicarOrdenCampos(DataSet& dataSet) {
+    TDicInterno* dic = DicOf(dataSet);
+    if (dic == nullptr) return;
+    std::vector<TCampo*> entries;
+    for (int i = 0; i < dic->Count(); ++i) entries.push_back(&dic->GetCampo(i));
+    std::stable_sort(entries.begin(), entries.end(), [](const TCampo* a, const TCampo* b) {
+        if (a->Posicion() == -1 || b->Posicion() == -1)
+            return a->Posicion() != -1 && b->Posicion() == -1;
+        return a->Posicion() < b->Posicion();
+    });
+    for (TCampo* entry : entries) {
+        if (entry->Posicion() == -1) break;
+        if (Field* field = dataSet.FindField(entry->Campo()))
+            field->SetIndex(dataSet.FieldCount() - 1);
+    }
+    for (TCampo* entry : entries) {
+        if (entry->Posicion() == -1) continue;
+        Field* field = dataSet.FindField(entry->Campo());
+        if (field == nullptr) continue;
+        field->SetIndex(std::clamp(entry->Posicion(), 0, dataSet.FieldCount() - 1));
+    }
+}
+
+void InicRegistro(DataSet& dataSet, bool posting) {
+    const std::string tableName = DicTableName(dataSet);
+    const bool postOnChange = PropBool(dataSet, "PostSoloAlCambiar");
+    if (!posting) {
+        for (Field* field : std::vector<Field*>(dataSet.FieldList())) {
+            const std::string value = ValorPorDefectoOf(*field);
+            if (!value.empty() && !StartsWith(value, "P:")) {
+                ZTRACE(tlTrace,
+                       "InicRegistro " + tableName + "." + field->FieldName() + " con " + value);
+                try {
+                    if (StartsWith(value, "A:"))
+                        EvaluarValorEspecial(dataSet, *field, value, tableName);
+                    else
+                        field->SetAsString(value);
+                } catch (const Exception&) {
+                    // A default that cannot be set leaves the field empty.
+                }
+            }
+            if (postOnChange && dynamic_cast<FloatField*>(field) != nullptr) field->SetAsFloat(0);
+        }
+    } else if (const StringList* keys = KeyFieldsOf(dataSet)) {
+        for (const std::string& name : *keys) {
+            Field* field = dataSet.FindField(name);
+            if (field == nullptr || !field->IsNull()) continue;
+            const std::string value = ValorPorDefectoOf(*field);
+            if (!StartsWith(value, "P:")) continue;
+            ZTRACE(tlTrace, "InicRegistro pk " + tableName + "." + name + " con " + value);
+            EvaluarValorEspecial(dataSet, *field, value, tableName);
+        }
+    }
+    if (!HasDicProp(dataSet, "CampoInc")) return;
+    const std::string inc = PropText(dataSet, "CampoInc");
+    const std::string incValue = PropText(dataSet, "CampoIncValor");
+    const bool deferred = StartsWith(incValue, "lastVal:");
+    Field* incField = inc.empty() ? nullptr : dataSet.FindField(inc);
+    if (incField == nullptr) return;
+    if (!posting && !deferred) {
+        ZTRACE(tlTrace,
+               "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
+        if (!incValue.empty()) incField->SetAsInteger(std::atoi(incValue.c_str()));
+    } else if (posting && deferred && incField->IsNull()) {
+        LineNumberAtPost(dataSet, tableName, inc, incValue.substr(8));
+    }
+}
+
+}  // namespace zor

@@ -1,0 +1,125 @@
+#pragma once
+// TZorIBDataSet: the editable dataset behind every data-entry form. Each
+// open reads (when needed) and applies the data dictionary of its table;
+// scrolling keeps conditional field protection current; inserting numbers
+// keys and lines from a generator, a procedure or in memory; posting runs
+// the record initialisation first and commits retaining after.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fbdataset.h"
+#include "zordbdic.h"
+#include "zordicapply.h"
+#include "zordicproperties.h"
+#include "zoribfieldprops.h"
+#include "zorleedicint.h"
+
+namespace zor {
+
+// Supplies the next counter value for a field instead of the database.
+using TGetGeneradorEvent = std::function<void(const std::string& fieldName, int32_t& value)>;
+
+class TZorIBDataSet : public FbDataSet,
+                      public DicPublished,
+                      public DicDataSet,
+                      public DicOwnedDataSet,
+                      public TZorTableNamed {
+public:
+    TZorIBDataSet();
+    ~TZorIBDataSet() override;
+
+    // Copies the statements, events and settings of another Firebird dataset
+    // (and of another TZorIBDataSet its own); database and transaction stay.
+    void Assign(const FbDataSet& source);
+
+    Event OnSiguiente, OnAnterior, OnInicRegistro;
+    TGetGeneradorEvent OnGetGenerador;
+    bool GranTabla = false;
+    bool InsercionManual = false;
+    const std::string& CondicionCampo() const { return condicionCampo_; }
+    virtual void SetCondicionCampo(const std::string& value);
+    std::string GetTableName() const override { return tableName_; }
+    virtual void SetTableName(const std::string& value);
+    std::string Titulo;
+    bool DelayCommit = false;
+    bool DelayPost = false;
+    bool PostSoloAlCambiar = false;
+    std::string CampoCausante;
+    bool ClaveAuto = false;
+    std::string CampoInc;
+    const std::string& CampoIncValor() const { return campoIncValor_; }
+    bool IncGenerador = false;
+    bool RecargaDic = false;
+    bool CommitOnPost = true;
+    bool PProtegerNoNulo = false;
+    bool ComprobarEtiqueta = false;
+    TZorIBDataSet* DataSetCabecera = nullptr;
+    // The design name of the form that owns the dataset.
+    std::string OwnerName;
+    // Set by the data source: the user sorted the records.
+    bool UserSort = false;
+
+    // The dictionary's default filter of a field; empty without one.
+    virtual std::string GetFiltroPorDefecto(const std::string& fieldName) const;
+    TDicInterno* Dic() const { return dynamic_cast<TDicInterno*>(DicInterno()); }
+
+    void SetActive(bool value) override;
+    void Post() override;
+    FieldClass GetFieldClass(FieldType type) const override;
+
+    // DicPublished
+    bool HasDicProperty(std::string_view name) const override;
+    Variant GetDicProperty(std::string_view name) const override;
+    bool SetDicProperty(std::string_view name, const Variant& value) override;
+    // DicDataSet
+    TRels* Relations() override { return &rels_; }
+    void ClearProtectedFields() override { protected_.clear(); }
+    void AddProtectedField(const std::string& condition, const std::string& fieldName) override {
+        protected_.emplace_back(condition, fieldName);
+    }
+    // DicOwnedDataSet
+    std::string OwnerDesignName() const override { return OwnerName; }
+    std::string OwnTitle() const override { return Titulo; }
+
+    // The generator or procedure name found ("-": not searched yet).
+    const std::string& GeneratorName() const { return generator_; }
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void DoAfterOpen() override;
+    void DoAfterScroll() override;
+    void DoAfterRefresh() override;
+    void DoAfterDelete() override;
+    void DoAfterInsert() override;
+    void DoAfterCancel() override;
+    void DoAfterClose() override;
+    void DoAfterPost() override;
+    void DoBeforeInsert() override;
+    void DoOnNewRecord() override;
+
+private:
+    void Protect(bool all);
+    void CommitRetainingUnlessDelayed();
+    void PrepareCounter();
+    std::string FindByName(const std::string& catalogue, int names);
+
+    bool dicRead_ = false;
+    std::string condicionCampo_;
+    std::string tableName_;
+    std::string campoIncValor_;
+    std::string generator_ = "-";
+    TRels rels_;
+    std::vector<std::pair<std::string, std::string>> protected_;  // condition, field
+};
+
+// The line number between two neighbours, a half to the even neighbour.
+int32_t LineaIntermedia(int32_t previous, int32_t current);
+// The table name without a view prefix "VW_" or suffix "_VW".
+std::string TablaSinVista(const std::string& tableName);
+
+}  // namespace zor

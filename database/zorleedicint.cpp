@@ -1,0 +1,707 @@
+// The dictionary reader. The extended settings of z_get_dic_campos_ext are
+// joined into each table group's column statement instead of being asked
+// once per column: the same rows, one round trip per table. The column
+// statement reads every column of the table and the rows of columns the
+// dataset does not show are passed over, so that its text is the same for
+// every table and, like the reader's other statements, is prepared once per
+// connection and kept.
+
+#include "zorleedicint.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "fbdatabase.h"
+#include "fbdataset.h"
+#include "fbquery.h"
+#include "fbstatement.h"
+#include "fbtransaction.h"
+#include "parseselect.h"
+#include "trace.h"
+#include "zordatasetutils.h"
+#include "zordbdic.h"
+#include "zordicapply.h"
+#include "zorfilter.h"
+#include "zorlookupsql.h"
+#include "zortext.h"
+#include "zortokenizer.h"
+#include "zorwords.h"
+
+namespace zor {
+
+namespace {
+
+std::string appCode = "_NA_";
+int statementCount = 0;
+
+std::string Upper(std::string_view s) {
+    std::string result(s);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string result = "'";
+    for (char c : text) {
+        result += c;
+        if (c == '\'') result += '\'';
+    }
+    return result + "'";
+}
+
+// One statement on the reader's transaction, counted; its cursor is closed
+// when the query goes.
+class DicQuery {
+public:
+    DicQuery(FbTransaction& transaction, const std::string& sql)
+        : statement_(DicStatement(transaction, sql)) {}
+    ~DicQuery() { statement_.Close(); }
+    DicQuery(const DicQuery&) = delete;
+    DicQuery& operator=(const DicQuery&) = delete;
+    FbStatement* operator->() { return &statement_; }
+    void Exec() {
+        ++statementCount;
+        statement_.ExecQuery();
+    }
+    void Param(std::string_view name, const Variant& value) {
+        if (auto param = statement_.FindParam(name)) param->SetValue(value);
+    }
+    bool Null(std::string_view column) { return statement_.FieldByName(column).IsNull(); }
+    std::string Str(std::string_view column) { return statement_.FieldByName(column).AsString(); }
+    int Int(std::string_view column) { return statement_.FieldByName(column).AsInteger(); }
+
+private:
+    FbStatement& statement_;
+};
+
+const char* const kTabTipoSQL =
+    "select 1 as tabTipo from rdb$relations where rdb$relation_name = :nombreTabla union "
+    "select 0 as tabTipo from rdb$procedures where rdb$procedure_name = :nombreTabla";
+
+const char* const kColumnSelect =
+    "select Trim(%N) as nombre_campo, dc.etiqueta, dc.descripcion, dc.anchura, dc.posicion, "
+    "dc.solo_lectura,dc.visible, dc.valor_defecto, dc.ojear_tabla, dc.ojear_sql_select, %S, "
+    "%D, dc.refrescar, dc.filtro_por_defecto, dc.ojear_desc, dc.campo_etiqueta, dc.ayuda, "
+    "dc.es_contrasena, cp.lectura, cp.escritura, cp.condicion, cp2.lectura as lecturapublic, "
+    "cp2.escritura as escriturapublic, cp2.condicion as condicionpublic, f.rdb$field_precision, "
+    "f.rdb$field_scale, dc.min_nro_digitos, f.rdb$field_length, f.rdb$field_type, "
+    "f.rdb$field_sub_type, ext.S_COD_AGRUP_CONSOLIDACION as ext_agrup, "
+    "ext.S_FILTRO_POR_DEFECTO as ext_filtro, ext.S_FILTRO_DEL_SISTEMA as ext_sistema "
+    "from %F left join rdb$fields f on f.rdb$field_name = %A.%R "
+    "left join z_dic_campos dc on dc.nombre_tabla=%A.%T and dc.nombre_campo=%A.%C "
+    "left join z_campos_protegidos cp on cp.nombre_tabla=%A.%T and cp.nombre_campo=%A.%C and "
+    "cp.usuario=user left join z_campos_protegidos cp2 on cp2.nombre_tabla=%A.%T and "
+    "cp2.nombre_campo=%A.%C and cp2.usuario='PUBLIC' "
+    "left join z_get_dic_campos_ext(%A.%T, Trim(%A.%C), NULL, :codForm) ext on 1=1 "
+    "where %A.%T = :nombreTabla";
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The column statement of a table (kind 1) or a procedure (kind 0).
+std::string ColumnStatement(int kind) {
+    std::string sql = kColumnSelect;
+    if (kind == 1) {
+        sql = ReplaceAll(sql, "%N", "rf.rdb$field_name");
+        sql = ReplaceAll(sql, "%S", "rf.rdb$field_source");
+        sql = ReplaceAll(sql, "%D", "rf.rdb$description");
+        sql = ReplaceAll(sql, "%F", "rdb$relation_fields rf");
+        sql = ReplaceAll(sql, "%R", "rdb$field_source");
+        sql = ReplaceAll(sql, "%T", "rdb$relation_name");
+        sql = ReplaceAll(sql, "%C", "rdb$field_name");
+        sql = ReplaceAll(sql, "%A", "rf");
+    } else {
+        sql = ReplaceAll(sql, "%N", "pp.rdb$parameter_name");
+        sql = ReplaceAll(sql, "%S", "pp.rdb$parameter_name as rdb$field_source");
+        sql = ReplaceAll(sql, "%D", "pp.rdb$description");
+        sql = ReplaceAll(sql, "%F", "rdb$procedure_parameters pp");
+        sql = ReplaceAll(sql, "%R", "rdb$field_source");
+        sql = ReplaceAll(sql, "%T", "rdb$procedure_name");
+        sql = ReplaceAll(sql, "%C", "rdb$parameter_name");
+        sql = ReplaceAll(sql, "%A", "pp");
+    }
+    return sql;
+}
+
+class Reader {
+public:
+    Reader(FbDataSet& dataSet, TDicInterno& dic, bool tableOnly, StringList* keyFields)
+        : dataSet_(dataSet), dic_(dic), tableOnly_(tableOnly), keyFields_(keyFields) {
+        columns_.SetSorted(true);
+        columns_.SetCaseSensitive(false);
+        columns_.SetDuplicates(Duplicates::Ignore);
+        sync_.SetSorted(true);
+        sync_.SetCaseSensitive(false);
+        sync_.SetDuplicates(Duplicates::Ignore);
+    }
+
+    void Run() {
+        MainTable();
+        FbTransaction* transaction = GetDataSetTransaction(dataSet_);
+        if (transaction == nullptr) return;
+        transaction_ = transaction;
+        const bool started = !transaction->Active();
+        if (started) transaction->StartTransaction();
+        try {
+            ReadAll();
+        } catch (...) {
+            if (started && transaction->Active()) transaction->Commit();
+            throw;
+        }
+        if (started && transaction->Active()) transaction->Commit();
+        dic_.CalcularAdvertencias();
+    }
+
+private:
+    void MainTable() {
+        FbDataSetSubject subject(dataSet_);
+        ParseSelect(&subject, &dic_.SelectedFields(), &dic_.SelectedTables(), &dic_.ProcParams());
+        if (dic_.SelectedFieldCount() == 0) tableOnly_ = true;
+        tableName_ = DicTableName(dataSet_);
+        if (!tableName_.empty() || !tableOnly_) return;
+        std::string text(Trim(dataSet_.SelectSQL()));
+        TokenList words;
+        std::string rest;
+        TokenizeStr(text, "\"0: = \t\n\r\"", {}, words, rest);
+        if (words.Count() >= 3 && Upper(words[0]) == "EXECUTE" && Upper(words[1]) == "PROCEDURE")
+            tableName_ = words[2];
+    }
+
+    void ReadAll() {
+        if (tableName_ == "TABLA_DINAMICA") DynamicTitles();
+        {
+            DicQuery present(
+                *transaction_,
+                "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_DIC_TABLAS' ");
+            present.Exec();
+            if (present->Eof()) {
+                if (!tableName_.empty()) tableKind_ = KindOf(tableName_);
+                KeyColumns();
+                return;
+            }
+        }
+        ApplicationCode();
+        FormRowsPresent();
+        TemporaryTables();
+        TableSettings();
+        if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_)) {
+            std::string title = owned->OwnTitle();
+            if (!title.empty()) dic_.Titulo = title;
+        }
+        ColumnLists();
+        while (columns_.Count() > 0) Group();
+        if (hasFormRows_) FormPlacement();
+        KeyColumns();
+    }
+
+    void DynamicTitles() {
+        dic_.LeerSiempre = true;
+        DicQuery titles(
+            *transaction_,
+            "select NRO_LINEA, TITULO_1, TITULO_2 from TABLA_DINAMICA_CAB order by NRO_LINEA");
+        for (titles.Exec(); !titles->Eof(); titles->Next()) {
+            int line = titles.Int("NRO_LINEA");
+            if (line < 0 || line > 1024) continue;
+            while (titles_.Count() < line) titles_.Add("");
+            titles_.Add(titles.Str("TITULO_1") + "=" + titles.Str("TITULO_2"));
+        }
+        DicQuery second(
+            *transaction_,
+            "select count(*) from TABLA_DINAMICA where TITULO_2 is not null and NRO_LINEA > 0");
+        second.Exec();
+        hasTitle2_ = second->Fields(0).AsInteger() > 0;
+    }
+
+    int KindOf(const std::string& table) {
+        DicQuery kind(*transaction_, kTabTipoSQL);
+        kind.Param("nombreTabla", Variant(table));
+        kind.Exec();
+        return kind->Eof() ? -2 : kind.Int("TABTIPO");
+    }
+
+    void ApplicationCode() {
+        if (appCode != "_NA_") return;
+        DicQuery code(
+            *transaction_,
+            "select COD_APLICACION from Z_CONEXION where ID_CONEXION = CURRENT_CONNECTION ");
+        code.Exec();
+        appCode = code->Eof() ? std::string() : code.Str("COD_APLICACION");
+    }
+
+    void FormRowsPresent() {
+        dataSetCode_ = Upper(dataSet_.Name);
+        if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_))
+            formCode_ = Upper(RemoveFieldNumSuffix(owned->OwnerDesignName()));
+        if (appCode.empty() || formCode_.empty() || dataSetCode_.empty() || formCode_.size() > 60 ||
+            dataSetCode_.size() > 60)
+            return;
+        DicQuery rows(
+            *transaction_,
+            "select NOMBRE_CAMPO from Z_FORM_CAMPO where COD_APLICACION = :COD_APLICACION and "
+            "COD_FORM = :COD_FORM and COD_TABLA = :COD_TABLA ");
+        rows.Param("COD_APLICACION", Variant(appCode));
+        rows.Param("COD_FORM", Variant(formCode_));
+        rows.Param("COD_TABLA", Variant(dataSetCode_));
+        rows.Exec();
+        hasFormRows_ = !rows->Eof();
+    }
+
+    void TemporaryTables() {
+        DicQuery temp(*transaction_,
+                      "select NOMBRE_TABLA_O_PROC from Z_TABLAS_TEMPORALES where "
+                      "NOMBRE_TABLA_TEMPORAL = :nombreTablaTemp");
+        auto lookup = [&](const std::string& name, std::string& base) {
+            temp->Close();
+            temp.Param("nombreTablaTemp", Variant(name));
+            temp.Exec();
+            if (temp->Eof()) return false;
+            base = temp.Str("NOMBRE_TABLA_O_PROC");
+            return true;
+        };
+        std::string base;
+        if (tableOnly_) {
+            if ((StartsWith(tableName_, "W_") || StartsWith(tableName_, "Y_")) &&
+                lookup(tableName_, base)) {
+                ZTRACE(tlTrace, "  tabla temporal principal " + tableName_ + "->" + base);
+                tableName_ = base;
+                TCampo& company = NewEntry("NOMBRE_INSTALACION", false, "", "");
+                company.Etiqueta = "Empresa";
+                TCampo& user = NewEntry("COD_USUARIO", false, "", "");
+                user.Etiqueta = "Usuario";
+            }
+            return;
+        }
+        for (auto& table : dic_.SelectedTables()) {
+            if (!lookup(table->TableName, base)) continue;
+            table->BaseTableName = base;
+            ZTRACE(tlTrace, "  tabla temporal " + table->TableName + "->" + base);
+            if (table->TableName == tableName_) tableName_ = base;
+        }
+    }
+
+    void TableSettings() {
+        if (tableName_.empty()) return;
+        DicQuery table(
+            *transaction_,
+            "select 1 as tabTipo, dt.nombre, dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, "
+            "dt.tree_view, dt.campo_filtrar, dt.separar_proc from z_dic_tablas dt where "
+            "dt.nombre = :nombreTabla ");
+        table.Param("nombreTabla", Variant(tableName_));
+        table.Exec();
+        if (!table->Eof()) {
+            if (!table.Null("DESCRIPCION")) dic_.Titulo = table.Str("DESCRIPCION");
+            if (!table.Null("GRAN_TABLA")) dic_.GranTabla = table.Str("GRAN_TABLA") == "S";
+            if (!table.Null("PROTEGER_NO_NULO"))
+                dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
+            if (!table.Null("TREE_VIEW")) dic_.TreeView = table.Str("TREE_VIEW");
+            if (!table.Null("CAMPO_FILTRAR")) dic_.CampoFiltrar = table.Str("CAMPO_FILTRAR");
+            if (!table.Null("SEPARAR_PROC")) dic_.SepararProc = table.Str("SEPARAR_PROC");
+        }
+        DicQuery ext(
+            *transaction_,
+            "select * from z_get_dic_campos_ext(:nombreTabla, :nombreCampo, NULL, :codForm) ");
+        ext.Param("nombreTabla", Variant(tableName_));
+        ext.Param("nombreCampo", Variant::Null());
+        ext.Param("codForm", Variant(formCode_));
+        ext.Exec();
+        if (ext->Eof()) return;
+        if (!ext.Null("S_SELECT_SQL")) dic_.SelectSQL = ext.Str("S_SELECT_SQL");
+        if (!ext.Null("S_MENU_ADICIONAL") && !ext.Str("S_MENU_ADICIONAL").empty())
+            dic_.NeedMenusAdicionales().SetText(ext.Str("S_MENU_ADICIONAL"));
+    }
+
+    void AddSync(const std::string& table) {
+        DicQuery sync(*transaction_, "select * from Z_SINC_CAMPOS_RO(:nombreTabla) ");
+        sync.Param("nombreTabla", Variant(table));
+        for (sync.Exec(); !sync->Eof(); sync->Next())
+            sync_.Add(table + "=" + sync.Str("S_NOMBRE_CAMPO"));
+    }
+
+    void ColumnLists() {
+        if (tableOnly_) {
+            DicQuery names(
+                *transaction_,
+                "select rdb$field_name, 1 as tabTipo from rdb$relation_fields where "
+                "rdb$relation_name = :nombreTabla union select rdb$parameter_name, 0 as tabTipo "
+                "from rdb$procedure_parameters where rdb$procedure_name = :nombreTabla ");
+            names.Param("nombreTabla", Variant(tableName_));
+            for (names.Exec(); !names->Eof(); names->Next())
+                columns_.AddObject(
+                    tableName_ + "=" + std::string(Trim(names->Fields(0).AsString())), -1);
+            AddSync(tableName_);
+            return;
+        }
+        const bool several = dic_.SelectedTableCount() >= 2;
+        for (int i = 0; i < dic_.SelectedFieldCount(); ++i) {
+            const TZorvoFieldDesc& field = dic_.GetSelectedField(i);
+            std::string group = field.TableName;
+            for (auto& table : dic_.SelectedTables())
+                if (table->TableName == field.TableName && !table->BaseTableName.empty()) {
+                    group = table->BaseTableName;
+                    break;
+                }
+            if (several)
+                group += "|" + (field.TableAlias.empty() ? field.TableName : field.TableAlias);
+            columns_.AddObject(group + "=" + field.ColumnName, i);
+        }
+        for (int i = 0; i < dic_.ProcParamCount(); ++i) {
+            const TZorvoFieldDesc& param = dic_.GetProcParam(i);
+            columns_.AddObject(param.TableName + "=" + param.ColumnName, -2);
+        }
+        for (auto& table : dic_.SelectedTables())
+            AddSync(table->BaseTableName.empty() ? table->TableName : table->BaseTableName);
+    }
+
+    TCampo& NewEntry(const std::string& name, bool wild, const std::string& table,
+                     const std::string& column) {
+        TCampo& entry = dic_.Add();
+        entry.SetPosicion(-1);
+        entry.Visible = true;
+        entry.SetCampo(name);
+        entry.WildCard = wild;
+        entry.NombreTabla = table;
+        entry.NombreCampo = column;
+        if (sync_.IndexOf(table + "=" + column) >= 0) {
+            entry.SoloLecturaSinc = true;
+            dic_.SincDest = true;
+        }
+        if (!table.empty() && table == tableName_) {
+            entry.TabTitulo = dic_.Titulo;
+            entry.TabGranTabla = dic_.GranTabla;
+            entry.TabProtegerNoNulo = dic_.ProtegerNoNulo;
+        }
+        return entry;
+    }
+
+    // The entry name of a ColumnList line.
+    std::string NameOf(int line, const std::string& column, bool& wild) {
+        int index = columns_.Objects(line);
+        wild = false;
+        if (index >= 0 && index < dic_.SelectedFieldCount()) {
+            wild = dic_.GetSelectedField(index).WildCard;
+            return dic_.GetSelectedField(index).FieldName;
+        }
+        return column;
+    }
+
+    void Group() {
+        const std::string groupName = columns_.Names(0);
+        std::vector<std::string> members;
+        for (int i = 0; i < columns_.Count() && columns_.Names(i) == groupName; ++i)
+            members.push_back(columns_.ValueFromIndex(i));
+        const size_t bar = groupName.find('|');
+        const std::string table = groupName.substr(0, bar);
+        const std::string alias =
+            bar == std::string::npos ? std::string() : groupName.substr(bar + 1);
+        const std::string prefix = alias.empty() ? std::string() : alias + ".";
+        std::string list;
+        for (const std::string& member : members)
+            list += (list.empty() ? "" : ",") + Quoted(member);
+        ZTRACE(tlTrace, "LeeDicInterno " + table + "(" + list + ")...");
+        const int kind = KindOf(table);
+        if (table == tableName_) tableKind_ = kind;
+        if (kind == -2)
+            Trace(tlWarning,
+                  "No se puede averiguar si \"" + table + "\" es una tabla o un procedimiento.");
+        else
+            ReadColumns(groupName, table, prefix, kind);
+        while (columns_.Count() > 0 && columns_.Names(0) == groupName) {
+            const std::string column = columns_.ValueFromIndex(0);
+            bool wild = false;
+            const std::string name = NameOf(0, column, wild);
+            ZTRACE(tlTrace, "...campo " + table + "." + column + "(" + name +
+                                ") no existe en el dic. interno, se crea...");
+            TCampo& entry = NewEntry(name, wild, table, column);
+            if (column == "COD_USUARIO") entry.Etiqueta = "Usuario";
+            if (column == "NOMBRE_INSTALACION") entry.Etiqueta = "Empresa";
+            columns_.Delete(0);
+        }
+    }
+
+    void ReadColumns(const std::string& groupName, const std::string& table,
+                     const std::string& prefix, int kind) {
+        const std::string sql = ColumnStatement(kind);
+        ZTRACE(tlTrace, "leer dic. con: " + sql);
+        DicQuery rows(*transaction_, sql);
+        rows.Param("nombreTabla", Variant(table));
+        rows.Param("codForm", Variant(formCode_));
+        const bool fullDataSet = dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
+        for (rows.Exec(); !rows->Eof(); rows->Next()) {
+            const std::string column = rows.Str("NOMBRE_CAMPO");
+            int line = -1;
+            if (!columns_.Find(groupName + "=" + column, line))
+                continue;  // not shown by the dataset
+            bool wild = false;
+            const std::string name = NameOf(line, column, wild);
+            ZTRACE(tlTrace, "...campo " + column + "(" + name + ")...");
+            TCampo& entry = NewEntry(name, wild, table, column);
+            FillEntry(entry, rows, table, column, prefix, name, fullDataSet);
+            columns_.Delete(line);
+        }
+    }
+
+    void FillEntry(TCampo& entry, DicQuery& rows, const std::string& table,
+                   const std::string& column, const std::string& prefix, const std::string& name,
+                   bool fullDataSet) {
+        auto text = [&](const char* col, std::string& target) {
+            if (!rows.Null(col)) target = rows.Str(col);
+        };
+        text("RDB$DESCRIPTION", entry.Advertencia);
+        text("ETIQUETA", entry.Etiqueta);
+        text("DESCRIPCION", entry.Descripcion);
+        text("AYUDA", entry.Ayuda);
+        text("CAMPO_ETIQUETA", entry.CampoEtiqueta);
+        if (!rows.Null("ANCHURA")) entry.Anchura = rows.Int("ANCHURA");
+        if (!rows.Null("POSICION") && table == tableName_) entry.SetPosicion(rows.Int("POSICION"));
+        if (!rows.Null("ES_CONTRASENA") && rows.Str("ES_CONTRASENA") == "S")
+            entry.EsContrasena = true;
+        if (!rows.Null("SOLO_LECTURA") && rows.Str("SOLO_LECTURA") == "S") entry.SoloLectura = true;
+        // Protection: the user's own row, else the row of PUBLIC.
+        if (!rows.Null("LECTURA")) {
+            entry.ProtegerLectura = rows.Str("LECTURA") == "N";
+            entry.ProtegerEscritura = rows.Str("ESCRITURA") == "N";
+            text("CONDICION", entry.CondProteger);
+        } else if (!rows.Null("LECTURAPUBLIC")) {
+            entry.ProtegerLectura = rows.Str("LECTURAPUBLIC") == "N";
+            entry.ProtegerEscritura = rows.Str("ESCRITURAPUBLIC") == "N";
+            text("CONDICIONPUBLIC", entry.CondProteger);
+        }
+        if (!entry.SoloLectura && entry.CondProteger.empty())
+            entry.SoloLectura = entry.ProtegerEscritura;
+        // "S" in z_dic_campos.visible hides the column.
+        entry.Visible = !(!rows.Null("VISIBLE") && rows.Str("VISIBLE") == "S");
+        if (!rows.Null("OJEAR_TABLA")) {
+            const std::string value = rows.Str("OJEAR_TABLA");
+            const size_t slash = value.find('/');
+            if (slash != std::string::npos && slash > 0) {
+                entry.OjearTabla = value.substr(0, slash);
+                entry.OjearMultiSelDelim = value.substr(slash + 1);
+            } else {
+                entry.OjearTabla = value;
+            }
+        }
+        text("OJEAR_SQL_SELECT", entry.OjearSQL);
+        std::string key = entry.OjearCampo;
+        PrimerCampoSel(*transaction_, entry.OjearTabla, entry.OjearSQL, entry.OjearDatos,
+                       entry.OjearExcluir, key);
+        entry.OjearCampo = key;
+        if (!rows.Null("OJEAR_DESC")) {
+            const std::string value = rows.Str("OJEAR_DESC");
+            const size_t colon = value.find(':');
+            if (colon != std::string::npos && colon > 0) {
+                entry.OjearDescCampo = value.substr(0, colon);
+                const std::string width = value.substr(colon + 1);
+                entry.OjearDescAnchura = IsInteger(width) ? std::atoi(width.c_str()) : 0;
+            } else {
+                entry.OjearDescCampo = value;
+            }
+        }
+        if (fullDataSet) {
+            if (!rows.Null("RDB$FIELD_SOURCE"))
+                DomainFlags(entry, Upper(rows.Str("RDB$FIELD_SOURCE")));
+            if (!rows.Null("VALOR_DEFECTO") && !rows.Str("VALOR_DEFECTO").empty())
+                entry.ValDefecto = rows.Str("VALOR_DEFECTO");
+            entry.Refrescar = !rows.Null("REFRESCAR") && rows.Str("REFRESCAR") == "S";
+        }
+        entry.FiltroPorDefecto =
+            rows.Null("FILTRO_POR_DEFECTO") ? "" : rows.Str("FILTRO_POR_DEFECTO");
+        auto small = [&](const char* col) {
+            return rows.Null(col) ? int16_t(0) : static_cast<int16_t>(rows.Int(col));
+        };
+        entry.RDBFieldType = small("RDB$FIELD_TYPE");
+        entry.RDBFieldSubType = small("RDB$FIELD_SUB_TYPE");
+        entry.RDBFieldLength = small("RDB$FIELD_LENGTH");
+        entry.RDBFieldPrecision = small("RDB$FIELD_PRECISION");
+        entry.RDBFieldScale = static_cast<int16_t>(std::abs(small("RDB$FIELD_SCALE")));
+        entry.MinScale = rows.Null("MIN_NRO_DIGITOS") ? -1 : std::abs(rows.Int("MIN_NRO_DIGITOS"));
+        if (StartsWith(table, "XJ4_") && column == "COD_EMPRESA") {
+            if (entry.FiltroPorDefecto.empty()) entry.FiltroPorDefecto = "=@EMPRESA";
+            entry.Visible = false;
+        }
+        // Extended settings.
+        entry.AgrupConsolidacion = rows.Null("EXT_AGRUP") ? "" : rows.Str("EXT_AGRUP");
+        if (!rows.Null("EXT_FILTRO")) entry.FiltroPorDefecto = rows.Str("EXT_FILTRO");
+        if (!rows.Null("EXT_SISTEMA"))
+            entry.FiltroDelSistema =
+                FiltroToSQL(dataSet_, name, prefix + column, rows.Str("EXT_SISTEMA"), false);
+        dic_.FiltroDelSistema =
+            AddToken(dic_.FiltroDelSistema, entry.FiltroDelSistema, " AND ", '\0');
+        if (tableName_ == "TABLA_DINAMICA" && table == "TABLA_DINAMICA")
+            DynamicLabel(entry, column);
+    }
+
+    static void DomainFlags(TCampo& entry, const std::string& domain) {
+        const std::string prefix = domain.substr(0, 3);
+        if (prefix == "CIF") entry.Codigo = entry.CorregirCIF = entry.EsCif = true;
+        if (prefix == "CLA" || prefix == "COD" || prefix == "DOC") entry.Codigo = true;
+        if (prefix == "NOS" || prefix == "SIN") entry.Codigo = entry.Sino = true;
+        if (prefix == "NUM") entry.Numerador = true;
+        if (prefix == "GEN") entry.Generador = true;
+    }
+
+    void DynamicLabel(TCampo& entry, const std::string& column) {
+        if (StartsWith(column, "TITULO")) {
+            if (titles_.Count() > 0)
+                entry.Etiqueta =
+                    column == "TITULO_1" ? titles_.Names(0) : titles_.ValueFromIndex(0);
+            if (column == "TITULO_2") entry.Visible = hasTitle2_;
+            return;
+        }
+        if (!StartsWith(column, "V") || !IsInteger(column.substr(1))) return;
+        const int n = std::atoi(column.c_str() + 1);
+        if (n <= 0) return;
+        std::string label;
+        if (n < titles_.Count()) {
+            label = titles_.Names(n);
+            const std::string second = titles_.ValueFromIndex(n);
+            if (!second.empty()) label += " " + second;
+        }
+        if (label.empty())
+            entry.Visible = false;
+        else
+            entry.Etiqueta = label;
+    }
+
+    void FormPlacement() {
+        DicQuery rows(
+            *transaction_,
+            "select TRIM(a.NOMBRE_CAMPO) as NOMBRE_CAMPO, COALESCE(c.VISIBLE, b.VISIBLE, "
+            "a.VISIBLE) as VISIBLE, "
+            "COALESCE(c.POS_X, b.POS_X, a.POS_X) as POS_X, COALESCE(c.POS_Y, b.POS_Y, a.POS_Y) as "
+            "POS_Y, "
+            "COALESCE(c.ANCHURA, b.ANCHURA, a.ANCHURA) as ANCHURA,COALESCE(c.POSICION, b.POSICION, "
+            "a.POSICION) as POSICION, COALESCE(c.ORDER_BY, b.ORDER_BY, a.ORDER_BY) as ORDER_BY_POS "
+            "from "
+            "Z_FORM_CAMPO a left join USUARIO u on u.CODIGO = USER left join Z_FORM_CAMPO_USUARIO "
+            "b on "
+            "a.COD_APLICACION = b.COD_APLICACION and a.COD_FORM = b.COD_FORM and a.COD_TABLA = "
+            "b.COD_TABLA "
+            "and a.NOMBRE_CAMPO = b.NOMBRE_CAMPO and b.COD_USUARIO = u.USUARIO_MENUS left join "
+            "Z_FORM_CAMPO_USUARIO c on a.COD_APLICACION = c.COD_APLICACION and a.COD_FORM = "
+            "c.COD_FORM and "
+            "a.COD_TABLA = c.COD_TABLA and a.NOMBRE_CAMPO = c.NOMBRE_CAMPO and c.COD_USUARIO = "
+            "USER where "
+            "a.COD_APLICACION = :COD_APLICACION and a.COD_FORM = :COD_FORM and a.COD_TABLA = "
+            ":COD_TABLA");
+        rows.Param("COD_APLICACION", Variant(appCode));
+        rows.Param("COD_FORM", Variant(formCode_));
+        rows.Param("COD_TABLA", Variant(dataSetCode_));
+        for (rows.Exec(); !rows->Eof(); rows->Next()) {
+            const std::string name = rows.Str("NOMBRE_CAMPO");
+            TCampo* entry = dic_.FindCampo(name);
+            if (entry == nullptr) {
+                Trace(tlWarning, "LeeDicInterno no encuentra el dic. interno para el formulario " +
+                                     formCode_ + ", el dataset " + dataSetCode_ + " y el campo " +
+                                     name +
+                                     ", que si existe en el dic. del formulario (Z_FORM...).");
+                entry = &dic_.Add();
+                entry->SetPosicion(-1);
+                entry->Visible = true;
+                entry->SetCampo(name);
+            }
+            if (!rows.Null("VISIBLE")) {
+                entry->Visible = rows.Str("VISIBLE") == "S";
+                dic_.ExisteDicPersonal = true;
+            }
+            if (!rows.Null("POS_X")) {
+                entry->PosX = rows.Int("POS_X");
+                dic_.ExisteDicPersonal = true;
+            }
+            if (!rows.Null("POS_Y")) {
+                entry->PosY = rows.Int("POS_Y");
+                dic_.ExisteDicPersonal = true;
+            }
+            if (!rows.Null("ANCHURA")) {
+                entry->Anchura = rows.Int("ANCHURA");
+                dic_.ExisteDicPersonal = true;
+            }
+            if (!rows.Null("POSICION")) {
+                entry->SetPosicion(rows.Int("POSICION"));
+                dic_.ExisteDicPersonal = true;
+            }
+            if (!rows.Null("ORDER_BY_POS")) {
+                entry->OrderByPos = static_cast<int16_t>(rows.Int("ORDER_BY_POS"));
+                if (entry->OrderByPos != 0) dic_.ExisteDicPersonal = true;
+            }
+        }
+    }
+
+    void KeyColumns() {
+        if (keyFields_ == nullptr || tableKind_ != 1) return;
+        keyFields_->Clear();
+        DicQuery keys(
+            *transaction_,
+            "select a.RDB$FIELD_NAME from RDB$INDEX_SEGMENTS a join RDB$RELATION_CONSTRAINTS b on "
+            "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and "
+            "b.RDB$RELATION_NAME = :nombreTabla order by a.RDB$FIELD_POSITION ");
+        keys.Param("nombreTabla", Variant(tableName_));
+        for (keys.Exec(); !keys->Eof(); keys->Next())
+            keyFields_->Add(std::string(Trim(keys->Fields(0).AsString())));
+    }
+
+    FbDataSet& dataSet_;
+    TDicInterno& dic_;
+    bool tableOnly_;
+    StringList* keyFields_;
+    FbTransaction* transaction_ = nullptr;
+    std::string tableName_;
+    int tableKind_ = -1;
+    std::string formCode_;
+    std::string dataSetCode_;
+    bool hasFormRows_ = false;
+    StringListT<int> columns_;
+    StringList sync_;
+    StringList titles_;
+    bool hasTitle2_ = false;
+};
+
+}  // namespace
+
+FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
+    // A connection closed and opened again prepares its statements anew by
+    // themselves.
+    static std::vector<std::unique_ptr<FbStatement>> cache;
+    FbDatabase* database = transaction.DefaultDatabase();
+    for (auto& statement : cache)
+        if (statement->Database() == database && statement->SQL() == sql) {
+            statement->SetTransaction(&transaction);
+            return *statement;
+        }
+    std::erase_if(cache, [](const auto& statement) { return statement->Database() == nullptr; });
+    cache.push_back(std::make_unique<FbStatement>(database, &transaction));
+    cache.back()->SetSQL(sql);
+    return *cache.back();
+}
+
+int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields) {
+    ZTRACE(tlTrace, "LeeDicInt...");
+    statementCount = 0;
+    auto* fbDataSet = dynamic_cast<FbDataSet*>(dataSet);
+    if (fbDataSet == nullptr || dic == nullptr) {
+        ZTRACE(tlTrace,
+               "...LeeDicInt (ibDSet no es de tipo correcto o no se ha asignado dicInterno)");
+        return 0;
+    }
+    Reader(*fbDataSet, *dic, tableOnly, keyFields).Run();
+    ZTRACE(tlTrace, "...LeeDicInt");
+    return 0;
+}
+
+void ResetLeeDicIntCache() {
+    appCode = "_NA_";
+}
+
+int LeeDicIntStatementCount() {
+    return statementCount;
+}
+
+}  // namespace zor
