@@ -74,12 +74,14 @@ std::string TranslateRegExprModifiers(std::string_view pattern) {
 
 struct Regex::Code {
     pcre2_code* code = nullptr;
+    bool jit = false;         // compiled to machine code: matched by pcre2_jit_match
     std::bitset<256> starts;  // bytes a match may begin with
     ~Code() { pcre2_code_free(code); }
 };
 
 struct Regex::MatchData {
     pcre2_match_data* data = nullptr;
+    const PCRE2_SIZE* ovector = nullptr;  // where each match leaves its offsets
     ~MatchData() { pcre2_match_data_free(data); }
 };
 
@@ -107,9 +109,10 @@ Regex::Regex(std::string_view pattern)
                              std::to_string(errorOffset) + ": " + ErrorText(error));
         // Same matches as the interpreter, only faster; without JIT support the
         // interpreter runs.
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
         auto shared = std::make_shared<Code>();
         shared->code = code;
+        shared->jit = jit;
         shared->starts.set();
         uint32_t firstType = 0;
         const uint8_t* bitmap = nullptr;
@@ -136,6 +139,7 @@ Regex::Regex(std::string_view pattern)
     data_->data = pcre2_match_data_create_from_pattern(code_->code, nullptr);
     if (data_->data == nullptr)
         throw EZorParser("Out of memory for regular expression \"" + pattern_ + "\"");
+    data_->ovector = pcre2_get_ovector_pointer(data_->data);
 }
 
 Regex::~Regex() = default;
@@ -155,12 +159,15 @@ std::optional<std::size_t> Regex::MatchAtStart(std::string_view subject) const {
 }
 
 std::optional<Regex::Match> Regex::Search(std::string_view subject) const {
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                               subject.size(), 0, 0, data_->data, nullptr);
+    // The JIT entry point skips the argument checks of pcre2_match, which cost
+    // as much as a short match itself; the result is the same.
+    const auto matcher = code_->jit ? pcre2_jit_match : pcre2_match;
+    const int rc = matcher(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                           subject.size(), 0, 0, data_->data, nullptr);
     if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
     if (rc < 0)
         throw EZorParser("Regular expression error in \"" + pattern_ + "\": " + ErrorText(rc));
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_->data);
+    const PCRE2_SIZE* ovector = data_->ovector;
     Match match;
     match.start = ovector[0];
     match.length = ovector[1] - ovector[0];

@@ -3,7 +3,8 @@
 #include "zorsqltokenizer.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "utf8.h"
 
@@ -69,34 +70,74 @@ TZorStringList SortedWords(const char* commaText) {
     return list;
 }
 
-// Every word in upper case, with its flags, for the lookup of each word the
-// tokenizer reads.
-// The keys are views of the constant texts above.
-std::unordered_map<std::string_view, int> WordFlagTable() {
-    std::unordered_map<std::string_view, int> table;
-    for (const auto& [text, flag] :
-         {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
-        std::string_view words = text;
-        while (!words.empty()) {
-            const std::size_t comma = std::min(words.find(','), words.size());
-            table[words.substr(0, comma)] |= flag;
-            words.remove_prefix(std::min(comma + 1, words.size()));
+// Every word in upper case with its flags, for the lookup of each word the
+// tokenizer reads. The words are grouped by length and first letter, a few
+// words in a group, so a lookup hashes nothing and compares with only those.
+// The words are views of the constant texts above.
+class WordFlagTable {
+public:
+    WordFlagTable() {
+        std::vector<std::pair<std::string_view, int>> words;
+        for (const auto& [text, flag] :
+             {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
+            std::string_view rest = text;
+            while (!rest.empty()) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                const std::string_view word = rest.substr(0, comma);
+                if (!word.empty()) words.emplace_back(word, flag);
+                maxLength_ = std::max(maxLength_, word.size());
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+            }
+        }
+        groups_.resize(kLetterGroups * (maxLength_ + 1));
+        for (const std::pair<std::string_view, int>& word : words) {
+            auto& group = groups_[Group(word.first)];
+            const auto same = std::find_if(group.begin(), group.end(), [&](const auto& entry) {
+                return entry.first == word.first;
+            });
+            if (same != group.end()) {
+                same->second |= word.second;
+            } else {
+                group.push_back(word);
+            }
         }
     }
-    return table;
-}
+
+    int Find(std::string_view word) const {
+        if (word.empty() || word.size() > maxLength_) return 0;
+        for (const auto& [known, flags] : groups_[Group(word)])
+            if (SameWord(known, word)) return flags;
+        return 0;
+    }
+
+private:
+    // The words of a group have the same length: the bytes decide, compared in
+    // place, which for words this short is quicker than a call to memcmp.
+    static bool SameWord(std::string_view known, std::string_view word) {
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (known[i] != word[i]) return false;
+        return true;
+    }
+    static constexpr std::size_t kLetterGroups = 32;  // by the low bits of the first byte
+    std::size_t Group(std::string_view word) const {
+        return (static_cast<unsigned char>(word.front()) % kLetterGroups) * (maxLength_ + 1) +
+               word.size();
+    }
+
+    std::size_t maxLength_ = 0;
+    std::vector<std::vector<std::pair<std::string_view, int>>> groups_;
+};
 
 }  // namespace
 
 int TZorSQLTokenType::WordFlags(std::string_view word) {
-    static const std::unordered_map<std::string_view, int> table = WordFlagTable();
+    static const WordFlagTable table;
     // The lists compare without regard to case and hold upper-case words;
     // words read by the identifier pattern are upper case already.
     const bool upper = std::none_of(
         word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; });
     const std::string upperWord = upper ? std::string() : Utf8UpperCase(word);
-    const auto found = table.find(upper ? word : std::string_view(upperWord));
-    return found != table.end() ? found->second : 0;
+    return table.Find(upper ? word : std::string_view(upperWord));
 }
 
 const TZorStringList& TZorSQLTokenType::ReservedWords() {

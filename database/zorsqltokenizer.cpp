@@ -1,6 +1,8 @@
 #include "zorsqltokenizer.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 #include "trace.h"
 #include "zorbaseutils.h"
@@ -25,6 +27,33 @@ std::string EscapeMetaCharacters(std::string_view text) {
 // A text of two characters or more in parentheses is an expression already.
 bool IsExpressionText(std::string_view text) {
     return text.size() >= 2 && text.front() == '(' && text.back() == ')';
+}
+
+// Whether text begins with prefix. Byte by byte: the texts compared while
+// tokenizing (delimiters, escapes, brackets) are a byte or two long, shorter
+// than the call to memcmp that starts_with makes.
+bool BeginsWith(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i]) return false;
+    return true;
+}
+
+bool SameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && BeginsWith(a, b);
+}
+
+// ChangeCase, without decoding when the text is plain ASCII (as nearly every
+// word of a statement is): only a-z and A-Z change then.
+std::string ChangeCaseASCII(std::string_view text, int caseMode) {
+    if (caseMode != 1 && caseMode != 2) return std::string(text);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
+        return ChangeCase(text, caseMode);
+    std::string result(text);
+    const char from = caseMode == 1 ? 'a' : 'A';
+    for (char& c : result)
+        if (c >= from && c <= from + ('z' - 'a')) c = static_cast<char>(c ^ 0x20);
+    return result;
 }
 
 std::string IndexError(int index) {
@@ -102,7 +131,7 @@ std::string AnchorPattern(std::string_view pattern) {
 }
 
 bool StartsWithText(std::string_view text, std::string_view prefix) {
-    return text.starts_with(prefix);
+    return BeginsWith(text, prefix);
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
@@ -144,7 +173,7 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
 
 std::optional<std::size_t> TZorTokenType::Delimiter::MatchAtStart(std::string_view text) const {
     if (regex) return regex->MatchAtStart(text);
-    if (text.starts_with(literal)) return literal.size();
+    if (BeginsWith(text, literal)) return literal.size();
     return std::nullopt;
 }
 
@@ -228,10 +257,11 @@ std::string TZorTokenType::MakeValue(std::string_view text) const {
     bool escaped = false;
     for (const auto& [name, value] : escapeParts_)
         escaped = escaped || (!name.empty() && text.find(name.front()) != std::string_view::npos);
-    return ChangeCase(escaped ? ReplaceEscapes(text, escapes_) : std::string(text), caseMode_);
+    if (escaped) return ChangeCase(ReplaceEscapes(text, escapes_), caseMode_);
+    return ChangeCaseASCII(text, caseMode_);
 }
 
-TZorToken* TZorTokenType::NewToken(std::string text, std::string value) {
+TZorToken* TZorTokenType::NewToken(std::string&& text, std::string&& value) {
     if (owner_ != nullptr) return owner_->Add(this, std::move(text), std::move(value));
     orphans_.push_back(
         std::make_unique<TZorToken>(this, std::move(text), std::move(value), TextPos{}));
@@ -244,7 +274,8 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
     if (!opening) return nullptr;
     // The memo of dead ends holds only while the owner reads one text.
     const bool memo = deadEndsOf_ == text.data() + text.size() && deadEnds_.size() > text.size();
-    std::vector<std::size_t> visited;
+    std::vector<std::size_t>& visited = visited_;
+    visited.clear();
     std::string content;
     std::size_t index = *opening;
     while (index < text.size()) {
@@ -254,7 +285,7 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
         }
         bool escaped = false;
         for (const auto& [name, value] : escapeParts_) {
-            if (!name.empty() && text.substr(index).starts_with(name)) {
+            if (!name.empty() && BeginsWith(text.substr(index), name)) {
                 index += name.size();
                 if (!value.empty()) {
                     content += value;
@@ -289,6 +320,8 @@ void TZorTokenType::EndText() {
     deadEndsOf_ = nullptr;
     deadEnds_.clear();
     deadEnds_.shrink_to_fit();
+    visited_.clear();
+    visited_.shrink_to_fit();
 }
 
 TZorToken* TZorTokenType::FindMatch(std::string_view text) {
@@ -359,10 +392,15 @@ void TZorTokenTypeOps::FillOps(std::string_view commaText) {
 
 void TZorTokenTypeOps::SetWhiteSpace(std::string_view text) {
     std::string pattern;
+    // An expression may match anything; in a list, a "-" may make a range.
+    plainWhiteSpace_ = !IsExpressionText(text) && text.find('-') == std::string_view::npos;
+    whiteSpaceBytes_.reset();
     if (IsExpressionText(text)) {
         pattern = std::string(text.substr(1, text.size() - 2));
     } else if (!text.empty()) {
         pattern = "[" + EscapeMetaCharacters(text) + "]+";
+        if (plainWhiteSpace_)
+            for (const char c : text) whiteSpaceBytes_.set(static_cast<unsigned char>(c));
     }
     if (pattern == whiteSpace_) return;
     whiteSpace_ = std::move(pattern);
@@ -374,12 +412,26 @@ void TZorTokenTypeOps::Clear() {
     ops_.Clear();
     quotedOps_.Clear();
     whiteSpace_.clear();
+    plainWhiteSpace_ = true;
+    whiteSpaceBytes_.reset();
+    opsByFirstByte_.clear();
+    opsStart_.fill(0);
     BuildPattern();
 }
 
 void TZorTokenTypeOps::OpsChanged() {
     quotedOps_.Clear();
     for (const std::string& op : ops_) quotedOps_.Add(EscapeMetaCharacters(op));
+    // Grouped by first byte as a counting sort does, which keeps the order
+    // within each group.
+    const auto firstByte = [](const std::string& op) { return static_cast<unsigned char>(op[0]); };
+    opsStart_.fill(0);
+    for (const std::string& op : ops_) ++opsStart_[firstByte(op) + 1];
+    for (std::size_t b = 1; b < opsStart_.size(); ++b) opsStart_[b] += opsStart_[b - 1];
+    std::array<std::size_t, 256> next;
+    std::copy(opsStart_.begin(), opsStart_.end() - 1, next.begin());
+    opsByFirstByte_.assign(opsStart_.back(), std::string());
+    for (const std::string& op : ops_) opsByFirstByte_[next[firstByte(op)]++] = op;
     BuildPattern();
 }
 
@@ -396,6 +448,23 @@ void TZorTokenTypeOps::BuildPattern() {
 }
 
 std::optional<Regex::Match> TZorTokenTypeOps::Search(std::string_view text) const {
+    // Most calls stand on a blank or an operator, where the match is known
+    // without running the pattern: there its first alternative, the greedy
+    // run of whitespace, or else the first operator of the alternation that
+    // the text begins with. A match further on is the pattern's to find.
+    if (plainWhiteSpace_ && !text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        if (whiteSpaceBytes_.test(first)) {
+            std::size_t length = 1;
+            while (length < text.size() &&
+                   whiteSpaceBytes_.test(static_cast<unsigned char>(text[length])))
+                ++length;
+            return Regex::Match{0, length, true};
+        }
+        for (std::size_t o = opsStart_[first]; o < opsStart_[first + 1]; ++o)
+            if (BeginsWith(text, opsByFirstByte_[o]))
+                return Regex::Match{0, opsByFirstByte_[o].size(), false};
+    }
     if (!search_) return std::nullopt;
     return search_->Search(text);
 }
@@ -463,6 +532,67 @@ std::string TZorToken::GetDebugText() const {
         text += " (CloseToken: " + closeToken_->value_ + "[" + std::to_string(closeToken_->index_) +
                 "])";
     return text;
+}
+
+// ---- TokenBlocks ----
+
+namespace {
+
+// At most this many spare blocks, about a megabyte.
+constexpr std::size_t kSpareBlocks = 64;
+std::mutex spareLock;
+
+}  // namespace
+
+std::vector<std::unique_ptr<TokenBlocks::Block>>& TokenBlocks::SpareBlocks() {
+    // Never destroyed, so that a list destroyed at exit may still give its
+    // blocks back.
+    static auto* blocks = new std::vector<std::unique_ptr<Block>>;
+    return *blocks;
+}
+
+std::unique_ptr<TokenBlocks::Block> TokenBlocks::TakeBlock() {
+    {
+        std::lock_guard<std::mutex> lock(spareLock);
+        std::vector<std::unique_ptr<Block>>& spare = SpareBlocks();
+        if (!spare.empty()) {
+            std::unique_ptr<Block> block = std::move(spare.back());
+            spare.pop_back();
+            return block;
+        }
+    }
+    // Left uninitialised: its tokens are made one by one.
+    return std::unique_ptr<Block>(new Block);
+}
+
+void TokenBlocks::GiveBack(std::vector<std::unique_ptr<Block>>& blocks) {
+    std::lock_guard<std::mutex> lock(spareLock);
+    std::vector<std::unique_ptr<Block>>& spare = SpareBlocks();
+    for (std::unique_ptr<Block>& block : blocks) {
+        if (spare.size() == kSpareBlocks) break;
+        spare.push_back(std::move(block));
+    }
+    blocks.clear();
+}
+
+TokenBlocks::~TokenBlocks() {
+    for (std::size_t index = 0; index < size_; ++index) (*this)[index].~TZorToken();
+    GiveBack(blocks_);
+}
+
+TZorToken& TokenBlocks::operator[](std::size_t index) const {
+    TZorToken* first =
+        std::launder(reinterpret_cast<TZorToken*>(blocks_[index / kBlockTokens]->bytes));
+    return first[index % kBlockTokens];
+}
+
+TZorToken& TokenBlocks::emplace_back(TZorTokenType* tokenType, std::string&& text,
+                                     std::string&& value, TextPos pos) {
+    if (size_ == blocks_.size() * kBlockTokens) blocks_.push_back(TakeBlock());
+    void* slot = blocks_.back()->bytes + (size_ % kBlockTokens) * sizeof(TZorToken);
+    TZorToken* token = new (slot) TZorToken(tokenType, std::move(text), std::move(value), pos);
+    ++size_;
+    return *token;
 }
 
 // ---- TZorTokenSearch ----
@@ -591,13 +721,23 @@ void TZorTokenList::Tokenize(std::string_view text) {
         }
     } scope(tokenTypes_, whole);
 
+    // Whether kind k can begin with byte b, at [b * kinds + k]: asked of the
+    // kind the first time b begins a token, so each position tries only the
+    // kinds that can match there, still in their order.
+    const std::size_t kinds = tokenTypes_.size();
+    enum : signed char { kUnknown = -1, kNo = 0, kYes = 1 };
+    std::vector<signed char> mayStart(256 * kinds, kUnknown);
+
     std::size_t done = 0;
     while (done < whole.size()) {
         const std::string_view rest = whole.substr(done);
         TZorToken* token = nullptr;
         const auto first = static_cast<unsigned char>(rest.front());
-        for (auto& kind : tokenTypes_) {
-            if (!kind->MayStartWith(first)) continue;
+        signed char* row = mayStart.data() + first * kinds;
+        for (std::size_t k = 0; k < kinds; ++k) {
+            if (row[k] == kUnknown) row[k] = tokenTypes_[k]->MayStartWith(first) ? kYes : kNo;
+            if (row[k] == kNo) continue;
+            TZorTokenType* kind = tokenTypes_[k].get();
             token = kind->FindMatch(rest);
             if (token != nullptr) {
                 ZTRACE(tlTrace, "Matched token type " + kind->Name() + ": " + token->Text());
@@ -654,20 +794,21 @@ void TZorTokenList::LevelAdjust() {
     // closing bracket is the nearest opening one at the depth it returns to.
     std::vector<std::vector<TZorToken*>> open(kinds);
     depths_.reserve(tokens_.size() * kinds);
-    for (TZorToken& token : tokens_) {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        TZorToken& token = tokens_[i];
+        // Links of an earlier pass go; links set below only ever join this
+        // token to one before it, already cleared.
         token.openToken_ = nullptr;
         token.closeToken_ = nullptr;
-    }
-    for (TZorToken& token : tokens_) {
         const bool operatorToken = token.tokenType_ == opsType_.get();
         std::size_t opening = kinds;
         std::size_t closes = kinds;
         for (std::size_t b = 0; operatorToken && b < kinds; ++b) {
-            if (token.value_ == bracketOpen_[b]) {
+            if (SameBytes(token.value_, bracketOpen_[b])) {
                 opening = b;
                 break;
             }
-            if (token.value_ == closing[b]) {
+            if (SameBytes(token.value_, closing[b])) {
                 closes = b;
                 break;
             }
@@ -798,7 +939,7 @@ std::string TZorTokenList::SubString(int from, int to) const {
 
 std::string TZorTokenList::GetDebugText() const {
     std::string text = "TZorTokenList (" + text_ + ")\r\n  Tokens:";
-    for (const TZorToken& token : tokens_) text += "\r\n    " + token.GetDebugText();
+    for (std::size_t i = 0; i < tokens_.size(); ++i) text += "\r\n    " + tokens_[i].GetDebugText();
     return text;
 }
 

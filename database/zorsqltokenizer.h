@@ -6,8 +6,10 @@
 // depth and its partner bracket; FindTokens finds sequences of token values
 // at a nesting level. The base of the SELECT rewriting (zorsqlparser.h).
 
+#include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,7 +102,7 @@ public:
     virtual bool MayStartWith(unsigned char byte) const;
 
 protected:
-    TZorToken* NewToken(std::string text, std::string value);
+    TZorToken* NewToken(std::string&& text, std::string&& value);
     // A token of the pattern at the start of text, or null.
     TZorToken* MatchPattern(std::string_view text);
     bool HasDelimiters() const { return !open_.expression.empty() && !close_.expression.empty(); }
@@ -137,6 +139,7 @@ private:
     void EndText();
     const char* deadEndsOf_ = nullptr;
     std::vector<bool> deadEnds_;
+    std::vector<std::size_t> visited_;  // the places one scan stepped on, kept for its capacity
 };
 
 // The operator kind: whitespace (subexpression 1) or one of the operators,
@@ -167,6 +170,14 @@ private:
     StringList quotedOps_;
     std::string whiteSpace_;
     std::unique_ptr<Regex> search_;  // the pattern, not anchored
+    // What Search finds at the first byte without running the pattern: the
+    // whitespace bytes, when the whitespace is none or a plain list of bytes,
+    // and the operators grouped by their first byte, each group in the
+    // pattern's order; the group of byte b is [opsStart_[b], opsStart_[b + 1]).
+    bool plainWhiteSpace_ = true;
+    std::bitset<256> whiteSpaceBytes_;
+    std::vector<std::string> opsByFirstByte_;
+    std::array<std::size_t, 257> opsStart_{};
 };
 
 // The identifier kind of SQL: its tokens carry kTokenReservedWord and
@@ -186,7 +197,7 @@ public:
 
 class TZorToken {
 public:
-    TZorToken(TZorTokenType* tokenType, std::string text, std::string value, TextPos pos)
+    TZorToken(TZorTokenType* tokenType, std::string&& text, std::string&& value, TextPos pos)
         : tokenType_(tokenType), text_(std::move(text)), value_(std::move(value)), pos_(pos) {}
     TZorToken(const TZorToken&) = delete;
     TZorToken& operator=(const TZorToken&) = delete;
@@ -268,6 +279,37 @@ private:
     bool sequential_ = false;
 };
 
+// The tokens of a list, in blocks of many tokens that never move (tokens
+// point to their partners): appending a token seldom allocates, where a
+// deque's blocks hold only four tokens. The blocks of a list that is gone
+// serve the next lists (up to a limit): a statement is parsed for every
+// filter, and fresh memory would be the heap's, given back to the system after
+// the last statement and faulted in again page by page.
+class TokenBlocks {
+public:
+    TokenBlocks() = default;
+    ~TokenBlocks();
+    TokenBlocks(const TokenBlocks&) = delete;
+    TokenBlocks& operator=(const TokenBlocks&) = delete;
+
+    std::size_t size() const { return size_; }
+    TZorToken& operator[](std::size_t index) const;
+    TZorToken& emplace_back(TZorTokenType* tokenType, std::string&& text, std::string&& value,
+                            TextPos pos);
+
+private:
+    static constexpr std::size_t kBlockTokens = 128;
+    struct Block {
+        alignas(TZorToken) std::byte bytes[kBlockTokens * sizeof(TZorToken)];
+    };
+    // The spare blocks of all threads, under a lock.
+    static std::vector<std::unique_ptr<Block>>& SpareBlocks();
+    static std::unique_ptr<Block> TakeBlock();
+    static void GiveBack(std::vector<std::unique_ptr<Block>>& blocks);
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t size_ = 0;
+};
+
 class TZorTokenList {
 public:
     // An operator kind "TTOPS" with no operators and no whitespace.
@@ -332,7 +374,7 @@ private:
     std::unique_ptr<TZorTokenType> unknownType_;
     TZorStringList brackets_;
     TextPos pos_;
-    std::deque<TZorToken> tokens_;  // grows without moving a token
+    TokenBlocks tokens_;
     // Worked out by LevelAdjust for the first leveledCount_ tokens.
     std::vector<std::string> bracketOpen_;
     std::vector<int> depths_;
