@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+#include <sanitizer/asan_interface.h>
+
 #include "trace.h"
 #include "zorbaseutils.h"
 #include "zortext.h"
@@ -558,6 +560,7 @@ std::unique_ptr<TokenBlocks::Block> TokenBlocks::TakeBlock() {
         if (!spare.empty()) {
             std::unique_ptr<Block> block = std::move(spare.back());
             spare.pop_back();
+            ASAN_UNPOISON_MEMORY_REGION(block->bytes, sizeof block->bytes);
             return block;
         }
     }
@@ -570,6 +573,9 @@ void TokenBlocks::GiveBack(std::vector<std::unique_ptr<Block>>& blocks) {
     std::vector<std::unique_ptr<Block>>& spare = SpareBlocks();
     for (std::unique_ptr<Block>& block : blocks) {
         if (spare.size() == kSpareBlocks) break;
+        // A spare block is out of bounds for AddressSanitizer, so a stale
+        // pointer into a destroyed list is still reported, not read.
+        ASAN_POISON_MEMORY_REGION(block->bytes, sizeof block->bytes);
         spare.push_back(std::move(block));
     }
     blocks.clear();

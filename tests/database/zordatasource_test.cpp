@@ -155,13 +155,22 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     source.SetDataSet(&terceros);
     source.AddFiltro("TIPO", "=CL");
     EXPECT_EQ(VisibleCodes(terceros).size(), 3u);
+    TZorIBDataSet others;
+    Bind(others, "select TIPO, CODIGO, POBLACION from TERCERO");
+    others.Open();
+    TZorDataSource linked;
+    linked.SetDataSet(&others);
+    linked.SetLinkedSource(&source);
     // A field the server does not know: the rewrite is refused and the
-    // filter set before it stays, applied.
+    // filters set before it stay, applied, here and on the linked source.
     EXPECT_EQ(MessageOf([&] { source.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
     EXPECT_EQ(source.Filtros().Count(), 1);
     EXPECT_EQ(source.GetFiltro("TIPO"), "=CL");
     EXPECT_TRUE(terceros.Active());
     EXPECT_EQ(VisibleCodes(terceros).size(), 3u);
+    EXPECT_EQ(linked.Filtros().Count(), 1);
+    EXPECT_EQ(linked.GetFiltro("TIPO"), "=CL");
+    linked.SetLinkedSource(nullptr);
 
     EXPECT_EQ(MessageOf([&] { source.SetOrden("NO_EXISTE", true); }), "Ordenación incorrecta.");
     EXPECT_TRUE(terceros.Active());
@@ -313,12 +322,6 @@ TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
         b.ClearFiltros();
         EXPECT_TRUE(a.Filtros().Empty());
         a.AddFiltro("POBLACION", "Madrid");
-        EXPECT_EQ(b.GetFiltro("POBLACION"), "Madrid");
-        // A refused filter leaves both sources as they were.
-        EXPECT_EQ(MessageOf([&] { b.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
-        EXPECT_EQ(a.GetFiltro("NO_EXISTE"), "");
-        EXPECT_EQ(b.GetFiltro("NO_EXISTE"), "");
-        EXPECT_EQ(a.GetFiltro("POBLACION"), "Madrid");
         EXPECT_EQ(b.GetFiltro("POBLACION"), "Madrid");
     }
     EXPECT_EQ(a.LinkedSource(), nullptr);
