@@ -4,6 +4,7 @@
 #include "fbstatement.h"
 #include "fbtransaction.h"
 #include "utf8.h"
+#include "zorleedicint.h"
 
 namespace zor {
 
@@ -53,24 +54,36 @@ std::vector<std::string> FbSelectMetadata::procedureInputs(const std::string& na
 
 std::vector<std::string> FbSelectMetadata::ReadNames(std::unique_ptr<FbStatement>& statement,
                                                      const char* sql, const std::string& name) {
-    if (!statement) {
-        statement = std::make_unique<FbStatement>(Database(), transaction);
-        statement->SetSQL(sql);
+    // With a transaction the statement is the connection's, prepared once
+    // and kept across analyses (a dataset's dictionary read analyses its
+    // select at every first open).
+    FbStatement* reader = nullptr;
+    if (transaction != nullptr) {
+        reader = &DicStatement(*transaction, sql);
+    } else {
+        if (!statement) {
+            statement = std::make_unique<FbStatement>(Database(), transaction);
+            statement->SetSQL(sql);
+        }
+        reader = statement.get();
     }
+    struct CursorCloser {
+        FbStatement& statement;
+        ~CursorCloser() { statement.Close(); }
+    } closer{*reader};
     std::vector<std::string> names;
-    for (int index = 0; index < statement->ParamCount(); ++index) {
-        FbParam param = statement->Params(index);
+    for (int index = 0; index < reader->ParamCount(); ++index) {
+        FbParam param = reader->Params(index);
         // A name longer than the system tables' names can hold names nothing
         // (and would fail as a truncation).
         if (Utf8Length(name) > param.Info().Length) return names;
         param.SetAsString(name);
     }
-    statement->ExecQuery();
-    while (!statement->Eof()) {
-        names.push_back(statement->Fields(0).AsString());
-        statement->Next();
+    reader->ExecQuery();
+    while (!reader->Eof()) {
+        names.push_back(reader->Fields(0).AsString());
+        reader->Next();
     }
-    statement->Close();
     return names;
 }
 
