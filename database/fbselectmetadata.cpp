@@ -10,17 +10,27 @@ namespace zor {
 
 namespace {
 
-// The trailing blanks are part of the texts sent.
+// The trailing blanks are part of the texts sent. The parameters' system
+// index leads with the package name, so the procedure's rows are asked for
+// twice, outside packages and inside one: the same rows as a plain
+// RDB$PROCEDURE_NAME condition, which reads every parameter of the
+// database instead.
 const char* const kColumnsSql =
     "select RDB$FIELD_NAME, RDB$FIELD_POSITION from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
     ":tableName "
     "UNION ALL select RDB$PARAMETER_NAME as RDB$FIELD_NAME, RDB$PARAMETER_NUMBER from "
     "RDB$PROCEDURE_PARAMETERS "
-    "where RDB$PROCEDURE_NAME = :procName and RDB$PARAMETER_TYPE = 1 order by 2 ";
+    "where RDB$PACKAGE_NAME is null and RDB$PROCEDURE_NAME = :procName and RDB$PARAMETER_TYPE = 1 "
+    "UNION ALL select RDB$PARAMETER_NAME as RDB$FIELD_NAME, RDB$PARAMETER_NUMBER from "
+    "RDB$PROCEDURE_PARAMETERS "
+    "where RDB$PACKAGE_NAME >= '' and RDB$PROCEDURE_NAME = :procName and RDB$PARAMETER_TYPE = 1 "
+    "order by 2 ";
 const char* const kInputsSql =
-    "select RDB$PARAMETER_NAME from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = :tableName "
-    "and "
-    "RDB$PARAMETER_TYPE = 0 order by RDB$PARAMETER_NUMBER ";
+    "select RDB$PARAMETER_NAME, RDB$PARAMETER_NUMBER from RDB$PROCEDURE_PARAMETERS where "
+    "RDB$PACKAGE_NAME is null and RDB$PROCEDURE_NAME = :tableName and RDB$PARAMETER_TYPE = 0 "
+    "UNION ALL select RDB$PARAMETER_NAME, RDB$PARAMETER_NUMBER from RDB$PROCEDURE_PARAMETERS where "
+    "RDB$PACKAGE_NAME >= '' and RDB$PROCEDURE_NAME = :tableName and RDB$PARAMETER_TYPE = 0 "
+    "order by 2 ";
 
 }  // namespace
 
