@@ -91,9 +91,14 @@ private:
     std::map<std::string, int, std::less<>> positions_;
 };
 
+// The procedures' name index leads with the package name: asking outside
+// packages and inside one finds the same rows without reading them all.
 const char* const kTabTipoSQL =
     "select 1 as tabTipo from rdb$relations where rdb$relation_name = :nombreTabla union "
-    "select 0 as tabTipo from rdb$procedures where rdb$procedure_name = :nombreTabla";
+    "select 0 as tabTipo from rdb$procedures where rdb$package_name is null and "
+    "rdb$procedure_name = :nombreTabla union "
+    "select 0 as tabTipo from rdb$procedures where rdb$package_name >= '' and "
+    "rdb$procedure_name = :nombreTabla";
 
 const char* const kColumnSelect =
     "select Trim(%N) as nombre_campo, dc.etiqueta, dc.descripcion, dc.anchura, dc.posicion, "
