@@ -3,7 +3,8 @@
 // columns of tables, views and selectable procedures and the input
 // parameters of procedures, read from the system tables with the two
 // statements the analysis has always sent. Every FROM item of a statement
-// shares one source; each statement is prepared once and run per lookup.
+// shares one source; each statement is prepared once per connection and
+// kept (`DicStatement`), and run per lookup.
 
 #include <memory>
 #include <string>
@@ -33,8 +34,9 @@ public:
 
 private:
     FbDatabase* Database() const;
-    // Runs statement (prepared on first use) with every parameter set to
-    // name and returns the first column of each row.
+    // Runs the connection's statement for sql (statement, prepared on first
+    // use, when there is no transaction) with every parameter set to name
+    // and returns the first column of each row.
     std::vector<std::string> ReadNames(std::unique_ptr<FbStatement>& statement, const char* sql,
                                        const std::string& name);
 

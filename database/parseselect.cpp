@@ -70,8 +70,10 @@ private:
     std::unordered_map<std::string, int> nextCounter;
 };
 
-bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName) {
-    const std::string quoted = "\"" + fieldName + "\"";
+// quoted is fieldName between double quotes, made once per field by the
+// caller rather than once per result column.
+bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName,
+                  const std::string& quoted) {
     return fieldName.compare(0, entry.ColumnName.size(), entry.ColumnName) == 0 ||
            entry.ColumnName == quoted || entry.AliasName == fieldName || entry.AliasName == quoted;
 }
@@ -82,8 +84,9 @@ void CheckFields(ParseSelectSubject& dataSet, const TZorvoFieldList& fields,
     // Only a list ending in a named column is trusted to describe them all.
     if (fields.empty() || fields.back()->ColumnName.empty()) return;
     for (const std::string& fieldName : dataSet.FieldNames()) {
+        const std::string quoted = "\"" + fieldName + "\"";
         const bool found = std::any_of(fields.begin(), fields.end(), [&](const auto& entry) {
-            return !entry->ColumnName.empty() && MatchesField(*entry, fieldName);
+            return !entry->ColumnName.empty() && MatchesField(*entry, fieldName, quoted);
         });
         if (!found) Trace(tlError, kMissingEntry + fieldName + " en el sql '" + sql + "'");
     }

@@ -262,12 +262,14 @@ void LeerRelaciones(DataSet& dataSet) {
     const bool started = !transaction->Active();
     if (started) transaction->StartTransaction();
     try {
+        // "|| ''" keeps the engine from reading every index segment of the
+        // database first: it starts from the table's own constraints.
         FbStatement& statement = DicStatement(
             *transaction,
             "select relc.rdb$index_name,ise.rdb$field_name, "
             "ise.rdb$field_position,relc2.rdb$relation_name,"
             "ise2.rdb$field_name from rdb$index_segments ise join rdb$relation_constraints relc on "
-            "relc.rdb$index_name=ise.rdb$index_name join rdb$ref_constraints rec on "
+            "relc.rdb$index_name || '' = ise.rdb$index_name join rdb$ref_constraints rec on "
             "rec.rdb$constraint_name=relc.rdb$constraint_name join rdb$relation_constraints relc2 "
             "on "
             "relc2.rdb$constraint_name=rec.rdb$const_name_uq join rdb$index_segments ise2 on "

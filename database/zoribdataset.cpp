@@ -1,5 +1,7 @@
 #include "zoribdataset.h"
 
+#include <algorithm>
+
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fields.h"
@@ -146,9 +148,17 @@ const Published kPublished[] = {
     {"ComprobarEtiqueta", &TZorIBDataSet::ComprobarEtiqueta},
 };
 
+// Asked for every field at every open: compared in place, not upper-cased
+// into new strings.
+bool SameUpper(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
 const Published* FindPublished(std::string_view name) {
     for (const Published& entry : kPublished)
-        if (Upper(entry.name) == Upper(name)) return &entry;
+        if (SameUpper(entry.name, name)) return &entry;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "zorleedicint.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "fbdatabase.h"
@@ -72,17 +73,33 @@ public:
     void Param(std::string_view name, const Variant& value) {
         if (auto param = statement_.FindParam(name)) param->SetValue(value);
     }
-    bool Null(std::string_view column) { return statement_.FieldByName(column).IsNull(); }
-    std::string Str(std::string_view column) { return statement_.FieldByName(column).AsString(); }
-    int Int(std::string_view column) { return statement_.FieldByName(column).AsInteger(); }
+    bool Null(std::string_view column) { return Column(column).IsNull(); }
+    std::string Str(std::string_view column) { return Column(column).AsString(); }
+    int Int(std::string_view column) { return Column(column).AsInteger(); }
 
 private:
+    // A column's position is looked up by name once per query, not at every
+    // row: the column statement reads some forty columns by name per row.
+    FbColumn Column(std::string_view name) {
+        if (auto known = positions_.find(name); known != positions_.end())
+            return statement_.Fields(known->second);
+        FbColumn column = statement_.FieldByName(name);
+        positions_.emplace(std::string(name), column.Index());
+        return column;
+    }
+
     FbStatement& statement_;
+    std::map<std::string, int, std::less<>> positions_;
 };
 
+// The procedures' name index leads with the package name: asking outside
+// packages and inside one finds the same rows without reading them all.
 const char* const kTabTipoSQL =
     "select 1 as tabTipo from rdb$relations where rdb$relation_name = :nombreTabla union "
-    "select 0 as tabTipo from rdb$procedures where rdb$procedure_name = :nombreTabla";
+    "select 0 as tabTipo from rdb$procedures where rdb$package_name is null and "
+    "rdb$procedure_name = :nombreTabla union "
+    "select 0 as tabTipo from rdb$procedures where rdb$package_name >= '' and "
+    "rdb$procedure_name = :nombreTabla";
 
 const char* const kColumnSelect =
     "select Trim(%N) as nombre_campo, dc.etiqueta, dc.descripcion, dc.anchura, dc.posicion, "

@@ -35,7 +35,8 @@ public:
 // started here is committed on the way. Always 0.
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields);
 
-// A statement of the dictionary's own reads, prepared once per connection
+// A statement of the dictionary's own reads (and of the SELECT analysis's
+// metadata lookups), prepared once per connection
 // and kept (a statement whose database went is replaced), now bound to the
 // transaction. The caller closes its cursor. GUI thread only.
 FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql);
