@@ -65,15 +65,11 @@ std::optional<const char*> ValueParameter(const Variant& value) {
     }
 }
 
-// Runs one registry statement on the caller's transaction: the query is
-// prepared with the address, filled by the caller, run, read, and the
-// transaction ended as the contract says.
+// Fills, runs and reads one registry statement on an active transaction.
 template <class Fill, class Read>
-void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope,
-                          const std::string& key, const std::string& valueName, Fill fill,
-                          Read read) {
-    const bool wasActive = transaction.Active();
-    if (!wasActive) transaction.StartTransaction();
+void RunOnTransaction(FbTransaction& transaction, const char* sql, int scope,
+                      const std::string& key, const std::string& valueName, Fill fill,
+                      Read read) {
     FbStatement query(transaction.DefaultDatabase(), &transaction);
     query.SetSQL(sql);
     query.Prepare();
@@ -92,6 +88,24 @@ void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope
     query.ExecQuery();
     read(query);
     query.Close();
+}
+
+// Runs one registry statement on the caller's transaction: the query is
+// prepared with the address, filled by the caller, run, read, and the
+// transaction ended as the contract says.
+template <class Fill, class Read>
+void RunRegistryStatement(FbTransaction& transaction, const char* sql, int scope,
+                          const std::string& key, const std::string& valueName, Fill fill,
+                          Read read) {
+    const bool wasActive = transaction.Active();
+    if (!wasActive) transaction.StartTransaction();
+    try {
+        RunOnTransaction(transaction, sql, scope, key, valueName, fill, read);
+    } catch (...) {
+        // A transaction started here ends here, also when the call fails.
+        if (!wasActive) transaction.Rollback();
+        throw;
+    }
     if (wasActive)
         transaction.CommitRetaining();
     else

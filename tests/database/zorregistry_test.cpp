@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "datetime.h"
+#include "fbfixture.h"
 #include "messageof.h"
 #include "schemafixture.h"
 
@@ -139,6 +140,16 @@ TEST_F(Registry, AnActiveCallerTransactionStaysOpen) {
               "1");
     EXPECT_EQ(Rows(), "1");
     transaction_.Commit();
+}
+
+// A database without the registry: the call fails, and the transaction it
+// started is not left open behind it.
+TEST_F(FbClient, AFailedRegistryCallEndsTheTransactionItStarted) {
+    EXPECT_THROW(RegSetValor(kRegCurrentUser, "K", "V", Variant(1), transaction_), FbError);
+    EXPECT_FALSE(transaction_.Active());
+    Variant value;
+    EXPECT_THROW(RegGetValor(kRegCurrentUser, "K", "V", value, transaction_), FbError);
+    EXPECT_FALSE(transaction_.Active());
 }
 
 }  // namespace
