@@ -47,30 +47,7 @@ TZorIBDataSet::~TZorIBDataSet() {
 
 void TZorIBDataSet::Assign(const FbDataSet& source) {
     ForcedRefresh = source.ForcedRefresh;
-    AutoCalcFields = source.AutoCalcFields;
-    BeforeCancel = source.BeforeCancel;
-    AfterCancel = source.AfterCancel;
-    BeforeClose = source.BeforeClose;
-    AfterClose = source.AfterClose;
-    BeforeDelete = source.BeforeDelete;
-    AfterDelete = source.AfterDelete;
-    BeforeEdit = source.BeforeEdit;
-    AfterEdit = source.AfterEdit;
-    BeforeInsert = source.BeforeInsert;
-    AfterInsert = source.AfterInsert;
-    BeforeOpen = source.BeforeOpen;
-    AfterOpen = source.AfterOpen;
-    BeforePost = source.BeforePost;
-    AfterPost = source.AfterPost;
-    BeforeRefresh = source.BeforeRefresh;
-    AfterRefresh = source.AfterRefresh;
-    BeforeScroll = source.BeforeScroll;
-    AfterScroll = source.AfterScroll;
-    OnCalcFields = source.OnCalcFields;
-    OnDeleteError = source.OnDeleteError;
-    OnEditError = source.OnEditError;
-    OnNewRecord = source.OnNewRecord;
-    OnPostError = source.OnPostError;
+    AssignEvents(source);
     BufferChunks = source.BufferChunks;
     DeleteSQL = source.DeleteSQL;
     InsertSQL = source.InsertSQL;
@@ -82,7 +59,6 @@ void TZorIBDataSet::Assign(const FbDataSet& source) {
     BeforeTransactionEnd = source.BeforeTransactionEnd;
     AfterTransactionEnd = source.AfterTransactionEnd;
     TransactionFree = source.TransactionFree;
-    OnFilterRecord = source.OnFilterRecord;
     auto* zor = dynamic_cast<const TZorIBDataSet*>(&source);
     if (zor == nullptr) return;
     OnSiguiente = zor->OnSiguiente;

@@ -101,34 +101,10 @@ TZorIBTable::~TZorIBTable() {
 
 void TZorIBTable::Assign(const FbTable& source) {
     ForcedRefresh = source.ForcedRefresh;
-    AutoCalcFields = source.AutoCalcFields;
-    BeforeCancel = source.BeforeCancel;
-    AfterCancel = source.AfterCancel;
-    BeforeClose = source.BeforeClose;
-    AfterClose = source.AfterClose;
-    BeforeDelete = source.BeforeDelete;
-    AfterDelete = source.AfterDelete;
-    BeforeEdit = source.BeforeEdit;
-    AfterEdit = source.AfterEdit;
-    BeforeInsert = source.BeforeInsert;
-    AfterInsert = source.AfterInsert;
-    BeforeOpen = source.BeforeOpen;
-    AfterOpen = source.AfterOpen;
-    BeforePost = source.BeforePost;
-    AfterPost = source.AfterPost;
-    BeforeRefresh = source.BeforeRefresh;
-    AfterRefresh = source.AfterRefresh;
-    BeforeScroll = source.BeforeScroll;
-    AfterScroll = source.AfterScroll;
-    OnCalcFields = source.OnCalcFields;
-    OnDeleteError = source.OnDeleteError;
-    OnEditError = source.OnEditError;
-    OnNewRecord = source.OnNewRecord;
-    OnPostError = source.OnPostError;
+    AssignEvents(source);
     SetTableName(source.TableName());
     BufferChunks = source.BufferChunks;
     SetFiltered(source.Filtered());
-    OnFilterRecord = source.OnFilterRecord;
     DefaultIndex = source.DefaultIndex;
     if (!source.IndexFieldNames().empty())
         SetIndexFieldNames(source.IndexFieldNames());

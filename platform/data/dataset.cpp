@@ -768,4 +768,32 @@ void DataSet::DoBeforeRefresh() { if (BeforeRefresh) BeforeRefresh(*this); }
 void DataSet::DoAfterRefresh() { if (AfterRefresh) AfterRefresh(*this); }
 void DataSet::DoOnNewRecord() { if (OnNewRecord) OnNewRecord(*this); }
 
+void DataSet::AssignEvents(const DataSet& source) {
+    AutoCalcFields = source.AutoCalcFields;
+    OnCalcFields = source.OnCalcFields;
+    OnFilterRecord = source.OnFilterRecord;
+    BeforeOpen = source.BeforeOpen;
+    AfterOpen = source.AfterOpen;
+    BeforeClose = source.BeforeClose;
+    AfterClose = source.AfterClose;
+    BeforeInsert = source.BeforeInsert;
+    AfterInsert = source.AfterInsert;
+    BeforeEdit = source.BeforeEdit;
+    AfterEdit = source.AfterEdit;
+    BeforePost = source.BeforePost;
+    AfterPost = source.AfterPost;
+    BeforeCancel = source.BeforeCancel;
+    AfterCancel = source.AfterCancel;
+    BeforeDelete = source.BeforeDelete;
+    AfterDelete = source.AfterDelete;
+    BeforeScroll = source.BeforeScroll;
+    AfterScroll = source.AfterScroll;
+    BeforeRefresh = source.BeforeRefresh;
+    AfterRefresh = source.AfterRefresh;
+    OnNewRecord = source.OnNewRecord;
+    OnPostError = source.OnPostError;
+    OnEditError = source.OnEditError;
+    OnDeleteError = source.OnDeleteError;
+}
+
 }  // namespace zor

@@ -192,6 +192,9 @@ public:
     Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Event BeforeRefresh, AfterRefresh, OnNewRecord;
     ErrorEvent OnPostError, OnEditError, OnDeleteError;
+    // Takes source's handlers above, OnFilterRecord and AutoCalcFields: the
+    // part every dataset's Assign copies.
+    void AssignEvents(const DataSet& source);
 
     // --- for fields and data sources -------------------------------------
     // The value of a field in the record the fields show now (the edit
