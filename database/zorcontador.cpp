@@ -6,19 +6,14 @@
 #include "fbdataset.h"
 #include "fbstatement.h"
 #include "field.h"
+#include "utf8.h"
 #include "zorprocedures.h"
+#include "zorsqltext.h"
 #include "zortext.h"
 
 namespace zor {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
 
 // The first of the names (in the list's order) that the catalogue holds.
 std::string FindByName(FbDataSet& dataSet, const TContadorOpciones& options,
@@ -31,9 +26,7 @@ std::string FindByName(FbDataSet& dataSet, const TContadorOpciones& options,
     const std::string column = generators ? "RDB$GENERATOR_NAME" : "RDB$PROCEDURE_NAME";
     std::string sql = "select " + column + " from " + catalogue + " where " + column + " in ( ";
     for (int i = 0; i < names; ++i) {
-        sql += (i == 0 ? "" : ", ") + std::string("'");
-        for (char c : candidates[i]) sql += c == '\'' ? std::string("''") : std::string(1, c);
-        sql += "'";
+        sql += (i == 0 ? "" : ", ") + SqlQuotedString(candidates[i]);
     }
     sql += ") ";
     FbStatement statement(dataSet.Database(), dataSet.Transaction());
@@ -58,7 +51,7 @@ int32_t LineaIntermedia(int32_t previous, int32_t current) {
 }
 
 std::string TablaSinVista(const std::string& tableName) {
-    const std::string upper = Upper(tableName);
+    const std::string upper = AsciiUpperCase(tableName);
     if (upper.rfind("VW_", 0) == 0) return tableName.substr(3);
     const size_t at = upper.find("_VW");
     if (at != std::string::npos && at + 3 == upper.size()) return tableName.substr(0, at);

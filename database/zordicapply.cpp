@@ -10,6 +10,7 @@
 #include "fbstatement.h"
 #include "fields.h"
 #include "trace.h"
+#include "utf8.h"
 #include "zordatasetutils.h"
 #include "zordates.h"
 #include "zordbdic.h"
@@ -20,6 +21,7 @@
 #include "zorleedicint.h"
 #include "zormemorytable.h"
 #include "zorprocedures.h"
+#include "zorsqltext.h"
 #include "zortext.h"
 #include "zortokenizer.h"
 #include "zorvariables.h"
@@ -28,24 +30,8 @@ namespace zor {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
-}
-
-std::string QuotedLiteral(std::string_view text) {
-    std::string result = "'";
-    for (char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    return result + "'";
 }
 
 TDicInterno* DicOf(const DataSet& dataSet) {
@@ -62,7 +48,7 @@ const StringList* KeyFieldsOf(const DataSet& dataSet) {
 int KeyIndex(const StringList* keys, const std::string& name) {
     if (keys == nullptr) return -1;
     for (int i = 0; i < keys->Count(); ++i)
-        if (Upper((*keys)[i]) == Upper(name)) return i;
+        if (AsciiUpperCase((*keys)[i]) == AsciiUpperCase(name)) return i;
     return -1;
 }
 
@@ -108,7 +94,7 @@ void EvaluarValorEspecial(DataSet& dataSet, Field& field, const std::string& tex
     statement.SetSQL(statementText);
     for (int i = 0; i < statement.ParamCount(); ++i) {
         FbParam param = statement.Params(i);
-        std::string name = Upper(param.Name());
+        std::string name = AsciiUpperCase(param.Name());
         if (StartsWith(name, "P_")) name = name.substr(2);
         if (name == "TABLA" || name == "NOMBRE_TABLA" || name == "NOM_TABLA")
             param.SetValue(Variant(tableName));
@@ -139,7 +125,7 @@ std::string LineWhere(const DataSet& dataSet, const StringList& keys, const std:
         } else if (dynamic_cast<const DateTimeField*>(key) != nullptr) {
             term = keys[i] + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
         } else {
-            term = keys[i] + "=" + QuotedLiteral(key->AsString());
+            term = keys[i] + "=" + SqlQuotedString(key->AsString());
         }
         where += (where.empty() ? "" : " and ") + term;
     }
@@ -225,22 +211,22 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
     TokenizeStr(text, "\"0:),( \t\n\r\"", options, tokens, rest);
     ZTRACE(tlTrace, "  TokenizeStr: " + tokens.Text());
     const int count = tokens.Count();
-    if (count < 6 || Upper(tokens[0]) != "INSERT" || Upper(tokens[1]) != "INTO" ||
-        Upper(tokens[(count - 4) / 2 + 3]) != "VALUES")
+    if (count < 6 || AsciiUpperCase(tokens[0]) != "INSERT" || AsciiUpperCase(tokens[1]) != "INTO" ||
+        AsciiUpperCase(tokens[(count - 4) / 2 + 3]) != "VALUES")
         return true;
     const int n = (count - 4) / 2;
     std::string columns, values;
     for (int i = 0; i < n; ++i) {
         const std::string& column = tokens[3 + i];
         const std::string& columnValue = tokens[4 + n + i];
-        if (Upper(column) == Upper(fieldName)) return !StartsWith(columnValue, ":");
+        if (AsciiUpperCase(column) == AsciiUpperCase(fieldName)) return !StartsWith(columnValue, ":");
         columns += (columns.empty() ? "" : ", ") + column;
         values += (values.empty() ? "" : ", ") + columnValue;
     }
     if (columns.empty() || special) return true;
     // The default becomes a literal with its quotes doubled.
     fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" +
-                    values + ", " + QuotedLiteral(value) + ")";
+                    values + ", " + SqlQuotedString(value) + ")";
     ZTRACE(tlTrace, "-> " + fb->InsertSQL);
     return true;
 }
@@ -436,7 +422,7 @@ void AplicarDicInterno(DataSet& dataSet) {
             delay->DelayPost = PropBool(dataSet, "DelayPost") || notLastKey;
         ApplyLookup(dataSet, *field, entry);
         if (entry != nullptr) ApplyEntry(dataSet, *field, *entry, true);
-        if (!incBefore.empty() && Upper(incBefore) == Upper(field->FieldName()))
+        if (!incBefore.empty() && AsciiUpperCase(incBefore) == AsciiUpperCase(field->FieldName()))
             field->Visible = false;
     }
 }

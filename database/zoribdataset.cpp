@@ -6,6 +6,7 @@
 #include "fbstatement.h"
 #include "fields.h"
 #include "trace.h"
+#include "utf8.h"
 #include "zorcondition.h"
 #include "zorcontador.h"
 #include "zordatasetutils.h"
@@ -16,13 +17,6 @@
 namespace zor {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
 
 // Restores a flag when the scope ends.
 class FlagScope {
@@ -141,13 +135,13 @@ const Published* FindPublished(std::string_view name) {
 }  // namespace
 
 bool TZorIBDataSet::HasDicProperty(std::string_view name) const {
-    const std::string upper = Upper(name);
+    const std::string upper = AsciiUpperCase(name);
     return FindPublished(name) != nullptr || upper == "TABLENAME" || upper == "CONDICIONCAMPO" ||
            upper == "CAMPOINCVALOR";
 }
 
 Variant TZorIBDataSet::GetDicProperty(std::string_view name) const {
-    const std::string upper = Upper(name);
+    const std::string upper = AsciiUpperCase(name);
     if (upper == "TABLENAME") return Variant(GetTableName());
     if (upper == "CONDICIONCAMPO") return Variant(condicionCampo_);
     if (upper == "CAMPOINCVALOR") return Variant(campoIncValor_);
@@ -157,7 +151,7 @@ Variant TZorIBDataSet::GetDicProperty(std::string_view name) const {
 }
 
 bool TZorIBDataSet::SetDicProperty(std::string_view name, const Variant& value) {
-    const std::string upper = Upper(name);
+    const std::string upper = AsciiUpperCase(name);
     if (upper == "TABLENAME") {
         SetTableName(value.AsString());
         return true;

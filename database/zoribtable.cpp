@@ -6,6 +6,7 @@
 #include "utf8.h"
 #include "zoribdataset.h"
 #include "zoribfieldclass.h"
+#include "zorsqltext.h"
 #include "zorwords.h"
 
 namespace zor {
@@ -13,22 +14,6 @@ namespace zor {
 namespace {
 
 const CharSet kSemicolon(";");
-
-std::string Upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
-std::string QuotedLiteral(std::string_view text) {
-    std::string result = "'";
-    for (char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    return result + "'";
-}
 
 // An unsigned or signed decimal number, as SQL reads it.
 bool IsNumberLiteral(std::string_view text) {
@@ -89,9 +74,9 @@ const Published* FindPublished(std::string_view name) {
 }  // namespace
 
 std::string ValorExcluidoSQL(const std::string& value, bool textColumn) {
-    if (textColumn) return QuotedLiteral(value);
+    if (textColumn) return SqlQuotedString(value);
     if (value.empty() || IsNumberLiteral(value)) return value;
-    return QuotedLiteral(value);
+    return SqlQuotedString(value);
 }
 
 TZorIBTable::~TZorIBTable() {
@@ -277,7 +262,7 @@ void TZorIBTable::StatementsGenerated() {
         // The column types decide the quoting.
         Prepare();
         const std::string condition = ExclusionCondition();
-        const std::string upper = Upper(select);
+        const std::string upper = AsciiUpperCase(select);
         const std::size_t where = upper.find(" WHERE ");
         const std::size_t order = upper.find(" ORDER BY ");
         const std::size_t end = order == std::string::npos ? select.size() : order;
@@ -294,7 +279,7 @@ void TZorIBTable::StatementsGenerated() {
     if (!IndexFieldNames().empty() && !descFieldNames_.empty()) {
         const std::string list = DescendingOrder();
         if (!list.empty()) {
-            const std::size_t order = Upper(select).find(" ORDER BY ");
+            const std::size_t order = AsciiUpperCase(select).find(" ORDER BY ");
             select = select.substr(0, order) + " ORDER BY " + list;
         }
     }

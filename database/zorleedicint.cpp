@@ -19,12 +19,14 @@
 #include "fbtransaction.h"
 #include "parseselect.h"
 #include "trace.h"
+#include "utf8.h"
 #include "zordatasetutils.h"
 #include "zordbdic.h"
 #include "zordicapply.h"
 #include "zorfilter.h"
 #include "zorlookupsql.h"
 #include "zormemorytable.h"
+#include "zorsqltext.h"
 #include "zortext.h"
 #include "zortokenizer.h"
 #include "zorwords.h"
@@ -36,24 +38,8 @@ namespace {
 std::string appCode = "_NA_";
 int statementCount = 0;
 
-std::string Upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string result = "'";
-    for (char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    return result + "'";
 }
 
 // One statement on the reader's transaction, counted; its cursor is closed
@@ -197,7 +183,7 @@ private:
         TokenList words;
         std::string rest;
         TokenizeStr(text, "\"0: = \t\n\r\"", {}, words, rest);
-        if (words.Count() >= 3 && Upper(words[0]) == "EXECUTE" && Upper(words[1]) == "PROCEDURE")
+        if (words.Count() >= 3 && AsciiUpperCase(words[0]) == "EXECUTE" && AsciiUpperCase(words[1]) == "PROCEDURE")
             tableName_ = words[2];
     }
 
@@ -263,9 +249,9 @@ private:
     }
 
     void FormRowsPresent() {
-        dataSetCode_ = Upper(dataSet_.Name);
+        dataSetCode_ = AsciiUpperCase(dataSet_.Name);
         if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_))
-            formCode_ = Upper(RemoveFieldNumSuffix(owned->OwnerDesignName()));
+            formCode_ = AsciiUpperCase(RemoveFieldNumSuffix(owned->OwnerDesignName()));
         if (appCode.empty() || formCode_.empty() || dataSetCode_.empty() || formCode_.size() > 60 ||
             dataSetCode_.size() > 60)
             return;
@@ -430,7 +416,7 @@ private:
         const std::string prefix = alias.empty() ? std::string() : alias + ".";
         std::string list;
         for (const std::string& member : members)
-            list += (list.empty() ? "" : ",") + Quoted(member);
+            list += (list.empty() ? "" : ",") + SqlQuotedString(member);
         ZTRACE(tlTrace, "LeeDicInterno " + table + "(" + list + ")...");
         const int kind = KindOf(table);
         if (table == tableName_) tableKind_ = kind;
@@ -532,7 +518,7 @@ private:
         }
         if (fullDataSet) {
             if (!rows.Null("RDB$FIELD_SOURCE"))
-                DomainFlags(entry, Upper(rows.Str("RDB$FIELD_SOURCE")));
+                DomainFlags(entry, AsciiUpperCase(rows.Str("RDB$FIELD_SOURCE")));
             if (!rows.Null("VALOR_DEFECTO") && !rows.Str("VALOR_DEFECTO").empty())
                 entry.ValDefecto = rows.Str("VALOR_DEFECTO");
             entry.Refrescar = !rows.Null("REFRESCAR") && rows.Str("REFRESCAR") == "S";

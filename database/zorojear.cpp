@@ -11,6 +11,7 @@
 #include "zoribquery.h"
 #include "zoribtable.h"
 #include "zormemorytable.h"
+#include "zorsqltext.h"
 #include "zortext.h"
 #include "zortokens.h"
 #include "zorvariables.h"
@@ -72,9 +73,8 @@ void EscribirOpcionesOjear(const std::vector<TOpcionOjear>& options, StringList&
 }
 
 std::string SqlOpcionesF6(const std::string& value) {
-    std::string literal;
-    for (char c : value) literal += c == '\'' ? std::string("''") : std::string(1, c);
-    return "SELECT S_SUBCADENA AS \"Opciones\" FROM DIVIDE_CADENA_LARGA('" + literal + "')";
+    return "SELECT S_SUBCADENA AS \"Opciones\" FROM DIVIDE_CADENA_LARGA(" + SqlQuotedString(value) +
+           ")";
 }
 
 TZorOjear::TZorOjear()

@@ -137,6 +137,13 @@ std::string MapCase(std::string_view text, Map map) {
 }  // namespace
 
 std::string Utf8UpperCase(std::string_view text) { return MapCase(text, UpperCaseCodePoint); }
+
+std::string AsciiUpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, LowerCaseCodePoint); }
 
 int Utf8CompareText(std::string_view a, std::string_view b) {

@@ -43,6 +43,9 @@ char32_t LowerCaseCodePoint(char32_t codePoint);
 
 std::string Utf8UpperCase(std::string_view text);
 std::string Utf8LowerCase(std::string_view text);
+// Only "a" to "z" upper-cased, every other byte kept: the rule of SQL
+// identifiers and of the catalogue's names.
+std::string AsciiUpperCase(std::string_view text);
 
 // Compares character by character after upper-casing each one; returns <0,
 // 0 or >0. Ordering is by code point, which for ASCII is byte order.
