@@ -21,7 +21,8 @@ constexpr std::string_view kElse = "{ELSE}";
 constexpr std::string_view kEndif = "{ENDIF}";
 constexpr std::string_view kMissingIfdefBrace = "Falta '}' en un IFDEF de la plantilla";
 constexpr std::string_view kTooDeep = "Demasiados IFDEF anidados en la plantilla";
-constexpr std::string_view kMissingVariableBrace = "Falta '}' en la definición de una variable de la plantilla.";
+constexpr std::string_view kMissingVariableBrace =
+    "Falta '}' en la definición de una variable de la plantilla.";
 constexpr std::string_view kBadHex = "La cadena HEX ";
 constexpr std::string_view kBadHexEnd = " está mal formada.";
 constexpr std::string_view kWidthNotNumeric = "La longitud no es numérica en la variable ";
@@ -56,7 +57,8 @@ std::optional<std::string> ParameterText(const StringList* parameters, std::stri
 }
 
 std::string RemoveQuotes(std::string_view text) {
-    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front())
+    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&
+        text.back() == text.front())
         return std::string(text.substr(1, text.size() - 2));
     return std::string(text);
 }
@@ -64,7 +66,8 @@ std::string RemoveQuotes(std::string_view text) {
 // ---- the conditional pass ---------------------------------------------------
 
 // The value a condition tests: a field of the dataset, else a parameter as text.
-TemplateValue ConditionValue(const DataSet* dataSet, const StringList* parameters, const std::string& name) {
+TemplateValue ConditionValue(const DataSet* dataSet, const StringList* parameters,
+                             const std::string& name) {
     TemplateValue value;
     if (const Field* field = dataSet != nullptr ? dataSet->FindField(name) : nullptr) {
         value = {field->GetAsVariant(), field->DataType()};
@@ -78,7 +81,8 @@ TemplateValue ConditionValue(const DataSet* dataSet, const StringList* parameter
 }
 
 // Ordering operators read as written: "N >= 5" holds when N is at least 5.
-bool ConditionHolds(const DataSet* dataSet, const StringList* parameters, std::string_view condition) {
+bool ConditionHolds(const DataSet* dataSet, const StringList* parameters,
+                    std::string_view condition) {
     static constexpr std::string_view operators[] = {"<>", ">=", "<=", ">", "<", "="};
     std::string_view op;
     std::size_t at = std::string_view::npos;
@@ -90,7 +94,9 @@ bool ConditionHolds(const DataSet* dataSet, const StringList* parameters, std::s
         }
     }
     const std::string name = Utf8UpperCase(Trim(condition.substr(0, at)));
-    const std::string constant = at == std::string_view::npos ? std::string() : std::string(Trim(condition.substr(at + op.size())));
+    const std::string constant = at == std::string_view::npos
+                                     ? std::string()
+                                     : std::string(Trim(condition.substr(at + op.size())));
     const TemplateValue value = ConditionValue(dataSet, parameters, name);
     if (value.value.IsNull()) return false;
     if (constant.empty()) return true;
@@ -98,13 +104,17 @@ bool ConditionHolds(const DataSet* dataSet, const StringList* parameters, std::s
     if (op == "=") return VariantsEqual(value.value, other);
     if (op == "<>") return !VariantsEqual(value.value, other);
     const std::partial_ordering order = VarCompareValue(value.value, other);
-    if (op == ">=") return order == std::partial_ordering::greater || order == std::partial_ordering::equivalent;
-    if (op == "<=") return order == std::partial_ordering::less || order == std::partial_ordering::equivalent;
+    if (op == ">=")
+        return order == std::partial_ordering::greater ||
+               order == std::partial_ordering::equivalent;
+    if (op == "<=")
+        return order == std::partial_ordering::less || order == std::partial_ordering::equivalent;
     if (op == ">") return order == std::partial_ordering::greater;
     return order == std::partial_ordering::less;
 }
 
-std::string ConditionalPass(std::string_view text, const DataSet* dataSet, const StringList* parameters, int depth) {
+std::string ConditionalPass(std::string_view text, const DataSet* dataSet,
+                            const StringList* parameters, int depth) {
     if (depth > kMaxIfdefDepth) throw Exception(std::string(kTooDeep));
     std::string result;
     while (true) {
@@ -115,8 +125,10 @@ std::string ConditionalPass(std::string_view text, const DataSet* dataSet, const
         }
         result += text.substr(0, start);
         const std::size_t conditionEnd = text.find('}', start + kIfdef.size());
-        if (conditionEnd == std::string_view::npos) throw Exception(std::string(kMissingIfdefBrace));
-        const std::string_view condition = Trim(text.substr(start + kIfdef.size(), conditionEnd - start - kIfdef.size()));
+        if (conditionEnd == std::string_view::npos)
+            throw Exception(std::string(kMissingIfdefBrace));
+        const std::string_view condition =
+            Trim(text.substr(start + kIfdef.size(), conditionEnd - start - kIfdef.size()));
 
         std::string thenPart, elsePart;
         std::string* part = &thenPart;
@@ -157,7 +169,8 @@ bool IsHashNameChar(char c) {
 int ParseWidth(std::string_view digits, const std::string& variable) {
     int width = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9' || width > 100000) throw Exception(std::string(kWidthNotNumeric) + variable + ".");
+        if (c < '0' || c > '9' || width > 100000)
+            throw Exception(std::string(kWidthNotNumeric) + variable + ".");
         width = width * 10 + (c - '0');
     }
     return width;
@@ -166,8 +179,11 @@ int ParseWidth(std::string_view digits, const std::string& variable) {
 std::string HexBytes(std::string_view digits, std::string_view variable) {
     const std::string upper = Utf8UpperCase(digits);
     const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-    const bool wellFormed = upper.size() % 2 == 0 && upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-    if (!wellFormed) throw Exception(std::string(kBadHex) + "\"" + std::string(variable) + "\"" + std::string(kBadHexEnd));
+    const bool wellFormed =
+        upper.size() % 2 == 0 && upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+    if (!wellFormed)
+        throw Exception(std::string(kBadHex) + "\"" + std::string(variable) + "\"" +
+                        std::string(kBadHexEnd));
     std::string bytes;
     for (std::size_t i = 0; i < upper.size(); i += 2)
         bytes += static_cast<char>(nibble(upper[i]) * 16 + nibble(upper[i + 1]));
@@ -191,8 +207,9 @@ std::optional<TemplateValue> ParameterValue(const StringList* parameters, const 
 // is written by the caller, so that long texts need no recursion.
 class VariablePass {
 public:
-    VariablePass(const DataSet* dataSet, const StringList* parameters, const FindOwnedDataSet& findDataSet,
-                 const std::vector<std::string>* continuation, std::string_view source)
+    VariablePass(const DataSet* dataSet, const StringList* parameters,
+                 const FindOwnedDataSet& findDataSet, const std::vector<std::string>* continuation,
+                 std::string_view source)
         : dataSet_(dataSet),
           parameters_(parameters),
           findDataSet_(findDataSet),
@@ -214,8 +231,8 @@ private:
     };
 
     void Expand(const Variable& variable, int& counter, std::string& result);
-    std::optional<TemplateValue> ValueOf(const Variable& variable, const DataSet* dataSet, bool useDataSet,
-                                         int counter) const;
+    std::optional<TemplateValue> ValueOf(const Variable& variable, const DataSet* dataSet,
+                                         bool useDataSet, int counter) const;
     const DataSet* DataSetNamed(const std::string& name);
     void WriteContinuation(std::string& result);
 
@@ -241,9 +258,11 @@ std::optional<TemplateValue> VariablePass::ValueOf(const Variable& variable, con
                                                    bool useDataSet, int counter) const {
     if (continuation_ != nullptr) {
         if (counter < 0 || static_cast<std::size_t>(counter) >= continuation_->size())
-            throw Exception(std::string(kNoContinuationValue) + variable.name + std::string(kNoContinuationValueLine) +
-                            "\"" + std::string(source_) + "\".");
-        return TemplateValue{Variant((*continuation_)[static_cast<std::size_t>(counter)]), FieldType::String};
+            throw Exception(std::string(kNoContinuationValue) + variable.name +
+                            std::string(kNoContinuationValueLine) + "\"" + std::string(source_) +
+                            "\".");
+        return TemplateValue{Variant((*continuation_)[static_cast<std::size_t>(counter)]),
+                             FieldType::String};
     }
     if (useDataSet && dataSet != nullptr) {
         const Field* field = dataSet->FindField(Utf8UpperCase(variable.name));
@@ -277,7 +296,8 @@ void VariablePass::Expand(const Variable& variable, int& counter, std::string& r
         return;
     }
     const std::size_t lineStart = result.rfind('\n');
-    const std::size_t column = Utf8Length(std::string_view(result).substr(lineStart == std::string::npos ? 0 : lineStart + 1));
+    const std::size_t column = Utf8Length(
+        std::string_view(result).substr(lineStart == std::string::npos ? 0 : lineStart + 1));
     FormattedTemplateValue formatted = FormatTemplateValue(*value, variable.column);
     result += formatted.text;
     ++counter;
@@ -286,7 +306,8 @@ void VariablePass::Expand(const Variable& variable, int& counter, std::string& r
     if (explicitTemplate_) return;
     if (column > templateColumn_) pendingTemplate.append(column - templateColumn_, ' ');
     pendingTemplate += variable.braces ? "{" + variable.text + "}" : "#" + variable.text;
-    templateColumn_ = std::max(column, templateColumn_) + static_cast<std::size_t>(variable.column.width);
+    templateColumn_ =
+        std::max(column, templateColumn_) + static_cast<std::size_t>(variable.column.width);
 }
 
 // The continuation line and those its own overflow needs, one after another.
@@ -331,8 +352,10 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
                 const std::string rest = variable.text.substr(bar + 1);
                 const std::size_t formatBar = rest.find('|');
                 std::string spec = Utf8UpperCase(rest.substr(0, formatBar));
-                if (formatBar != std::string::npos) variable.column.format = Utf8UpperCase(rest.substr(formatBar + 1));
-                if (!spec.empty() && (spec[0] == 'L' || spec[0] == 'R' || spec[0] == '<' || spec[0] == '>')) {
+                if (formatBar != std::string::npos)
+                    variable.column.format = Utf8UpperCase(rest.substr(formatBar + 1));
+                if (!spec.empty() &&
+                    (spec[0] == 'L' || spec[0] == 'R' || spec[0] == '<' || spec[0] == '>')) {
                     variable.column.alignment = spec[0];
                     spec.erase(0, 1);
                 }
@@ -360,19 +383,36 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             const std::string digits(static_cast<std::size_t>(variable.column.width), '#');
             variable.column.alignment = 'L';
             switch (type) {
-            case 'I': variable.column = {variable.column.width, 'R', digits + "0"}; break;
-            case 'D': variable.column = {variable.column.width, 'R', digits + "0.00#"}; break;
-            case 'E': variable.column = {variable.column.width, 'R', digits + "0.000"}; break;
-            case 'T':
-                switch (variable.column.width) {
-                case 5: variable.column.format = "hh:mm"; break;
-                case 8: variable.column.format = "hh:mm:ss"; break;
-                case 16: variable.column.format = "dd/mm/yyyy hh:mm"; break;
-                case 19: variable.column.format = "dd/mm/yyyy hh:mm:ss"; break;
-                default: variable.column.format = "dd/mm/yyyy"; break;
-                }
-                break;
-            default: break;
+                case 'I':
+                    variable.column = {variable.column.width, 'R', digits + "0"};
+                    break;
+                case 'D':
+                    variable.column = {variable.column.width, 'R', digits + "0.00#"};
+                    break;
+                case 'E':
+                    variable.column = {variable.column.width, 'R', digits + "0.000"};
+                    break;
+                case 'T':
+                    switch (variable.column.width) {
+                        case 5:
+                            variable.column.format = "hh:mm";
+                            break;
+                        case 8:
+                            variable.column.format = "hh:mm:ss";
+                            break;
+                        case 16:
+                            variable.column.format = "dd/mm/yyyy hh:mm";
+                            break;
+                        case 19:
+                            variable.column.format = "dd/mm/yyyy hh:mm:ss";
+                            break;
+                        default:
+                            variable.column.format = "dd/mm/yyyy";
+                            break;
+                    }
+                    break;
+                default:
+                    break;
             }
             Expand(variable, counter, result);
         } else if (c == '\\' && (next == '{' || next == '#')) {
@@ -404,8 +444,9 @@ std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet*
     return ConditionalPass(plantilla, dataSet, parametros, 0);
 }
 
-void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet, const StringList* parametros,
-                                int& contador, const std::vector<std::string>* continuacion,
+void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet,
+                                const StringList* parametros, int& contador,
+                                const std::vector<std::string>* continuacion,
                                 std::string& resultado, const FindOwnedDataSet& findDataSet) {
     VariablePass pass(dataSet, parametros, findDataSet, continuacion, plantilla);
     std::string text;
@@ -413,11 +454,13 @@ void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataS
     resultado = std::move(text);
 }
 
-void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet, const StringList* parametros,
-                       std::string& resultado, const FindOwnedDataSet& findDataSet) {
+void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet,
+                       const StringList* parametros, std::string& resultado,
+                       const FindOwnedDataSet& findDataSet) {
     const std::string conditioned = EvaluarExpresionPlantilla(plantilla, dataSet, parametros);
     int counter = 0;
-    ExpandirVariablesPlantilla(conditioned, dataSet, parametros, counter, nullptr, resultado, findDataSet);
+    ExpandirVariablesPlantilla(conditioned, dataSet, parametros, counter, nullptr, resultado,
+                               findDataSet);
 }
 
 }  // namespace zor

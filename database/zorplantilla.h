@@ -31,8 +31,9 @@ using FindOwnedDataSet = std::function<const DataSet*(const std::string& name)>;
 
 // The conditional pass, then the variable pass over its result. dataSet and
 // parametros may be null.
-void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet, const StringList* parametros,
-                       std::string& resultado, const FindOwnedDataSet& findDataSet = {});
+void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet,
+                       const StringList* parametros, std::string& resultado,
+                       const FindOwnedDataSet& findDataSet = {});
 
 // The conditional pass alone: each {IFDEF} block replaced by its selected part.
 std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet* dataSet,
@@ -41,8 +42,9 @@ std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet*
 // The variable pass alone. contador counts the values produced. With
 // continuacion the values come from it in order (a continuation line)
 // instead of the record and the parameters.
-void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet, const StringList* parametros,
-                                int& contador, const std::vector<std::string>* continuacion,
+void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet,
+                                const StringList* parametros, int& contador,
+                                const std::vector<std::string>* continuacion,
                                 std::string& resultado, const FindOwnedDataSet& findDataSet = {});
 
 }  // namespace zor

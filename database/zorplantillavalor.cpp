@@ -17,14 +17,14 @@ bool IsTextType(FieldType type) {
 
 bool IsNumberType(FieldType type) {
     switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Largeint:
-    case FieldType::Float:
-    case FieldType::BCD:
-        return true;
-    default:
-        return false;
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Largeint:
+        case FieldType::Float:
+        case FieldType::BCD:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -32,7 +32,9 @@ bool IsDateType(FieldType type) {
     return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
 }
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string TrimRight(std::string_view text) {
     while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
@@ -44,7 +46,9 @@ std::string TrimLeft(std::string_view text) {
     return std::string(text);
 }
 
-bool IsBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBreak(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // A text too long for its "<" or ">" column breaks at its last blank within
 // width + 1 characters when that blank lies in the second half of the
@@ -57,7 +61,8 @@ FormattedTemplateValue BreakToWidth(const std::string& text, int width) {
     if (breakAt != std::string::npos) {
         const std::size_t position = Utf8Length(std::string_view(text).substr(0, breakAt)) + 1;
         if (2 * position >= static_cast<std::size_t>(width))
-            return {TrimRight(std::string_view(text).substr(0, breakAt)), TrimLeft(std::string_view(text).substr(breakAt))};
+            return {TrimRight(std::string_view(text).substr(0, breakAt)),
+                    TrimLeft(std::string_view(text).substr(breakAt))};
     }
     const std::size_t cut = Utf8ByteOffset(text, static_cast<std::size_t>(width));
     return {text.substr(0, cut), text.substr(cut)};
@@ -66,7 +71,8 @@ FormattedTemplateValue BreakToWidth(const std::string& text, int width) {
 FormattedTemplateValue CutToColumn(const std::string& text, const TemplateColumn& column) {
     const bool wraps = column.alignment == '<' || column.alignment == '>';
     if (wraps) {
-        if (Utf8Length(text) > static_cast<std::size_t>(column.width)) return BreakToWidth(text, column.width);
+        if (Utf8Length(text) > static_cast<std::size_t>(column.width))
+            return BreakToWidth(text, column.width);
         return {text, {}};
     }
     // Elsewhere only a multi-line text continues: its first line stays here.
@@ -75,7 +81,8 @@ FormattedTemplateValue CutToColumn(const std::string& text, const TemplateColumn
     return {text.substr(0, lineEnd), text.substr(lineEnd + 2)};
 }
 
-std::string ApplyFormat(const std::string& text, const TemplateValue& value, const std::string& format) {
+std::string ApplyFormat(const std::string& text, const TemplateValue& value,
+                        const std::string& format) {
     try {
         if (IsTextType(value.type)) return FormatTextArgument(format, text);
         if (IsNumberType(value.type)) return FormatFloat(format, value.value.AsDouble());
@@ -88,14 +95,16 @@ std::string ApplyFormat(const std::string& text, const TemplateValue& value, con
 
 }  // namespace
 
-FormattedTemplateValue FormatTemplateValue(const TemplateValue& value, const TemplateColumn& column) {
+FormattedTemplateValue FormatTemplateValue(const TemplateValue& value,
+                                           const TemplateColumn& column) {
     FormattedTemplateValue result;
     if (!value.value.IsNull() && !value.value.IsEmpty()) {
         result.text = VarToStr(value.value);
         const bool textType = IsTextType(value.type);
         if (textType && column.width > 0) result = CutToColumn(result.text, column);
         if (!column.format.empty()) result.text = ApplyFormat(result.text, value, column.format);
-        if (textType && column.width > 0 && Utf8Length(result.text) > static_cast<std::size_t>(column.width))
+        if (textType && column.width > 0 &&
+            Utf8Length(result.text) > static_cast<std::size_t>(column.width))
             result.text.resize(Utf8ByteOffset(result.text, static_cast<std::size_t>(column.width)));
     }
     // NULL is padded too, so that the columns after it keep their place.
@@ -113,7 +122,9 @@ FormattedTemplateValue FormatTemplateValue(const TemplateValue& value, const Tem
 std::string FormatTextArgument(std::string_view format, std::string_view text) {
     std::string result;
     bool argumentUsed = false;
-    const auto fail = [&] { throw Exception(std::string(kFormatError) + std::string(format) + "'."); };
+    const auto fail = [&] {
+        throw Exception(std::string(kFormatError) + std::string(format) + "'.");
+    };
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
             result += format[i];
@@ -146,7 +157,8 @@ std::string FormatTextArgument(std::string_view format, std::string_view text) {
         std::string_view value = text;
         if (precision >= 0) value = Utf8Truncate(value, static_cast<std::size_t>(precision));
         const std::size_t length = Utf8Length(value);
-        const std::string blanks(length < static_cast<std::size_t>(width) ? width - length : 0, ' ');
+        const std::string blanks(length < static_cast<std::size_t>(width) ? width - length : 0,
+                                 ' ');
         result += leftJustify ? std::string(value) + blanks : blanks + std::string(value);
     }
     return result;

@@ -17,9 +17,9 @@ struct TemplateValue {
 };
 
 struct TemplateColumn {
-    int width = 0;         // 0: no width
-    char alignment = 0;    // 'L', 'R', '<', '>' or 0 for none
-    std::string format;    // empty: none
+    int width = 0;       // 0: no width
+    char alignment = 0;  // 'L', 'R', '<', '>' or 0 for none
+    std::string format;  // empty: none
 };
 
 struct FormattedTemplateValue {
@@ -28,7 +28,8 @@ struct FormattedTemplateValue {
 };
 
 // Raises "Error al aplicar el formato '<format>'." when the format fails.
-FormattedTemplateValue FormatTemplateValue(const TemplateValue& value, const TemplateColumn& column);
+FormattedTemplateValue FormatTemplateValue(const TemplateValue& value,
+                                           const TemplateColumn& column);
 
 // The runtime's Format with one text argument: "%s" with an optional "-",
 // width and precision, "%%"; anything else raises.

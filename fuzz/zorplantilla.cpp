@@ -25,7 +25,8 @@ zor::MemoryData& Record() {
         data.Open();
         data.Append();
         data.FieldByName("NOMBRE").SetAsString("Ana Pérez");
-        data.FieldByName("NOTAS").SetAsString("Una nota larga que no cabe en su columna\r\ny sigue en otra línea");
+        data.FieldByName("NOTAS").SetAsString(
+            "Una nota larga que no cabe en su columna\r\ny sigue en otra línea");
         data.FieldByName("IMPORTE").SetAsFloat(1234.5);
         data.FieldByName("FECHA").SetAsDateTime(46000.5);
         data.Post();

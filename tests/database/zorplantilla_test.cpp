@@ -43,8 +43,8 @@ protected:
         other.FieldByName("NUMERO").SetAsInteger(501);
         other.Post();
 
-        for (const char* line : {"TITULO='Informe anual'", "N=12", "TOTAL=3,5", "VACIO=", "CORTO='aaa bbb'",
-                                 "OTRO='ccc ddd'", "NUMERO=9"})
+        for (const char* line : {"TITULO='Informe anual'", "N=12", "TOTAL=3,5",
+                                 "VACIO=", "CORTO='aaa bbb'", "OTRO='ccc ddd'", "NUMERO=9"})
             parameters.Add(line);
     }
 
@@ -125,9 +125,11 @@ TEST_F(Plantilla, Conditions) {
         {"greater", "{IFDEF IMPORTE > 1000}si{ELSE}no{ENDIF}", "si"},
         {"less or equal", "{IFDEF IMPORTE <= 1234,5}si{ELSE}no{ENDIF}", "si"},
         {"empty constant tests definedness", "{IFDEF NOMBRE =}si{ENDIF}", "si"},
-        {"nested, both levels", "{IFDEF NOMBRE}A{IFDEF NADA}B{ELSE}C{ENDIF}D{ELSE}E{ENDIF}F", "ACDF"},
+        {"nested, both levels", "{IFDEF NOMBRE}A{IFDEF NADA}B{ELSE}C{ENDIF}D{ELSE}E{ENDIF}F",
+         "ACDF"},
         {"nested in the else part", "{IFDEF NADA}A{ELSE}{IFDEF N}B{ELSE}C{ENDIF}{ENDIF}", "B"},
-        {"inner else not taken as outer", "{IFDEF NADA}{IFDEF N}x{ELSE}y{ENDIF}{ELSE}z{ENDIF}", "z"},
+        {"inner else not taken as outer", "{IFDEF NADA}{IFDEF N}x{ELSE}y{ENDIF}{ELSE}z{ENDIF}",
+         "z"},
         {"blocks in a row", "{IFDEF N}1{ENDIF}{IFDEF NADA}2{ENDIF}{IFDEF N}3{ENDIF}", "13"},
         {"variables inside a block", "{IFDEF N}[{N|R4}]{ENDIF}", "[  12]"},
         {"block left open runs to the end", "{IFDEF N}abc", "abc"},
@@ -142,15 +144,16 @@ TEST_F(Plantilla, ColumnsContinueOnExtraLines) {
          "Nota: Lorem ipsum dolor   .\r\n"
          "      sit amet consectetur\r\n"
          "      adipiscing          "},
-        {"a multi-line memo in an L column keeps its first line in place",
-         "[{LINEAS|L12}]", "[línea uno   ]\r\n línea dos   "},
-        {"each line continues its own values",
-         "{CORTO|<5}|\n{OTRO|<5}|", "aaa  |\nbbb  \r\nccc  |\r\nddd  "},
-        {"an explicit continuation template",
-         "Nota: {NOTAS|<20}\\\r\n>>>   {NOTAS|>20}\r\nFin",
+        {"a multi-line memo in an L column keeps its first line in place", "[{LINEAS|L12}]",
+         "[línea uno   ]\r\n línea dos   "},
+        {"each line continues its own values", "{CORTO|<5}|\n{OTRO|<5}|",
+         "aaa  |\nbbb  \r\nccc  |\r\nddd  "},
+        {"an explicit continuation template", "Nota: {NOTAS|<20}\\\r\n>>>   {NOTAS|>20}\r\nFin",
          // its own overflow continues under the value, as any line does
-         "Nota: Lorem ipsum dolor   \r\n>>>   sit amet consectetur\r\n                adipiscing\r\nFin"},
-        {"no blank in the second half: cut at the width", "{TITULO|<4}", "Info\r\nrme \r\nanua\r\nl   "},
+         "Nota: Lorem ipsum dolor   \r\n>>>   sit amet consectetur\r\n                "
+         "adipiscing\r\nFin"},
+        {"no blank in the second half: cut at the width", "{TITULO|<4}",
+         "Info\r\nrme \r\nanua\r\nl   "},
     };
     for (const Case& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
 }
@@ -158,11 +161,14 @@ TEST_F(Plantilla, ColumnsContinueOnExtraLines) {
 TEST_F(Plantilla, Errors) {
     const Case cases[] = {
         {"IFDEF without its brace", "{IFDEF NOMBRE", "Falta '}' en un IFDEF de la plantilla"},
-        {"variable without its brace", "Hola {NOMBRE", "Falta '}' en la definición de una variable de la plantilla."},
+        {"variable without its brace", "Hola {NOMBRE",
+         "Falta '}' en la definición de una variable de la plantilla."},
         {"odd hex digits", "{$414}", "La cadena HEX \"$414\" está mal formada."},
         {"not hex", "{$4G}", "La cadena HEX \"$4G\" está mal formada."},
-        {"width not numeric", "{NOMBRE|X5}", "La longitud no es numérica en la variable NOMBRE|X5."},
-        {"short form width not numeric", "#N|I5|2", "La longitud no es numérica en la variable N|I5|2."},
+        {"width not numeric", "{NOMBRE|X5}",
+         "La longitud no es numérica en la variable NOMBRE|X5."},
+        {"short form width not numeric", "#N|I5|2",
+         "La longitud no es numérica en la variable N|I5|2."},
         {"bad text format", "{NOMBRE||%d}", "Error al aplicar el formato '%D'."},
         {"two arguments", "{NOMBRE||%s%s}", "Error al aplicar el formato '%S%S'."},
     };
@@ -177,10 +183,11 @@ TEST_F(Plantilla, ContinuationWithTooFewValues) {
     const std::vector<std::string> values{"uno"};
     int counter = 0;
     std::string result;
-    EXPECT_EQ(MessageOf([&] {
-                  ExpandirVariablesPlantilla("{A} {B}", &data, &parameters, counter, &values, result);
-              }),
-              "No existe ningún valor para el parámetro B de la línea de continuación \"{A} {B}\".");
+    EXPECT_EQ(
+        MessageOf([&] {
+            ExpandirVariablesPlantilla("{A} {B}", &data, &parameters, counter, &values, result);
+        }),
+        "No existe ningún valor para el parámetro B de la línea de continuación \"{A} {B}\".");
 }
 
 TEST_F(Plantilla, WithoutDataSetOrParameters) {
