@@ -176,14 +176,14 @@ int ParseWidth(std::string_view digits, const std::string& variable) {
     return width;
 }
 
-std::string HexBytes(std::string_view digits, std::string_view variable) {
+// The message shows the digits as checked: upper case, without the "$".
+std::string HexBytes(std::string_view digits) {
     const std::string upper = Utf8UpperCase(digits);
     const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
     const bool wellFormed =
         upper.size() % 2 == 0 && upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     if (!wellFormed)
-        throw Exception(std::string(kBadHex) + "\"" + std::string(variable) + "\"" +
-                        std::string(kBadHexEnd));
+        throw Exception(std::string(kBadHex) + "\"" + upper + "\"" + std::string(kBadHexEnd));
     std::string bytes;
     for (std::size_t i = 0; i < upper.size(); i += 2)
         bytes += static_cast<char>(nibble(upper[i]) * 16 + nibble(upper[i + 1]));
@@ -343,7 +343,7 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             variable.text = std::string(text.substr(i + 1, end - i - 1));
             i = end;
             if (!variable.text.empty() && variable.text.front() == '$') {
-                result += HexBytes(std::string_view(variable.text).substr(1), variable.text);
+                result += HexBytes(std::string_view(variable.text).substr(1));
                 continue;
             }
             const std::size_t bar = variable.text.find('|');
