@@ -232,7 +232,7 @@ private:
 
     void Expand(const Variable& variable, int& counter, std::string& result);
     std::optional<TemplateValue> ValueOf(const Variable& variable, const DataSet* dataSet,
-                                         bool useDataSet, int counter) const;
+                                         int counter) const;
     const DataSet* DataSetNamed(const std::string& name);
     void WriteContinuation(std::string& result);
 
@@ -255,7 +255,7 @@ const DataSet* VariablePass::DataSetNamed(const std::string& name) {
 }
 
 std::optional<TemplateValue> VariablePass::ValueOf(const Variable& variable, const DataSet* dataSet,
-                                                   bool useDataSet, int counter) const {
+                                                   int counter) const {
     if (continuation_ != nullptr) {
         if (counter < 0 || static_cast<std::size_t>(counter) >= continuation_->size())
             throw Exception(std::string(kNoContinuationValue) + variable.name +
@@ -264,11 +264,12 @@ std::optional<TemplateValue> VariablePass::ValueOf(const Variable& variable, con
         return TemplateValue{Variant((*continuation_)[static_cast<std::size_t>(counter)]),
                              FieldType::String};
     }
-    if (useDataSet && dataSet != nullptr) {
+    if (dataSet != nullptr) {
         const Field* field = dataSet->FindField(Utf8UpperCase(variable.name));
-        if (field == nullptr && variable.braces)
-            for (const Field* candidate : dataSet->FieldList())
-                if (candidate->DisplayLabel() == variable.name) field = candidate;
+        for (const Field* candidate : dataSet->FieldList()) {
+            if (field != nullptr || !variable.braces) break;
+            if (candidate->DisplayLabel() == variable.name) field = candidate;
+        }
         if (field != nullptr) return TemplateValue{field->GetAsVariant(), field->DataType()};
     }
     return ParameterValue(parameters_, Utf8UpperCase(variable.name));
@@ -276,21 +277,16 @@ std::optional<TemplateValue> VariablePass::ValueOf(const Variable& variable, con
 
 void VariablePass::Expand(const Variable& variable, int& counter, std::string& result) {
     const DataSet* dataSet = dataSet_;
-    bool useDataSet = true;
-    std::string name = variable.name;
     Variable resolved = variable;
-    if (variable.braces) {
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            const std::string dataSetName = Utf8UpperCase(name.substr(0, dot));
-            if (dataSet_ == nullptr || dataSetName != Utf8UpperCase(dataSet_->Name)) {
-                dataSet = DataSetNamed(dataSetName);
-                useDataSet = dataSet != nullptr;
-            }
-            resolved.name = name.substr(dot + 1);
-        }
+    const std::size_t dot = variable.braces ? variable.name.find('.') : std::string::npos;
+    if (dot != std::string::npos) {
+        // Another dataset by name; when there is none, only the parameters.
+        const std::string dataSetName = Utf8UpperCase(variable.name.substr(0, dot));
+        if (dataSet_ == nullptr || dataSetName != Utf8UpperCase(dataSet_->Name))
+            dataSet = DataSetNamed(dataSetName);
+        resolved.name = variable.name.substr(dot + 1);
     }
-    const std::optional<TemplateValue> value = ValueOf(resolved, dataSet, useDataSet, counter);
+    const std::optional<TemplateValue> value = ValueOf(resolved, dataSet, counter);
     if (!value) {
         result.append(static_cast<std::size_t>(variable.column.width), ' ');
         return;
