@@ -3,7 +3,7 @@
 // identifiers, server information, client components, stored procedures,
 // table and procedure metadata, the condition evaluator and the filter by
 // example, the SELECT analysis entry, the update writer, the debugging
-// notes and the dataset utilities.
+// notes, the dataset utilities and the text template expander.
 
 #include "actualizarfichero.h"
 #include "getexcelpath.h"
@@ -16,6 +16,7 @@
 #include "zorfilter.h"
 #include "zoribfbdefaultvalues.h"
 #include "zoribfbtable.h"
+#include "zorplantilla.h"
 #include "zorlookupsql.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"
