@@ -27,7 +27,7 @@
 namespace zor {
 
 class DataSet;
-class FbQueryParam;
+struct FbQueryParam;
 class FbTransaction;
 class TZorDataSource;
 class TZorOjear;

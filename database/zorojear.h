@@ -17,7 +17,7 @@ namespace zor {
 
 class DataSet;
 class FbDataSet;
-class FbQueryParam;
+struct FbQueryParam;
 class FbTransaction;
 class Field;
 class TZorDataSource;
