@@ -3,13 +3,16 @@
 // identifiers, server information, client components, stored procedures,
 // table and procedure metadata, the condition evaluator and the filter by
 // example, the SELECT analysis entry, the update writer, the debugging
-// notes and the dataset utilities.
+// notes, the dataset utilities, and queries, memory tables and datasets
+// made from SQL.
 
 #include "actualizarfichero.h"
 #include "getexcelpath.h"
 #include "parseselect.h"
 #include "registradepuracion.h"
 #include "zorcondition.h"
+#include "zorcrearmemtab.h"
+#include "zorcreardatasetdesql.h"
 #include "zordatasetutils.h"
 #include "zordbcomponents.h"
 #include "zordbidentifiers.h"
@@ -17,5 +20,7 @@
 #include "zoribfbdefaultvalues.h"
 #include "zoribfbtable.h"
 #include "zorlookupsql.h"
+#include "zorpreparequery.h"
 #include "zorprocedures.h"
 #include "zorserverinfo.h"
+#include "zorstringtofieldvalue.h"
