@@ -44,6 +44,10 @@ public:
     // Owned; null until the first open reads it (or one is given).
     TDicInterno* DicInterno() const { return dic_.get(); }
     void SetDicInterno(std::unique_ptr<TDicInterno> dic);
+    // Whether the dictionary is there already: a table marked so reads none
+    // at its next open.
+    bool DicLeido() const { return dicRead_; }
+    void SetDicLeido(bool value) { dicRead_ = value; }
 
     // DicPublished: TableName, CampoInc, CampoIncValor, InsercionManual, Level.
     bool HasDicProperty(std::string_view name) const override;
