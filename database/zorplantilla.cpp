@@ -9,6 +9,7 @@
 #include "stringlist.h"
 #include "utf8.h"
 #include "zorplantillavalor.h"
+#include "zorstringtofieldvalue.h"
 #include "zortext.h"
 #include "zorvariants.h"
 
@@ -100,7 +101,7 @@ bool ConditionHolds(const DataSet* dataSet, const StringList* parameters,
     const TemplateValue value = ConditionValue(dataSet, parameters, name);
     if (value.value.IsNull()) return false;
     if (constant.empty()) return true;
-    const Variant other = StrToVariantAs(constant, value.value, false);
+    const Variant other = StringToFieldValue(constant, value.type);
     if (op == "=") return VariantsEqual(value.value, other);
     if (op == "<>") return !VariantsEqual(value.value, other);
     const std::partial_ordering order = VarCompareValue(value.value, other);

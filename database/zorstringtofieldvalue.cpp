@@ -23,6 +23,12 @@ Variant StringToFieldValue(std::string_view text, FieldType fieldType) {
             throw Exception("'" + std::string(text) + "' is not a valid integer value");
         return Variant(static_cast<int32_t>(*number));
     }
+    case FieldType::Largeint: {
+        // BIGINT columns: a template comparing one must not be refused.
+        const auto number = TryStrToInt64(text);
+        if (!number) throw Exception("'" + std::string(text) + "' is not a valid integer value");
+        return Variant(*number);
+    }
     case FieldType::Float:
     case FieldType::BCD: {
         const FormatSettings& settings = GetFormatSettings();

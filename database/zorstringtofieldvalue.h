@@ -10,7 +10,7 @@
 namespace zor {
 
 // Texts, memos and blobs give the text; 16-bit integers, integers and
-// Booleans an integer; floats and BCDs a float, written with "." whatever the
+// Booleans an integer, 64-bit integers a 64-bit integer; floats and BCDs a float, written with "." whatever the
 // decimal separator; dates, times and date-times StringToDateTimeAuto of the
 // text. Any other type raises "No se puede convertir el tipo <type name>";
 // a text that is no number or no date raises the conversion error.

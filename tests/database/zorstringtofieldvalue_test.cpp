@@ -36,9 +36,14 @@ TEST(StringToFieldValue, FloatsAreWrittenWithAPointUnderEitherSeparator) {
               "'abc' is not a valid floating point value");
 }
 
+TEST(StringToFieldValue, SixtyFourBitIntegersAreNumbersToo) {
+    EXPECT_EQ(StringToFieldValue("9007199254740993", FieldType::Largeint).AsInt64(),
+              9007199254740993);
+    EXPECT_EQ(MessageOf([] { StringToFieldValue("9x", FieldType::Largeint); }),
+              "'9x' is not a valid integer value");
+}
+
 TEST(StringToFieldValue, OtherTypesAreRefused) {
-    EXPECT_EQ(MessageOf([] { StringToFieldValue("1", FieldType::Largeint); }),
-              "No se puede convertir el tipo " + std::string(FieldTypeName(FieldType::Largeint)));
     EXPECT_EQ(MessageOf([] { StringToFieldValue("1", FieldType::Unknown); }),
               "No se puede convertir el tipo " + std::string(FieldTypeName(FieldType::Unknown)));
 }
