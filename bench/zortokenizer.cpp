@@ -1,5 +1,5 @@
 // TokenizeStr over a 50 KB SELECT, beside a bare loop that splits the same
-// text at blanks and brackets: the ratio shows what the specification
+// text at blanks and brackets: the ratio shows what the delimiter specification
 // language and the literal stepping cost, and that the time grows linearly.
 #include "zortokenizer.h"
 
