@@ -7,15 +7,14 @@
 //   which must not grow with the table (the cache fills as the cursor moves).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fbdatabase.h"
 #include "fbdataset.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "scratchdatabase.h"
 
 namespace {
 
@@ -24,56 +23,16 @@ using namespace zor;
 constexpr int kRows = 100000;
 
 // An embedded database with the tables, made once for the run.
-struct BenchDatabase {
-    std::filesystem::path file;
-    FbDatabase database;
-    FbTransaction transaction;
-
-    BenchDatabase() {
-        file = std::filesystem::temp_directory_path() /
-               ("zorbench-ds-" + std::to_string(getpid()) + ".fdb");
-        database.SetDatabaseName(file.string());
-        database.SetLoginPrompt(false);
-        database.AddParam("user_name=SYSDBA");
-        database.AddParam("lc_ctype=WIN1252");
-        database.CreateDatabase();
-        transaction.SetDefaultDatabase(&database);
+struct BenchDatabase : bench::ScratchDatabase {
+    BenchDatabase() : ScratchDatabase("dataset") {
         for (const char* table : {"T100K", "T1K", "T1M"})
             Run(std::string("create table ") + table +
-                " (ID integer not null primary key, NAME varchar(40), AMOUNT numeric(15,2), STAMP "
-                "timestamp, "
-                "FLAG char(1), NOTE varchar(100))");
-        Fill("T100K", kRows);
-        Fill("T1K", 1000);
-        Fill("T1M", 1000000);
+                " (ID integer not null primary key, NAME varchar(40), AMOUNT numeric(15,2), "
+                "STAMP timestamp, FLAG char(1), NOTE varchar(100))");
+        FillSixColumns("T100K", kRows);
+        FillSixColumns("T1K", 1000);
+        FillSixColumns("T1M", 1000000);
         transaction.StartTransaction();
-    }
-
-    ~BenchDatabase() {
-        try {
-            if (transaction.Active()) transaction.Commit();
-            database.DropDatabase();
-        } catch (...) {
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
-
-    void Fill(const std::string& table, int rows) {
-        Run("execute block as declare i integer = 0; begin while (i < " + std::to_string(rows) +
-            ") do begin insert into " + table +
-            " values (:i, 'Cliente ' || mod(:i * 7919, 1000), :i / 4.0, "
-            "dateadd(:i second to timestamp '2026-01-01 00:00:00'), 'S', 'Año ' || :i); i = i + 1; "
-            "end end");
-    }
-
-    void Run(const std::string& sql) {
-        transaction.StartTransaction();
-        FbStatement statement(&database, &transaction);
-        statement.SetParamCheck(false);
-        statement.SetSQL(sql);
-        statement.ExecQuery();
-        transaction.Commit();
     }
 };
 

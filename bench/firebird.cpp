@@ -5,16 +5,15 @@
 // of the two is the layer's cost (goal: within 1.2x).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "fbclient.h"
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "scratchdatabase.h"
 
 namespace {
 
@@ -24,44 +23,12 @@ constexpr int kRows = 100000;
 constexpr const char* kSelect = "select ID, NAME, AMOUNT, STAMP, FLAG, NOTE from T";
 
 // An embedded database with the table, made once for the run.
-struct BenchDatabase {
-    std::filesystem::path file;
-    FbDatabase database;
-    FbTransaction transaction;
-
-    BenchDatabase() {
-        file = std::filesystem::temp_directory_path() / ("zorbench-" + std::to_string(getpid()) + ".fdb");
-        database.SetDatabaseName(file.string());
-        database.SetLoginPrompt(false);
-        database.AddParam("user_name=SYSDBA");
-        database.AddParam("lc_ctype=WIN1252");
-        database.CreateDatabase();
-        transaction.SetDefaultDatabase(&database);
-        Run("create table T (ID integer, NAME varchar(40), AMOUNT numeric(15,2), STAMP timestamp, FLAG char(1), "
-            "NOTE varchar(100))");
-        Run("execute block as declare i integer = 0; begin while (i < " + std::to_string(kRows) +
-            ") do begin insert into T values (:i, 'Cliente ' || mod(:i * 7919, 1000), :i / 4.0, "
-            "dateadd(:i second to timestamp '2026-01-01 00:00:00'), 'S', 'Año ' || :i); i = i + 1; end end");
+struct BenchDatabase : bench::ScratchDatabase {
+    BenchDatabase() : ScratchDatabase("client") {
+        Run("create table T (ID integer, NAME varchar(40), AMOUNT numeric(15,2), STAMP timestamp, "
+            "FLAG char(1), NOTE varchar(100))");
+        FillSixColumns("T", kRows);
         transaction.StartTransaction();
-    }
-
-    ~BenchDatabase() {
-        try {
-            if (transaction.Active()) transaction.Commit();
-            database.DropDatabase();
-        } catch (...) {
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
-
-    void Run(const std::string& sql) {
-        transaction.StartTransaction();
-        FbStatement statement(&database, &transaction);
-        statement.SetParamCheck(false);
-        statement.SetSQL(sql);
-        statement.ExecQuery();
-        transaction.Commit();
     }
 };
 

@@ -5,14 +5,13 @@
 // linearly; and the embedded engine preparing the same rewritten statement,
 // the reference the analysis is judged against (goal: under a tenth of it).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "scratchdatabase.h"
 #include "zorsqlparser.h"
 
 namespace {
@@ -52,20 +51,8 @@ void ParseAndRewrite(benchmark::State& state, const std::string& text) {
 
 // An embedded database whose tables have every column the statements name,
 // made once for the run.
-struct BenchDatabase {
-    std::filesystem::path file;
-    zor::FbDatabase database;
-    zor::FbTransaction transaction;
-
-    explicit BenchDatabase(int columns) {
-        file = std::filesystem::temp_directory_path() /
-               ("zorbench-sql-" + std::to_string(getpid()) + ".fdb");
-        database.SetDatabaseName(file.string());
-        database.SetLoginPrompt(false);
-        database.AddParam("user_name=SYSDBA");
-        database.AddParam("lc_ctype=WIN1252");
-        database.CreateDatabase();
-        transaction.SetDefaultDatabase(&database);
+struct BenchDatabase : zor::bench::ScratchDatabase {
+    explicit BenchDatabase(int columns) : ScratchDatabase("sql") {
         std::string tabla =
             "create table TABLA (ID integer, ESTADO integer, FECHA date, "
             "CODIGO varchar(10), NOMBRE varchar(40)";
@@ -78,24 +65,6 @@ struct BenchDatabase {
         Run(otra + ")");
         Run("create table ESTADOS (ID integer, ACTIVO char(1))");
         transaction.StartTransaction();
-    }
-
-    ~BenchDatabase() {
-        try {
-            if (transaction.Active()) transaction.Commit();
-            database.DropDatabase();
-        } catch (...) {
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
-
-    void Run(const std::string& sql) {
-        transaction.StartTransaction();
-        zor::FbStatement statement(&database, &transaction);
-        statement.SetSQL(sql);
-        statement.ExecQuery();
-        transaction.Commit();
     }
 };
 
