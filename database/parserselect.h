@@ -34,7 +34,7 @@ public:
 using TZorvoFieldList = std::vector<std::unique_ptr<TZorvoFieldDesc>>;
 using TZorvoTableList = std::vector<std::unique_ptr<TZorvoTableDesc>>;
 
-// One select expression: its WITH items and its first query specification,
+// One select expression: its WITH items and its first query (`QuerySpec`),
 // and what the analysis finds in them. Each of the three lists is computed
 // on its first read and kept with the tree; a computation that raises
 // leaves its list unmarked, to be computed again on the next read.

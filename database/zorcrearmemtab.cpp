@@ -26,30 +26,30 @@ enum class SourceKind { Param, Field, SQLVar, Unknown };
 struct SourceColumn {
     std::string Name;
     SourceKind Kind = SourceKind::Unknown;
-    TFieldTypeSpec Spec;
+    TFieldTypeInfo TypeInfo;
     short SqlType = 0;  // for the trace of a statement column
 };
 
-std::string SpecText(const TFieldTypeSpec& spec) {
-    return std::string(FieldTypeName(spec.Type)) + "(" + std::to_string(spec.Size) + "," +
-           std::to_string(spec.Precision) + ")";
+std::string TypeText(const TFieldTypeInfo& typeInfo) {
+    return std::string(FieldTypeName(typeInfo.Type)) + "(" + std::to_string(typeInfo.Size) + "," +
+           std::to_string(typeInfo.Precision) + ")";
 }
 
-void TraceSource(const SourceColumn& column, const TFieldTypeSpec& result) {
+void TraceSource(const SourceColumn& column, const TFieldTypeInfo& result) {
     if (!TraceEnabled(tlTrace))
         return;
-    const std::string to = " -> " + SpecText(result);
+    const std::string to = " -> " + TypeText(result);
     switch (column.Kind) {
     case SourceKind::Param:
-        Trace(tlTrace, "Param " + column.Name + " " + SpecText(column.Spec) + to);
+        Trace(tlTrace, "Param " + column.Name + " " + TypeText(column.TypeInfo) + to);
         break;
     case SourceKind::Field:
-        Trace(tlTrace, "Field " + column.Name + " " + SpecText(column.Spec) + to);
+        Trace(tlTrace, "Field " + column.Name + " " + TypeText(column.TypeInfo) + to);
         break;
     case SourceKind::SQLVar:
         Trace(tlTrace, "XSQLVAR " + column.Name + " " + std::to_string(column.SqlType) + "/" +
-                           std::string(FieldTypeName(column.Spec.Type)) + "(" + std::to_string(column.Spec.Size) +
-                           "," + std::to_string(column.Spec.Precision) + ")" + to);
+                           std::string(FieldTypeName(column.TypeInfo.Type)) + "(" + std::to_string(column.TypeInfo.Size) +
+                           "," + std::to_string(column.TypeInfo.Precision) + ")" + to);
         break;
     case SourceKind::Unknown:
         Trace(tlTrace, "UNKNOWN " + column.Name + to);
@@ -65,7 +65,7 @@ bool NamedLikeADate(const std::string& name) {
 
 // The memory table keeps fewer kinds than the source: every integer is an
 // integer, every decimal a float, every date or time a date-time.
-TFieldTypeSpec Normalise(const std::string& name, const TFieldTypeSpec& source) {
+TFieldTypeInfo Normalise(const std::string& name, const TFieldTypeInfo& source) {
     switch (source.Type) {
     case FieldType::Smallint:
     case FieldType::Integer:
@@ -90,7 +90,7 @@ TFieldTypeSpec Normalise(const std::string& name, const TFieldTypeSpec& source) 
     }
 }
 
-TFieldTypeSpec FieldTypeOfValue(const Variant& value) {
+TFieldTypeInfo FieldTypeOfValue(const Variant& value) {
     switch (value.Type() & varTypeMask) {
     case varSmallint:
     case varShortInt:
@@ -181,10 +181,10 @@ public:
         std::vector<SourceColumn> columns;
         if (!fromParams) {
             for (Field* field : dataSet_.FieldList()) {
-                TFieldTypeSpec spec{field->DataType(), field->Size, 0};
+                TFieldTypeInfo typeInfo{field->DataType(), field->Size, 0};
                 if (const auto* bcd = dynamic_cast<const BCDField*>(field))
-                    spec.Precision = bcd->Precision;
-                columns.push_back({field->FieldName(), SourceKind::Field, spec, 0});
+                    typeInfo.Precision = bcd->Precision;
+                columns.push_back({field->FieldName(), SourceKind::Field, typeInfo, 0});
             }
             return columns;
         }
@@ -283,19 +283,19 @@ void Build(TZorMemoryTable& memTable, Source& source, bool fromParams, bool copy
 
     const TDicInterno* dic = memTable.DicInterno();
     for (const SourceColumn& column : columns) {
-        TFieldTypeSpec spec;
+        TFieldTypeInfo typeInfo;
         if (const TCampo* entry = dic != nullptr ? dic->FindCampo(column.Name) : nullptr) {
-            spec = FieldTypeFromRDB(entry->RDBFieldType, entry->RDBFieldSubType, entry->RDBFieldLength,
+            typeInfo = FieldTypeFromRDB(entry->RDBFieldType, entry->RDBFieldSubType, entry->RDBFieldLength,
                                     entry->RDBFieldScale);
         } else {
-            TFieldTypeSpec from = column.Spec;
+            TFieldTypeInfo from = column.TypeInfo;
             if (column.Kind == SourceKind::Unknown)
                 from = {FieldType::String, 80, 0};
-            spec = Normalise(column.Name, from);
-            TraceSource({column.Name, column.Kind, from, column.SqlType}, spec);
+            typeInfo = Normalise(column.Name, from);
+            TraceSource({column.Name, column.Kind, from, column.SqlType}, typeInfo);
         }
-        FieldDef& def = memTable.GetFieldDefs().Add(column.Name, spec.Type, spec.Size);
-        def.Precision = spec.Precision;
+        FieldDef& def = memTable.GetFieldDefs().Add(column.Name, typeInfo.Type, typeInfo.Size);
+        def.Precision = typeInfo.Precision;
     }
 
     if (copyData) {
@@ -329,9 +329,9 @@ void BuildClosingOnFailure(TZorMemoryTable& memTable, Source& source, bool fromP
 
 }  // namespace
 
-TFieldTypeSpec FieldTypeFromRDB(int rdbType, int subType, int length, int scale) {
+TFieldTypeInfo FieldTypeFromRDB(int rdbType, int subType, int length, int scale) {
     const int s = std::abs(scale);
-    const auto exact = [s](FieldType whole, int precision) -> TFieldTypeSpec {
+    const auto exact = [s](FieldType whole, int precision) -> TFieldTypeInfo {
         if (s == 0)
             return {whole, 0, 0};
         if (s <= 3)
@@ -340,7 +340,7 @@ TFieldTypeSpec FieldTypeFromRDB(int rdbType, int subType, int length, int scale)
     };
     switch (rdbType) {
     case 7:
-        return s == 0 ? TFieldTypeSpec{FieldType::Smallint, 0, 0} : TFieldTypeSpec{FieldType::BCD, s, 4};
+        return s == 0 ? TFieldTypeInfo{FieldType::Smallint, 0, 0} : TFieldTypeInfo{FieldType::BCD, s, 4};
     case 8:
         return exact(FieldType::Integer, 9);
     case 16:
@@ -366,9 +366,9 @@ TFieldTypeSpec FieldTypeFromRDB(int rdbType, int subType, int length, int scale)
     }
 }
 
-TFieldTypeSpec FieldTypeFromSQLVar(const FbFieldInfo& info) {
+TFieldTypeInfo FieldTypeFromSQLVar(const FbFieldInfo& info) {
     const int scale = info.Scale;
-    const auto exact = [scale](FieldType whole, int precision) -> TFieldTypeSpec {
+    const auto exact = [scale](FieldType whole, int precision) -> TFieldTypeInfo {
         if (scale == 0)
             return {whole, 0, 0};
         if (scale >= -4)
@@ -382,7 +382,7 @@ TFieldTypeSpec FieldTypeFromSQLVar(const FbFieldInfo& info) {
     case kSqlLong:
         return exact(FieldType::Integer, 9);
     case kSqlShort:
-        return scale == 0 ? TFieldTypeSpec{FieldType::Smallint, 0, 0} : TFieldTypeSpec{FieldType::BCD, -scale, 4};
+        return scale == 0 ? TFieldTypeInfo{FieldType::Smallint, 0, 0} : TFieldTypeInfo{FieldType::BCD, -scale, 4};
     case kSqlInt64:
         return exact(FieldType::Largeint, 18);
     case kSqlDouble:

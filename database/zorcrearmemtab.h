@@ -16,7 +16,7 @@ class TZorMemoryTable;
 struct FbFieldInfo;
 
 // A field type with the size and precision its definition gets.
-struct TFieldTypeSpec {
+struct TFieldTypeInfo {
     FieldType Type = FieldType::Unknown;
     int Size = 0;       // characters of a string, decimals of a BCD, 8 for a blob
     int Precision = 0;  // digits of a BCD
@@ -25,10 +25,10 @@ struct TFieldTypeSpec {
 // From a dictionary entry's RDB$FIELD_TYPE, sub-type, length and scale (a
 // negative scale counts as its absolute value). A type it does not know is
 // Unknown.
-TFieldTypeSpec FieldTypeFromRDB(int rdbType, int subType, int length, int scale);
+TFieldTypeInfo FieldTypeFromRDB(int rdbType, int subType, int length, int scale);
 // From a statement column or parameter: its SQL type (the null bit ignored),
 // sub-type, scale as the server gives it (negative) and length.
-TFieldTypeSpec FieldTypeFromSQLVar(const FbFieldInfo& info);
+TFieldTypeInfo FieldTypeFromSQLVar(const FbFieldInfo& info);
 
 // Sources: a statement, or a Firebird dataset or query (any other dataset
 // raises "Solo se puede crear una tabla en memoria desde un TIBSQL, TIBQuery

@@ -19,13 +19,13 @@
 namespace zor::test {
 namespace {
 
-std::string Spec(const TFieldTypeSpec& spec) {
-    return std::string(FieldTypeName(spec.Type)) + "(" + std::to_string(spec.Size) + "," +
-           std::to_string(spec.Precision) + ")";
+std::string TypeInfo(const TFieldTypeInfo& typeInfo) {
+    return std::string(FieldTypeName(typeInfo.Type)) + "(" + std::to_string(typeInfo.Size) + "," +
+           std::to_string(typeInfo.Precision) + ")";
 }
 
 std::string DefText(const FieldDef& def) {
-    return def.Name + ":" + Spec({def.DataType, def.Size, def.Precision});
+    return def.Name + ":" + TypeInfo({def.DataType, def.Size, def.Precision});
 }
 
 std::vector<std::string> Defs(const TZorMemoryTable& table) {
@@ -37,7 +37,7 @@ std::vector<std::string> Defs(const TZorMemoryTable& table) {
 TEST(FieldTypeTables, DictionaryTypes) {
     struct Case {
         int type, subType, length, scale;
-        TFieldTypeSpec expected;
+        TFieldTypeInfo expected;
     };
     const Case cases[] = {
         {7, 0, 2, 0, {FieldType::Smallint, 0, 0}},  {7, 0, 2, -2, {FieldType::BCD, 2, 4}},
@@ -52,7 +52,7 @@ TEST(FieldTypeTables, DictionaryTypes) {
         {23, 0, 1, 0, {FieldType::Unknown, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Spec(FieldTypeFromRDB(c.type, c.subType, c.length, c.scale)), Spec(c.expected))
+        EXPECT_EQ(TypeInfo(FieldTypeFromRDB(c.type, c.subType, c.length, c.scale)), TypeInfo(c.expected))
             << c.type << " scale " << c.scale;
 }
 
@@ -60,7 +60,7 @@ TEST(FieldTypeTables, StatementTypesIgnoreTheNullBit) {
     struct Case {
         short sqlType, subType, scale;
         unsigned length;
-        TFieldTypeSpec expected;
+        TFieldTypeInfo expected;
     };
     const Case cases[] = {
         {kSqlVarying + 1, 0, 0, 12, {FieldType::String, 12, 0}},
@@ -88,7 +88,7 @@ TEST(FieldTypeTables, StatementTypesIgnoreTheNullBit) {
         info.SubType = c.subType;
         info.Scale = c.scale;
         info.Length = c.length;
-        EXPECT_EQ(Spec(FieldTypeFromSQLVar(info)), Spec(c.expected)) << c.sqlType << " scale " << c.scale;
+        EXPECT_EQ(TypeInfo(FieldTypeFromSQLVar(info)), TypeInfo(c.expected)) << c.sqlType << " scale " << c.scale;
     }
 }
 
