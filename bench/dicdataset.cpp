@@ -2,7 +2,9 @@
 // dictionary read, prepared and applied at every open) beside the plain
 // Firebird dataset on the same select, on the embedded engine. Goal: the
 // dictionary costs under 2x a plain open. The counter "statements" is what
-// one dictionary read sends, which must not grow with the columns.
+// one dictionary read sends, which must not grow with the columns. On a
+// shared machine the spread between runs is wide: compare medians of
+// "--benchmark_repetitions=8 --benchmark_enable_random_interleaving=true".
 
 #include <unistd.h>
 

@@ -196,8 +196,12 @@ bool ParseSelect(ParseSelectSubject* dataSet, TZorvoFieldList* selectedFields,
     FbTransaction* transaction = nullptr;
     try {
         if (!TransactionActive(*dataSet, transaction)) throw Exception(kNoTransaction);
-        metadata = std::make_unique<FbSelectMetadata>(transaction);
-        TSelectParserUserData context(*metadata);
+        MetadataSource* source = dataSet->Metadata();
+        if (source == nullptr) {
+            metadata = std::make_unique<FbSelectMetadata>(transaction);
+            source = metadata.get();
+        }
+        TSelectParserUserData context(*source);
         TSelectExpr& root = session.Parse(context, sql);
         FieldNamer namer;
         for (int index = 0; index < root.SelectedFieldCount(); ++index) {

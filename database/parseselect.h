@@ -27,6 +27,9 @@ public:
     // The names of the dataset's fields (calculated fields excepted), or a
     // statement's columns.
     virtual std::vector<std::string> FieldNames() = 0;
+    // Where the analysis reads the catalogue; null: the connection's
+    // lookups on the subject's transaction.
+    virtual MetadataSource* Metadata() { return nullptr; }
 };
 
 // A Firebird statement as the subject: its text, its transaction and, once

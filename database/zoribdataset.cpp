@@ -184,6 +184,7 @@ void TZorIBDataSet::InternalOpen() {
         PrepararDicInterno(*this);
         dicRead_ = true;
     }
+    described_.Take();  // what this open's dictionary read did not take
     AplicarDicInterno(*this);
     AplicarOrdenCampos(*this);
 }

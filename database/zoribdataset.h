@@ -14,6 +14,7 @@
 #include "fbdataset.h"
 #include "zordbdic.h"
 #include "zordicapply.h"
+#include "zordiccatalogue.h"
 #include "zorcontador.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
@@ -82,11 +83,18 @@ public:
     // DicOwnedDataSet
     std::string OwnerDesignName() const override { return OwnerName; }
     std::string OwnTitle() const override { return Titulo; }
+    DescribedCatalogue* KeptCatalogue() override { return &described_; }
 
     // The generator or procedure name found ("-": not searched yet).
     const std::string& GeneratorName() const { return generator_; }
 
 protected:
+    // The dictionary's catalogue rows serve the client layer too: the open
+    // reads each table's catalogue once.
+    std::map<std::string, RelationFacts> ReadRelationFacts(
+        const std::vector<std::string>& relations) override {
+        return described_.Read(*Transaction(), relations);
+    }
     void InternalOpen() override;
     void InternalClose() override;
     void DoAfterOpen() override;
@@ -112,6 +120,7 @@ private:
     std::string generator_ = "-";
     TRels rels_;
     std::vector<std::pair<std::string, std::string>> protected_;  // condition, field
+    DescribedCatalogue described_;
 };
 
 // Labels from the data, once: with a dictionary, comprobarEtiqueta set and a

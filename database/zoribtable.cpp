@@ -302,6 +302,7 @@ void TZorIBTable::InternalOpen() {
         PrepararDicInterno(*this);
         dicRead_ = true;
     }
+    described_.Take();  // what this open's dictionary read did not take
     AplicarDicInterno(*this);
     AplicarOrdenCampos(*this);
     for (int i = 1; i <= GetNroExcluir(); ++i) {

@@ -13,6 +13,7 @@
 #include "zorcontador.h"
 #include "zordbdic.h"
 #include "zordicapply.h"
+#include "zordiccatalogue.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
 #include "zorleedicint.h"
@@ -98,8 +99,15 @@ public:
     // DicOwnedDataSet
     std::string OwnerDesignName() const override { return OwnerName; }
     std::string OwnTitle() const override { return Titulo; }
+    DescribedCatalogue* KeptCatalogue() override { return &described_; }
 
 protected:
+    // The dictionary's catalogue rows serve the client layer too: the open
+    // reads each table's catalogue once.
+    std::map<std::string, RelationFacts> ReadRelationFacts(
+        const std::vector<std::string>& relations) override {
+        return described_.Read(*Transaction(), relations);
+    }
     void StatementsGenerated() override;
     void InternalOpen() override;
     void DoAfterOpen() override;
@@ -125,6 +133,7 @@ private:
     std::string excluirValores_;
     std::string descFieldNames_;
     TRels rels_;
+    DescribedCatalogue described_;
 };
 
 // The SQL form of an excluded value: a text literal with its apostrophes

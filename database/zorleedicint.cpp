@@ -1,15 +1,12 @@
-// The dictionary reader. The extended settings of z_get_dic_campos_ext are
-// joined into each table group's column statement instead of being asked
-// once per column: the same rows, one round trip per table. The column
-// statement reads every column of the table and the rows of columns the
-// dataset does not show are passed over, so that its text is the same for
-// every table and, like the reader's other statements, is prepared once per
-// connection and kept.
+// The dictionary reader. A table group's columns are read with one
+// statement per source for the whole table (TableColumnFacts), and the rows
+// of columns the dataset does not show are passed over, so that the texts
+// are the same for every table and, like the reader's other statements, are
+// prepared once per connection and kept.
 
 #include "zorleedicint.h"
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "fbdatabase.h"
@@ -23,6 +20,8 @@
 #include "zordatasetutils.h"
 #include "zordbdic.h"
 #include "zordicapply.h"
+#include "zordiccolumnfacts.h"
+#include "zordicquery.h"
 #include "zorfilter.h"
 #include "zorlookupsql.h"
 #include "zormemorytable.h"
@@ -36,47 +35,10 @@ namespace zor {
 namespace {
 
 std::string appCode = "_NA_";
-int statementCount = 0;
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
-
-// One statement on the reader's transaction, counted; its cursor is closed
-// when the query goes.
-class DicQuery {
-public:
-    DicQuery(FbTransaction& transaction, const std::string& sql)
-        : statement_(DicStatement(transaction, sql)) {}
-    ~DicQuery() { statement_.Close(); }
-    DicQuery(const DicQuery&) = delete;
-    DicQuery& operator=(const DicQuery&) = delete;
-    FbStatement* operator->() { return &statement_; }
-    void Exec() {
-        ++statementCount;
-        statement_.ExecQuery();
-    }
-    void Param(std::string_view name, const Variant& value) {
-        if (auto param = statement_.FindParam(name)) param->SetValue(value);
-    }
-    bool Null(std::string_view column) { return Column(column).IsNull(); }
-    std::string Str(std::string_view column) { return Column(column).AsString(); }
-    int Int(std::string_view column) { return Column(column).AsInteger(); }
-
-private:
-    // A column's position is looked up by name once per query, not at every
-    // row: the column statement reads some forty columns by name per row.
-    FbColumn Column(std::string_view name) {
-        if (auto known = positions_.find(name); known != positions_.end())
-            return statement_.Fields(known->second);
-        FbColumn column = statement_.FieldByName(name);
-        positions_.emplace(std::string(name), column.Index());
-        return column;
-    }
-
-    FbStatement& statement_;
-    std::map<std::string, int, std::less<>> positions_;
-};
 
 // The procedures' name index leads with the package name: asking outside
 // packages and inside one finds the same rows without reading them all.
@@ -87,54 +49,17 @@ const char* const kTabTipoSQL =
     "select 0 as tabTipo from rdb$procedures where rdb$package_name >= '' and "
     "rdb$procedure_name = :nombreTabla";
 
-const char* const kColumnSelect =
-    "select Trim(%N) as nombre_campo, dc.etiqueta, dc.descripcion, dc.anchura, dc.posicion, "
-    "dc.solo_lectura,dc.visible, dc.valor_defecto, dc.ojear_tabla, dc.ojear_sql_select, %S, "
-    "%D, dc.refrescar, dc.filtro_por_defecto, dc.ojear_desc, dc.campo_etiqueta, dc.ayuda, "
-    "dc.es_contrasena, cp.lectura, cp.escritura, cp.condicion, cp2.lectura as lecturapublic, "
-    "cp2.escritura as escriturapublic, cp2.condicion as condicionpublic, f.rdb$field_precision, "
-    "f.rdb$field_scale, dc.min_nro_digitos, f.rdb$field_length, f.rdb$field_type, "
-    "f.rdb$field_sub_type, ext.S_COD_AGRUP_CONSOLIDACION as ext_agrup, "
-    "ext.S_FILTRO_POR_DEFECTO as ext_filtro, ext.S_FILTRO_DEL_SISTEMA as ext_sistema "
-    "from %F left join rdb$fields f on f.rdb$field_name = %A.%R "
-    "left join z_dic_campos dc on dc.nombre_tabla=%A.%T and dc.nombre_campo=%A.%C "
-    "left join z_campos_protegidos cp on cp.nombre_tabla=%A.%T and cp.nombre_campo=%A.%C and "
-    "cp.usuario=user left join z_campos_protegidos cp2 on cp2.nombre_tabla=%A.%T and "
-    "cp2.nombre_campo=%A.%C and cp2.usuario='PUBLIC' "
-    "left join z_get_dic_campos_ext(%A.%T, Trim(%A.%C), NULL, :codForm) ext on 1=1 "
-    "where %A.%T = :nombreTabla";
+// The dataset as the SELECT analysis's subject, reading the catalogue
+// through the reader's.
+class Subject : public FbDataSetSubject {
+public:
+    Subject(FbDataSet& dataSet, DicCatalogue* catalogue)
+        : FbDataSetSubject(dataSet), catalogue_(catalogue) {}
+    MetadataSource* Metadata() override { return catalogue_; }
 
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
-// The column statement of a table (kind 1) or a procedure (kind 0).
-std::string ColumnStatement(int kind) {
-    std::string sql = kColumnSelect;
-    if (kind == 1) {
-        sql = ReplaceAll(sql, "%N", "rf.rdb$field_name");
-        sql = ReplaceAll(sql, "%S", "rf.rdb$field_source");
-        sql = ReplaceAll(sql, "%D", "rf.rdb$description");
-        sql = ReplaceAll(sql, "%F", "rdb$relation_fields rf");
-        sql = ReplaceAll(sql, "%R", "rdb$field_source");
-        sql = ReplaceAll(sql, "%T", "rdb$relation_name");
-        sql = ReplaceAll(sql, "%C", "rdb$field_name");
-        sql = ReplaceAll(sql, "%A", "rf");
-    } else {
-        sql = ReplaceAll(sql, "%N", "pp.rdb$parameter_name");
-        sql = ReplaceAll(sql, "%S", "pp.rdb$parameter_name as rdb$field_source");
-        sql = ReplaceAll(sql, "%D", "pp.rdb$description");
-        sql = ReplaceAll(sql, "%F", "rdb$procedure_parameters pp");
-        sql = ReplaceAll(sql, "%R", "rdb$field_source");
-        sql = ReplaceAll(sql, "%T", "rdb$procedure_name");
-        sql = ReplaceAll(sql, "%C", "rdb$parameter_name");
-        sql = ReplaceAll(sql, "%A", "pp");
-    }
-    return sql;
-}
+private:
+    DicCatalogue* catalogue_;
+};
 
 class Reader {
 public:
@@ -149,8 +74,14 @@ public:
     }
 
     void Run() {
-        MainTable();
         FbTransaction* transaction = GetDataSetTransaction(dataSet_);
+        if (transaction != nullptr) {
+            auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_);
+            DescribedCatalogue* kept = owned != nullptr ? owned->KeptCatalogue() : nullptr;
+            catalogue_ = std::make_unique<DicCatalogue>(
+                *transaction, kept != nullptr ? kept->Take() : DicCatalogue::Tables());
+        }
+        MainTable();
         if (transaction == nullptr) return;
         transaction_ = transaction;
         const bool started = !transaction->Active();
@@ -174,7 +105,7 @@ private:
             tableName_ = DicTableName(dataSet_);
             return;
         }
-        FbDataSetSubject subject(*fbDataSet);
+        Subject subject(*fbDataSet, catalogue_.get());
         ParseSelect(&subject, &dic_.SelectedFields(), &dic_.SelectedTables(), &dic_.ProcParams());
         if (dic_.SelectedFieldCount() == 0) tableOnly_ = true;
         tableName_ = DicTableName(dataSet_);
@@ -233,6 +164,7 @@ private:
     }
 
     int KindOf(const std::string& table) {
+        if (catalogue_ && catalogue_->IsKnownTable(table)) return 1;
         DicQuery kind(*transaction_, kTabTipoSQL);
         kind.Param("nombreTabla", Variant(table));
         kind.Exec();
@@ -301,33 +233,28 @@ private:
 
     void TableSettings() {
         if (tableName_.empty()) return;
+        // The table's row of z_dic_tablas and its own extended settings, in
+        // one statement.
         DicQuery table(
             *transaction_,
-            "select 1 as tabTipo, dt.nombre, dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, "
-            "dt.tree_view, dt.campo_filtrar, dt.separar_proc from z_dic_tablas dt where "
-            "dt.nombre = :nombreTabla ");
+            "select dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, dt.tree_view, "
+            "dt.campo_filtrar, dt.separar_proc, ext.S_SELECT_SQL, ext.S_MENU_ADICIONAL from "
+            "rdb$database left join z_dic_tablas dt on dt.nombre = :nombreTabla left join "
+            "z_get_dic_campos_ext(:nombreTabla, NULL, NULL, :codForm) ext on 1=1");
         table.Param("nombreTabla", Variant(tableName_));
+        table.Param("codForm", Variant(formCode_));
         table.Exec();
-        if (!table->Eof()) {
-            if (!table.Null("DESCRIPCION")) dic_.Titulo = table.Str("DESCRIPCION");
-            if (!table.Null("GRAN_TABLA")) dic_.GranTabla = table.Str("GRAN_TABLA") == "S";
-            if (!table.Null("PROTEGER_NO_NULO"))
-                dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
-            if (!table.Null("TREE_VIEW")) dic_.TreeView = table.Str("TREE_VIEW");
-            if (!table.Null("CAMPO_FILTRAR")) dic_.CampoFiltrar = table.Str("CAMPO_FILTRAR");
-            if (!table.Null("SEPARAR_PROC")) dic_.SepararProc = table.Str("SEPARAR_PROC");
-        }
-        DicQuery ext(
-            *transaction_,
-            "select * from z_get_dic_campos_ext(:nombreTabla, :nombreCampo, NULL, :codForm) ");
-        ext.Param("nombreTabla", Variant(tableName_));
-        ext.Param("nombreCampo", Variant::Null());
-        ext.Param("codForm", Variant(formCode_));
-        ext.Exec();
-        if (ext->Eof()) return;
-        if (!ext.Null("S_SELECT_SQL")) dic_.SelectSQL = ext.Str("S_SELECT_SQL");
-        if (!ext.Null("S_MENU_ADICIONAL") && !ext.Str("S_MENU_ADICIONAL").empty())
-            dic_.NeedMenusAdicionales().SetText(ext.Str("S_MENU_ADICIONAL"));
+        if (table->Eof()) return;
+        if (!table.Null("DESCRIPCION")) dic_.Titulo = table.Str("DESCRIPCION");
+        if (!table.Null("GRAN_TABLA")) dic_.GranTabla = table.Str("GRAN_TABLA") == "S";
+        if (!table.Null("PROTEGER_NO_NULO"))
+            dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
+        if (!table.Null("TREE_VIEW")) dic_.TreeView = table.Str("TREE_VIEW");
+        if (!table.Null("CAMPO_FILTRAR")) dic_.CampoFiltrar = table.Str("CAMPO_FILTRAR");
+        if (!table.Null("SEPARAR_PROC")) dic_.SepararProc = table.Str("SEPARAR_PROC");
+        if (!table.Null("S_SELECT_SQL")) dic_.SelectSQL = table.Str("S_SELECT_SQL");
+        if (!table.Null("S_MENU_ADICIONAL") && !table.Str("S_MENU_ADICIONAL").empty())
+            dic_.NeedMenusAdicionales().SetText(table.Str("S_MENU_ADICIONAL"));
     }
 
     void AddSync(const std::string& table) {
@@ -440,14 +367,11 @@ private:
 
     void ReadColumns(const std::string& groupName, const std::string& table,
                      const std::string& prefix, int kind) {
-        const std::string sql = ColumnStatement(kind);
-        ZTRACE(tlTrace, "leer dic. con: " + sql);
-        DicQuery rows(*transaction_, sql);
-        rows.Param("nombreTabla", Variant(table));
-        rows.Param("codForm", Variant(formCode_));
+        ZTRACE(tlTrace, std::string("leer dic. con: ") + DicCatalogue::StatementText(kind));
+        const TableColumnFacts facts(*transaction_, *catalogue_, table, kind, formCode_);
         const bool fullDataSet = dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
-        for (rows.Exec(); !rows->Eof(); rows->Next()) {
-            const std::string column = rows.Str("NOMBRE_CAMPO");
+        for (const TableColumnFacts::Row& row : facts.Columns()) {
+            const std::string column = row[DicCatalogue::kName].AsString();
             int line = -1;
             if (!columns_.Find(groupName + "=" + column, line))
                 continue;  // not shown by the dataset
@@ -455,43 +379,54 @@ private:
             const std::string name = NameOf(line, column, wild);
             ZTRACE(tlTrace, "...campo " + column + "(" + name + ")...");
             TCampo& entry = NewEntry(name, wild, table, column);
-            FillEntry(entry, rows, table, column, prefix, name, fullDataSet);
+            FillEntry(entry, facts, row, table, column, prefix, name, fullDataSet);
             columns_.Delete(line);
         }
     }
 
-    void FillEntry(TCampo& entry, DicQuery& rows, const std::string& table,
-                   const std::string& column, const std::string& prefix, const std::string& name,
-                   bool fullDataSet) {
-        auto text = [&](const char* col, std::string& target) {
-            if (!rows.Null(col)) target = rows.Str(col);
+    // A value of a source's row: absent when the source has no row for the
+    // column or the value is null.
+    static const Variant* ValueOf(const TableColumnFacts::Row* row, int index) {
+        return row == nullptr || (*row)[index].IsNull() ? nullptr : &(*row)[index];
+    }
+
+    void FillEntry(TCampo& entry, const TableColumnFacts& facts, const TableColumnFacts::Row& row,
+                   const std::string& table, const std::string& column, const std::string& prefix,
+                   const std::string& name, bool fullDataSet) {
+        using F = TableColumnFacts;
+        const F::Row* dic = facts.DictionaryRow(row);
+        auto text = [](const Variant* value, std::string& target) {
+            if (value != nullptr) target = value->AsString();
         };
-        text("RDB$DESCRIPTION", entry.Advertencia);
-        text("ETIQUETA", entry.Etiqueta);
-        text("DESCRIPCION", entry.Descripcion);
-        text("AYUDA", entry.Ayuda);
-        text("CAMPO_ETIQUETA", entry.CampoEtiqueta);
-        if (!rows.Null("ANCHURA")) entry.Anchura = rows.Int("ANCHURA");
-        if (!rows.Null("POSICION") && table == tableName_) entry.SetPosicion(rows.Int("POSICION"));
-        if (!rows.Null("ES_CONTRASENA") && rows.Str("ES_CONTRASENA") == "S")
-            entry.EsContrasena = true;
-        if (!rows.Null("SOLO_LECTURA") && rows.Str("SOLO_LECTURA") == "S") entry.SoloLectura = true;
+        auto yes = [](const Variant* value) { return value != nullptr && value->AsString() == "S"; };
+        text(ValueOf(&row, DicCatalogue::kDescription), entry.Advertencia);
+        text(ValueOf(dic, F::kEtiqueta), entry.Etiqueta);
+        text(ValueOf(dic, F::kDescripcion), entry.Descripcion);
+        text(ValueOf(dic, F::kAyuda), entry.Ayuda);
+        text(ValueOf(dic, F::kCampoEtiqueta), entry.CampoEtiqueta);
+        if (auto width = ValueOf(dic, F::kAnchura)) entry.Anchura = width->AsInteger();
+        if (auto position = ValueOf(dic, F::kPosicion); position && table == tableName_)
+            entry.SetPosicion(position->AsInteger());
+        if (yes(ValueOf(dic, F::kEsContrasena))) entry.EsContrasena = true;
+        if (yes(ValueOf(dic, F::kSoloLectura))) entry.SoloLectura = true;
         // Protection: the user's own row, else the row of PUBLIC.
-        if (!rows.Null("LECTURA")) {
-            entry.ProtegerLectura = rows.Str("LECTURA") == "N";
-            entry.ProtegerEscritura = rows.Str("ESCRITURA") == "N";
-            text("CONDICION", entry.CondProteger);
-        } else if (!rows.Null("LECTURAPUBLIC")) {
-            entry.ProtegerLectura = rows.Str("LECTURAPUBLIC") == "N";
-            entry.ProtegerEscritura = rows.Str("ESCRITURAPUBLIC") == "N";
-            text("CONDICIONPUBLIC", entry.CondProteger);
+        const F::Row* own = facts.OwnProtection(row);
+        const F::Row* everyone = facts.PublicProtection(row);
+        const F::Row* protection = ValueOf(own, F::kLectura) != nullptr        ? own
+                                   : ValueOf(everyone, F::kLectura) != nullptr ? everyone
+                                                                               : nullptr;
+        if (protection != nullptr) {
+            entry.ProtegerLectura = ValueOf(protection, F::kLectura)->AsString() == "N";
+            const Variant* write = ValueOf(protection, F::kEscritura);
+            entry.ProtegerEscritura = write != nullptr && write->AsString() == "N";
+            text(ValueOf(protection, F::kCondicion), entry.CondProteger);
         }
         if (!entry.SoloLectura && entry.CondProteger.empty())
             entry.SoloLectura = entry.ProtegerEscritura;
         // "S" in z_dic_campos.visible hides the column.
-        entry.Visible = !(!rows.Null("VISIBLE") && rows.Str("VISIBLE") == "S");
-        if (!rows.Null("OJEAR_TABLA")) {
-            const std::string value = rows.Str("OJEAR_TABLA");
+        entry.Visible = !yes(ValueOf(dic, F::kVisible));
+        if (auto lookup = ValueOf(dic, F::kOjearTabla)) {
+            const std::string value = lookup->AsString();
             const size_t slash = value.find('/');
             if (slash != std::string::npos && slash > 0) {
                 entry.OjearTabla = value.substr(0, slash);
@@ -500,13 +435,13 @@ private:
                 entry.OjearTabla = value;
             }
         }
-        text("OJEAR_SQL_SELECT", entry.OjearSQL);
+        text(ValueOf(dic, F::kOjearSqlSelect), entry.OjearSQL);
         std::string key = entry.OjearCampo;
         PrimerCampoSel(*transaction_, entry.OjearTabla, entry.OjearSQL, entry.OjearDatos,
                        entry.OjearExcluir, key);
         entry.OjearCampo = key;
-        if (!rows.Null("OJEAR_DESC")) {
-            const std::string value = rows.Str("OJEAR_DESC");
+        if (auto description = ValueOf(dic, F::kOjearDesc)) {
+            const std::string value = description->AsString();
             const size_t colon = value.find(':');
             if (colon != std::string::npos && colon > 0) {
                 entry.OjearDescCampo = value.substr(0, colon);
@@ -517,33 +452,37 @@ private:
             }
         }
         if (fullDataSet) {
-            if (!rows.Null("RDB$FIELD_SOURCE"))
-                DomainFlags(entry, AsciiUpperCase(rows.Str("RDB$FIELD_SOURCE")));
-            if (!rows.Null("VALOR_DEFECTO") && !rows.Str("VALOR_DEFECTO").empty())
-                entry.ValDefecto = rows.Str("VALOR_DEFECTO");
-            entry.Refrescar = !rows.Null("REFRESCAR") && rows.Str("REFRESCAR") == "S";
+            if (auto domain = ValueOf(&row, DicCatalogue::kDomain))
+                DomainFlags(entry, AsciiUpperCase(domain->AsString()));
+            if (auto value = ValueOf(dic, F::kValorDefecto); value && !value->AsString().empty())
+                entry.ValDefecto = value->AsString();
+            entry.Refrescar = yes(ValueOf(dic, F::kRefrescar));
         }
-        entry.FiltroPorDefecto =
-            rows.Null("FILTRO_POR_DEFECTO") ? "" : rows.Str("FILTRO_POR_DEFECTO");
-        auto small = [&](const char* col) {
-            return rows.Null(col) ? int16_t(0) : static_cast<int16_t>(rows.Int(col));
+        const Variant* filter = ValueOf(dic, F::kFiltroPorDefecto);
+        entry.FiltroPorDefecto = filter == nullptr ? "" : filter->AsString();
+        auto small = [&](int index) {
+            const Variant* value = ValueOf(&row, index);
+            return value == nullptr ? int16_t(0) : static_cast<int16_t>(value->AsInteger());
         };
-        entry.RDBFieldType = small("RDB$FIELD_TYPE");
-        entry.RDBFieldSubType = small("RDB$FIELD_SUB_TYPE");
-        entry.RDBFieldLength = small("RDB$FIELD_LENGTH");
-        entry.RDBFieldPrecision = small("RDB$FIELD_PRECISION");
-        entry.RDBFieldScale = static_cast<int16_t>(std::abs(small("RDB$FIELD_SCALE")));
-        entry.MinScale = rows.Null("MIN_NRO_DIGITOS") ? -1 : std::abs(rows.Int("MIN_NRO_DIGITOS"));
+        entry.RDBFieldType = small(DicCatalogue::kType);
+        entry.RDBFieldSubType = small(DicCatalogue::kSubType);
+        entry.RDBFieldLength = small(DicCatalogue::kLength);
+        entry.RDBFieldPrecision = small(DicCatalogue::kPrecision);
+        entry.RDBFieldScale = static_cast<int16_t>(std::abs(small(DicCatalogue::kScale)));
+        const Variant* digits = ValueOf(dic, F::kMinNroDigitos);
+        entry.MinScale = digits == nullptr ? -1 : std::abs(digits->AsInteger());
         if (StartsWith(table, "XJ4_") && column == "COD_EMPRESA") {
             if (entry.FiltroPorDefecto.empty()) entry.FiltroPorDefecto = "=@EMPRESA";
             entry.Visible = false;
         }
         // Extended settings.
-        entry.AgrupConsolidacion = rows.Null("EXT_AGRUP") ? "" : rows.Str("EXT_AGRUP");
-        if (!rows.Null("EXT_FILTRO")) entry.FiltroPorDefecto = rows.Str("EXT_FILTRO");
-        if (!rows.Null("EXT_SISTEMA"))
+        const F::Row* extended = facts.ExtendedRow(row);
+        const Variant* group = ValueOf(extended, F::kAgrupConsolidacion);
+        entry.AgrupConsolidacion = group == nullptr ? "" : group->AsString();
+        text(ValueOf(extended, F::kFiltroPorDefectoExt), entry.FiltroPorDefecto);
+        if (auto system = ValueOf(extended, F::kFiltroDelSistema))
             entry.FiltroDelSistema =
-                FiltroToSQL(dataSet_, name, prefix + column, rows.Str("EXT_SISTEMA"), false);
+                FiltroToSQL(dataSet_, name, prefix + column, system->AsString(), false);
         dic_.FiltroDelSistema =
             AddToken(dic_.FiltroDelSistema, entry.FiltroDelSistema, " AND ", '\0');
         if (tableName_ == "TABLA_DINAMICA" && table == "TABLA_DINAMICA")
@@ -664,6 +603,7 @@ private:
     bool tableOnly_;
     StringList* keyFields_;
     FbTransaction* transaction_ = nullptr;
+    std::unique_ptr<DicCatalogue> catalogue_;
     std::string tableName_;
     int tableKind_ = -1;
     std::string formCode_;
@@ -695,7 +635,7 @@ FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
 
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields) {
     ZTRACE(tlTrace, "LeeDicInt...");
-    statementCount = 0;
+    DicQuery::ResetCount();
     const bool known = dynamic_cast<FbDataSet*>(dataSet) != nullptr || dynamic_cast<TZorMemoryTable*>(dataSet) != nullptr;
     if (!known || dic == nullptr) {
         ZTRACE(tlTrace,
@@ -712,7 +652,7 @@ void ResetLeeDicIntCache() {
 }
 
 int LeeDicIntStatementCount() {
-    return statementCount;
+    return DicQuery::Count();
 }
 
 }  // namespace zor

@@ -13,18 +13,21 @@
 namespace zor {
 
 class DataSet;
+class DescribedCatalogue;
 class FbStatement;
 class FbTransaction;
 class TDicInterno;
 
 // What the reader asks of a dataset beyond the client layer: the design
-// name of the form that owns it (empty without an owner) and its own title
-// (empty when it sets none).
+// name of the form that owns it (empty without an owner), its own title
+// (empty when it sets none) and the catalogue rows it read when it
+// described its select (null when it keeps none).
 class DicOwnedDataSet {
 public:
     virtual ~DicOwnedDataSet() = default;
     virtual std::string OwnerDesignName() const = 0;
     virtual std::string OwnTitle() const = 0;
+    virtual DescribedCatalogue* KeptCatalogue() { return nullptr; }
 };
 
 // Reads the dictionary of a Firebird dataset or query, or of a memory table

@@ -263,28 +263,21 @@ void FbDataSet::ReadColumnMetadata() {
     FieldDefs& defs = GetFieldDefs();
     computed_.assign(static_cast<std::size_t>(defs.Count()), false);
     needsRefresh_ = false;
-    struct ColumnFacts {
-        bool computed = false;
-        bool hasDefault = false;
-    };
-    std::map<std::string, std::map<std::string, ColumnFacts>> relations;
-    FbStatement metadata(Database(), transaction_);
-    metadata.SetSQL(kColumnMetadataSQL);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
+        const FbFieldInfo& info = select_.Fields(static_cast<int>(i)).Info();
+        if (columnSlots_[i] >= 0 && !info.RelationName.empty() && !info.FieldName.empty() &&
+            std::find(names.begin(), names.end(), info.RelationName) == names.end())
+            names.push_back(info.RelationName);
+    }
+    if (names.empty()) return;
+    const std::map<std::string, RelationFacts> relations = ReadRelationFacts(names);
     for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
         const int slot = columnSlots_[i];
         if (slot < 0) continue;
         const FbFieldInfo& info = select_.Fields(static_cast<int>(i)).Info();
-        if (info.RelationName.empty() || info.FieldName.empty()) continue;
         auto relation = relations.find(info.RelationName);
-        if (relation == relations.end()) {
-            relation =
-                relations.emplace(info.RelationName, std::map<std::string, ColumnFacts>()).first;
-            metadata.ParamByName("RELATION_NAME").SetValue(Variant(info.RelationName));
-            for (metadata.ExecQuery(); !metadata.Eof(); metadata.Next())
-                relation->second[metadata.Fields(0).AsString()] = {
-                    metadata.Fields(1).AsInteger() != 0, metadata.Fields(2).AsInteger() != 0};
-            metadata.Close();
-        }
+        if (relation == relations.end()) continue;
         auto facts = relation->second.find(info.FieldName);
         if (facts == relation->second.end()) continue;
         if (facts->second.computed) {
@@ -296,6 +289,22 @@ void FbDataSet::ReadColumnMetadata() {
             needsRefresh_ = true;
         }
     }
+}
+
+std::map<std::string, FbDataSet::RelationFacts> FbDataSet::ReadRelationFacts(
+    const std::vector<std::string>& relations) {
+    std::map<std::string, RelationFacts> facts;
+    FbStatement metadata(Database(), transaction_);
+    metadata.SetSQL(kColumnMetadataSQL);
+    for (const std::string& name : relations) {
+        RelationFacts& columns = facts[name];
+        metadata.ParamByName("RELATION_NAME").SetValue(Variant(name));
+        for (metadata.ExecQuery(); !metadata.Eof(); metadata.Next())
+            columns[metadata.Fields(0).AsString()] = {metadata.Fields(1).AsInteger() != 0,
+                                                      metadata.Fields(2).AsInteger() != 0};
+        metadata.Close();
+    }
+    return facts;
 }
 
 // --- cursor ------------------------------------------------------------------------

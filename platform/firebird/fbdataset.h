@@ -18,6 +18,7 @@
 // A plain commit or rollback of the transaction closes the dataset; the
 // retaining forms keep it open on its rows.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,14 @@ public:
     uint16_t GetCodePage() const { return select_.GetCodePage(); }
     std::string ConvertFromSys(std::string_view text) const;
     std::string ConvertToSys(std::string_view text) const;
+
+    // What the dataset learns of a column of a table behind its select.
+    struct ColumnFacts {
+        bool computed = false;    // the server computes it
+        bool hasDefault = false;  // it, or its domain, has a default
+    };
+    // A relation's columns by name (trimmed).
+    using RelationFacts = std::map<std::string, ColumnFacts>;
 
     // The select statement itself, for the layers that rewrite it.
     FbStatement& SelectStatement() { return select_; }
@@ -204,6 +213,12 @@ protected:
     // A new select text: the dataset is closed and unprepared. Derived
     // datasets hear of it here.
     virtual void SelectSQLChanged() {}
+
+    // Reads the facts of the columns of the relations (tables, views)
+    // behind the select's columns, while the select is described. Datasets
+    // that read more of the catalogue at that moment read it here.
+    virtual std::map<std::string, RelationFacts> ReadRelationFacts(
+        const std::vector<std::string>& relations);
 
 private:
     std::size_t KeySlot() const { return static_cast<std::size_t>(RecordSize()); }

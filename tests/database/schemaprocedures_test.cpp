@@ -483,10 +483,21 @@ TEST_F(Schema, StartUpFindsItsRows) {
     EXPECT_EQ(Rows("select ID_COMANDO, COD_FORM, PLANTILLA from VW_TPV_INFORME_FR where CODIGO = ?",
                    {code}),
               (std::vector<Row>{{"7", "FORMLOTE", "<null>"}}));
-    // The dictionary's extended settings answer one row per column asked.
+    // The dictionary's extended settings answer one row per column asked,
+    // the same the table's list gives for it.
     EXPECT_EQ(
         Rows("select * from Z_GET_DIC_CAMPOS_EXT('SS_LOTE', 'CODIGO', null, 'FORMLOTE')").size(),
         1u);
+    Execute(
+        "update Z_DIC_CAMPOS set FILTRO_DEL_SISTEMA = '<>''X''' where NOMBRE_TABLA = 'SS_LOTE' "
+        "and NOMBRE_CAMPO = 'NOMBRE'");
+    EXPECT_EQ(Rows("select S_NOMBRE_CAMPO, S_FILTRO_DEL_SISTEMA from "
+                   "Z_GET_DIC_CAMPOS_EXT_TABLA('SS_LOTE', 'FORMLOTE') where S_NOMBRE_CAMPO = "
+                   "'NOMBRE'"),
+              (std::vector<Row>{{"NOMBRE", "<>'X'"}}));
+    EXPECT_EQ(Rows("select S_FILTRO_DEL_SISTEMA from Z_GET_DIC_CAMPOS_EXT('SS_LOTE', 'NOMBRE', "
+                   "null, 'FORMLOTE')"),
+              (std::vector<Row>{{"<>'X'"}}));
     EXPECT_TRUE(Rows("select * from Z_SINC_CAMPOS_RO('SS_LOTE')").empty());
     EXPECT_EQ(Rows("select S_SUBCADENA from DIVIDE_CADENA_LARGA(?)", {"uno\r\ndos\ntres"}),
               (std::vector<Row>{{"uno"}, {"dos"}, {"tres"}}));

@@ -402,11 +402,11 @@ TEST_F(DicDataSet, ColumnNamedWithAnApostropheDoesNotStopTheOpen) {
 }
 
 TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {
+    TZorIBDataSet first;
+    Bind(first, "select CODIGO from SS_LOTE");
+    first.Open();  // the application code is asked once per program
     TZorIBDataSet narrow;
     Bind(narrow, "select CODIGO from SS_LOTE");
-    narrow.Open();  // the application code is asked once per program
-    narrow.Close();
-    narrow.RecargaDic = true;
     narrow.Open();
     const int oneColumn = LeeDicIntStatementCount();
     TZorIBDataSet wide;
@@ -550,6 +550,66 @@ TEST_F(DicDataSet, DomainFlagsReachTheFields) {
     EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "AB");
     EXPECT_EQ(lotes.FieldByName("CONFIRMADO").AsString(), "S");
     lotes.Cancel();
+}
+
+// What the dictionary read fills, one line per entry, for comparing reads.
+std::vector<std::string> Entries(const TDicInterno& dic) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < dic.Count(); ++i) {
+        const TCampo& entry = dic.GetCampo(i);
+        lines.push_back(entry.Campo() + "|" + entry.NombreTabla + "|" + entry.Etiqueta + "|" +
+                        entry.Advertencia + "|" + std::to_string(entry.RDBFieldType) + "," +
+                        std::to_string(entry.RDBFieldLength) + "," +
+                        std::to_string(entry.RDBFieldPrecision) + "," +
+                        std::to_string(entry.RDBFieldScale) + "|" +
+                        (entry.ProtegerEscritura ? "protected" : "") + "|" +
+                        (entry.Codigo ? "code" : "") + "|" + entry.FiltroDelSistema);
+    }
+    return lines;
+}
+
+// The catalogue rows the dataset reads when it describes its select serve
+// the client layer's column facts, the SELECT analysis and the dictionary;
+// a later read of the dictionary's own finds the same.
+TEST_F(DicDataSet, CatalogueReadAtDescribeGivesWhatAReadOfItsOwnGives) {
+    Execute(
+        "create table ORDEN_COLS (Z_ULTIMA integer not null primary key, A_PRIMERA varchar(10) "
+        "default 'x' not null, M_MEDIA numeric(9,2), COD_X COD_CODIGO, CALC computed by "
+        "(Z_ULTIMA * 2))");
+    Execute("alter table ORDEN_COLS alter column CALC position 1");
+    Execute("comment on column ORDEN_COLS.M_MEDIA is 'aviso'");
+    // SQL compares names without their trailing blanks, and so does the read.
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA, FILTRO_DEL_SISTEMA) "
+        "values ('ORDEN_COLS', 'A_PRIMERA ', 'Primera', '<>''y''')");
+    Execute(
+        "insert into Z_CAMPOS_PROTEGIDOS (NOMBRE_TABLA, NOMBRE_CAMPO, USUARIO, ESCRITURA, LECTURA) "
+        "values ('ORDEN_COLS', 'M_MEDIA', 'PUBLIC', 'N', 'S')");
+    Execute("insert into ORDEN_COLS (Z_ULTIMA, A_PRIMERA) values (1, 'a')");
+    TZorIBDataSet rows;
+    Bind(rows, "select * from ORDEN_COLS");
+    rows.Open();
+    TDicInterno& dic = *rows.Dic();
+    // The analysis expands "*" in the columns' order, not as stored.
+    ASSERT_EQ(dic.SelectedFieldCount(), 5);
+    EXPECT_EQ(dic.GetSelectedField(0).ColumnName, "CALC");
+    EXPECT_EQ(dic.GetSelectedField(1).ColumnName, "Z_ULTIMA");
+    EXPECT_EQ(dic.GetSelectedField(4).ColumnName, "COD_X");
+    EXPECT_EQ(dic.FindCampo("A_PRIMERA")->Etiqueta, "Primera");
+    EXPECT_NE(dic.FindCampo("A_PRIMERA")->FiltroDelSistema, "");
+    EXPECT_EQ(dic.FindCampo("M_MEDIA")->Advertencia, "aviso");
+    EXPECT_EQ(dic.FindCampo("M_MEDIA")->RDBFieldScale, 2);
+    EXPECT_TRUE(dic.FindCampo("M_MEDIA")->ProtegerEscritura);
+    EXPECT_TRUE(dic.FindCampo("COD_X")->Codigo);
+    // The client layer's facts (the dictionary then decides the fields').
+    const FieldDefs& defs = rows.GetFieldDefs();
+    EXPECT_TRUE(defs[defs.IndexOf("A_PRIMERA")].Required);  // NOT NULL with a default
+    EXPECT_FALSE(defs[defs.IndexOf("M_MEDIA")].Required);
+    const std::vector<std::string> atDescribe = Entries(dic);
+    rows.Close();
+    rows.RecargaDic = true;
+    rows.Open();  // described already: the dictionary reads the catalogue itself
+    EXPECT_EQ(Entries(*rows.Dic()), atDescribe);
 }
 
 TEST(DicDisplayFormat, ScaleAndMinimumDigits) {

@@ -1,0 +1,73 @@
+#pragma once
+// What the dictionary says of the columns of one table, view or selectable
+// procedure: the catalogue's rows (DicCatalogue), the z_dic_campos rows, the
+// protections of the user and of PUBLIC (z_campos_protegidos) and the
+// extended settings for the form (Z_GET_DIC_CAMPOS_EXT_TABLA). Each source
+// is read with one statement for the whole table and its rows are matched
+// to the catalogue's columns here by name, as the server would match them
+// in a join; joining them per column on the server cost three times as
+// much.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zordiccatalogue.h"
+
+namespace zor {
+
+class FbTransaction;
+
+class TableColumnFacts {
+public:
+    using Row = DicCatalogue::Row;
+
+    // The values of a z_dic_campos row, by position.
+    enum Dictionary {
+        kEtiqueta,
+        kDescripcion,
+        kAnchura,
+        kPosicion,
+        kSoloLectura,
+        kVisible,
+        kValorDefecto,
+        kOjearTabla,
+        kOjearSqlSelect,
+        kRefrescar,
+        kFiltroPorDefecto,
+        kOjearDesc,
+        kCampoEtiqueta,
+        kAyuda,
+        kEsContrasena,
+        kMinNroDigitos,
+    };
+    // The values of a protection row, by position.
+    enum Protection { kLectura, kEscritura, kCondicion };
+    // The values of an extended-settings row, by position.
+    enum Extended { kAgrupConsolidacion, kFiltroPorDefectoExt, kFiltroDelSistema };
+
+    // kind: 1 a table or view, 0 a procedure. Database errors pass out.
+    TableColumnFacts(FbTransaction& transaction, DicCatalogue& catalogue, const std::string& table,
+                     int kind, const std::string& formCode);
+
+    // The catalogue rows, in the order the server gives them.
+    const std::vector<Row>& Columns() const { return columns_; }
+    // The other sources' row of a catalogue row's column; null when the
+    // source has none for it.
+    const Row* DictionaryRow(const Row& column) const;
+    const Row* OwnProtection(const Row& column) const;
+    const Row* PublicProtection(const Row& column) const;
+    const Row* ExtendedRow(const Row& column) const;
+
+private:
+    using Rows = std::unordered_map<std::string, Row>;
+    static const Row* Find(const Rows& rows, const std::string& key);
+
+    const std::vector<Row>& columns_;
+    Rows dictionary_;
+    Rows own_;
+    Rows public_;
+    Rows extended_;
+};
+
+}  // namespace zor
