@@ -77,10 +77,7 @@ std::vector<std::string> FbSelectMetadata::ReadNames(std::unique_ptr<FbStatement
         }
         reader = statement.get();
     }
-    struct CursorCloser {
-        FbStatement& statement;
-        ~CursorCloser() { statement.Close(); }
-    } closer{*reader};
+    FbCursorCloser closer(*reader);
     std::vector<std::string> names;
     for (int index = 0; index < reader->ParamCount(); ++index) {
         FbParam param = reader->Params(index);

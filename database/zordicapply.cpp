@@ -263,10 +263,7 @@ void LeerRelaciones(DataSet& dataSet) {
             "ise2.rdb$field_position=ise.rdb$field_position "
             "where relc.rdb$relation_name=:NomTabla order by relc.rdb$index_name, "
             "ise.rdb$field_position");
-        struct CursorCloser {
-            FbStatement& statement;
-            ~CursorCloser() { statement.Close(); }
-        } closer{statement};
+        FbCursorCloser closer(statement);
         statement.ParamByName("NomTabla").SetValue(Variant(table));
         for (statement.ExecQuery(); !statement.Eof(); statement.Next()) {
             TRel& rel = rels.Add();

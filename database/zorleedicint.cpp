@@ -11,6 +11,7 @@
 
 #include "fbdatabase.h"
 #include "fbdataset.h"
+#include "fberror.h"
 #include "fbquery.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
@@ -618,19 +619,11 @@ private:
 }  // namespace
 
 FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
-    // A connection closed and opened again prepares its statements anew by
-    // themselves.
-    static std::vector<std::unique_ptr<FbStatement>> cache;
     FbDatabase* database = transaction.DefaultDatabase();
-    for (auto& statement : cache)
-        if (statement->Database() == database && statement->SQL() == sql) {
-            statement->SetTransaction(&transaction);
-            return *statement;
-        }
-    std::erase_if(cache, [](const auto& statement) { return statement->Database() == nullptr; });
-    cache.push_back(std::make_unique<FbStatement>(database, &transaction));
-    cache.back()->SetSQL(sql);
-    return *cache.back();
+    if (database == nullptr) throw FbError("Database not assigned");
+    FbStatement& statement = database->KeptStatement(sql);
+    statement.SetTransaction(&transaction);
+    return statement;
 }
 
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields) {

@@ -39,9 +39,9 @@ public:
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields);
 
 // A statement of the dictionary's own reads (and of the SELECT analysis's
-// metadata lookups), prepared once per connection
-// and kept (a statement whose database went is replaced), now bound to the
-// transaction. The caller closes its cursor. GUI thread only.
+// metadata lookups): the transaction's database's kept statement for sql
+// (`FbDatabase::KeptStatement`), now bound to the transaction. The caller
+// closes its cursor. GUI thread only.
 FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql);
 
 // Forgets the cached application code of the connection (tests).

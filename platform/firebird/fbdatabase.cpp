@@ -23,8 +23,17 @@ FbDatabase::~FbDatabase() {
     } catch (const std::exception& error) {
         ZTRACE(tlError, "FbDatabase(" + name_ + ") destroyed: " + error.what());
     }
+    kept_.clear();
     for (FbTransaction* transaction : std::vector(transactions_)) transaction->DatabaseGone(this);
     for (FbStatement* statement : std::vector(statements_)) statement->DatabaseGone(this);
+}
+
+FbStatement& FbDatabase::KeptStatement(const std::string& sql) {
+    for (auto& statement : kept_)
+        if (statement->SQL() == sql) return *statement;
+    kept_.push_back(std::make_unique<FbStatement>(this, nullptr));
+    kept_.back()->SetSQL(sql);
+    return *kept_.back();
 }
 
 void FbDatabase::SetDatabaseName(std::string name) {

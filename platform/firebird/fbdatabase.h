@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,13 @@ public:
     int PageSize() const;
     int64_t Allocation() const;
 
+    // A statement of this database for sql, kept with the database and
+    // prepared at its first use (again after a reconnection), so that
+    // statements run at every open of a dataset are prepared once. The
+    // caller binds its transaction and closes the cursor; a text in use is
+    // not to be run again before its cursor is closed.
+    FbStatement& KeptStatement(const std::string& sql);
+
     // For the layer's own classes.
     Firebird::IAttachment* Attachment() const { return attachment_; }
     Firebird::IAttachment* CheckedAttachment() const;
@@ -119,6 +127,7 @@ private:
     FbTransaction* defaultTransaction_ = nullptr;
     std::vector<FbTransaction*> transactions_;
     std::vector<FbStatement*> statements_;
+    std::vector<std::unique_ptr<FbStatement>> kept_;
 };
 
 }  // namespace zor

@@ -294,15 +294,15 @@ void FbDataSet::ReadColumnMetadata() {
 std::map<std::string, FbDataSet::RelationFacts> FbDataSet::ReadRelationFacts(
     const std::vector<std::string>& relations) {
     std::map<std::string, RelationFacts> facts;
-    FbStatement metadata(Database(), transaction_);
-    metadata.SetSQL(kColumnMetadataSQL);
+    FbStatement& metadata = Database()->KeptStatement(kColumnMetadataSQL);
+    metadata.SetTransaction(transaction_);
     for (const std::string& name : relations) {
         RelationFacts& columns = facts[name];
         metadata.ParamByName("RELATION_NAME").SetValue(Variant(name));
+        FbCursorCloser closer(metadata);
         for (metadata.ExecQuery(); !metadata.Eof(); metadata.Next())
             columns[metadata.Fields(0).AsString()] = {metadata.Fields(1).AsInteger() != 0,
                                                       metadata.Fields(2).AsInteger() != 0};
-        metadata.Close();
     }
     return facts;
 }

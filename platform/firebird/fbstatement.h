@@ -280,4 +280,17 @@ private:
     bool paramCheck_ = true;
 };
 
+// Closes a statement's cursor when the scope ends, for statements that
+// outlive their use (kept statements).
+class FbCursorCloser {
+public:
+    explicit FbCursorCloser(FbStatement& statement) : statement_(statement) {}
+    ~FbCursorCloser() { statement_.Close(); }
+    FbCursorCloser(const FbCursorCloser&) = delete;
+    FbCursorCloser& operator=(const FbCursorCloser&) = delete;
+
+private:
+    FbStatement& statement_;
+};
+
 }  // namespace zor
