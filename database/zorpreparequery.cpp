@@ -62,7 +62,8 @@ bool FindDateMacro(std::string_view sql, DateMacro& macro) {
     }
 }
 
-// Every occurrence of text that is not the start of a longer name.
+// Every occurrence of text that is not the start of a longer name nor, for
+// a bare ":_FE", the head of a bracketed macro.
 std::string ReplaceMacro(const std::string& sql, const std::string& text, const std::string& by) {
     std::string result;
     std::size_t from = 0;
@@ -71,7 +72,9 @@ std::string ReplaceMacro(const std::string& sql, const std::string& text, const 
         if (found == std::string::npos)
             break;
         const std::size_t after = found + text.size();
-        const bool wholeName = !IsNameChar(text.back()) || !NameContinues(sql, after);
+        const bool bracketFollows = after < sql.size() && sql[after] == '(';
+        const bool wholeName =
+            !IsNameChar(text.back()) || (!NameContinues(sql, after) && !bracketFollows);
         result.append(sql, from, found - from);
         result += wholeName ? by : text;
         from = after;

@@ -76,6 +76,20 @@ TEST_F(PrepareQueryTest, AParameterThatOnlyBeginsLikeAMacroIsAnOrdinaryParameter
     EXPECT_EQ(query_.SQL(), "select 1 from RDB$DATABASE where :_FE_X is null and :$FE0 is null");
 }
 
+// A bare macro written before a bracketed one also changed the bracketed
+// one's head, leaving ":$FE0(+0/-1/+0)" for the server to refuse.
+TEST_F(PrepareQueryTest, ABareMacroBeforeABracketedOneLeavesItWhole) {
+    PrepareQuery(query_,
+                 "select 1 from RDB$DATABASE where cast(:_FE as date) > cast(:_FE(+0/-1/+0) as date)",
+                 {}, nullptr, false, base_);
+    EXPECT_EQ(query_.SQL(),
+              "select 1 from RDB$DATABASE where cast(:$FE0 as date) > cast(:$FE1 as date)");
+    EXPECT_EQ(DateParam("$FE0"), "2026-03-15");
+    EXPECT_EQ(DateParam("$FE1"), "2026-02-15");
+    query_.Open();
+    EXPECT_FALSE(query_.Eof());
+}
+
 TEST_F(PrepareQueryTest, PositionalAndNamedValues) {
     StringList named;
     named.Add("NOMBRE='Reyes'");
