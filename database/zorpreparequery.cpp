@@ -90,13 +90,10 @@ bool IsPositionalWithValue(const std::string& name, std::size_t valueCount) {
     return number && *number >= 0 && static_cast<std::size_t>(*number) < valueCount;
 }
 
-bool NamedHasExactly(const StringList* named, const std::string& upperName) {
-    if (named == nullptr)
-        return false;
-    for (int i = 0; i < named->Count(); ++i)
-        if (named->Names(i) == upperName)
-            return true;
-    return false;
+// The list's own comparison decides, as its name lookup does everywhere: a
+// list that ignores case (the default) takes "nombre=x" for NOMBRE.
+bool NamedHas(const StringList* named, const std::string& upperName) {
+    return named != nullptr && named->IndexOfName(upperName) >= 0;
 }
 
 }  // namespace
@@ -148,7 +145,7 @@ void PrepareQuery(FbQuery& query, const std::string& sql, const std::vector<Vari
         for (const FbQueryParam& param : query.Params()) {
             if (param.Name.starts_with(kMacroParam))
                 continue;
-            if (NamedHasExactly(named, Utf8UpperCase(param.Name)) ||
+            if (NamedHas(named, Utf8UpperCase(param.Name)) ||
                 IsPositionalWithValue(param.Name, values.size()))
                 continue;
             throw Exception("No hay valor para el parametro '" + param.Name + "' en el sql '" + newSql + "'");

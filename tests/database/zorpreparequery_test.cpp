@@ -114,15 +114,17 @@ TEST_F(PrepareQueryTest, AParameterWithoutValueIsRefusedUnlessAllowed) {
     PrepareQuery(query_, sql, two, nullptr, true, base_);
     EXPECT_TRUE(query_.ParamByName("_2").IsNull());
 
-    // The check wants the name upper-cased in the list: a lower-case line
-    // sets the value but does not count as given.
+    // A named value counts as given by the list's own name lookup: one that
+    // ignores case (the default) takes a lower-case line, a case-sensitive
+    // one wants the name upper-cased, though the value is set either way.
+    const std::string byName = "select 1 from RDB$DATABASE where :NOMBRE = 'x'";
     StringList named;
     named.Add("nombre=x");
-    EXPECT_EQ(MessageOf([&] {
-                  PrepareQuery(query_, "select 1 from RDB$DATABASE where :NOMBRE = 'x'", {}, &named, false,
-                               base_);
-              }),
-              "No hay valor para el parametro 'NOMBRE' en el sql 'select 1 from RDB$DATABASE where :NOMBRE = 'x''");
+    PrepareQuery(query_, byName, {}, &named, false, base_);
+    EXPECT_EQ(query_.ParamByName("NOMBRE").AsString(), "x");
+    named.SetCaseSensitive(true);
+    EXPECT_EQ(MessageOf([&] { PrepareQuery(query_, byName, {}, &named, false, base_); }),
+              "No hay valor para el parametro 'NOMBRE' en el sql '" + byName + "'");
     EXPECT_EQ(query_.ParamByName("NOMBRE").AsString(), "x");
 }
 
