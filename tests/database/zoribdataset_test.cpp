@@ -310,6 +310,21 @@ TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
     EXPECT_EQ(none.State(), DataSetState::Browse);
 }
 
+TEST_F(DicDataSet, GeneratorWithAQuotedNameIsRun) {
+    Execute("create table \"Lineas\" (ID integer not null primary key)");
+    Execute("create sequence \"GEN_Lineas_ID\"");
+    TZorIBDataSet dataSet;
+    Bind(dataSet, "select * from \"Lineas\"");
+    dataSet.SetTableName("Lineas");
+    dataSet.InsertSQL = "insert into \"Lineas\" (ID) values (:ID)";
+    dataSet.CampoInc = "ID";
+    dataSet.IncGenerador = true;
+    dataSet.Open();
+    dataSet.Append();
+    EXPECT_EQ(dataSet.GeneratorName(), "GEN_Lineas_ID");
+    EXPECT_EQ(dataSet.CampoIncValor(), "1");
+}
+
 TEST_F(DicDataSet, ProcedureFoundByNameOncePerDictionaryRead) {
     Execute("create table P9 (ID integer not null primary key)");
     TZorIBDataSet dataSet;
