@@ -1,6 +1,7 @@
 #include "getexcelpath.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "variant.h"
 #include "zorregistry.h"
@@ -18,7 +19,9 @@ std::string GetExcelPath(FbTransaction& transaction) {
     Variant value;
     if (!RegGetValor(kRegLocalMachine, kExportKey, kExcelPath, value, transaction)) return {};
     std::string path = value.AsString();
-    if (!std::filesystem::is_regular_file(path)) {
+    // A path the file system refuses (a name too long) names no file either.
+    std::error_code unreadable;
+    if (!std::filesystem::is_regular_file(path, unreadable)) {
         RegDelValor(kRegLocalMachine, kExportKey, kExcelPath, transaction);
         path.clear();
     }

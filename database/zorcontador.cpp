@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fbdataset.h"
+#include "fbidentifiers.h"
 #include "fbstatement.h"
 #include "field.h"
 #include "utf8.h"
@@ -69,7 +70,10 @@ bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options, std:
                             options.TableName + ".");
         }
         FbStatement statement(dataSet.Database(), dataSet.Transaction());
-        statement.SetSQL("select gen_id(" + generator + ", 1) from rdb$database");
+        // The name as the catalogue stores it: one that is not a plain
+        // upper-case word needs its quotes.
+        statement.SetSQL("select gen_id(" + QuoteStoredIdentifier(generator) +
+                         ", 1) from rdb$database");
         statement.ExecQuery();
         valor = std::to_string(statement.Fields(0).AsInt64());
         statement.Close();
@@ -103,7 +107,9 @@ bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options, std:
         const int32_t prev = previous.IsEmpty() || previous.IsNull() ? 0 : previous.AsInteger();
         valor = std::to_string(LineaIntermedia(prev, current == 0 ? 20000 : current));
     } else {
-        valor = std::to_string(current + 10000);
+        // In 64 bits: after the largest line the next number does not fit
+        // the column, and storing it fails rather than wrapping around.
+        valor = std::to_string(int64_t{current} + 10000);
     }
     return true;
 }

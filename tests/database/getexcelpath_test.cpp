@@ -35,5 +35,17 @@ TEST_F(Schema, GetExcelPathKeepsAnExistingFileAndForgetsAStaleOne) {
     EXPECT_FALSE(RegGetValor(kRegLocalMachine, kKey, "EXCEL_PATH", value, transaction));
 }
 
+TEST_F(Schema, GetExcelPathForgetsAPathNoFileCanHave) {
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database_);
+    TempDir folder;
+    // A name longer than the file system allows: no file, not an error.
+    const std::string path = (folder / std::string(300, 'x')).string();
+    RegSetValor(kRegLocalMachine, kKey, "EXCEL_PATH", Variant(path), transaction);
+    EXPECT_EQ(GetExcelPath(transaction), "");
+    Variant value;
+    EXPECT_FALSE(RegGetValor(kRegLocalMachine, kKey, "EXCEL_PATH", value, transaction));
+}
+
 }  // namespace
 }  // namespace zor::test

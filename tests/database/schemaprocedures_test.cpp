@@ -229,6 +229,14 @@ SCHEMA_TEST_BOTH(NewLineNumbers) {
     EXPECT_EQ(
         fixture.Value("select count(*) from SS_TAREA where COD_LOTE = '1' and NRO_LINEA = 10000"),
         "1");
+    // The shift is a procedure of its own: it refuses names that would
+    // leave their quotes as the others do.
+    for (const char* names : {"'SS_TAREA\" where 1=1 --', 'NRO_LINEA'",
+                              "'SS_TAREA', 'NRO_LINEA\" + 1 --'"})
+        EXPECT_THAT(fixture.ErrorOf(std::string("execute procedure UT_DESPLAZAR_NRO_LINEA(") +
+                                    names + ", 0, '1=1')"),
+                    HasSubstr("Nombre de tabla o campo no válido"))
+            << names;
 }
 
 SCHEMA_TEST_BOTH(MoveALineUpAndDown) {

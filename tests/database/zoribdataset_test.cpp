@@ -247,6 +247,20 @@ TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
               "10000,15000,20000,30000");
 }
 
+TEST_F(DicDataSet, NumberAfterTheLargestLineDoesNotWrap) {
+    Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 2147483000)");
+    TZorIBDataSet lines;
+    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+    lines.InsertSQL =
+        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
+    lines.Open();
+    lines.Last();
+    lines.Append();
+    // Past what the column holds, not wrapped to a negative number.
+    EXPECT_EQ(lines.CampoIncValor(), "2147493000");
+}
+
 TEST(LineaIntermedia, HalfGoesToTheEvenNeighbour) {
     EXPECT_EQ(LineaIntermedia(0, 10000), 5000);
     EXPECT_EQ(LineaIntermedia(0, 20000), 10000);  // before a first line 0 (counted as 20000)
@@ -294,6 +308,21 @@ TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
         EXPECT_EQ(error.Message(), "No se ha encontrado ningún generador para la tabla SS_LOTE.");
     }
     EXPECT_EQ(none.State(), DataSetState::Browse);
+}
+
+TEST_F(DicDataSet, GeneratorWithAQuotedNameIsRun) {
+    Execute("create table \"Lineas\" (ID integer not null primary key)");
+    Execute("create sequence \"GEN_Lineas_ID\"");
+    TZorIBDataSet dataSet;
+    Bind(dataSet, "select * from \"Lineas\"");
+    dataSet.SetTableName("Lineas");
+    dataSet.InsertSQL = "insert into \"Lineas\" (ID) values (:ID)";
+    dataSet.CampoInc = "ID";
+    dataSet.IncGenerador = true;
+    dataSet.Open();
+    dataSet.Append();
+    EXPECT_EQ(dataSet.GeneratorName(), "GEN_Lineas_ID");
+    EXPECT_EQ(dataSet.CampoIncValor(), "1");
 }
 
 TEST_F(DicDataSet, ProcedureFoundByNameOncePerDictionaryRead) {
