@@ -486,7 +486,8 @@ void InicRegistro(DataSet& dataSet, bool posting) {
     if (!posting && !deferred) {
         ZTRACE(tlTrace,
                "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
-        if (!incValue.empty()) incField->SetAsInteger(std::atoi(incValue.c_str()));
+        // As text, so a number the field cannot hold raises instead of wrapping.
+        if (!incValue.empty()) incField->SetAsString(incValue);
     } else if (posting && deferred && incField->IsNull()) {
         LineNumberAtPost(dataSet, tableName, inc, incValue.substr(8));
     }

@@ -9,6 +9,7 @@
 #include "fbquery.h"
 #include "fbtestdatabase.h"
 #include "fields.h"
+#include "messageof.h"
 #include "schemafixture.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
@@ -256,9 +257,13 @@ TEST_F(DicDataSet, NumberAfterTheLargestLineDoesNotWrap) {
     lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
     lines.Open();
     lines.Last();
-    lines.Append();
-    // Past what the column holds, not wrapped to a negative number.
+    const int before = lines.RecordCount();
+    // Past what the column holds: refused, not wrapped to a negative number.
+    EXPECT_EQ(MessageOf([&] { lines.Append(); }),
+              "'2147493000' is not a valid integer value for field 'NRO_LINEA'");
     EXPECT_EQ(lines.CampoIncValor(), "2147493000");
+    EXPECT_EQ(lines.State(), DataSetState::Browse);
+    EXPECT_EQ(lines.RecordCount(), before);
 }
 
 TEST(LineaIntermedia, HalfGoesToTheEvenNeighbour) {
