@@ -71,12 +71,17 @@ bool ComprobarCif(std::string& cifNif, std::string& corrected) {
     }
     Parts parts = Split(cifNif);
     std::string clean = parts.letters + parts.digits + parts.tail;
-    bool tailIsLetter = !parts.tail.empty() && kAlphabet.find(parts.tail) != std::string_view::npos;
+    auto isLetter = [](const std::string& tail) {
+        return !tail.empty() && kAlphabet.find(tail) != std::string_view::npos;
+    };
 
     std::string digits = parts.digits;
     std::string control;
     if (parts.letters.size() == 1 && kCifLetters.find(parts.letters) != std::string_view::npos) {
         if (digits.size() < 7) return false;
+        // Digits beyond the seventh head the tail, which then decides the
+        // control's form.
+        bool tailIsLetter = isLetter(digits.substr(7) + parts.tail);
         digits.resize(7);
         int value = CifControl(digits);
         bool asLetter = kCifLetterControl.find(parts.letters) != std::string_view::npos || tailIsLetter;

@@ -73,6 +73,15 @@ void TZorInstalacion::SetAsString(const std::string& text) {
 
 std::string TZorInstalacion::AsString() const {
     if (fieldSep_.empty()) return BaseDeDatos;
+    // The short form leaves empty fields out, and the reader fills the fields
+    // from the front: a company without a code, or a code without a path,
+    // would come back in another field. Such an entry writes all three.
+    const bool shortFormReadsBack = Codigo.empty() ? Empresa.empty() : !BaseDeDatos.empty();
+    if (!shortFormReadsBack) {
+        return QuoteToken(Codigo, quoteChar_, fieldSep_) + fieldSep_ +
+               QuoteToken(BaseDeDatos, quoteChar_, fieldSep_) + fieldSep_ +
+               QuoteToken(Empresa, quoteChar_, fieldSep_);
+    }
     return AddTokenS(JoinTokens(Codigo, BaseDeDatos, fieldSep_, quoteChar_), Empresa, fieldSep_,
                      quoteChar_);
 }

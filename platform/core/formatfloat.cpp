@@ -144,6 +144,9 @@ std::string Apply(std::string_view section, double value, bool withSign, const F
         case '.':
             if (!decimals) {
                 decimals = true;
+                // A picture with no integer placeholder (".00") still shows
+                // the integer digits, before the decimal point.
+                while (next < integer.size()) emitDigit();
                 if (!fraction.empty()) {
                     out += settings.decimalSeparator;
                     decimalWritten = true;

@@ -24,6 +24,8 @@ TEST(ComprobarCif, Table) {
         {"CIF with a digit control", "a58818501", true, "A58818501", "A58818501"},
         {"CIF with eight digits: the eighth is its tail", "B12345674", true, "B12345674",
          "B12345674"},
+        {"the moved digit heads the tail, which is then no letter", "B12345678X", false,
+         "B12345678X", "B12345674"},
         {"CIF P prefix takes a letter control", "P1234567D", true, "P1234567D", "P1234567D"},
         {"CIF P prefix with a digit is corrected to a letter", "P12345674", false, "P12345674",
          "P1234567D"},

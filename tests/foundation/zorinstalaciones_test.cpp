@@ -42,6 +42,11 @@ TEST(TZorInstalaciones, TextRoundTripWithQuoting) {
          "\"INS|/srv/a.fdb|\"\"Bar \"\"\"\"El Puerto\"\"\"\"\"\"\"",
          {{"INS", "/srv/a.fdb", "Bar \"El Puerto\""}}},
         {"no company", "INS|/srv/a.fdb", {{"INS", "/srv/a.fdb", ""}}},
+        // Written without its empty code or path, the entry would read back
+        // with its fields moved forward (the path taken for the code).
+        {"no code", "|/srv/a.fdb|Empresa", {{"", "/srv/a.fdb", "Empresa"}}},
+        {"no path", "INS||Empresa", {{"INS", "", "Empresa"}}},
+        {"a code alone", "INS||", {{"INS", "", ""}}},
         {"empty", "", {}},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,8 @@ const Case kCases[] = {
     {"no separator in a short number", "#,##0", 999, "999"},
     {"an optional digit alone shows nothing for zero", "#", 0, ""},
     {"extra integer digits go at the first placeholder", "0", 12345, "12345"},
+    {"with no integer placeholder they go before the decimal point", ".00", 12.5, "12,50"},
+    {"and a zero integer part shows none", ".00", 0.5, ",50"},
     {"minimum integer digits", "000", 7, "007"},
     {"quoted and plain literals", "'Total: '#0 u", 5, "Total: 5 u"},
     {"no minus for a value that rounds to zero", "0.0", -0.01, "0,0"},
