@@ -1,6 +1,8 @@
 #include "datetext.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 namespace zor {
@@ -99,21 +101,76 @@ bool AtEnd(std::string_view text, size_t pos) {
     return pos == text.size();
 }
 
-}  // namespace
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view lowerWord) noexcept {
+    if (text.size() - at < lowerWord.size()) return false;
+    for (size_t k = 0; k < lowerWord.size(); ++k)
+        if (Lower(text[at + k]) != lowerWord[k]) return false;
+    return true;
+}
 
-std::string FormatDateTime(std::string_view pattern, TDateTime value, const FormatSettings& settings) {
-    DateParts date = DecodeDate(value);
-    TimeParts time = DecodeTime(value);
-    std::string result;
+// The length of the am/pm marker at `at` ("am/pm", "ampm", "a/p"), 0 for none.
+size_t AmPmLength(std::string_view pattern, size_t at) noexcept {
+    if (StartsWithNoCase(pattern, at, "am/pm")) return 5;
+    if (StartsWithNoCase(pattern, at, "ampm")) return 4;
+    if (StartsWithNoCase(pattern, at, "a/p")) return 3;
+    return 0;
+}
+
+// An hour is of 12 when an am/pm marker follows it before the next hour,
+// quoted text aside.
+bool TwelveHourClock(std::string_view pattern, size_t from) noexcept {
+    char quote = 0;
+    for (size_t i = from; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (Lower(c) == 'h') {
+            return false;
+        } else if (AmPmLength(pattern, i) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// 0 for Sunday.
+int DayOfWeekIndex(const DateParts& date) {
+    const auto days = static_cast<int64_t>(EncodeDate(date.year, date.month, date.day));
+    return static_cast<int>(((days + 6) % 7 + 7) % 7);  // day 0, 30/12/1899, was a Saturday
+}
+
+// Patterns that name other patterns (c, t, ddddd...) expand them one level
+// deep, no further.
+void AppendDateTime(std::string& result, std::string_view pattern, TDateTime value,
+                    const FormatSettings& settings, int depth) {
+    const DateParts date = DecodeDate(value);
+    const TimeParts time = DecodeTime(value);
+    auto nested = [&](const std::string& inner) {
+        if (depth < 2) AppendDateTime(result, inner, value, settings, depth + 1);
+    };
     size_t i = 0;
     char lastLetter = 0;  // an "m" after an hour, separators between, is minutes
     while (i < pattern.size()) {
-        char c = pattern[i];
+        const char c = pattern[i];
         if (c == '"' || c == '\'') {
             size_t close = pattern.find(c, i + 1);
             if (close == std::string_view::npos) close = pattern.size();
             result.append(pattern.substr(i + 1, close - i - 1));
             i = close + 1;
+            continue;
+        }
+        if (const size_t marker = AmPmLength(pattern, i); marker > 0) {
+            const bool pm = time.hour >= 12;
+            if (marker == 5)
+                result.append(pattern.substr(i + (pm ? 3 : 0), 2));
+            else if (marker == 3)
+                result.append(pattern.substr(i + (pm ? 2 : 0), 1));
+            else
+                result += pm ? settings.timePMString : settings.timeAMString;
+            lastLetter = 'a';
+            i += marker;
             continue;
         }
         char letter = Lower(c);
@@ -124,19 +181,53 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const Form
             lastLetter = letter;
         }
         switch (letter) {
-        case 'd': result += Padded(date.day, run >= 2 ? 2 : 1); break;
-        case 'm': result += Padded(date.month, run >= 2 ? 2 : 1); break;
+        case 'd':
+            if (run <= 2)
+                result += Padded(date.day, static_cast<int>(run));
+            else if (run == 3)
+                result += settings.shortDayNames[DayOfWeekIndex(date)];
+            else if (run == 4)
+                result += settings.longDayNames[DayOfWeekIndex(date)];
+            else
+                nested(run == 5 ? settings.shortDateFormat : settings.longDateFormat);
+            break;
+        case 'm':
+            if (run <= 2)
+                result += Padded(date.month, static_cast<int>(run));
+            else
+                result += (run == 3 ? settings.shortMonthNames : settings.longMonthNames)[date.month - 1];
+            break;
         case 'y': result += run >= 3 ? Padded(date.year, 4) : Padded(date.year % 100, 2); break;
-        case 'h': result += Padded(time.hour, run >= 2 ? 2 : 1); break;
+        case 'h': {
+            int hour = time.hour;
+            if (TwelveHourClock(pattern, i + run)) hour = hour % 12 == 0 ? 12 : hour % 12;
+            result += Padded(hour, run >= 2 ? 2 : 1);
+            break;
+        }
         case 'n': result += Padded(time.minute, run >= 2 ? 2 : 1); break;
         case 's': result += Padded(time.second, run >= 2 ? 2 : 1); break;
-        case 'z': result += Padded(time.millisecond, run >= 3 ? 3 : 1); break;
+        case 'z': result += Padded(time.millisecond, static_cast<int>(std::min<size_t>(run, 3))); break;
+        case 't': nested(run == 1 ? settings.shortTimeFormat : settings.longTimeFormat); break;
+        case 'c':
+            nested(settings.shortDateFormat);
+            if (time.hour != 0 || time.minute != 0 || time.second != 0) {
+                result += ' ';
+                nested(settings.longTimeFormat);
+            }
+            break;
         case '/': result.append(run, settings.dateSeparator); break;
         case ':': result.append(run, settings.timeSeparator); break;
         default: result.append(run, c); break;
         }
         i += run;
     }
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view pattern, TDateTime value, const FormatSettings& settings) {
+    std::string result;
+    AppendDateTime(result, pattern, value, settings, 0);
     return result;
 }
 

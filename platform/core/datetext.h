@@ -11,10 +11,15 @@
 
 namespace zor {
 
-// Pattern letters, case-insensitive: d/dd day, m/mm month (minute right
-// after an hour, as in "hh:mm"), yy/yyyy year, h/hh hour, n/nn minute,
-// s/ss second, z/zzz millisecond; "/" and ":" are
-// the settings' separators; text between single or double quotes is copied;
+// Pattern letters, case-insensitive: d/dd day, ddd/dddd the day's short and
+// long name, ddddd the short date pattern, dddddd (or more) the long one;
+// m/mm month (minute right after an hour, as in "hh:mm"), mmm/mmmm its
+// short and long name; yy/yyyy year; h/hh hour (of 12 when am/pm, a/p or
+// ampm follows before the next hour), n/nn minute, s/ss second, z/zzz
+// millisecond; t the short time pattern, tt the long one; c the short date
+// and, unless it is midnight, the long time; am/pm and a/p write the
+// pattern's own letters, ampm the settings' texts; "/" and ":" are the
+// settings' separators; text between single or double quotes is copied;
 // every other character stands for itself.
 std::string FormatDateTime(std::string_view pattern, TDateTime value,
                            const FormatSettings& settings = GetFormatSettings());

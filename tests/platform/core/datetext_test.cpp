@@ -37,6 +37,42 @@ TEST_F(DateText, FormatDateTimePatterns) {
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", value, dotted), "05.03.2026 08.05");
 }
 
+// Names, nested patterns and the 12-hour clock, under the Spanish settings.
+TEST_F(DateText, FormatDateTimeNamesAndNestedPatterns) {
+    const TDateTime afternoon = ComposeDateTime(EncodeDate(2026, 3, 15), EncodeTime(14, 5, 9, 0));
+    const TDateTime midnight = EncodeDate(2026, 3, 15);
+    const TDateTime halfPastMidnight = midnight + EncodeTime(0, 30, 0, 0);
+    struct Case {
+        const char* pattern;
+        TDateTime value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"dddd d 'de' mmmm 'de' yyyy", afternoon, "domingo 15 de marzo de 2026"},
+        {"ddd, dd-mmm", afternoon, "dom, 15-mar"},
+        {"dddd", EncodeDate(2026, 3, 18), "miércoles"},
+        {"dddd", EncodeDate(1899, 12, 30), "sábado"},
+        {"dddd", EncodeDate(1899, 12, 24), "domingo"},  // before day 0
+        {"mmmm", EncodeDate(2026, 12, 1), "diciembre"},
+        {"ddddd", afternoon, "15/03/2026"},
+        {"dddddd", afternoon, "domingo, 15 de marzo de 2026"},
+        {"c", afternoon, "15/03/2026 14:05:09"},
+        {"c", midnight, "15/03/2026"},
+        {"t", afternoon, "14:05"},
+        {"tt", afternoon, "14:05:09"},
+        {"h:nn am/pm", afternoon, "2:05 pm"},
+        {"hh:nn AM/PM", halfPastMidnight, "12:30 AM"},
+        {"h a/p", afternoon, "2 p"},
+        {"h ampm", afternoon, "2 p. m."},
+        {"h ampm", halfPastMidnight, "12 a. m."},
+        {"hh 'am/pm' hh", afternoon, "14 am/pm 14"},  // quoted: no 12-hour clock
+        {"hh:mm mmmm", afternoon, "14:05 marzo"},
+        {"s.zz", afternoon + EncodeTime(0, 0, 0, 7), "9.07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDateTime(c.pattern, c.value, spanish), c.expected) << c.pattern;
+}
+
 TEST_F(DateText, DateTimeToStrLeavesOutWhatIsZero) {
     EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 15), spanish), "15/03/2026");
     EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 15) + EncodeTime(8, 5, 0, 0), spanish), "15/03/2026 08:05:00");
