@@ -179,6 +179,34 @@ TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
         << "the re-run select sees the other's row";
 }
 
+// A posting parameter "OLD_X" reads field X before the edit, "NEW_X" field
+// X: a column named so must still write its own value.
+TEST_F(FbTableTest, ColumnsNamedLikeOldAndNewValuesWriteTheirOwnValues) {
+    Execute({"create table PRECIOS (ID integer not null primary key, PRECIO integer, "
+             "OLD_PRECIO integer, \"new_Precio\" integer)",
+             "insert into PRECIOS values (1, 10, 11, 12)"});
+    FbTable& table = Table("PRECIOS");
+    table.Open();
+    table.Edit();
+    table.FieldByName("PRECIO").SetAsInteger(20);
+    table.FieldByName("OLD_PRECIO").SetAsInteger(21);
+    table.FieldByName("new_Precio").SetAsInteger(22);
+    table.Post();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(2);
+    table.FieldByName("PRECIO").SetAsInteger(30);
+    table.FieldByName("OLD_PRECIO").SetAsInteger(31);
+    table.FieldByName("new_Precio").SetAsInteger(32);
+    table.Post();
+    FbStatement written(&database_, &transaction_);
+    written.SetSQL("select PRECIO, OLD_PRECIO, \"new_Precio\" from PRECIOS order by ID");
+    std::string rows;
+    for (written.ExecQuery(); !written.Eof(); written.Next())
+        rows += written.Fields(0).AsString() + "," + written.Fields(1).AsString() + "," +
+                written.Fields(2).AsString() + ";";
+    EXPECT_EQ(rows, "20,21,22;30,31,32;");
+}
+
 TEST_F(FbTableTest, AViewOfTheTableIsReadOnly) {
     FbTable& table = Table("VW_CLIENTES");
     table.DefaultIndex = false;
