@@ -502,9 +502,11 @@ void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
 
 Variant FbDataSet::GetBufferFieldValue(const Record& record, const Field* field, int column) const {
     int slot = kSkippedColumn;
-    if (field)
-        slot = field->FieldNo() - 1;
-    else if (column >= 0 && static_cast<std::size_t>(column) < columnSlots_.size())
+    if (field) {
+        // A calculated or lookup field has no column (FieldNo 0), and so no
+        // value in the record; -1 would read as the row key's slot.
+        if (field->FieldNo() > 0) slot = field->FieldNo() - 1;
+    } else if (column >= 0 && static_cast<std::size_t>(column) < columnSlots_.size())
         slot = columnSlots_[static_cast<std::size_t>(column)];
     if (slot == kKeyColumn) return KeyVariant(KeyBytes(record.values[KeySlot()]));
     if (slot < 0 || static_cast<std::size_t>(slot) >= record.values.size()) return Variant::Null();
