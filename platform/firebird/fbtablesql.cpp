@@ -41,7 +41,7 @@ FbTableStatements GenerateTableStatements(std::string_view table,
         "select " + name + ".*, RDB$DB_KEY as " + kDbKeyName + " from " + name;
     std::vector<std::string> written;
     for (const FbTableColumn& column : columns)
-        if (!column.Computed) written.push_back(column.Name);
+        if (!column.Computed && !column.Array) written.push_back(column.Name);
 
     FbTableStatements statements;
     statements.Select = selectAll;
