@@ -68,6 +68,18 @@ bool IsUnaliasedDbKey(const FbFieldInfo& column) {
     return column.Name == "DB_KEY" && column.FieldName == "DB_KEY";
 }
 
+// The field name of a column among the names the columns before it took:
+// two columns of one name (a join) keep apart as NAME and NAME_1.
+std::string DistinctName(const std::string& name, const std::vector<std::string>& taken) {
+    const auto isTaken = [&taken](const std::string& candidate) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&candidate](const std::string& other) { return Utf8SameText(other, candidate); });
+    };
+    std::string distinct = name;
+    for (int n = 1; isTaken(distinct); ++n) distinct = name + "_" + std::to_string(n);
+    return distinct;
+}
+
 }  // namespace
 
 FbDataSet::FbDataSet() {
@@ -233,6 +245,7 @@ void FbDataSet::DescribeColumns() {
     FieldDefs& defs = GetFieldDefs();
     defs.Clear();
     columnSlots_.clear();
+    std::vector<std::string> names;
     for (int i = 0; i < select_.FieldCount(); ++i) {
         const FbFieldInfo& info = select_.Fields(i).Info();
         if (Utf8SameText(info.Name, kDbKeyName)) {
@@ -244,10 +257,8 @@ void FbDataSet::DescribeColumns() {
             columnSlots_.push_back(kSkippedColumn);
             continue;
         }
-        // Two columns of one name (a join) keep apart as NAME and NAME_1.
-        std::string name = info.Name;
-        for (int n = 1; defs.IndexOf(name) >= 0; ++n) name = info.Name + "_" + std::to_string(n);
-        FieldDef& def = defs.Add(name, type, FieldSizeOfColumn(info));
+        names.push_back(DistinctName(info.Name, names));
+        FieldDef& def = defs.Add(names.back(), type, FieldSizeOfColumn(info));
         def.Precision = FieldPrecisionOfColumn(info);
         columnSlots_.push_back(defs.Count() - 1);
     }
@@ -398,13 +409,18 @@ void FbDataSet::FillParams(FbStatement& statement, const Record& current, const 
 
 void FbDataSet::CopyRow(FbStatement& statement, Record& record) {
     const FieldDefs& defs = GetFieldDefs();
+    // Named as the select's columns were, so that the second of two columns
+    // of one name fills NAME_1, not the first one's field.
+    std::vector<std::string> names;
     for (int i = 0; i < statement.FieldCount(); ++i) {
         const FbColumn column = statement.Fields(i);
         if (Utf8SameText(column.Name(), kDbKeyName) || IsUnaliasedDbKey(column.Info())) {
             record.values[KeySlot()] = KeyOfColumn(column);
             continue;
         }
-        const int def = defs.IndexOf(column.Name());
+        if (FieldTypeOfColumn(column.Info()) == FieldType::Unknown) continue;
+        names.push_back(DistinctName(column.Name(), names));
+        const int def = defs.IndexOf(names.back());
         if (def >= 0) record.values[static_cast<std::size_t>(def)] = column.AsVariant();
     }
 }
@@ -486,9 +502,11 @@ void FbDataSet::ReopenCursor(const std::string& dbKey, std::int64_t row) {
 
 Variant FbDataSet::GetBufferFieldValue(const Record& record, const Field* field, int column) const {
     int slot = kSkippedColumn;
-    if (field)
-        slot = field->FieldNo() - 1;
-    else if (column >= 0 && static_cast<std::size_t>(column) < columnSlots_.size())
+    if (field) {
+        // A calculated or lookup field has no column (FieldNo 0), and so no
+        // value in the record; -1 would read as the row key's slot.
+        if (field->FieldNo() > 0) slot = field->FieldNo() - 1;
+    } else if (column >= 0 && static_cast<std::size_t>(column) < columnSlots_.size())
         slot = columnSlots_[static_cast<std::size_t>(column)];
     if (slot == kKeyColumn) return KeyVariant(KeyBytes(record.values[KeySlot()]));
     if (slot < 0 || static_cast<std::size_t>(slot) >= record.values.size()) return Variant::Null();

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kRelationSQL =
     "select RDB$SYSTEM_FLAG, RDB$DBKEY_LENGTH from RDB$RELATIONS where RDB$RELATION_NAME = :NAME";
 constexpr const char* kColumnsSQL =
-    "select trim(rf.RDB$FIELD_NAME), iif(f.RDB$COMPUTED_BLR is null, 0, 1) "
+    "select trim(rf.RDB$FIELD_NAME), iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
+    "iif(f.RDB$DIMENSIONS is null, 0, 1) "
     "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
     "where rf.RDB$RELATION_NAME = :NAME order by rf.RDB$FIELD_POSITION";
 // Expression indexes have no segments and so no fields to order by.
@@ -121,7 +122,8 @@ void FbTable::ReadMetadata() {
     statement.SetSQL(kColumnsSQL);
     statement.ParamByName("NAME").SetValue(Variant(stored));
     for (statement.ExecQuery(); !statement.Eof(); statement.Next())
-        columns_.push_back({statement.Fields(0).AsString(), statement.Fields(1).AsInteger() != 0});
+        columns_.push_back({statement.Fields(0).AsString(), statement.Fields(1).AsInteger() != 0,
+                            statement.Fields(2).AsInteger() != 0});
     statement.Close();
 
     indexes_.clear();

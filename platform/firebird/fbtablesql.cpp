@@ -8,16 +8,24 @@ namespace zor {
 
 namespace {
 
-std::string JoinNames(const std::vector<std::string>& names, std::string_view prefix,
-                      std::string_view suffix) {
+std::string JoinNames(const std::vector<std::string>& names, std::string_view suffix) {
     std::string list;
     for (const std::string& name : names) {
         if (!list.empty()) list += ", ";
-        list += prefix;
         list += QuoteStoredIdentifier(name);
         list += suffix;
     }
     return list;
+}
+
+// The parameter that writes a column. The dataset reads a parameter "OLD_X"
+// as field X before the edit and "NEW_X" as field X, so a column named
+// OLD_... or NEW_... is written through "NEW_" + its name, which can only
+// mean the column itself.
+std::string ParamOfColumn(const std::string& column) {
+    const std::string upper = Utf8UpperCase(column);
+    const bool prefixed = upper.starts_with("OLD_") || upper.starts_with("NEW_");
+    return ":" + QuoteStoredIdentifier(prefixed ? "NEW_" + column : column);
 }
 
 }  // namespace
@@ -33,22 +41,24 @@ FbTableStatements GenerateTableStatements(std::string_view table,
         "select " + name + ".*, RDB$DB_KEY as " + kDbKeyName + " from " + name;
     std::vector<std::string> written;
     for (const FbTableColumn& column : columns)
-        if (!column.Computed) written.push_back(column.Name);
+        if (!column.Computed && !column.Array) written.push_back(column.Name);
 
     FbTableStatements statements;
     statements.Select = selectAll;
     if (!where.empty()) statements.Select += " where " + std::string(where);
     if (!order.empty())
-        statements.Select += " order by " + JoinNames(order, "", descending ? " desc" : "");
+        statements.Select += " order by " + JoinNames(order, descending ? " desc" : "");
     statements.Refresh = selectAll + keyCondition;
-    statements.Insert = "insert into " + name + " (" + JoinNames(written, "", "") + ") values (" +
-                        JoinNames(written, ":", "") + ") returning RDB$DB_KEY";
+    std::string params;
     std::string assignments;
     for (const std::string& column : written) {
+        if (!params.empty()) params += ", ";
+        params += ParamOfColumn(column);
         if (!assignments.empty()) assignments += ", ";
-        const std::string quoted = QuoteStoredIdentifier(column);
-        assignments += quoted + " = :" + quoted;
+        assignments += QuoteStoredIdentifier(column) + " = " + ParamOfColumn(column);
     }
+    statements.Insert = "insert into " + name + " (" + JoinNames(written, "") + ") values (" + params +
+                        ") returning RDB$DB_KEY";
     statements.Modify = "update " + name + " set " + assignments + keyCondition;
     statements.Delete = "delete from " + name + keyCondition;
     return statements;

@@ -15,6 +15,7 @@ namespace zor {
 struct FbTableColumn {
     std::string Name;
     bool Computed = false;  // COMPUTED BY: read, never written
+    bool Array = false;     // no field holds it: never written, so kept
 };
 
 // An index of a table: its stored name and the stored names of its fields.

@@ -247,6 +247,37 @@ TEST_F(FbDataSetTest, RefreshRereadsOnlyTheCurrentRow) {
         << "other cached rows are not re-read";
 }
 
+// A join shows two columns NUMERO, the second as NUMERO_1: the re-read after
+// a post fills each from its own column, so the next post still finds its row.
+TEST_F(FbDataSetTest, ColumnsOfOneNameAreRereadIntoTheirOwnFields) {
+    Execute({"create table SERIES (NUMERO integer not null primary key)", "insert into SERIES values (1)"});
+    const std::string select =
+        "select L.EMPRESA, L.NUMERO, S.NUMERO, L.TEXTO from LINEAS L join SERIES S on S.NUMERO = "
+        "L.EMPRESA";
+    FbDataSet joined;
+    joined.SetDatabase(&database_);
+    joined.SetTransaction(&transaction_);
+    joined.SetSelectSQL(select + " where L.EMPRESA = 1 and L.NUMERO = 3");
+    joined.RefreshSQL = select + " where L.EMPRESA = :EMPRESA and L.NUMERO = :NUMERO";
+    joined.ModifySQL =
+        "update LINEAS set TEXTO = :TEXTO where EMPRESA = :OLD_EMPRESA and NUMERO = :OLD_NUMERO";
+    joined.Open();
+    joined.Edit();
+    joined.FieldByName("TEXTO").SetAsString("primera");
+    joined.Post();
+    EXPECT_EQ(joined.FieldByName("NUMERO").AsInteger(), 3);
+    EXPECT_EQ(joined.FieldByName("NUMERO_1").AsInteger(), 1);
+    joined.Edit();
+    joined.FieldByName("TEXTO").SetAsString("segunda");
+    joined.Post();
+    FbStatement written(&database_, &transaction_);
+    written.SetSQL("select NUMERO, TEXTO from LINEAS where EMPRESA = 1 and NUMERO in (1, 3) order by NUMERO");
+    std::string rows;
+    for (written.ExecQuery(); !written.Eof(); written.Next())
+        rows += written.Fields(0).AsString() + ":" + written.Fields(1).AsString() + ";";
+    EXPECT_EQ(rows, "1:L1-1;3:segunda;");
+}
+
 TEST_F(FbDataSetTest, WithoutRefreshStatementRefreshRunsTheSelectAgain) {
     UseReadCommitted();
     dataSet_.RefreshSQL.clear();

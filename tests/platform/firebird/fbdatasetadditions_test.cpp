@@ -7,6 +7,7 @@
 #include "fbdataset.h"
 #include "fbfixture.h"
 #include "fbquery.h"
+#include "fields.h"
 #include "messageof.h"
 
 namespace zor::test {
@@ -182,6 +183,24 @@ TEST_F(FbDataSetAdditions, PreviousValueWhenAppendingAfterASingleRecord) {
     dataSet_.Open();
     dataSet_.Append();
     EXPECT_TRUE(dataSet_.PreviousValue(dataSet_.FieldByName("TEXTO")).IsEmpty());
+}
+
+// A calculated field has no column: the record before holds no value of
+// it, whatever else the record keeps (its row key).
+TEST_F(FbDataSetAdditions, PreviousValueOfAFieldWithoutColumnIsNull) {
+    dataSet_.SetSelectSQL(
+        "select NUMERO, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS where EMPRESA = 1 order by NUMERO");
+    auto numero = std::make_unique<IntegerField>();
+    numero->SetFieldName("NUMERO");
+    dataSet_.AddField(std::move(numero));
+    auto label = std::make_unique<StringField>();
+    label->SetFieldName("ETIQUETA");
+    label->Kind = FieldKind::Calculated;
+    Field& calculated = dataSet_.AddField(std::move(label));
+    dataSet_.Open();
+    dataSet_.Next();
+    EXPECT_EQ(dataSet_.PreviousValue(dataSet_.FieldByName("NUMERO")).AsInteger(), 1);
+    EXPECT_TRUE(dataSet_.PreviousValue(calculated).IsNull());
 }
 
 // Set before each post: the post's own handlers already read it.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "fbclient.h"
 #include "fbfixture.h"
 #include "fbidentifiers.h"
 #include "fbquery.h"
@@ -177,6 +180,77 @@ TEST_F(FbTableTest, WritesThroughTheGeneratedStatementsAndRefreshReopens) {
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
     EXPECT_EQ(Names(), "Aaron,Abad,Castro,Mendez,Zapata")
         << "the re-run select sees the other's row";
+}
+
+// A posting parameter "OLD_X" reads field X before the edit, "NEW_X" field
+// X: a column named so must still write its own value.
+TEST_F(FbTableTest, ColumnsNamedLikeOldAndNewValuesWriteTheirOwnValues) {
+    Execute({"create table PRECIOS (ID integer not null primary key, PRECIO integer, "
+             "OLD_PRECIO integer, \"new_Precio\" integer)",
+             "insert into PRECIOS values (1, 10, 11, 12)"});
+    FbTable& table = Table("PRECIOS");
+    table.Open();
+    table.Edit();
+    table.FieldByName("PRECIO").SetAsInteger(20);
+    table.FieldByName("OLD_PRECIO").SetAsInteger(21);
+    table.FieldByName("new_Precio").SetAsInteger(22);
+    table.Post();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(2);
+    table.FieldByName("PRECIO").SetAsInteger(30);
+    table.FieldByName("OLD_PRECIO").SetAsInteger(31);
+    table.FieldByName("new_Precio").SetAsInteger(32);
+    table.Post();
+    FbStatement written(&database_, &transaction_);
+    written.SetSQL("select PRECIO, OLD_PRECIO, \"new_Precio\" from PRECIOS order by ID");
+    std::string rows;
+    for (written.ExecQuery(); !written.Eof(); written.Next())
+        rows += written.Fields(0).AsString() + "," + written.Fields(1).AsString() + "," +
+                written.Fields(2).AsString() + ";";
+    EXPECT_EQ(rows, "20,21,22;30,31,32;");
+}
+
+// An array column has no field; editing the row's other columns keeps it.
+TEST_F(FbTableTest, AnArrayColumnSurvivesAnEdit) {
+    Execute({"create table MEDIDAS (ID integer not null primary key, NOMBRE varchar(10), "
+             "VALORES integer[3])",
+             "insert into MEDIDAS (ID, NOMBRE) values (1, 'uno')"});
+    transaction_.StartTransaction();
+    // SQL has no array values: {1, 2, 3} is stored through the API.
+    fb::Guard([&] {
+        auto& status = fb::Status();
+        Firebird::IAttachment* attachment = database_.Attachment();
+        Firebird::ITransaction* transaction = transaction_.Handle();
+        const unsigned char sdl[] = {isc_sdl_version1, isc_sdl_struct, 1, blr_long, 0,
+                                     isc_sdl_relation, 7, 'M', 'E', 'D', 'I', 'D', 'A', 'S',
+                                     isc_sdl_field, 7, 'V', 'A', 'L', 'O', 'R', 'E', 'S',
+                                     isc_sdl_do1, 0, isc_sdl_tiny_integer, 3,
+                                     isc_sdl_element, 1, isc_sdl_scalar, 0, 1, isc_sdl_variable, 0,
+                                     isc_sdl_eoc};
+        int32_t values[3] = {1, 2, 3};
+        ISC_QUAD id{};
+        attachment->putSlice(&status, transaction, &id, sizeof sdl, sdl, 0, nullptr, sizeof values,
+                             reinterpret_cast<unsigned char*>(values));
+        Firebird::IStatement* update = attachment->prepare(
+            &status, transaction, 0, "update MEDIDAS set VALORES = ? where ID = 1", SQL_DIALECT_V6, 0);
+        Firebird::IMessageMetadata* input = update->getInputMetadata(&status);
+        std::vector<unsigned char> message(input->getMessageLength(&status), 0);
+        std::memcpy(message.data() + input->getOffset(&status, 0), &id, sizeof id);
+        update->execute(&status, transaction, input, message.data(), nullptr, nullptr);
+        input->release();
+        update->free(&status);
+    });
+    FbTable& table = Table("MEDIDAS");
+    table.Open();
+    EXPECT_EQ(table.FindField("VALORES"), nullptr);
+    table.Edit();
+    table.FieldByName("NOMBRE").SetAsString("dos");
+    table.Post();
+    FbStatement kept(&database_, &transaction_);
+    kept.SetSQL("select NOMBRE, VALORES is not null from MEDIDAS");
+    kept.ExecQuery();
+    EXPECT_EQ(kept.Fields(0).AsString(), "dos");
+    EXPECT_TRUE(kept.Fields(1).AsBoolean()) << "the array is still there";
 }
 
 TEST_F(FbTableTest, AViewOfTheTableIsReadOnly) {
