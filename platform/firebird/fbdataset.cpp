@@ -208,18 +208,28 @@ std::string FbDataSet::ConvertToSys(std::string_view text) const {
     return Database()->ConvertToSys(text);
 }
 
+// Values are kept by parameter name; a positional "?" has none, so each
+// keeps its place instead ("?1", "?2"...), names no parameter can have.
+std::string FbDataSet::ParamKey(int index, int& unnamed) {
+    const std::string& name = select_.Params(index).Name();
+    return name.empty() ? "?" + std::to_string(++unnamed) : name;
+}
+
 void FbDataSet::SaveParams() {
     paramValues_.Clear();
+    int unnamed = 0;
     for (int i = 0; i < select_.ParamCount(); ++i) {
         const FbParam param = select_.Params(i);
-        paramValues_.AddVariant(param.Name(), param.IsNull() ? Variant::Null() : param.Value());
+        paramValues_.AddVariant(ParamKey(i, unnamed),
+                                param.IsNull() ? Variant::Null() : param.Value());
     }
 }
 
 void FbDataSet::RestoreParams() {
+    int unnamed = 0;
     for (int i = 0; i < select_.ParamCount(); ++i) {
         FbParam param = select_.Params(i);
-        const Variant value = paramValues_.GetValueVar(param.Name());
+        const Variant value = paramValues_.GetValueVar(ParamKey(i, unnamed));
         if (value.IsEmpty() || value.IsNull())
             param.Clear();
         else

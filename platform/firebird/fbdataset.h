@@ -229,6 +229,9 @@ private:
     Record ReadRow();
     void PrepareStatement(FbStatement& statement, const std::string& text);
     void FillParams(FbStatement& statement, const Record& current, const Record& old);
+    // The key of a select parameter's saved value; unnamed counts the
+    // positional parameters met so far.
+    std::string ParamKey(int index, int& unnamed);
     // Copies the statement's current row into the record by column name.
     void CopyRow(FbStatement& statement, Record& record);
     // Re-reads one record through the refresh statement; false when the

@@ -240,6 +240,18 @@ TEST_F(FbDataSetAdditions, ParameterValuesSurviveARepreparation) {
     EXPECT_EQ(dataSet_.RecordCount(), 5);
 }
 
+TEST_F(FbDataSetAdditions, PositionalParameterValuesKeepTheirPlaces) {
+    dataSet_.SetSelectSQL("select NUMERO from LINEAS where NUMERO >= ? and NUMERO <= ?");
+    dataSet_.Params(0).SetAsInteger(1);
+    dataSet_.Params(1).SetAsInteger(3);
+    dataSet_.SaveParams();
+    dataSet_.Unprepare();
+    dataSet_.Prepare();
+    dataSet_.RestoreParams();
+    EXPECT_EQ(dataSet_.Params(0).Value().AsInteger(), 1);
+    EXPECT_EQ(dataSet_.Params(1).Value().AsInteger(), 3);
+}
+
 TEST_F(FbDataSetAdditions, UnfilterOnCloseSwitchesTheFilterOff) {
     dataSet_.Open();
     dataSet_.SetFiltered(true);
