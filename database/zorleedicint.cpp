@@ -374,7 +374,10 @@ private:
         for (const TableColumnFacts::Row& row : facts.Columns()) {
             const std::string column = row[DicCatalogue::kName].AsString();
             int line = -1;
-            if (!columns_.Find(groupName + "=" + column, line))
+            // The list ignores case; a quoted name that differs from a shown
+            // column only in case is another column.
+            if (!columns_.Find(groupName + "=" + column, line) ||
+                columns_.ValueFromIndex(line) != column)
                 continue;  // not shown by the dataset
             bool wild = false;
             const std::string name = NameOf(line, column, wild);

@@ -401,6 +401,34 @@ TEST_F(DicDataSet, ColumnNamedWithAnApostropheDoesNotStopTheOpen) {
     EXPECT_EQ(apos.FieldByName("O'X").AsString(), "a");
 }
 
+TEST_F(DicDataSet, ColumnsDifferingOnlyInCaseKeepTheirOwnDictionaryRows) {
+    // Quoted names are case-sensitive: "Nombre" is another column than NOMBRE.
+    Execute("create table CASOS (ID integer not null primary key, \"Nombre\" varchar(5), NOMBRE "
+            "varchar(5))");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) values ('CASOS', "
+        "'Nombre', 'Mixto')");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) values ('CASOS', "
+        "'NOMBRE', 'Mayúsculas')");
+    for (const char* select : {"select ID, NOMBRE from CASOS", "select NOMBRE, ID from CASOS"}) {
+        TZorIBDataSet casos;
+        Bind(casos, select);
+        casos.Open();
+        const TCampo* entry = casos.Dic()->FindCampo("NOMBRE");
+        ASSERT_NE(entry, nullptr) << select;
+        EXPECT_EQ(entry->NombreCampo, "NOMBRE") << select;
+        EXPECT_EQ(entry->Etiqueta, "Mayúsculas") << select;
+    }
+    TZorIBDataSet mixed;
+    Bind(mixed, "select \"Nombre\" from CASOS");
+    mixed.Open();
+    const TCampo* entry = mixed.Dic()->FindCampo("Nombre");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->NombreCampo, "Nombre");
+    EXPECT_EQ(entry->Etiqueta, "Mixto");
+}
+
 TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {
     TZorIBDataSet first;
     Bind(first, "select CODIGO from SS_LOTE");
