@@ -370,7 +370,10 @@ private:
                      const std::string& prefix, int kind) {
         ZTRACE(tlTrace, std::string("leer dic. con: ") + DicCatalogue::StatementText(kind));
         const TableColumnFacts facts(*transaction_, *catalogue_, table, kind, formCode_);
-        const bool fullDataSet = dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
+        // Domains, defaults and refresh concern the datasets that write to
+        // the table: not a query, not a memory table.
+        const bool fullDataSet = dynamic_cast<FbDataSet*>(&dataSet_) != nullptr &&
+                                 dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
         for (const TableColumnFacts::Row& row : facts.Columns()) {
             const std::string column = row[DicCatalogue::kName].AsString();
             int line = -1;

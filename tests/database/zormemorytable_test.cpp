@@ -11,6 +11,7 @@
 #include "datetext.h"
 #include "fbtransaction.h"
 #include "schemafixture.h"
+#include "zordbdic.h"
 #include "zoribnumfields.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
@@ -260,6 +261,26 @@ TEST_F(MemoryTableDictionary, ReadOnceAtTheFirstOpenAndAppliedAtEveryOpen) {
     EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(),
               "C\xC3\xB3"
               "digo");  // kept, applied to the new fields
+}
+
+TEST_F(MemoryTableDictionary, DomainFlagsDefaultsAndRefreshAreLeftToTheDatabaseDatasets) {
+    Execute(
+        "update Z_DIC_CAMPOS set VALOR_DEFECTO = 'x', REFRESCAR = 'S' where NOMBRE_TABLA = "
+        "'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
+    TZorMemoryTable lotes;
+    lotes.GetFieldDefs().Add("CODIGO", FieldType::String, 10);
+    lotes.GetFieldDefs().Add("NOMBRE", FieldType::String, 40);
+    lotes.TableName = "SS_LOTE";
+    lotes.IBTransaction = &transaction_;
+    lotes.Open();
+    TDicInterno& dic = *lotes.DicInterno();
+    EXPECT_FALSE(dic.FindCampo("CODIGO")->Codigo);  // a COD_ domain
+    EXPECT_EQ(dic.FindCampo("NOMBRE")->ValDefecto, "");
+    EXPECT_FALSE(dic.FindCampo("NOMBRE")->Refrescar);
+    lotes.Append();
+    lotes.FieldByName("CODIGO").SetAsString("abc");
+    EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "abc");
+    lotes.Cancel();
 }
 
 }  // namespace
