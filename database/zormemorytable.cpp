@@ -168,13 +168,14 @@ void TZorMemoryTable::SetFiltros(const TFiltrosList& filters) {
 }
 
 void TZorMemoryTable::SetFiltered(bool value) {
-    MemoryData::SetFiltered(value);
+    // The handler first: switching the filter on moves to the first record
+    // it accepts.
     if (value)
         OnFilterRecord = [this](DataSet& dataSet, bool& accept) {
             FiltrarRegistro(dataSet, accept);
         };
-    else
-        OnFilterRecord = nullptr;
+    MemoryData::SetFiltered(value);
+    if (!value) OnFilterRecord = nullptr;
 }
 
 DataSet::FieldClass TZorMemoryTable::GetFieldClass(FieldType type) const {

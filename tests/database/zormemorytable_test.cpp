@@ -109,6 +109,15 @@ TEST(ZorMemoryTable, FilterLinesOperatorByOperator) {
     }
 }
 
+TEST(ZorMemoryTable, SwitchingTheFilterOnLandsOnTheFirstAcceptedRecord) {
+    TZorMemoryTable table;
+    Fill(table);
+    table.SetFiltros(Lines({"NUM=>=11"}, 0));
+    table.SetFiltered(true);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+    EXPECT_EQ(table.RecordCount(), 2);
+}
+
 TEST(ZorMemoryTable, OperandThatIsNoNumberOrDateRaisesTheConversionError) {
     TZorMemoryTable table;
     Fill(table);
