@@ -118,6 +118,17 @@ TEST_F(DicTable, FilterWithOrCannotReachPastTheExcludedValues) {
         << lines_.SelectSQL();
 }
 
+TEST_F(DicTable, KeywordsInsideTheFilterLiteralsAreNoClauses) {
+    lines_.Filter = "EJEC_DIAS_DE_MES is null or EJEC_DIAS_DE_MES <> ' where 1 ORDER BY 2'";
+    lines_.SetFiltered(true);
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("1");
+    lines_.SetIndexFieldNames("COD_PLAN;NRO_LINEA");
+    lines_.SetDescFieldNames("NRO_LINEA");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1/20000", "1/10000"}));
+}
+
 TEST_F(DicTable, DescendingIndexFieldsAndTheirSwitchWhileOpen) {
     lines_.SetIndexFieldNames("COD_PLAN;NRO_LINEA");
     lines_.Open();
