@@ -486,7 +486,9 @@ void InicRegistro(DataSet& dataSet, bool posting) {
     if (!posting && !deferred) {
         ZTRACE(tlTrace,
                "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
-        if (!incValue.empty()) incField->SetAsInteger(std::atoi(incValue.c_str()));
+        // Converted by the field: a generator's 64-bit value reaches a BIGINT
+        // key whole, and one an INTEGER column cannot hold is refused.
+        if (!incValue.empty()) incField->SetAsString(incValue);
     } else if (posting && deferred && incField->IsNull()) {
         LineNumberAtPost(dataSet, tableName, inc, incValue.substr(8));
     }

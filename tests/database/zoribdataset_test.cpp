@@ -296,6 +296,22 @@ TEST_F(DicDataSet, GeneratorFoundByEachNamingForm) {
     EXPECT_EQ(none.State(), DataSetState::Browse);
 }
 
+TEST_F(DicDataSet, GeneratorValueBeyondThirtyTwoBitsReachesTheNewRecordWhole) {
+    Execute("create table BIG (ID bigint not null primary key, N varchar(10))");
+    Execute("create sequence GEN_BIG_ID");
+    Execute("alter sequence GEN_BIG_ID restart with 2999999999");
+    TZorIBDataSet big;
+    Bind(big, "select * from BIG");
+    big.InsertSQL = "insert into BIG (ID) values (:ID)";
+    big.CampoInc = "ID";
+    big.IncGenerador = true;
+    big.Open();
+    big.Append();
+    EXPECT_EQ(big.CampoIncValor(), "3000000000");
+    EXPECT_EQ(big.FieldByName("ID").AsString(), "3000000000");
+    big.Cancel();
+}
+
 TEST_F(DicDataSet, ProcedureFoundByNameOncePerDictionaryRead) {
     Execute("create table P9 (ID integer not null primary key)");
     TZorIBDataSet dataSet;
