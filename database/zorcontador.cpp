@@ -103,7 +103,9 @@ bool CalcularContador(FbDataSet& dataSet, const TContadorOpciones& options, std:
         const int32_t prev = previous.IsEmpty() || previous.IsNull() ? 0 : previous.AsInteger();
         valor = std::to_string(LineaIntermedia(prev, current == 0 ? 20000 : current));
     } else {
-        valor = std::to_string(current + 10000);
+        // Wider than the column: one past the largest integer is refused by
+        // the field, not wrapped round.
+        valor = std::to_string(int64_t{current} + 10000);
     }
     return true;
 }

@@ -247,6 +247,19 @@ TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
               "10000,15000,20000,30000");
 }
 
+TEST_F(DicDataSet, LineNumberPastTheLargestIntegerIsRefused) {
+    Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 2147480000)");
+    TZorIBDataSet lines;
+    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+    lines.InsertSQL =
+        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.Open();
+    lines.Last();
+    EXPECT_THROW(lines.Append(), Exception);
+    EXPECT_EQ(lines.State(), DataSetState::Browse);
+    EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '1'"), "2");
+}
+
 TEST(LineaIntermedia, HalfGoesToTheEvenNeighbour) {
     EXPECT_EQ(LineaIntermedia(0, 10000), 5000);
     EXPECT_EQ(LineaIntermedia(0, 20000), 10000);  // before a first line 0 (counted as 20000)

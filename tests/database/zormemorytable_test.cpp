@@ -192,6 +192,13 @@ TEST_F(LineNumbers, AppendingAddsTenThousandToTheCurrentRecord) {
     table_.Cancel();
 }
 
+TEST_F(LineNumbers, AppendingPastTheLargestIntegerIsRefused) {
+    Add({2147480000});
+    EXPECT_THROW(table_.Append(), Exception);
+    EXPECT_EQ(table_.State(), DataSetState::Browse);
+    EXPECT_EQ(table_.RecordCount(), 1);
+}
+
 TEST_F(LineNumbers, InsertingTakesTheMidpointWithThePreviousRecord) {
     struct Case {
         std::initializer_list<int> numbers;
