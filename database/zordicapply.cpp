@@ -187,12 +187,17 @@ void PrepararDicInterno(DataSet& dataSet) {
     LeeDicInterno(dataSet, false);
     if (HasDicProp(dataSet, "TableName") && PropText(dataSet, "TableName").empty())
         SetDicProp(dataSet, "TableName", Variant(GetTableName(dataSet)));
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    auto* owner = dynamic_cast<DicDataSet*>(&dataSet);
     if (TDicInterno* dic = DicOf(dataSet))
         for (int i = 0; i < dic->Count(); ++i) {
             TCampo& entry = dic->GetCampo(i);
-            if (!entry.ValDefecto.empty() &&
-                InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto))
-                entry.ValDefecto.clear();
+            if (entry.ValDefecto.empty()) continue;
+            const std::string before = fb != nullptr ? fb->InsertSQL : std::string();
+            if (!InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto)) continue;
+            if (owner != nullptr && fb != nullptr && fb->InsertSQL != before)
+                owner->DefaultInInsert(entry.Campo(), entry.ValDefecto);
+            entry.ValDefecto.clear();
         }
     LeerRelaciones(dataSet);
 }

@@ -300,6 +300,7 @@ void TZorIBTable::StatementsGenerated() {
     }
     SetSelectSQL(select);
     InsertSQL = QuickInsert();
+    for (const auto& [fieldName, value] : insertDefaults_) InsertaValDef(*this, fieldName, value);
 }
 
 // --- opening and closing -------------------------------------------------
@@ -314,6 +315,12 @@ void TZorIBTable::InternalOpen() {
     FbTable::InternalOpen();
     if (!dicRead_ || RecargaDic) {
         generator_ = "-";
+        // The dictionary read again writes its defaults into a statement
+        // without the old ones, so that it tells which it wrote.
+        if (!insertDefaults_.empty()) {
+            insertDefaults_.clear();
+            InsertSQL = QuickInsert();
+        }
         PrepararDicInterno(*this);
         dicRead_ = true;
     }
