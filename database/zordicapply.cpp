@@ -187,12 +187,17 @@ void PrepararDicInterno(DataSet& dataSet) {
     LeeDicInterno(dataSet, false);
     if (HasDicProp(dataSet, "TableName") && PropText(dataSet, "TableName").empty())
         SetDicProp(dataSet, "TableName", Variant(GetTableName(dataSet)));
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    auto* owner = dynamic_cast<DicDataSet*>(&dataSet);
     if (TDicInterno* dic = DicOf(dataSet))
         for (int i = 0; i < dic->Count(); ++i) {
             TCampo& entry = dic->GetCampo(i);
-            if (!entry.ValDefecto.empty() &&
-                InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto))
-                entry.ValDefecto.clear();
+            if (entry.ValDefecto.empty()) continue;
+            const std::string before = fb != nullptr ? fb->InsertSQL : std::string();
+            if (!InsertaValDef(dataSet, entry.Campo(), entry.ValDefecto)) continue;
+            if (owner != nullptr && fb != nullptr && fb->InsertSQL != before)
+                owner->DefaultInInsert(entry.Campo(), entry.ValDefecto);
+            entry.ValDefecto.clear();
         }
     LeerRelaciones(dataSet);
 }
@@ -486,7 +491,8 @@ void InicRegistro(DataSet& dataSet, bool posting) {
     if (!posting && !deferred) {
         ZTRACE(tlTrace,
                "InicRegistro poner campo incr. " + tableName + "." + inc + " con " + incValue);
-        // As text, so a number the field cannot hold raises instead of wrapping.
+        // Converted by the field: a generator's 64-bit value reaches a BIGINT
+        // key whole, and one an INTEGER column cannot hold is refused.
         if (!incValue.empty()) incField->SetAsString(incValue);
     } else if (posting && deferred && incField->IsNull()) {
         LineNumberAtPost(dataSet, tableName, inc, incValue.substr(8));

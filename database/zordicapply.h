@@ -46,6 +46,9 @@ public:
     // A condition protecting a field (evaluated after open and each scroll).
     virtual void ClearProtectedFields() = 0;
     virtual void AddProtectedField(const std::string& condition, const std::string& fieldName) = 0;
+    // A dictionary default now written by the insert statement; a dataset
+    // that generates that statement again writes it in again.
+    virtual void DefaultInInsert(const std::string& /*fieldName*/, const std::string& /*value*/) {}
 };
 
 }  // namespace zor

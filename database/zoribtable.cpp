@@ -7,6 +7,7 @@
 #include "zoribdataset.h"
 #include "zoribfieldclass.h"
 #include "zorsqltext.h"
+#include "zortokenizer.h"
 #include "zorwords.h"
 
 namespace zor {
@@ -28,6 +29,20 @@ bool IsNumberLiteral(std::string_view text) {
             return false;
     }
     return digits;
+}
+
+// Where a clause keyword starts in the upper-cased statement: the quoted
+// texts and names of the table's filter may hold the same words.
+std::size_t FindClause(std::string_view upper, std::string_view keyword) {
+    const int length = static_cast<int>(upper.size());
+    int pos1 = 1;
+    while (pos1 <= length) {
+        if (SkipSQLLiteral(upper, pos1, kLiteralQuoted) != 0) continue;
+        if (upper.substr(static_cast<std::size_t>(pos1 - 1), keyword.size()) == keyword)
+            return static_cast<std::size_t>(pos1 - 1);
+        ++pos1;
+    }
+    return std::string_view::npos;
 }
 
 // Restores a flag when the scope ends.
@@ -263,8 +278,8 @@ void TZorIBTable::StatementsGenerated() {
         Prepare();
         const std::string condition = ExclusionCondition();
         const std::string upper = AsciiUpperCase(select);
-        const std::size_t where = upper.find(" WHERE ");
-        const std::size_t order = upper.find(" ORDER BY ");
+        const std::size_t where = FindClause(upper, " WHERE ");
+        const std::size_t order = FindClause(upper, " ORDER BY ");
         const std::size_t end = order == std::string::npos ? select.size() : order;
         if (where == std::string::npos) {
             select.insert(end, " where " + condition);
@@ -279,12 +294,13 @@ void TZorIBTable::StatementsGenerated() {
     if (!IndexFieldNames().empty() && !descFieldNames_.empty()) {
         const std::string list = DescendingOrder();
         if (!list.empty()) {
-            const std::size_t order = AsciiUpperCase(select).find(" ORDER BY ");
+            const std::size_t order = FindClause(AsciiUpperCase(select), " ORDER BY ");
             select = select.substr(0, order) + " ORDER BY " + list;
         }
     }
     SetSelectSQL(select);
     InsertSQL = QuickInsert();
+    for (const auto& [fieldName, value] : insertDefaults_) InsertaValDef(*this, fieldName, value);
 }
 
 // --- opening and closing -------------------------------------------------
@@ -299,6 +315,12 @@ void TZorIBTable::InternalOpen() {
     FbTable::InternalOpen();
     if (!dicRead_ || RecargaDic) {
         generator_ = "-";
+        // The dictionary read again writes its defaults into a statement
+        // without the old ones, so that it tells which it wrote.
+        if (!insertDefaults_.empty()) {
+            insertDefaults_.clear();
+            InsertSQL = QuickInsert();
+        }
         PrepararDicInterno(*this);
         dicRead_ = true;
     }

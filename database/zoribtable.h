@@ -8,6 +8,8 @@
 // the other columns of a composite key; filter panels use it too.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fbtable.h"
 #include "zorcontador.h"
@@ -96,6 +98,9 @@ public:
     TRels* Relations() override { return &rels_; }
     void ClearProtectedFields() override {}
     void AddProtectedField(const std::string&, const std::string&) override {}
+    void DefaultInInsert(const std::string& fieldName, const std::string& value) override {
+        insertDefaults_.emplace_back(fieldName, value);
+    }
     // DicOwnedDataSet
     std::string OwnerDesignName() const override { return OwnerName; }
     std::string OwnTitle() const override { return Titulo; }
@@ -134,6 +139,9 @@ private:
     std::string descFieldNames_;
     TRels rels_;
     DescribedCatalogue described_;
+    // The dictionary's defaults the insert statement writes (field, value):
+    // each new insert statement takes them again.
+    std::vector<std::pair<std::string, std::string>> insertDefaults_;
 };
 
 // The SQL form of an excluded value: a text literal with its apostrophes

@@ -370,11 +370,17 @@ private:
                      const std::string& prefix, int kind) {
         ZTRACE(tlTrace, std::string("leer dic. con: ") + DicCatalogue::StatementText(kind));
         const TableColumnFacts facts(*transaction_, *catalogue_, table, kind, formCode_);
-        const bool fullDataSet = dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
+        // Domains, defaults and refresh concern the datasets that write to
+        // the table: not a query, not a memory table.
+        const bool fullDataSet = dynamic_cast<FbDataSet*>(&dataSet_) != nullptr &&
+                                 dynamic_cast<FbQuery*>(&dataSet_) == nullptr;
         for (const TableColumnFacts::Row& row : facts.Columns()) {
             const std::string column = row[DicCatalogue::kName].AsString();
             int line = -1;
-            if (!columns_.Find(groupName + "=" + column, line))
+            // The list ignores case; a quoted name that differs from a shown
+            // column only in case is another column.
+            if (!columns_.Find(groupName + "=" + column, line) ||
+                columns_.ValueFromIndex(line) != column)
                 continue;  // not shown by the dataset
             bool wild = false;
             const std::string name = NameOf(line, column, wild);

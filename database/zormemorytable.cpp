@@ -168,13 +168,14 @@ void TZorMemoryTable::SetFiltros(const TFiltrosList& filters) {
 }
 
 void TZorMemoryTable::SetFiltered(bool value) {
-    MemoryData::SetFiltered(value);
+    // The handler first: switching the filter on moves to the first record
+    // it accepts.
     if (value)
         OnFilterRecord = [this](DataSet& dataSet, bool& accept) {
             FiltrarRegistro(dataSet, accept);
         };
-    else
-        OnFilterRecord = nullptr;
+    MemoryData::SetFiltered(value);
+    if (!value) OnFilterRecord = nullptr;
 }
 
 DataSet::FieldClass TZorMemoryTable::GetFieldClass(FieldType type) const {
@@ -205,7 +206,9 @@ void TZorMemoryTable::DoBeforeInsert() {
     MemoryData::DoBeforeInsert();
     if (CampoInc.empty() || FindField(CampoInc) == nullptr) return;
     if (!InsercionManual) {
-        campoIncValor_ = std::to_string(CurrentLineNumber() + 10000);
+        // Wider than the field: one past the largest integer is refused by
+        // the field, not wrapped round.
+        campoIncValor_ = std::to_string(int64_t{CurrentLineNumber()} + 10000);
         return;
     }
     int32_t next = CurrentLineNumber();
@@ -219,7 +222,7 @@ void TZorMemoryTable::DoBeforeInsert() {
 
 void TZorMemoryTable::DoOnNewRecord() {
     if (!CampoInc.empty())
-        if (Field* field = FindField(CampoInc)) field->SetAsInteger(std::stoi(campoIncValor_));
+        if (Field* field = FindField(CampoInc)) field->SetAsString(campoIncValor_);
     MemoryData::DoOnNewRecord();
 }
 

@@ -330,6 +330,22 @@ TEST_F(DicDataSet, GeneratorWithAQuotedNameIsRun) {
     EXPECT_EQ(dataSet.CampoIncValor(), "1");
 }
 
+TEST_F(DicDataSet, GeneratorValueBeyondThirtyTwoBitsReachesTheNewRecordWhole) {
+    Execute("create table BIG (ID bigint not null primary key, N varchar(10))");
+    Execute("create sequence GEN_BIG_ID");
+    Execute("alter sequence GEN_BIG_ID restart with 2999999999");
+    TZorIBDataSet big;
+    Bind(big, "select * from BIG");
+    big.InsertSQL = "insert into BIG (ID) values (:ID)";
+    big.CampoInc = "ID";
+    big.IncGenerador = true;
+    big.Open();
+    big.Append();
+    EXPECT_EQ(big.CampoIncValor(), "3000000000");
+    EXPECT_EQ(big.FieldByName("ID").AsString(), "3000000000");
+    big.Cancel();
+}
+
 TEST_F(DicDataSet, ProcedureFoundByNameOncePerDictionaryRead) {
     Execute("create table P9 (ID integer not null primary key)");
     TZorIBDataSet dataSet;
@@ -433,6 +449,34 @@ TEST_F(DicDataSet, ColumnNamedWithAnApostropheDoesNotStopTheOpen) {
     ASSERT_NE(apos.Dic()->FindCampo("O'X"), nullptr);
     EXPECT_EQ(apos.Dic()->FindCampo("O'X")->NombreTabla, "APOS");
     EXPECT_EQ(apos.FieldByName("O'X").AsString(), "a");
+}
+
+TEST_F(DicDataSet, ColumnsDifferingOnlyInCaseKeepTheirOwnDictionaryRows) {
+    // Quoted names are case-sensitive: "Nombre" is another column than NOMBRE.
+    Execute("create table CASOS (ID integer not null primary key, \"Nombre\" varchar(5), NOMBRE "
+            "varchar(5))");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) values ('CASOS', "
+        "'Nombre', 'Mixto')");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) values ('CASOS', "
+        "'NOMBRE', 'Mayúsculas')");
+    for (const char* select : {"select ID, NOMBRE from CASOS", "select NOMBRE, ID from CASOS"}) {
+        TZorIBDataSet casos;
+        Bind(casos, select);
+        casos.Open();
+        const TCampo* entry = casos.Dic()->FindCampo("NOMBRE");
+        ASSERT_NE(entry, nullptr) << select;
+        EXPECT_EQ(entry->NombreCampo, "NOMBRE") << select;
+        EXPECT_EQ(entry->Etiqueta, "Mayúsculas") << select;
+    }
+    TZorIBDataSet mixed;
+    Bind(mixed, "select \"Nombre\" from CASOS");
+    mixed.Open();
+    const TCampo* entry = mixed.Dic()->FindCampo("Nombre");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->NombreCampo, "Nombre");
+    EXPECT_EQ(entry->Etiqueta, "Mixto");
 }
 
 TEST_F(DicDataSet, StatementsOfTheReadAreBoundedByTablesNotColumns) {

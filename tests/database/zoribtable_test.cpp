@@ -118,6 +118,46 @@ TEST_F(DicTable, FilterWithOrCannotReachPastTheExcludedValues) {
         << lines_.SelectSQL();
 }
 
+TEST_F(DicTable, KeywordsInsideTheFilterLiteralsAreNoClauses) {
+    lines_.Filter = "EJEC_DIAS_DE_MES is null or EJEC_DIAS_DE_MES <> ' where 1 ORDER BY 2'";
+    lines_.SetFiltered(true);
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("1");
+    lines_.SetIndexFieldNames("COD_PLAN;NRO_LINEA");
+    lines_.SetDescFieldNames("NRO_LINEA");
+    lines_.Open();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1/20000", "1/10000"}));
+}
+
+TEST_F(DicTable, DictionaryDefaultsStayInTheInsertWhenItIsGeneratedAgain) {
+    Execute(
+        "update or insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, VALOR_DEFECTO) values "
+        "('SS_PLAN_LIN', 'EJEC_DIAS_DE_MES', '1,15') matching (NOMBRE_TABLA, NOMBRE_CAMPO)");
+    lines_.SetExcluirCampos("COD_PLAN");
+    lines_.SetExcluirValores("1");
+    lines_.Open();
+    lines_.Close();
+    // A lookup re-opens its table for another key: the statements are made
+    // again, the dictionary is not read again.
+    lines_.SetExcluirValores("2");
+    lines_.Open();
+    EXPECT_NE(lines_.InsertSQL.find("'1,15'"), std::string::npos) << lines_.InsertSQL;
+    lines_.Append();  // posted at once: the key is automatic
+    EXPECT_EQ(Value("select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = '2' and "
+                    "NRO_LINEA = " +
+                    lines_.FieldByName("NRO_LINEA").AsString()),
+              "1,15");
+    // Read again, then made again.
+    lines_.Close();
+    lines_.RecargaDic = true;
+    lines_.Open();
+    lines_.Close();
+    lines_.RecargaDic = false;
+    lines_.SetExcluirValores("1");
+    lines_.Open();
+    EXPECT_NE(lines_.InsertSQL.find("'1,15'"), std::string::npos) << lines_.InsertSQL;
+}
+
 TEST_F(DicTable, DescendingIndexFieldsAndTheirSwitchWhileOpen) {
     lines_.SetIndexFieldNames("COD_PLAN;NRO_LINEA");
     lines_.Open();

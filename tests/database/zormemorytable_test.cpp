@@ -11,6 +11,7 @@
 #include "datetext.h"
 #include "fbtransaction.h"
 #include "schemafixture.h"
+#include "zordbdic.h"
 #include "zoribnumfields.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
@@ -108,6 +109,15 @@ TEST(ZorMemoryTable, FilterLinesOperatorByOperator) {
     }
 }
 
+TEST(ZorMemoryTable, SwitchingTheFilterOnLandsOnTheFirstAcceptedRecord) {
+    TZorMemoryTable table;
+    Fill(table);
+    table.SetFiltros(Lines({"NUM=>=11"}, 0));
+    table.SetFiltered(true);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+    EXPECT_EQ(table.RecordCount(), 2);
+}
+
 TEST(ZorMemoryTable, OperandThatIsNoNumberOrDateRaisesTheConversionError) {
     TZorMemoryTable table;
     Fill(table);
@@ -180,6 +190,13 @@ TEST_F(LineNumbers, AppendingAddsTenThousandToTheCurrentRecord) {
     table_.Append();
     EXPECT_EQ(table_.CampoIncValor(), "40000");
     table_.Cancel();
+}
+
+TEST_F(LineNumbers, AppendingPastTheLargestIntegerIsRefused) {
+    Add({2147480000});
+    EXPECT_THROW(table_.Append(), Exception);
+    EXPECT_EQ(table_.State(), DataSetState::Browse);
+    EXPECT_EQ(table_.RecordCount(), 1);
 }
 
 TEST_F(LineNumbers, InsertingTakesTheMidpointWithThePreviousRecord) {
@@ -260,6 +277,26 @@ TEST_F(MemoryTableDictionary, ReadOnceAtTheFirstOpenAndAppliedAtEveryOpen) {
     EXPECT_EQ(lotes.FieldByName("CODIGO").DisplayLabel(),
               "C\xC3\xB3"
               "digo");  // kept, applied to the new fields
+}
+
+TEST_F(MemoryTableDictionary, DomainFlagsDefaultsAndRefreshAreLeftToTheDatabaseDatasets) {
+    Execute(
+        "update Z_DIC_CAMPOS set VALOR_DEFECTO = 'x', REFRESCAR = 'S' where NOMBRE_TABLA = "
+        "'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
+    TZorMemoryTable lotes;
+    lotes.GetFieldDefs().Add("CODIGO", FieldType::String, 10);
+    lotes.GetFieldDefs().Add("NOMBRE", FieldType::String, 40);
+    lotes.TableName = "SS_LOTE";
+    lotes.IBTransaction = &transaction_;
+    lotes.Open();
+    TDicInterno& dic = *lotes.DicInterno();
+    EXPECT_FALSE(dic.FindCampo("CODIGO")->Codigo);  // a COD_ domain
+    EXPECT_EQ(dic.FindCampo("NOMBRE")->ValDefecto, "");
+    EXPECT_FALSE(dic.FindCampo("NOMBRE")->Refrescar);
+    lotes.Append();
+    lotes.FieldByName("CODIGO").SetAsString("abc");
+    EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "abc");
+    lotes.Cancel();
 }
 
 }  // namespace
