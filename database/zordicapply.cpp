@@ -310,6 +310,11 @@ bool BuscarRelacion(const DataSet& dataSet, const std::string& fieldName, std::s
 }
 
 std::string DicDisplayFormat(int scale, int minScale) {
+    // No number shows more than 18 decimals (the largest scale), however
+    // many a global variable asks for.
+    constexpr int kMostDecimals = 18;
+    minScale = std::min(minScale, kMostDecimals);
+    scale = std::min(scale, kMostDecimals);
     std::string format = "#0.";
     for (int i = 0; i < minScale; ++i) format += '0';
     for (int i = minScale + 1; i <= scale; ++i) format += '#';

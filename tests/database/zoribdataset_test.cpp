@@ -694,6 +694,8 @@ TEST(DicDisplayFormat, ScaleAndMinimumDigits) {
     EXPECT_EQ(DicDisplayFormat(4, 2), "#0.00##");
     EXPECT_EQ(DicDisplayFormat(4, 0), "#0.####");
     EXPECT_EQ(DicDisplayFormat(4, 5), "#0.00000");
+    // A minimum of two thousand million (a global variable) is 18 decimals.
+    EXPECT_EQ(DicDisplayFormat(4, 2000000000), "#0." + std::string(18, '0'));
 }
 
 }  // namespace
