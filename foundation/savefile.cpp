@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "exception.h"
 
@@ -19,16 +20,26 @@ constexpr std::string_view kCannotSave = "No se puede guardar el fichero ";
     throw Exception(std::string(kCannotSave) + fileName + ": " + std::strerror(error));
 }
 
+// The file a name stands for: a link (to a shared configuration, to a
+// versioned program) is followed, so the rename replaces the file it names
+// and not the link. A name that is no existing file is taken as it is.
+std::string FileBehind(const std::string& fileName) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(fileName, error);
+    return error ? fileName : resolved.string();
+}
+
 }  // namespace
 
 void SaveFile(const std::string& fileName, std::string_view content) {
-    std::string temporary = fileName + ".XXXXXX";
+    const std::string target = FileBehind(fileName);
+    std::string temporary = target + ".XXXXXX";
     int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) Fail(fileName, errno);
 
     int error = 0;
     struct stat existing {};
-    if (::stat(fileName.c_str(), &existing) == 0 &&
+    if (::stat(target.c_str(), &existing) == 0 &&
         ::fchmod(descriptor, existing.st_mode & 07777) != 0) {
         error = errno;
     }
@@ -42,7 +53,7 @@ void SaveFile(const std::string& fileName, std::string_view content) {
     }
     if (error == 0 && ::fsync(descriptor) != 0) error = errno;
     if (::close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
         Fail(fileName, error);

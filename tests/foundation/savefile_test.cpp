@@ -1,0 +1,57 @@
+#include "savefile.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tempdir.h"
+#include "testfiles.h"
+
+namespace zor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int FileCount(const fs::path& folder) {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// An options file or a program kept elsewhere and reached through a link
+// (a shared configuration, a versioned program): the save goes to the file
+// the link names, and the link stays.
+TEST(SaveFile, ALinkedFileIsWrittenThroughItsLink) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    fs::create_directory(dir / "linked");
+    const fs::path target = dir / "real" / "opciones.xml";
+    WriteFile(target, "antes");
+    ::chmod(target.c_str(), 0640);
+    struct Case {
+        const char* shows;
+        fs::path link;
+        fs::path pointsTo;
+    };
+    const Case cases[] = {
+        {"an absolute link", dir / "linked" / "absoluto.xml", target},
+        {"a relative link", dir / "linked" / "relativo.xml", fs::path("..") / "real" / "opciones.xml"},
+    };
+    for (const Case& c : cases) {
+        fs::create_symlink(c.pointsTo, c.link);
+        const std::string content = std::string("después, ") + c.shows;
+        SaveFile(c.link.string(), content);
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.shows;
+        EXPECT_EQ(ReadFile(target), content) << c.shows;
+        EXPECT_EQ(fs::status(target).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << c.shows;
+    }
+    EXPECT_EQ(FileCount(dir / "real"), 1) << "no temporary file is left";
+    EXPECT_EQ(FileCount(dir / "linked"), 2) << "no temporary file is left";
+}
+
+}  // namespace
+}  // namespace zor::test
