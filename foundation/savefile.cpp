@@ -33,6 +33,10 @@ std::string FileBehind(const std::string& fileName) {
 
 void SaveFile(const std::string& fileName, std::string_view content) {
     const std::string target = FileBehind(fileName);
+    // The rename needs only the folder's permission; a file its owner made
+    // read-only stays as it is, as a write into it would be refused.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        Fail(fileName, errno);
     std::string temporary = target + ".XXXXXX";
     int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) Fail(fileName, errno);

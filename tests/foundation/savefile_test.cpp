@@ -1,11 +1,14 @@
 #include "savefile.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "exception.h"
 #include "tempdir.h"
 #include "testfiles.h"
 
@@ -51,6 +54,44 @@ TEST(SaveFile, ALinkedFileIsWrittenThroughItsLink) {
     }
     EXPECT_EQ(FileCount(dir / "real"), 1) << "no temporary file is left";
     EXPECT_EQ(FileCount(dir / "linked"), 2) << "no temporary file is left";
+}
+
+// Whether SaveFile refuses to replace the file, run as a user the file's
+// permissions speak to: root writes anything, so under root the save runs in
+// a child process as "nobody".
+bool SaveRefused(const fs::path& file, const std::string& content) {
+    auto refused = [&] {
+        try {
+            SaveFile(file.string(), content);
+            return false;
+        } catch (const Exception&) {
+            return true;
+        }
+    };
+    if (::geteuid() != 0) return refused();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(!dropped ? 2 : refused() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not run as nobody";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file made read-only (an options file the administrator fixed) is not
+// written, as opening it for writing would refuse; the folder being writable
+// does not make the file so.
+TEST(SaveFile, AReadOnlyFileIsRefusedAndKept) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    const fs::path file = dir / "opciones.xml";
+    WriteFile(file, "fijado");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_TRUE(SaveRefused(file, "cambiado"));
+    EXPECT_EQ(ReadFile(file), "fijado");
+    EXPECT_EQ(FileCount(dir.Path()), 1) << "no temporary file is left";
 }
 
 }  // namespace
