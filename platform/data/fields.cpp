@@ -128,8 +128,7 @@ void BCDField::SetAsVariant(const Variant& value) {
 
 void BCDField::SetAsString(const std::string& value) {
     if (Trimmed(value).empty()) return StoreValue(Variant::Null());
-    std::optional<double> number = TryStrToFloat(value);
-    std::optional<Currency> amount = number ? Currency::FromDouble(*number) : std::nullopt;
+    std::optional<Currency> amount = TryStrToCurr(value);
     if (!amount) DatabaseError(dataerror::InvalidFloatValue, {value, DisplayName()});
     StoreValue(Variant(*amount));
 }
