@@ -133,7 +133,12 @@ void BCDField::SetAsString(const std::string& value) {
     StoreValue(Variant(*amount));
 }
 
-std::string BCDField::GetAsString() const { return IsNull() ? std::string() : CurrToStr(GetAsCurrency()); }
+std::string BCDField::GetAsString() const {
+    if (IsNull()) return {};
+    // A NUMERIC(18,2) value beyond a currency's range is read as a double.
+    if (VarType(StoredValue()) == varDouble) return FloatToStr(GetAsFloat());
+    return CurrToStr(GetAsCurrency());
+}
 
 bool BCDField::IsValidChar(char32_t character) const {
     return NumericField::IsValidChar(character) ||
