@@ -5,6 +5,7 @@
 
 #include "dataerrors.h"
 #include "datetext.h"
+#include "utf8.h"
 #include "zorvariables.h"
 
 namespace zor {
@@ -54,6 +55,13 @@ std::string CompleteOneCharacter(char c, TDateTime workingDate, const DateTextPa
     }
 }
 
+// The count characters of text that start at character from (counted from
+// 0), never splitting a UTF-8 sequence.
+std::string Characters(std::string_view text, std::size_t from, std::size_t count) {
+    text.remove_prefix(Utf8ByteOffset(text, from));
+    return std::string(Utf8Truncate(text, count));
+}
+
 }  // namespace
 
 TDateTime FechaTrabajo() {
@@ -66,7 +74,8 @@ std::string CompletarFecha(const std::string& text, TDateTime workingDate) {
     if (text.find('/') != std::string::npos) return text;
     const DateTextParts parts = SplitDateText(DateToStr(workingDate));
     const std::string monthYear = "/" + parts.month + "/" + parts.year;
-    switch (text.size()) {
+    // Lengths and places are characters ("º" typed alone is one).
+    switch (Utf8Length(text)) {
         case 1:
             return CompleteOneCharacter(text[0], workingDate, parts);
         case 2: {
@@ -76,15 +85,15 @@ std::string CompletarFecha(const std::string& text, TDateTime workingDate) {
             return (day.empty() ? parts.day : day) + monthYear;
         }
         case 3:
-            return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + parts.year;
+            return Characters(text, 0, 1) + "/" + Characters(text, 1, 2) + "/" + parts.year;
         case 4:
-            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + parts.year;
+            return Characters(text, 0, 2) + "/" + Characters(text, 2, 2) + "/" + parts.year;
         case 5:
-            return text.substr(0, 1) + "/" + text.substr(1, 2) + "/" + FullYear(text.substr(3, 2));
+            return Characters(text, 0, 1) + "/" + Characters(text, 1, 2) + "/" + FullYear(Characters(text, 3, 2));
         case 6:
-            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + FullYear(text.substr(4, 2));
+            return Characters(text, 0, 2) + "/" + Characters(text, 2, 2) + "/" + FullYear(Characters(text, 4, 2));
         case 8:
-            return text.substr(0, 2) + "/" + text.substr(2, 2) + "/" + text.substr(4, 4);
+            return Characters(text, 0, 2) + "/" + Characters(text, 2, 2) + "/" + Characters(text, 4, 4);
         default:
             return text;
     }

@@ -1,9 +1,14 @@
 #include "zoribtable.h"
 
+#include <algorithm>
+
+#include "datetext.h"
 #include "fbidentifiers.h"
 #include "fbtransaction.h"
 #include "fields.h"
+#include "numbertext.h"
 #include "utf8.h"
+#include "zordates.h"
 #include "zoribdataset.h"
 #include "zoribfieldclass.h"
 #include "zorsqltext.h"
@@ -88,8 +93,32 @@ const Published* FindPublished(std::string_view name) {
 
 }  // namespace
 
-std::string ValorExcluidoSQL(const std::string& value, bool textColumn) {
-    if (textColumn) return SqlQuotedString(value);
+std::string ValorExcluidoSQL(const std::string& value, FieldType type) {
+    switch (type) {
+    case FieldType::String: return SqlQuotedString(value);
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        // The server reads "05/03/2026" month first: the field's own text
+        // goes as an ISO literal.
+        if (type == FieldType::Time) {
+            if (const auto time = TryStrToTime(value))
+                return "'" + FormatDateTime("hh:nn:ss.zzz", *time) + "'";
+        } else if (const auto moment = TryStrToDateTime(value)) {
+            return "'" + DateTimeToISOStr(*moment) + "'";
+        }
+        break;
+    case FieldType::Float:
+    case FieldType::BCD:
+        // The server's decimal point in place of the settings' separator.
+        if (TryStrToFloat(value)) {
+            std::string number = value;
+            std::replace(number.begin(), number.end(), GetFormatSettings().decimalSeparator, '.');
+            if (IsNumberLiteral(number)) return number;
+        }
+        break;
+    default: break;
+    }
     if (value.empty() || IsNumberLiteral(value)) return value;
     return SqlQuotedString(value);
 }
@@ -230,9 +259,9 @@ std::string TZorIBTable::ExclusionCondition() const {
     for (int i = 1; i <= GetNroExcluir(); ++i) {
         const std::string name = ExtractWord(excluirCampos_, i, kSemicolon, false);
         const FieldDef* def = GetFieldDefs().Find(name);
-        const bool text = def == nullptr || def->DataType == FieldType::String;
         condition += (condition.empty() ? "" : " AND ") + name + "=" +
-                     ValorExcluidoSQL(GetValorExcluido(name), text);
+                     ValorExcluidoSQL(GetValorExcluido(name),
+                                      def == nullptr ? FieldType::String : def->DataType);
     }
     return condition;
 }

@@ -144,10 +144,12 @@ private:
     std::vector<std::pair<std::string, std::string>> insertDefaults_;
 };
 
-// The SQL form of an excluded value: a text literal with its apostrophes
-// doubled for a text column, the number itself for a numeric column (an
-// empty value stays empty, which the server refuses); anything else as a
-// quoted literal, which the server converts or refuses.
-std::string ValorExcluidoSQL(const std::string& value, bool textColumn);
+// The SQL form of an excluded value, given as its field writes it: a text
+// literal with its apostrophes doubled for a text column; a date or time as
+// an ISO literal and a decimal number with "." when they read as such under
+// the format settings; the number itself for a numeric column (an empty
+// value stays empty, which the server refuses); anything else as a quoted
+// literal, which the server converts or refuses.
+std::string ValorExcluidoSQL(const std::string& value, FieldType type);
 
 }  // namespace zor

@@ -74,6 +74,9 @@ std::string NumberText(const Column& column) {
         case FieldType::Float:
             return FloatToStr(column.field->AsFloat(), SheetNumberSettings(), column.digits);
         case FieldType::BCD:
+            // A NUMERIC(18,2) value beyond a currency's range is read as a double.
+            if (VarType(column.field->Value()) == varDouble)
+                return FloatToStr(column.field->AsFloat(), SheetNumberSettings(), 15);
             return CurrToStr(column.field->AsCurrency(), SheetNumberSettings());
         default:
             return std::to_string(column.field->AsLargeInt());

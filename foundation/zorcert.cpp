@@ -106,11 +106,18 @@ std::optional<CertNames> ReadNames(const std::string& bytes, const std::string& 
     if (const unsigned char* alias = X509_alias_get0(cert, &length)) {
         names.friendly.assign(reinterpret_cast<const char*>(alias), static_cast<size_t>(length));
     }
-    char common[1024] = {};
-    if (X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, common,
-                                  sizeof common) > 0) {
-        names.simple = common;
-    }
+    // The common name as UTF-8 whatever string type holds it (a BMPString's
+    // raw bytes are UTF-16, a T61String's Latin-1).
+    const X509_NAME* subject = X509_get_subject_name(cert);
+    const int entry = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+    unsigned char* common = nullptr;
+    const int commonLength =
+        entry < 0 ? -1
+                  : ASN1_STRING_to_UTF8(&common,
+                                        X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, entry)));
+    if (commonLength > 0)
+        names.simple.assign(reinterpret_cast<const char*>(common), static_cast<size_t>(commonLength));
+    OPENSSL_free(common);
     EVP_PKEY_free(key);
     X509_free(cert);
     return names;

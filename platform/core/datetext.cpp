@@ -147,6 +147,8 @@ void AppendDateTime(std::string& result, std::string_view pattern, TDateTime val
                     const FormatSettings& settings, int depth) {
     const DateParts date = DecodeDate(value);
     const TimeParts time = DecodeTime(value);
+    // A value outside years 1..9999 decodes to zeros: it has no day or month name.
+    const bool inCalendar = date.year != 0;
     auto nested = [&](const std::string& inner) {
         if (depth < 2) AppendDateTime(result, inner, value, settings, depth + 1);
     };
@@ -184,17 +186,15 @@ void AppendDateTime(std::string& result, std::string_view pattern, TDateTime val
         case 'd':
             if (run <= 2)
                 result += Padded(date.day, static_cast<int>(run));
-            else if (run == 3)
-                result += settings.shortDayNames[DayOfWeekIndex(date)];
-            else if (run == 4)
-                result += settings.longDayNames[DayOfWeekIndex(date)];
-            else
+            else if (run <= 4) {
+                if (inCalendar) result += (run == 3 ? settings.shortDayNames : settings.longDayNames)[DayOfWeekIndex(date)];
+            } else
                 nested(run == 5 ? settings.shortDateFormat : settings.longDateFormat);
             break;
         case 'm':
             if (run <= 2)
                 result += Padded(date.month, static_cast<int>(run));
-            else
+            else if (inCalendar)
                 result += (run == 3 ? settings.shortMonthNames : settings.longMonthNames)[date.month - 1];
             break;
         case 'y': result += run >= 3 ? Padded(date.year, 4) : Padded(date.year % 100, 2); break;

@@ -28,9 +28,11 @@ Split SplitValue(TDateTime value) noexcept {
     double days = std::trunc(value);
     auto milliseconds = static_cast<int64_t>(std::llround(std::fabs(value - days) * kMillisecondsPerDay));
     auto whole = static_cast<int64_t>(days);
+    // The time of day counts forward on negative days too, so the next day
+    // is always the next day number.
     if (milliseconds >= kMillisecondsPerDay) {
         milliseconds -= kMillisecondsPerDay;
-        whole += value < 0 ? -1 : 1;
+        whole += 1;
     }
     return {whole, milliseconds};
 }

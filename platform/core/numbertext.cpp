@@ -85,6 +85,41 @@ std::optional<double> TryStrToFloat(std::string_view text, const FormatSettings&
     return value;
 }
 
+std::optional<Currency> TryStrToCurr(std::string_view text, const FormatSettings& settings) {
+    const std::optional<double> number = TryStrToFloat(text, settings);  // checks the syntax
+    if (!number) return std::nullopt;
+    text = TrimBlanks(text);
+    if (text.find_first_of("eE") != std::string_view::npos) return Currency::FromDouble(*number);
+    const bool negative = text.front() == '-';
+    if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+    __extension__ using Wide = unsigned __int128;
+    constexpr Wide kLimit = Wide{1} << 63;  // the magnitude of INT64_MIN
+    Wide scaled = 0;
+    int decimals = -1;  // digits read after the separator, -1 before it
+    bool roundUp = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == settings.decimalSeparator) {
+            decimals = 0;
+            continue;
+        }
+        if (decimals >= 4) {
+            // The fifth decimal and those after it only decide the rounding.
+            const bool beyondHalf = text.find_first_not_of('0', i + 1) != std::string_view::npos;
+            roundUp = c > '5' || (c == '5' && (beyondHalf || scaled % 2 == 1));
+            break;
+        }
+        scaled = scaled * 10 + static_cast<unsigned>(c - '0');
+        if (decimals >= 0) ++decimals;
+        if (scaled > kLimit * 10) return std::nullopt;  // far past any currency
+    }
+    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i) scaled *= 10;
+    if (roundUp) ++scaled;
+    if (scaled > kLimit || (!negative && scaled == kLimit)) return std::nullopt;
+    const auto magnitude = static_cast<uint64_t>(scaled);
+    return Currency{negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude)};
+}
+
 std::string FloatToStr(double value, const FormatSettings& settings, int digits) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

@@ -35,6 +35,12 @@ std::optional<int64_t> TryStrToInt64(std::string_view text) noexcept;
 // separators, no "inf" or "nan".
 std::optional<double> TryStrToFloat(std::string_view text, const FormatSettings& settings = GetFormatSettings());
 
+// A currency read exactly from its decimal text (a double keeps only 15 to
+// 17 of the 19 digits a currency holds): the syntax of TryStrToFloat,
+// decimals beyond the fourth rounded half to even; a text with an exponent
+// goes through the double. nullopt when the value does not fit.
+std::optional<Currency> TryStrToCurr(std::string_view text, const FormatSettings& settings = GetFormatSettings());
+
 // General form with the given significant digits: trailing zeros dropped,
 // scientific ("1,5E20", "1E-5") when the exponent is 15 digits or more or
 // below -4.

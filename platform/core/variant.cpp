@@ -195,6 +195,9 @@ Currency Variant::AsCurrency() const {
         if (value > INT64_MAX / Currency::kScale || value < INT64_MIN / Currency::kScale) RaiseOverflow("Currency");
         return Currency{value * Currency::kScale};
     }
+    if (IsText()) {
+        if (auto exact = TryStrToCurr(std::get<std::string>(payload_))) return *exact;
+    }
     double value = 0;
     try {
         value = AsDouble();

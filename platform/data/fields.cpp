@@ -128,13 +128,17 @@ void BCDField::SetAsVariant(const Variant& value) {
 
 void BCDField::SetAsString(const std::string& value) {
     if (Trimmed(value).empty()) return StoreValue(Variant::Null());
-    std::optional<double> number = TryStrToFloat(value);
-    std::optional<Currency> amount = number ? Currency::FromDouble(*number) : std::nullopt;
+    std::optional<Currency> amount = TryStrToCurr(value);
     if (!amount) DatabaseError(dataerror::InvalidFloatValue, {value, DisplayName()});
     StoreValue(Variant(*amount));
 }
 
-std::string BCDField::GetAsString() const { return IsNull() ? std::string() : CurrToStr(GetAsCurrency()); }
+std::string BCDField::GetAsString() const {
+    if (IsNull()) return {};
+    // A NUMERIC(18,2) value beyond a currency's range is read as a double.
+    if (VarType(StoredValue()) == varDouble) return FloatToStr(GetAsFloat());
+    return CurrToStr(GetAsCurrency());
+}
 
 bool BCDField::IsValidChar(char32_t character) const {
     return NumericField::IsValidChar(character) ||

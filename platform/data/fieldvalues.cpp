@@ -44,7 +44,10 @@ bool KeyMatches(const Field& field, const Variant& stored, const Variant& key, c
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Largeint: return stored.AsInt64() == key.AsInt64();
-    case FieldType::BCD: return stored.AsCurrency() == key.AsCurrency();
+    case FieldType::BCD:
+        // A NUMERIC(18,2) value beyond a currency's range is stored as a double.
+        if (VarType(stored) == varDouble) return stored.AsDouble() == key.AsDouble();
+        return stored.AsCurrency() == key.AsCurrency();
     case FieldType::Float: return stored.AsDouble() == key.AsDouble();
     case FieldType::Boolean: return stored.AsBoolean() == key.AsBoolean();
     default: break;

@@ -222,6 +222,11 @@ TEST(CompletarFecha, ShortDatesFromTheWorkingDate) {
         {"050320011", "050320011"},
         {"5/3", "5/3"},
         {"", ""},
+        // Lengths and places count characters: "º" and "ñ" are one each.
+        {"º", ""},
+        {"5º", "5/03/2024"},
+        {"ñ12", "ñ/12/2024"},
+        {"ñ5032", "ñ/50/2032"},
     };
     for (const Case& c : cases) EXPECT_EQ(CompletarFecha(c.typed, working), c.completed) << c.typed;
     EXPECT_EQ(CompletarFechaHora("5,10:30", working), "5/03/2024 10:30");

@@ -105,6 +105,50 @@ TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {
     }
 }
 
+// A date or an amount as its field writes it ("05/03/2026", "12,5" under the
+// Spanish settings) means the same to the server: day first, decimal comma.
+TEST_F(DicTable, ExcludedDatesAndAmountsKeepTheirMeaning) {
+    ScopedFormatSettings spanish(SpanishFormatSettings());
+    Execute("create table EXCL (ID integer not null primary key, DIA date, MOMENTO timestamp, "
+            "IMPORTE numeric(15,2), DOBLE double precision, HORA time)");
+    Execute("insert into EXCL values (1, '2026-03-05', '2026-03-05 10:30:00', 12.5, 0.25, "
+            "'10:30')");
+    Execute("insert into EXCL values (2, '2026-05-03', '2026-05-03 10:30:00', 125, 25, '11:00')");
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("EXCL");
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* id;  // the one row expected
+    };
+    const Case cases[] = {
+        {"DIA", "05/03/2026", "1"},
+        {"MOMENTO", "05/03/2026 10:30:00", "1"},
+        {"IMPORTE", "12,5", "1"},
+        {"DOBLE", "0,25", "1"},
+        {"IMPORTE", "125", "2"},
+        {"HORA", "10:30:00", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.value);
+        table.Close();
+        table.SetExcluirCampos(c.column);
+        table.SetExcluirValores(c.value);
+        try {
+            table.Open();
+        } catch (const Exception& error) {
+            ADD_FAILURE() << error.Message();
+            continue;
+        }
+        std::vector<std::string> ids;
+        for (table.First(); !table.Eof(); table.Next())
+            ids.push_back(table.FieldByName("ID").AsString());
+        EXPECT_EQ(ids, std::vector<std::string>{c.id});
+    }
+}
+
 TEST_F(DicTable, FilterWithOrCannotReachPastTheExcludedValues) {
     lines_.Filter = "NRO_LINEA = 10000 or NRO_LINEA = 20000";
     lines_.SetFiltered(true);
@@ -199,10 +243,10 @@ TEST(TZorIBTableExcluded, NamesAndValuesByPosition) {
     table.SetExcluirValores("1");
     EXPECT_EQ(table.GetValorExcluido("COD"), "") << "a missing value is empty";
 
-    EXPECT_EQ(ValorExcluidoSQL("O'Brien", true), "'O''Brien'");
-    EXPECT_EQ(ValorExcluidoSQL("-12.5", false), "-12.5");
-    EXPECT_EQ(ValorExcluidoSQL("", false), "") << "the server refuses COL=";
-    EXPECT_EQ(ValorExcluidoSQL("1;drop", false), "'1;drop'");
+    EXPECT_EQ(ValorExcluidoSQL("O'Brien", FieldType::String), "'O''Brien'");
+    EXPECT_EQ(ValorExcluidoSQL("-12.5", FieldType::Float), "-12.5");
+    EXPECT_EQ(ValorExcluidoSQL("", FieldType::Integer), "") << "the server refuses COL=";
+    EXPECT_EQ(ValorExcluidoSQL("1;drop", FieldType::Integer), "'1;drop'");
 }
 
 }  // namespace

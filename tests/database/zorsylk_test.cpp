@@ -6,6 +6,8 @@
 
 #include "datetime.h"
 #include "exception.h"
+#include "fbdataset.h"
+#include "fbfixture.h"
 #include "fields.h"
 #include "formatsettings.h"
 #include "memorydata.h"
@@ -197,6 +199,23 @@ TEST_F(Sheet, FailingStreamRaises) {
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Stream write error");
     }
+}
+
+// NUMERIC(18,2) holds more than a currency: such a value (read as a double)
+// is written like a floating-point number instead of stopping the export.
+TEST_F(FbClient, SylkNumericBeyondACurrency) {
+    Execute({"create table BIGN (ID integer not null, N numeric(18,2))",
+             "insert into BIGN values (1, 92233720368547758.07)", "insert into BIGN values (2, -12.5)"});
+    transaction_.StartTransaction();
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select N from BIGN order by ID");
+    dataSet.Open();
+    ASSERT_EQ(dataSet.FieldByName("N").DataType(), FieldType::BCD);
+    const std::string sheet = Export(dataSet);
+    EXPECT_NE(sheet.find("C;Y2;X1;K9.22337203685478E16\r\n"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("C;Y3;X1;K-12.5\r\n"), std::string::npos) << sheet;
 }
 
 }  // namespace

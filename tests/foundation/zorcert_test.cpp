@@ -139,9 +139,12 @@ TEST(TZorCert, PrepareTakesAliasThenFileThenText) {
     SetCertStore(nullptr);
 }
 
-// A PKCS#12 file with a fresh key and a self-signed certificate.
+// A PKCS#12 file with a fresh key and a self-signed certificate. The common
+// name is a UTF8String unless another ASN.1 string type and its bytes are
+// given (a BMPString is UTF-16BE, a T61String Latin-1, as older CAs wrote).
 void WritePKCS12(const fs::path& path, const std::string& commonName,
-                 const std::string& friendlyName, const std::string& password) {
+                 const std::string& friendlyName, const std::string& password,
+                 int commonNameType = MBSTRING_UTF8) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     ASSERT_NE(key, nullptr);
     X509* cert = X509_new();
@@ -150,8 +153,9 @@ void WritePKCS12(const fs::path& path, const std::string& commonName,
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", commonNameType,
+                               reinterpret_cast<const unsigned char*>(commonName.data()),
+                               static_cast<int>(commonName.size()), -1, 0);
     X509_set_issuer_name(cert, name);
     ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
     PKCS12* pkcs12 = PKCS12_create(password.c_str(),
@@ -173,6 +177,9 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
     WritePKCS12(dir / "MY" / "a.p12", "JUAN ESPAÑOL - 12345678Z", "Certificado de Juan", "clave");
     WritePKCS12(dir / "MY" / "b.pfx", "EMPRESA SL", "", "clave");
     WritePKCS12(dir / "MY" / "c.p12", "OTRA", "Otra", "distinta");  // cannot be opened: skipped
+    WritePKCS12(dir / "MY" / "d.p12", std::string("\0J\0O\0S\0\xC9\0 \0B\0M\0P", 16), "", "clave",
+                V_ASN1_BMPSTRING);
+    WritePKCS12(dir / "MY" / "e.p12", "PE\xD1" "A T61", "", "clave", V_ASN1_T61STRING);
     std::ofstream(dir / "MY" / "notas.txt") << "no es un certificado";
     SetCertStore(std::make_unique<PKCS12FolderStore>(dir.Path().string(), "clave"));
 
@@ -186,6 +193,8 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
         {"EMPRESA", "b.pfx"},       // no friendly name: the common name
         {"de juan", nullptr},       // case-sensitive
         {"Otra", nullptr},          // the file that cannot be opened
+        {"JOSÉ BMP", "d.p12"},      // common names in any ASN.1 string type, read as UTF-8
+        {"PEÑA T61", "e.p12"},
     };
     for (const Case& c : cases) {
         TlsCertData data;

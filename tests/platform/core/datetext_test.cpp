@@ -73,6 +73,12 @@ TEST_F(DateText, FormatDateTimeNamesAndNestedPatterns) {
         EXPECT_EQ(FormatDateTime(c.pattern, c.value, spanish), c.expected) << c.pattern;
 }
 
+TEST_F(DateText, FormatDateTimeOutsideTheCalendarWritesNoNames) {
+    // Years past 9999 decode to zeros; the month and day names are left empty.
+    for (const TDateTime value : {EncodeDate(9999, 12, 31) + 1, EncodeDate(1, 1, 1) - 2})
+        EXPECT_EQ(FormatDateTime("[ddd|dddd|mmm|mmmm] dd/mm/yyyy", value, spanish), "[|||] 00/00/0000") << value;
+}
+
 TEST_F(DateText, DateTimeToStrLeavesOutWhatIsZero) {
     EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 15), spanish), "15/03/2026");
     EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 15) + EncodeTime(8, 5, 0, 0), spanish), "15/03/2026 08:05:00");

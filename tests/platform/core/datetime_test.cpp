@@ -63,6 +63,17 @@ TEST(DateTime, AlmostMidnightRoundsIntoTheNextDay) {
     EXPECT_EQ(DecodeTime(value).hour, 0);
 }
 
+TEST(DateTime, AlmostMidnightBeforeDayZeroRoundsIntoTheNextDay) {
+    // Day -5 (25/12/1899) at 23:59:59.9999: the next day, 26/12/1899, is day -4.
+    const TDateTime value = ComposeDateTime(-5, 0.9999999999);
+    const DateParts date = DecodeDate(value);
+    EXPECT_EQ(date.year, 1899);
+    EXPECT_EQ(date.month, 12);
+    EXPECT_EQ(date.day, 26);
+    EXPECT_EQ(DecodeTime(value).hour, 0);
+    EXPECT_EQ(DateOf(value), -4);
+}
+
 TEST(DateTime, NegativeValuesKeepTheTimeCountingForward) {
     // -1.25: the day before day zero at 06:00.
     DateParts date = DecodeDate(-1.25);

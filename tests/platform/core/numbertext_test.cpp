@@ -93,5 +93,44 @@ TEST(NumberText, CurrencyKeepsFourDecimals) {
     EXPECT_FALSE(Currency::FromDouble(1e16).has_value());
 }
 
+TEST(NumberText, TryStrToCurrReadsTheDigitsExactly) {
+    const FormatSettings comma = WithDecimal(',');
+    struct Case {
+        const char* text;
+        std::optional<int64_t> scaled;
+    };
+    const Case cases[] = {
+        {"12,5", 125000},
+        {" -0,0001 ", -1},
+        {"+7", 70000},
+        {",5", 5000},
+        {"3,", 30000},
+        {"123456789012345,67", 1234567890123456700},
+        {"922337203685477,5807", INT64_MAX},
+        {"-922337203685477,5808", INT64_MIN},
+        {"922337203685477,5808", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"1,00005", 10000},   // half: to even
+        {"1,00015", 10002},   // half: to even, up
+        {"1,000050001", 10001},
+        {"1,00004999", 10000},
+        {"1,5E3", 15000000},  // an exponent goes through the double
+        {"12.5", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Currency> value = TryStrToCurr(c.text, comma);
+        ASSERT_EQ(value.has_value(), c.scaled.has_value()) << c.text;
+        if (value) {
+            EXPECT_EQ(value->scaled, *c.scaled) << c.text;
+        }
+    }
+    // What CurrToStr writes reads back the same.
+    for (const int64_t scaled : {INT64_MIN, INT64_MAX, int64_t{-1}, int64_t{1234567890123456789}})
+        EXPECT_EQ(TryStrToCurr(CurrToStr(Currency{scaled}, comma), comma)->scaled, scaled);
+}
+
 }  // namespace
 }  // namespace zor::test

@@ -248,5 +248,14 @@ TEST_F(VariantTest, TypeNames) {
     EXPECT_EQ(VarTypeAsText(0x0FFF), "$0FFF");
 }
 
+// A currency holds 19 digits, more than a double: text is read exactly.
+TEST(Variant, TextToCurrencyKeepsEveryDigit) {
+    ScopedFormatSettings spanish(SpanishFormatSettings());
+    EXPECT_EQ(Variant("123456789012345,67").AsCurrency().scaled, 1234567890123456700);
+    EXPECT_EQ(Variant("-922337203685477,5808").AsCurrency().scaled, INT64_MIN);
+    EXPECT_EQ(Variant("0,00005").AsCurrency().scaled, 0) << "ties to even";
+    EXPECT_THROW(Variant("922337203685477,5808").AsCurrency(), Exception);
+}
+
 }  // namespace
 }  // namespace zor::test

@@ -57,6 +57,8 @@ const TextCase kTextCases[] = {
     {"float refuses the other separator", "RATE", "12.5", nullptr,
      "'12.5' is not a valid floating point value for field 'RATE'"},
     {"BCD keeps four decimals exactly", "PRICE", "0,1", "0,1", nullptr},
+    {"BCD keeps every digit a NUMERIC(18,2) holds", "PRICE", "123456789012345,67", "123456789012345,67", nullptr},
+    {"BCD reads its own largest value back", "PRICE", "-922337203685477,5808", "-922337203685477,5808", nullptr},
     {"Boolean by its display text, ignoring case", "DONE", "true", "True", nullptr},
     {"Boolean by a prefix", "DONE", "f", "False", nullptr},
     {"Boolean refuses other text", "DONE", "quizá", nullptr, "'quizá' is not a valid boolean value for field 'DONE'"},

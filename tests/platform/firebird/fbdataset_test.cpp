@@ -368,6 +368,32 @@ TEST_F(FbDataSetTest, WithoutStatementsItIsReadOnly) {
 namespace zor::test {
 namespace {
 
+// NUMERIC(18,2) holds more than a currency (about 9.2e14): such a value
+// comes as a double; its BCD field still shows it and a search passes it.
+TEST_F(FbClient, NumericBeyondACurrencyIsShownAndSearched) {
+    ScopedFormatSettings spanish(SpanishFormatSettings());
+    Execute({"create table BIGN (ID integer not null, N numeric(18,2))",
+             "insert into BIGN values (1, 92233720368547758.07)", "insert into BIGN values (2, 12.5)"});
+    transaction_.StartTransaction();
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select N from BIGN order by ID");
+    dataSet.Open();
+    Field& amount = dataSet.FieldByName("N");
+    ASSERT_EQ(amount.DataType(), FieldType::BCD);
+    EXPECT_EQ(amount.AsString(), "9,22337203685478E16");
+    EXPECT_EQ(amount.DisplayText(), "9,22337203685478E16");
+    dataSet.Next();
+    EXPECT_EQ(amount.AsString(), "12,5") << "a currency as before";
+    // A search by amount passes over it.
+    dataSet.First();
+    EXPECT_TRUE(dataSet.Locate("N", Variant(Currency{125000})));
+    EXPECT_EQ(dataSet.RecNo(), 2);
+    EXPECT_TRUE(dataSet.Locate("N", Variant(92233720368547758.07)));
+    EXPECT_EQ(dataSet.RecNo(), 1);
+}
+
 // What the column metadata decides: a computed column is read-only, a NOT
 // NULL column with a default is required, and a post re-reads the record
 // only when some column may have been filled by the server.
