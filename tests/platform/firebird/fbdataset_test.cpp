@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fbdataset.h"
 #include "fbfixture.h"
 #include "messageof.h"
@@ -425,6 +427,33 @@ TEST_F(FbClient, DataSetOutlivesItsTransactionAndDatabase) {
     EXPECT_EQ(dataSet.Database(), nullptr);
     EXPECT_EQ(dataSet.Transaction(), nullptr);
     EXPECT_THROW(dataSet.Open(), FbError);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A handler run at the end of a transaction may free another dataset of the
+// same transaction (a form closing its details); the freed one is not told.
+TEST_F(FbClient, DataSetFreedByAnotherAtTheEndOfTheirTransaction) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    FbDataSet first;
+    auto second = std::make_unique<FbDataSet>();
+    int secondEnds = 0;
+    for (FbDataSet* dataSet : {&first, second.get()}) {
+        dataSet->SetDatabase(&database_);
+        dataSet->SetTransaction(&transaction_);
+        dataSet->SetSelectSQL("select ID from T");
+        dataSet->Open();
+    }
+    first.AfterTransactionEnd = [&](DataSet&) { second.reset(); };
+    second->AfterTransactionEnd = [&](DataSet&) { ++secondEnds; };
+    transaction_.Commit();
+    EXPECT_FALSE(first.Active());
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(secondEnds, 0);
 }
 
 }  // namespace
