@@ -456,5 +456,24 @@ TEST_F(FbClient, DataSetFreedByAnotherAtTheEndOfTheirTransaction) {
     EXPECT_EQ(secondEnds, 0);
 }
 
+// The same while the database closes: a handler frees another transaction of
+// the database, which the close then leaves alone.
+TEST_F(FbClient, TransactionFreedByADataSetWhileTheDatabaseCloses) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    auto other = std::make_unique<FbTransaction>();
+    other->SetDefaultDatabase(&database_);
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select ID from T");
+    dataSet.Open();
+    other->StartTransaction();
+    dataSet.AfterTransactionEnd = [&](DataSet&) { other.reset(); };
+    database_.Close();
+    EXPECT_FALSE(database_.Connected());
+    EXPECT_EQ(other, nullptr);
+    EXPECT_FALSE(dataSet.Active());
+}
+
 }  // namespace
 }  // namespace zor::test
