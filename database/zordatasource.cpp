@@ -137,6 +137,8 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
         filtrosSQL_.AddObject(sqlName + "=" + condition, flag);
     }
     if (fromLinked) return;
+    DataSet* const dataSet = GetDataSet();
+    const bool wasActive = dataSet != nullptr && dataSet->Active();
     try {
         AplicarFiltros();
     } catch (const Exception&) {
@@ -153,6 +155,15 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
             AplicarFiltros();
         } catch (const Exception&) {
             ClearFiltros(false);
+        }
+        // A table is closed to take its filter, and the refused one left it
+        // so: it opens again on the filters restored.
+        if (wasActive && dataSet == GetDataSet() && !dataSet->Active()) {
+            try {
+                dataSet->Open();
+            } catch (const Exception& error) {
+                ZTRACE(tlError, "TZorDataSource.AddFiltro: reopen failed: " + error.Message());
+            }
         }
         throw Exception(std::string(kFiltroIncorrecto));
     }

@@ -196,6 +196,24 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     EXPECT_TRUE(linesSource.Orden().Empty());
 }
 
+// On a table the refused filter closes it on the way; the filters before it
+// come back and the table is open again, as it was.
+TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    table.Open();
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.AddFiltro("TIPO", "=CL");
+    EXPECT_EQ(VisibleCodes(table).size(), 3u);
+    EXPECT_EQ(MessageOf([&] { source.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
+    EXPECT_EQ(source.GetFiltro("TIPO"), "=CL");
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(VisibleCodes(table).size(), 3u);
+}
+
 TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
     TZorIBTable table;
     table.SetDatabase(&database_);
