@@ -477,3 +477,34 @@ TEST_F(FbClient, TransactionFreedByADataSetWhileTheDatabaseCloses) {
 
 }  // namespace
 }  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A row the server fails to compute ends the cursor: the rows before it stay,
+// each once; no copy of the last good row is taken for the next one.
+TEST_F(FbClient, FailedFetchKeepsTheRowsBeforeItOnce) {
+    Execute({"create table T (N integer)",
+             "execute block as declare n integer = 1; begin while (n <= 10) do begin "
+             "insert into T values (:n); n = n + 1; end end"});
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select N, 1 / (N - 6) as X from T order by N");
+    dataSet.BufferChunks = 2;
+    dataSet.Open();
+    EXPECT_THROW(dataSet.Last(), FbServerError);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            dataSet.Last();
+        } catch (const Exception&) {
+        }
+    }
+    std::string rows;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) rows += dataSet.FieldByName("N").AsString() + " ";
+    EXPECT_EQ(rows, "1 2 3 4 5 ");
+    EXPECT_TRUE(dataSet.Active());
+}
+
+}  // namespace
+}  // namespace zor::test
