@@ -69,7 +69,14 @@ void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
     linked_ = source;
     if (previous != nullptr && previous->linked_ == this) previous->linked_ = nullptr;
     if (source != nullptr && source->linked_ != this) {
-        AssignFiltros(*source);
+        try {
+            AssignFiltros(*source);
+        } catch (...) {
+            // Refused: the partner never links back, so no link is left
+            // that would outlive it.
+            linked_ = nullptr;
+            throw;
+        }
         source->SetLinkedSource(this);
     }
 }

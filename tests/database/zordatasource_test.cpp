@@ -347,6 +347,29 @@ TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
     EXPECT_EQ(VisibleCodes(first), Codes{"430001"});
 }
 
+// Linking to a source whose filters this dataset cannot take is refused; the
+// link is made on both sides or on neither, so either source may go first.
+TEST(ZorDataSource, RefusedLinkLeavesNoLinkBehind) {
+    TZorMemoryTable first;
+    first.GetFieldDefs().Add("TIPO", FieldType::String, 40);
+    first.GetFieldDefs().Add("CODIGO", FieldType::Date);
+    first.Open();
+    TZorMemoryTable second;
+    FillTerceros(second);
+    TZorDataSource a;
+    a.SetDataSet(&first);
+    {
+        TZorDataSource b;
+        b.SetDataSet(&second);
+        b.AddFiltro("CODIGO", "43");
+        EXPECT_EQ(MessageOf([&] { a.SetLinkedSource(&b); }), "Filtro incorrecto.");
+        EXPECT_EQ(b.LinkedSource() == &a, a.LinkedSource() == &b);
+    }
+    EXPECT_EQ(a.LinkedSource(), nullptr);
+    a.AddFiltro("TIPO", "CL");
+    EXPECT_EQ(a.GetFiltro("TIPO"), "CL");
+}
+
 TEST(ZorDataSource, CompanyFilterIsSkippedWhileTheCompanyIsEmpty) {
     ClearVariables();
     TZorMemoryTable table;
