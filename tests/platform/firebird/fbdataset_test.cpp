@@ -324,6 +324,22 @@ TEST_F(FbDataSetTest, PlainCommitClosesCommitRetainingKeepsOpen) {
     EXPECT_EQ(SeenElsewhere(1, 1), "L1-1|1.00");
 }
 
+// A handler that fails before the end of the transaction does not keep the
+// dataset open on a cursor the server has closed.
+TEST_F(FbDataSetTest, FailingHandlerAtTheEndOfTheTransactionStillCloses) {
+    dataSet_.Open();
+    int ends = 0;
+    dataSet_.BeforeTransactionEnd = [](DataSet&) { throw Exception("handler failed"); };
+    dataSet_.AfterTransactionEnd = [&](DataSet&) { ++ends; };
+    transaction_.Commit();
+    EXPECT_FALSE(dataSet_.Active());
+    EXPECT_EQ(ends, 1);
+    dataSet_.BeforeTransactionEnd = nullptr;
+    dataSet_.Open();
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+}
+
 TEST_F(FbDataSetTest, SelectParametersRefilledForADetail) {
     dataSet_.SetSelectSQL(
         "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
