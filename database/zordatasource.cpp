@@ -326,25 +326,53 @@ void TZorDataSource::AplicarOrden() {
 // A table sorts by its index fields, after its excluded (fixed) columns;
 // the descending ones go to its DescFieldNames.
 void TZorDataSource::SortTable(TZorIBTable& table) {
-    if (orden_.Empty()) {
-        table.UserSort = false;
-        table.SetDescFieldNames("");
-        table.SetIndexFieldNames("");
-        if (!savedIndexName_.empty()) table.SetIndexName(savedIndexName_);
-    } else {
-        table.UserSort = true;
-        if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
-        std::string names =
-            table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
-        std::string descending;
-        for (int i = 0; i < orden_.Count(); ++i) {
-            names += (i == 0 ? "" : ";") + orden_[i];
-            if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+    // What a refused order puts back: the server refuses it only as the
+    // table opens again, and by then the table is closed.
+    const bool wasActive = table.Active();
+    const bool userSort = table.UserSort;
+    const std::string indexName = table.IndexName();
+    const std::string indexFieldNames = table.IndexFieldNames();
+    const std::string descFieldNames = table.DescFieldNames();
+    const std::string savedIndexName = savedIndexName_;
+    const auto apply = [&] {
+        if (orden_.Empty()) {
+            table.UserSort = false;
+            table.SetDescFieldNames("");
+            table.SetIndexFieldNames("");
+            if (!savedIndexName_.empty()) table.SetIndexName(savedIndexName_);
+        } else {
+            table.UserSort = true;
+            if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
+            std::string names =
+                table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
+            std::string descending;
+            for (int i = 0; i < orden_.Count(); ++i) {
+                names += (i == 0 ? "" : ";") + orden_[i];
+                if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+            }
+            table.SetDescFieldNames(descending);
+            table.SetIndexFieldNames(names);
         }
-        table.SetDescFieldNames(descending);
-        table.SetIndexFieldNames(names);
+        if (table.Active()) table.Refresh();
+    };
+    try {
+        apply();
+    } catch (const Exception&) {
+        table.UserSort = userSort;
+        savedIndexName_ = savedIndexName;
+        try {
+            table.Close();
+            table.SetDescFieldNames(descFieldNames);
+            if (!indexFieldNames.empty())
+                table.SetIndexFieldNames(indexFieldNames);
+            else
+                table.SetIndexName(indexName);
+            if (wasActive) table.Open();
+        } catch (const Exception& error) {
+            ZTRACE(tlError, "TZorDataSource.AplicarOrden: reopen failed: " + error.Message());
+        }
+        throw;
     }
-    if (table.Active()) table.Refresh();
 }
 
 void TZorDataSource::AutoPostField(Field* field, Field* newField) {

@@ -214,6 +214,22 @@ TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {
     EXPECT_EQ(VisibleCodes(table).size(), 3u);
 }
 
+// A sort the server refuses on a table leaves it open in the order it had.
+TEST_F(DataSourceOnSchema, RefusedSortLeavesATableOpenInItsOrder) {
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    table.Open();
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.SetOrden("POBLACION", true);
+    const Codes sorted = VisibleCodes(table);
+    EXPECT_ANY_THROW(source.SetOrden("NO_EXISTE", true));
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(VisibleCodes(table), sorted);
+}
+
 TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
     TZorIBTable table;
     table.SetDatabase(&database_);
