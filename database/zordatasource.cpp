@@ -69,7 +69,14 @@ void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
     linked_ = source;
     if (previous != nullptr && previous->linked_ == this) previous->linked_ = nullptr;
     if (source != nullptr && source->linked_ != this) {
-        AssignFiltros(*source);
+        try {
+            AssignFiltros(*source);
+        } catch (...) {
+            // Refused: the partner never links back, so no link is left
+            // that would outlive it.
+            linked_ = nullptr;
+            throw;
+        }
         source->SetLinkedSource(this);
     }
 }
@@ -137,6 +144,8 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
         filtrosSQL_.AddObject(sqlName + "=" + condition, flag);
     }
     if (fromLinked) return;
+    DataSet* const dataSet = GetDataSet();
+    const bool wasActive = dataSet != nullptr && dataSet->Active();
     try {
         AplicarFiltros();
     } catch (const Exception&) {
@@ -153,6 +162,15 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
             AplicarFiltros();
         } catch (const Exception&) {
             ClearFiltros(false);
+        }
+        // A table is closed to take its filter, and the refused one left it
+        // so: it opens again on the filters restored.
+        if (wasActive && dataSet == GetDataSet() && !dataSet->Active()) {
+            try {
+                dataSet->Open();
+            } catch (const Exception& error) {
+                ZTRACE(tlError, "TZorDataSource.AddFiltro: reopen failed: " + error.Message());
+            }
         }
         throw Exception(std::string(kFiltroIncorrecto));
     }
@@ -308,25 +326,53 @@ void TZorDataSource::AplicarOrden() {
 // A table sorts by its index fields, after its excluded (fixed) columns;
 // the descending ones go to its DescFieldNames.
 void TZorDataSource::SortTable(TZorIBTable& table) {
-    if (orden_.Empty()) {
-        table.UserSort = false;
-        table.SetDescFieldNames("");
-        table.SetIndexFieldNames("");
-        if (!savedIndexName_.empty()) table.SetIndexName(savedIndexName_);
-    } else {
-        table.UserSort = true;
-        if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
-        std::string names =
-            table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
-        std::string descending;
-        for (int i = 0; i < orden_.Count(); ++i) {
-            names += (i == 0 ? "" : ";") + orden_[i];
-            if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+    // What a refused order puts back: the server refuses it only as the
+    // table opens again, and by then the table is closed.
+    const bool wasActive = table.Active();
+    const bool userSort = table.UserSort;
+    const std::string indexName = table.IndexName();
+    const std::string indexFieldNames = table.IndexFieldNames();
+    const std::string descFieldNames = table.DescFieldNames();
+    const std::string savedIndexName = savedIndexName_;
+    const auto apply = [&] {
+        if (orden_.Empty()) {
+            table.UserSort = false;
+            table.SetDescFieldNames("");
+            table.SetIndexFieldNames("");
+            if (!savedIndexName_.empty()) table.SetIndexName(savedIndexName_);
+        } else {
+            table.UserSort = true;
+            if (!table.IndexName().empty()) savedIndexName_ = table.IndexName();
+            std::string names =
+                table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
+            std::string descending;
+            for (int i = 0; i < orden_.Count(); ++i) {
+                names += (i == 0 ? "" : ";") + orden_[i];
+                if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+            }
+            table.SetDescFieldNames(descending);
+            table.SetIndexFieldNames(names);
         }
-        table.SetDescFieldNames(descending);
-        table.SetIndexFieldNames(names);
+        if (table.Active()) table.Refresh();
+    };
+    try {
+        apply();
+    } catch (const Exception&) {
+        table.UserSort = userSort;
+        savedIndexName_ = savedIndexName;
+        try {
+            table.Close();
+            table.SetDescFieldNames(descFieldNames);
+            if (!indexFieldNames.empty())
+                table.SetIndexFieldNames(indexFieldNames);
+            else
+                table.SetIndexName(indexName);
+            if (wasActive) table.Open();
+        } catch (const Exception& error) {
+            ZTRACE(tlError, "TZorDataSource.AplicarOrden: reopen failed: " + error.Message());
+        }
+        throw;
     }
-    if (table.Active()) table.Refresh();
 }
 
 void TZorDataSource::AutoPostField(Field* field, Field* newField) {

@@ -37,10 +37,11 @@ TZorQueryObj::TZorQueryObj(FbDatabase* database, FbTransaction*& transaction, bo
 }
 
 TZorQueryObj::~TZorQueryObj() {
-    if (!transactionWasActive_ && transaction_ && transaction_->Active()) {
+    FbTransaction* transaction = Transaction();
+    if (!transactionWasActive_ && transaction && transaction->Active()) {
         ZTRACE(tlWarning, "TZorQueryObj: rollback of a transaction nobody committed");
         try {
-            transaction_->Rollback();
+            transaction->Rollback();
         } catch (const std::exception& error) {
             ZTRACE(tlError, std::string("TZorQueryObj: rollback failed: ") + error.what());
         }
@@ -49,10 +50,19 @@ TZorQueryObj::~TZorQueryObj() {
     if (ownsTransaction_) CloseAndFree(transaction_);
 }
 
+FbTransaction* TZorQueryObj::Transaction() const {
+    if (ownsTransaction_) return transaction_;
+    // The caller's transaction may be freed first (an error path between
+    // getting the query and giving it back); the query has then let go of
+    // it.
+    return query_ && query_->Transaction() == transaction_ ? transaction_ : nullptr;
+}
+
 void TZorQueryObj::Commit() {
-    if (transactionWasActive_ || !transaction_ || !transaction_->Active()) return;
+    FbTransaction* transaction = Transaction();
+    if (transactionWasActive_ || !transaction || !transaction->Active()) return;
     ZTRACE(tlTrace, "Commit RWTransaction");
-    transaction_->Commit();
+    transaction->Commit();
 }
 
 }  // namespace zor

@@ -46,7 +46,8 @@ public:
     TZorQueryObj& operator=(const TZorQueryObj&) = delete;
 
     FbStatement* Query() const { return query_; }
-    FbTransaction* Transaction() const { return transaction_; }
+    // Null once the caller's transaction is gone.
+    FbTransaction* Transaction() const;
     // Commits the transaction when it was not active at creation and is
     // active now.
     void Commit();

@@ -24,8 +24,10 @@ FbDatabase::~FbDatabase() {
         ZTRACE(tlError, "FbDatabase(" + name_ + ") destroyed: " + error.what());
     }
     kept_.clear();
-    for (FbTransaction* transaction : std::vector(transactions_)) transaction->DatabaseGone(this);
-    for (FbStatement* statement : std::vector(statements_)) statement->DatabaseGone(this);
+    for (FbTransaction* transaction : std::vector(transactions_))
+        if (HoldsTransaction(transaction)) transaction->DatabaseGone(this);
+    for (FbStatement* statement : std::vector(statements_))
+        if (HoldsStatement(statement)) statement->DatabaseGone(this);
 }
 
 FbStatement& FbDatabase::KeptStatement(const std::string& sql) {
@@ -119,14 +121,16 @@ void FbDatabase::Attach(bool create) {
 void FbDatabase::Close() {
     if (!Connected()) return;
     for (FbTransaction* transaction : std::vector(transactions_)) {
-        if (!transaction->Active()) continue;
+        // A dataset's handler at the end of one may free another.
+        if (!HoldsTransaction(transaction) || !transaction->Active()) continue;
         try {
             transaction->Rollback();
         } catch (const FbError& error) {
             ZTRACE(tlError, "FbDatabase(" + name_ + ").Close: rollback failed: " + error.Message());
         }
     }
-    for (FbStatement* statement : std::vector(statements_)) statement->Unprepare();
+    for (FbStatement* statement : std::vector(statements_))
+        if (HoldsStatement(statement)) statement->Unprepare();
     Firebird::IAttachment* attachment = attachment_;
     attachment_ = nullptr;
     try {
@@ -142,8 +146,9 @@ void FbDatabase::Close() {
 void FbDatabase::DropDatabase() {
     Firebird::IAttachment* attachment = CheckedAttachment();
     for (FbTransaction* transaction : std::vector(transactions_))
-        if (transaction->Active()) transaction->Rollback();
-    for (FbStatement* statement : std::vector(statements_)) statement->Unprepare();
+        if (HoldsTransaction(transaction) && transaction->Active()) transaction->Rollback();
+    for (FbStatement* statement : std::vector(statements_))
+        if (HoldsStatement(statement)) statement->Unprepare();
     attachment_ = nullptr;
     try {
         fb::Guard([&] { attachment->dropDatabase(&fb::Status()); });
@@ -216,5 +221,13 @@ void FbDatabase::AddStatement(FbStatement* statement) {
 }
 
 void FbDatabase::RemoveStatement(FbStatement* statement) noexcept { std::erase(statements_, statement); }
+
+bool FbDatabase::HoldsTransaction(const FbTransaction* transaction) const noexcept {
+    return std::find(transactions_.begin(), transactions_.end(), transaction) != transactions_.end();
+}
+
+bool FbDatabase::HoldsStatement(const FbStatement* statement) const noexcept {
+    return std::find(statements_.begin(), statements_.end(), statement) != statements_.end();
+}
 
 }  // namespace zor

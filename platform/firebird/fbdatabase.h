@@ -111,6 +111,11 @@ public:
     void RemoveStatement(FbStatement* statement) noexcept;
 
 private:
+    // Still bound: walks over copies of the lists check this, since a
+    // handler run on the way (a dataset at its transaction's end) may free
+    // other components.
+    bool HoldsTransaction(const FbTransaction* transaction) const noexcept;
+    bool HoldsStatement(const FbStatement* statement) const noexcept;
     void CheckCodePage();
     void RemoveParamLines(std::string_view name);
     void Attach(bool create);

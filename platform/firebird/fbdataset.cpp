@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "fbcodepage.h"
@@ -117,13 +118,23 @@ void FbDataSet::Bind(FbTransaction* transaction) {
 }
 
 void FbDataSet::TransactionEnding() noexcept {
-    try {
+    // Each step on its own: a failing handler must not leave the dataset open
+    // on a cursor the server is about to close, showing the rows fetched so
+    // far as if they were all.
+    const auto step = [this](const std::function<void()>& action) noexcept {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            ZTRACE(tlError, "FbDataSet(" + Name + ") at the end of its transaction: " + error.what());
+        }
+    };
+    step([this] {
         if (BeforeTransactionEnd) BeforeTransactionEnd(*this);
-        Close();
+    });
+    step([this] { Close(); });
+    step([this] {
         if (AfterTransactionEnd) AfterTransactionEnd(*this);
-    } catch (const std::exception& error) {
-        ZTRACE(tlError, "FbDataSet(" + Name + ") at the end of its transaction: " + error.what());
-    }
+    });
 }
 
 void FbDataSet::TransactionGone() noexcept {

@@ -574,6 +574,7 @@ void FbStatement::ExecQuery() {
             eof_ = !outputs;
         }
     } catch (...) {
+        Close();
         fb::ReleaseInterface(inputMeta);
         throw;
     }
@@ -590,7 +591,15 @@ bool FbStatement::Next() {
         return false;
     }
     if (eof_) return false;
-    const int result = fb::Guard([&] { return cursor_->fetchNext(&fb::Status(), row_.data()); });
+    int result = 0;
+    try {
+        result = fb::Guard([&] { return cursor_->fetchNext(&fb::Status(), row_.data()); });
+    } catch (...) {
+        // The server's cursor ends with the error; what the buffer still
+        // holds is no row.
+        Close();
+        throw;
+    }
     bof_ = false;
     hasRow_ = result == Firebird::IStatus::RESULT_OK;
     eof_ = !hasRow_;

@@ -20,7 +20,8 @@ FbTransaction::~FbTransaction() {
             fb::ReleaseInterface(handle_);
         }
     }
-    for (FbTransactionUser* user : std::vector(users_)) user->TransactionGone();
+    for (FbTransactionUser* user : std::vector(users_))
+        if (std::find(users_.begin(), users_.end(), user) != users_.end()) user->TransactionGone();
     if (database_) database_->RemoveTransaction(this);
 }
 
@@ -73,7 +74,9 @@ void FbTransaction::SetActive(bool active) {
 }
 
 void FbTransaction::CloseUsers() noexcept {
-    for (FbTransactionUser* user : std::vector(users_)) user->TransactionEnding();
+    // A user's handler may free another user: only those still bound are told.
+    for (FbTransactionUser* user : std::vector(users_))
+        if (std::find(users_.begin(), users_.end(), user) != users_.end()) user->TransactionEnding();
 }
 
 void FbTransaction::AddUser(FbTransactionUser* user) {

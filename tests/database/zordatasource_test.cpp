@@ -196,6 +196,40 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     EXPECT_TRUE(linesSource.Orden().Empty());
 }
 
+// On a table the refused filter closes it on the way; the filters before it
+// come back and the table is open again, as it was.
+TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    table.Open();
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.AddFiltro("TIPO", "=CL");
+    EXPECT_EQ(VisibleCodes(table).size(), 3u);
+    EXPECT_EQ(MessageOf([&] { source.AddFiltro("NO_EXISTE", "5"); }), "Filtro incorrecto.");
+    EXPECT_EQ(source.GetFiltro("TIPO"), "=CL");
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(VisibleCodes(table).size(), 3u);
+}
+
+// A sort the server refuses on a table leaves it open in the order it had.
+TEST_F(DataSourceOnSchema, RefusedSortLeavesATableOpenInItsOrder) {
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    table.Open();
+    TZorDataSource source;
+    source.SetDataSet(&table);
+    source.SetOrden("POBLACION", true);
+    const Codes sorted = VisibleCodes(table);
+    EXPECT_ANY_THROW(source.SetOrden("NO_EXISTE", true));
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(VisibleCodes(table), sorted);
+}
+
 TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
     TZorIBTable table;
     table.SetDatabase(&database_);
@@ -327,6 +361,29 @@ TEST(ZorDataSource, LinkedSourcesShareFiltersAndUnlinkWhenOneGoes) {
     EXPECT_EQ(a.LinkedSource(), nullptr);
     EXPECT_EQ(a.GetFiltro("POBLACION"), "Madrid");
     EXPECT_EQ(VisibleCodes(first), Codes{"430001"});
+}
+
+// Linking to a source whose filters this dataset cannot take is refused; the
+// link is made on both sides or on neither, so either source may go first.
+TEST(ZorDataSource, RefusedLinkLeavesNoLinkBehind) {
+    TZorMemoryTable first;
+    first.GetFieldDefs().Add("TIPO", FieldType::String, 40);
+    first.GetFieldDefs().Add("CODIGO", FieldType::Date);
+    first.Open();
+    TZorMemoryTable second;
+    FillTerceros(second);
+    TZorDataSource a;
+    a.SetDataSet(&first);
+    {
+        TZorDataSource b;
+        b.SetDataSet(&second);
+        b.AddFiltro("CODIGO", "43");
+        EXPECT_EQ(MessageOf([&] { a.SetLinkedSource(&b); }), "Filtro incorrecto.");
+        EXPECT_EQ(b.LinkedSource() == &a, a.LinkedSource() == &b);
+    }
+    EXPECT_EQ(a.LinkedSource(), nullptr);
+    a.AddFiltro("TIPO", "CL");
+    EXPECT_EQ(a.GetFiltro("TIPO"), "CL");
 }
 
 TEST(ZorDataSource, CompanyFilterIsSkippedWhileTheCompanyIsEmpty) {

@@ -176,6 +176,27 @@ TEST_F(ZorDBTest, QueryObjectsCommitWhatTheyStarted) {
     EXPECT_EQ(Count(), "2");
 }
 
+// A query object on the caller's transaction, which an error path freed
+// before the query object was given back: the connection object's end
+// leaves the freed transaction alone.
+TEST_F(ZorDBTest, QueryObjectOutlivesTheCallersTransaction) {
+    FbStatement* left = nullptr;
+    try {
+        FbTransaction own;
+        own.SetDefaultDatabase(db_->Connection());
+        FbTransaction* given = &own;
+        left = db_->GetRWQueryTr(given);
+        EXPECT_TRUE(own.Active()) << "started by the query object";
+        left->SetSQL("insert into T values (1)");
+        left->ExecQuery();
+        throw Exception("failed before FreeRWQueryTr");
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(left->Transaction(), nullptr);
+    db_.reset();
+    EXPECT_EQ(Count(), "0") << "rolled back with its transaction";
+}
+
 TEST_F(ZorDBTest, CloseRollsBackPendingReadWriteWork) {
     TZorQuery* query = db_->DefaultRWQuery();
     query->SetSQL("insert into T values (1)");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fbdataset.h"
 #include "fbfixture.h"
 #include "messageof.h"
@@ -322,6 +324,22 @@ TEST_F(FbDataSetTest, PlainCommitClosesCommitRetainingKeepsOpen) {
     EXPECT_EQ(SeenElsewhere(1, 1), "L1-1|1.00");
 }
 
+// A handler that fails before the end of the transaction does not keep the
+// dataset open on a cursor the server has closed.
+TEST_F(FbDataSetTest, FailingHandlerAtTheEndOfTheTransactionStillCloses) {
+    dataSet_.Open();
+    int ends = 0;
+    dataSet_.BeforeTransactionEnd = [](DataSet&) { throw Exception("handler failed"); };
+    dataSet_.AfterTransactionEnd = [&](DataSet&) { ++ends; };
+    transaction_.Commit();
+    EXPECT_FALSE(dataSet_.Active());
+    EXPECT_EQ(ends, 1);
+    dataSet_.BeforeTransactionEnd = nullptr;
+    dataSet_.Open();
+    dataSet_.Last();
+    EXPECT_EQ(dataSet_.RecordCount(), 30);
+}
+
 TEST_F(FbDataSetTest, SelectParametersRefilledForADetail) {
     dataSet_.SetSelectSQL(
         "select L.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from LINEAS L where EMPRESA = :EMPRESA "
@@ -451,6 +469,83 @@ TEST_F(FbClient, DataSetOutlivesItsTransactionAndDatabase) {
     EXPECT_EQ(dataSet.Database(), nullptr);
     EXPECT_EQ(dataSet.Transaction(), nullptr);
     EXPECT_THROW(dataSet.Open(), FbError);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A handler run at the end of a transaction may free another dataset of the
+// same transaction (a form closing its details); the freed one is not told.
+TEST_F(FbClient, DataSetFreedByAnotherAtTheEndOfTheirTransaction) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    FbDataSet first;
+    auto second = std::make_unique<FbDataSet>();
+    int secondEnds = 0;
+    for (FbDataSet* dataSet : {&first, second.get()}) {
+        dataSet->SetDatabase(&database_);
+        dataSet->SetTransaction(&transaction_);
+        dataSet->SetSelectSQL("select ID from T");
+        dataSet->Open();
+    }
+    first.AfterTransactionEnd = [&](DataSet&) { second.reset(); };
+    second->AfterTransactionEnd = [&](DataSet&) { ++secondEnds; };
+    transaction_.Commit();
+    EXPECT_FALSE(first.Active());
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(secondEnds, 0);
+}
+
+// The same while the database closes: a handler frees another transaction of
+// the database, which the close then leaves alone.
+TEST_F(FbClient, TransactionFreedByADataSetWhileTheDatabaseCloses) {
+    Execute({"create table T (ID integer)", "insert into T values (1)"});
+    auto other = std::make_unique<FbTransaction>();
+    other->SetDefaultDatabase(&database_);
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select ID from T");
+    dataSet.Open();
+    other->StartTransaction();
+    dataSet.AfterTransactionEnd = [&](DataSet&) { other.reset(); };
+    database_.Close();
+    EXPECT_FALSE(database_.Connected());
+    EXPECT_EQ(other, nullptr);
+    EXPECT_FALSE(dataSet.Active());
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A row the server fails to compute ends the cursor: the rows before it stay,
+// each once; no copy of the last good row is taken for the next one.
+TEST_F(FbClient, FailedFetchKeepsTheRowsBeforeItOnce) {
+    Execute({"create table T (N integer)",
+             "execute block as declare n integer = 1; begin while (n <= 10) do begin "
+             "insert into T values (:n); n = n + 1; end end"});
+    FbDataSet dataSet;
+    dataSet.SetDatabase(&database_);
+    dataSet.SetTransaction(&transaction_);
+    dataSet.SetSelectSQL("select N, 1 / (N - 6) as X from T order by N");
+    dataSet.BufferChunks = 2;
+    dataSet.Open();
+    EXPECT_THROW(dataSet.Last(), FbServerError);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            dataSet.Last();
+        } catch (const Exception&) {
+        }
+    }
+    std::string rows;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) rows += dataSet.FieldByName("N").AsString() + " ";
+    EXPECT_EQ(rows, "1 2 3 4 5 ");
+    EXPECT_TRUE(dataSet.Active());
 }
 
 }  // namespace
