@@ -323,9 +323,13 @@ void TZorDataSource::SortTable(TZorIBTable& table) {
         std::string names =
             table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
         std::string descending;
+        // Index field names are SQL names; the descending ones are compared
+        // as the catalogue stores them.
         for (int i = 0; i < orden_.Count(); ++i) {
-            names += (i == 0 ? "" : ";") + orden_[i];
-            if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+            const std::string sqlName = GetNombreCampoSQL(orden_[i]);
+            names += (i == 0 ? "" : ";") + sqlName;
+            if (!orden_.Objects(i))
+                descending += (descending.empty() ? "" : ";") + NormalizeIdentifier(sqlName);
         }
         table.SetDescFieldNames(descending);
         table.SetIndexFieldNames(names);

@@ -280,6 +280,20 @@ TEST_F(DataSourceOnSchema, ColumnsWhoseNamesNeedQuotesAreFilteredAndSorted) {
     aliases.SetDataSet(&terceros);
     aliases.SetOrden("Población", true);
     EXPECT_EQ(codes(terceros), "430002430003430001");
+
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("\"Gente\"");
+    table.Open();
+    TZorDataSource tableSource;
+    tableSource.SetDataSet(&table);
+    tableSource.AddFiltro("Ciudad", "B");
+    tableSource.SetOrden("Ciudad", false);
+    EXPECT_EQ(codes(table), "32");
+    tableSource.SetOrden("Ciudad", false);
+    tableSource.SetOrden("Codigo", false);
+    EXPECT_EQ(codes(table), "32");
 }
 
 TEST_F(DataSourceOnSchema, DefaultsFromFiltersSkipTheLastKeyField) {
