@@ -7,6 +7,7 @@
 
 #include "fbdatabase.h"
 #include "fbdataset.h"
+#include "fbidentifiers.h"
 #include "fbstatement.h"
 #include "fields.h"
 #include "trace.h"
@@ -117,15 +118,18 @@ std::string LineWhere(const DataSet& dataSet, const StringList& keys, const std:
         if (key == nullptr || key->IsNull() || key->AsString().empty())
             throw Exception("No se puede averiguar ningún valor para " + inc +
                             ": No se ha inicializado la clave " + keys[i]);
+        // The field bears the column's name as the server gives it: one that
+        // is not a plain upper-case word needs quotes in the condition.
+        const std::string column = QuoteStoredIdentifier(key->FieldName());
         std::string term;
         if (IsNumeric(*key)) {
             std::string value = key->AsString();
             if (size_t comma = value.find(','); comma != std::string::npos) value[comma] = '.';
-            term = keys[i] + "=" + value;
+            term = column + "=" + value;
         } else if (dynamic_cast<const DateTimeField*>(key) != nullptr) {
-            term = keys[i] + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
+            term = column + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
         } else {
-            term = keys[i] + "=" + SqlQuotedString(key->AsString());
+            term = column + "=" + SqlQuotedString(key->AsString());
         }
         where += (where.empty() ? "" : " and ") + term;
     }

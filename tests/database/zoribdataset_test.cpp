@@ -581,6 +581,26 @@ TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     EXPECT_EQ(Value("select max(NRO_LINEA) from SS_PLAN_LIN where COD_PLAN = '1'"), "20000");
 }
 
+// The header keys reach the numbering procedure's condition in quotes when
+// their names need them.
+TEST_F(DicDataSet, LineNumberAtPostWithAHeaderKeyWhoseNameNeedsQuotes) {
+    Execute("create table \"Lineas\" (\"Serie\" varchar(10) not null, NRO_LINEA NUM_LINEA not null, "
+            "primary key (\"Serie\", NRO_LINEA))");
+    Execute("insert into \"Lineas\" values ('A', 10000)");
+    Execute("insert into \"Lineas\" values ('B', 50000)");
+    TZorIBDataSet lines;
+    Bind(lines, "select * from \"Lineas\" where \"Serie\" = 'A' order by NRO_LINEA");
+    lines.InsertSQL = "insert into \"Lineas\" (\"Serie\", NRO_LINEA) values (:\"Serie\", :NRO_LINEA)";
+    lines.Open();
+    lines.ClaveAuto = false;
+    lines.UserSort = true;
+    lines.Append();
+    EXPECT_EQ(lines.CampoIncValor(), "lastVal:10000");
+    lines.FieldByName("Serie").SetAsString("A");
+    lines.Post();
+    EXPECT_EQ(Value("select max(NRO_LINEA) from \"Lineas\" where \"Serie\" = 'A'"), "20000");
+}
+
 TEST_F(DicDataSet, DynamicTableTakesItsTitlesFromTheHeaderLines) {
     Execute("insert into TABLA_DINAMICA_CAB values (0, 'Primero', 'Segundo')");
     Execute("insert into TABLA_DINAMICA_CAB values (1, 'Uno', 'Dos')");
