@@ -224,17 +224,25 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
         AsciiUpperCase(tokens[(count - 4) / 2 + 3]) != "VALUES")
         return true;
     const int n = (count - 4) / 2;
+    // A column written in quotes ("Nombre") is the field of that exact name.
+    const auto isField = [&fieldName](const std::string& column) {
+        return AsciiUpperCase(column) == AsciiUpperCase(fieldName) ||
+               (column.size() > 1 && column.front() == '"' && NormalizeIdentifier(column) == fieldName);
+    };
     std::string columns, values;
     for (int i = 0; i < n; ++i) {
         const std::string& column = tokens[3 + i];
         const std::string& columnValue = tokens[4 + n + i];
-        if (AsciiUpperCase(column) == AsciiUpperCase(fieldName)) return !StartsWith(columnValue, ":");
+        if (isField(column)) return !StartsWith(columnValue, ":");
         columns += (columns.empty() ? "" : ", ") + column;
         values += (values.empty() ? "" : ", ") + columnValue;
     }
     if (columns.empty() || special) return true;
-    // The default becomes a literal with its quotes doubled.
-    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" +
+    // The default becomes a literal with its quotes doubled; the column is
+    // named as the dataset's field names it, in quotes when it needs them.
+    const Field* field = dataSet.FindField(fieldName);
+    const std::string column = field == nullptr ? fieldName : QuoteStoredIdentifier(field->FieldName());
+    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + column + ") VALUES (" +
                     values + ", " + SqlQuotedString(value) + ")";
     ZTRACE(tlTrace, "-> " + fb->InsertSQL);
     return true;

@@ -203,6 +203,27 @@ TEST_F(DicDataSet, InsertaValDefForms) {
     }
 }
 
+// A column whose name needs quotes is found among the insert's quoted
+// columns and written in quotes when its default is added.
+TEST_F(DicDataSet, InsertaValDefWithNamesThatNeedQuotes) {
+    Execute("create table \"Gente\" (\"Codigo\" varchar(10) not null primary key, "
+            "\"Nombre\" varchar(20), \"Ciudad\" varchar(20))");
+    TZorIBDataSet gente;
+    Bind(gente, "select * from \"Gente\"");
+    gente.Open();
+    gente.InsertSQL = "insert into \"Gente\" (\"Codigo\", \"Nombre\") values (:\"Codigo\", :\"Nombre\")";
+    EXPECT_FALSE(InsertaValDef(gente, "Nombre", "x"));  // a parameter: the default stays on the client
+    EXPECT_TRUE(InsertaValDef(gente, "Ciudad", "Ávila"));
+    EXPECT_EQ(gente.InsertSQL,
+              "INSERT INTO \"Gente\"(\"Codigo\", \"Nombre\", \"Ciudad\") VALUES (:\"Codigo\", :\"Nombre\", "
+              "'Ávila')");
+    gente.Append();
+    gente.FieldByName("Codigo").SetAsString("1");
+    gente.FieldByName("Nombre").SetAsString("Ana");
+    gente.Post();
+    EXPECT_EQ(Value("select \"Nombre\" || '/' || \"Ciudad\" from \"Gente\""), "Ana/Ávila");
+}
+
 TEST_F(DicDataSet, DatabaseWithoutDictionaryStillGetsKeyFields) {
     FbTestDatabase empty;
     FbDatabase database;
