@@ -2,6 +2,7 @@
 
 #include "ezorparser.h"
 #include "fberror.h"
+#include "fbidentifiers.h"
 #include "trace.h"
 #include "utf8.h"
 #include "zorfilter.h"
@@ -204,14 +205,17 @@ std::string TZorDataSource::GetFiltro(const std::string& fieldName) const {
 
 std::string TZorDataSource::GetNombreCampoSQL(const std::string& fieldName) const {
     auto* fb = dynamic_cast<const FbDataSet*>(GetDataSet());
-    TDicInterno* dic = fb == nullptr ? nullptr : GetDicInterno(*fb);
-    if (dic == nullptr || dic->SelectedTables().size() < 2) return fieldName;
-    const Field* field = fb->FindField(fieldName);
+    const Field* field = fb == nullptr ? nullptr : fb->FindField(fieldName);
     if (field == nullptr) return fieldName;
+    // The field is named as the server names the column: one that is not a
+    // plain upper-case word ("Ciudad", an alias "Población") needs quotes.
+    const std::string asSQL = QuoteStoredIdentifier(field->FieldName());
+    TDicInterno* dic = GetDicInterno(*fb);
+    if (dic == nullptr || dic->SelectedTables().size() < 2) return asSQL;
     const int index = field->FieldNo() - 1;
-    if (index < 0 || index >= dic->SelectedFieldCount()) return fieldName;
+    if (index < 0 || index >= dic->SelectedFieldCount()) return asSQL;
     const TZorvoFieldDesc& desc = *dic->SelectedFields()[static_cast<std::size_t>(index)];
-    if (desc.ColumnName.empty()) return fieldName;
+    if (desc.ColumnName.empty()) return asSQL;
     if (!desc.TableAlias.empty()) return desc.TableAlias + "." + desc.ColumnName;
     if (!desc.TableName.empty()) return desc.TableName + "." + desc.ColumnName;
     return desc.ColumnName;
@@ -346,9 +350,13 @@ void TZorDataSource::SortTable(TZorIBTable& table) {
             std::string names =
                 table.ExcluirCampos().empty() ? std::string() : table.ExcluirCampos() + ";";
             std::string descending;
+            // Index field names are SQL names; the descending ones are
+            // compared as the catalogue stores them.
             for (int i = 0; i < orden_.Count(); ++i) {
-                names += (i == 0 ? "" : ";") + orden_[i];
-                if (!orden_.Objects(i)) descending += (descending.empty() ? "" : ";") + orden_[i];
+                const std::string sqlName = GetNombreCampoSQL(orden_[i]);
+                names += (i == 0 ? "" : ";") + sqlName;
+                if (!orden_.Objects(i))
+                    descending += (descending.empty() ? "" : ";") + NormalizeIdentifier(sqlName);
             }
             table.SetDescFieldNames(descending);
             table.SetIndexFieldNames(names);

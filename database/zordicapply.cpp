@@ -7,6 +7,7 @@
 
 #include "fbdatabase.h"
 #include "fbdataset.h"
+#include "fbidentifiers.h"
 #include "fbstatement.h"
 #include "fields.h"
 #include "trace.h"
@@ -117,15 +118,18 @@ std::string LineWhere(const DataSet& dataSet, const StringList& keys, const std:
         if (key == nullptr || key->IsNull() || key->AsString().empty())
             throw Exception("No se puede averiguar ningún valor para " + inc +
                             ": No se ha inicializado la clave " + keys[i]);
+        // The field bears the column's name as the server gives it: one that
+        // is not a plain upper-case word needs quotes in the condition.
+        const std::string column = QuoteStoredIdentifier(key->FieldName());
         std::string term;
         if (IsNumeric(*key)) {
             std::string value = key->AsString();
             if (size_t comma = value.find(','); comma != std::string::npos) value[comma] = '.';
-            term = keys[i] + "=" + value;
+            term = column + "=" + value;
         } else if (dynamic_cast<const DateTimeField*>(key) != nullptr) {
-            term = keys[i] + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
+            term = column + "='" + DateTimeToISOStr(key->AsDateTime()) + "'";
         } else {
-            term = keys[i] + "=" + SqlQuotedString(key->AsString());
+            term = column + "=" + SqlQuotedString(key->AsString());
         }
         where += (where.empty() ? "" : " and ") + term;
     }
@@ -220,17 +224,25 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
         AsciiUpperCase(tokens[(count - 4) / 2 + 3]) != "VALUES")
         return true;
     const int n = (count - 4) / 2;
+    // A column written in quotes ("Nombre") is the field of that exact name.
+    const auto isField = [&fieldName](const std::string& column) {
+        return AsciiUpperCase(column) == AsciiUpperCase(fieldName) ||
+               (column.size() > 1 && column.front() == '"' && NormalizeIdentifier(column) == fieldName);
+    };
     std::string columns, values;
     for (int i = 0; i < n; ++i) {
         const std::string& column = tokens[3 + i];
         const std::string& columnValue = tokens[4 + n + i];
-        if (AsciiUpperCase(column) == AsciiUpperCase(fieldName)) return !StartsWith(columnValue, ":");
+        if (isField(column)) return !StartsWith(columnValue, ":");
         columns += (columns.empty() ? "" : ", ") + column;
         values += (values.empty() ? "" : ", ") + columnValue;
     }
     if (columns.empty() || special) return true;
-    // The default becomes a literal with its quotes doubled.
-    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + fieldName + ") VALUES (" +
+    // The default becomes a literal with its quotes doubled; the column is
+    // named as the dataset's field names it, in quotes when it needs them.
+    const Field* field = dataSet.FindField(fieldName);
+    const std::string column = field == nullptr ? fieldName : QuoteStoredIdentifier(field->FieldName());
+    fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + column + ") VALUES (" +
                     values + ", " + SqlQuotedString(value) + ")";
     ZTRACE(tlTrace, "-> " + fb->InsertSQL);
     return true;

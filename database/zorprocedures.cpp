@@ -21,11 +21,13 @@ constexpr const char* kDeclaredInputs =
 constexpr const char* kProcedureExists =
     "select 1 as EXISTE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :procedureName ";
 
-// The ":NAME, :NAME" list of the inputs to pass.
-std::string InputList(FbStatement& statement, const std::string& procName, int given) {
+// The ":NAME, :NAME" list of the inputs to pass; declared tells whether the
+// catalogue knows procName as it stands (it declares inputs under it).
+std::string InputList(FbStatement& statement, const std::string& procName, int given, bool& declared) {
     statement.SetSQL(kDeclaredInputs);
     statement.ParamByName("procName").SetAsString(procName);
     statement.ExecQuery();
+    declared = !statement.Eof();
     std::string list;
     int taken = 0;
     for (int row = 1; !statement.Eof(); ++row, statement.Next()) {
@@ -52,8 +54,13 @@ void RunProcedure(FbTransaction& transaction, const std::string& procName, const
         low = params.LowBound(1);
     }
     FbStatement statement(transaction.DefaultDatabase(), &transaction);
-    const std::string inputs = InputList(statement, procName, given);
-    statement.SetSQL("execute procedure " + procName + " " + inputs);
+    bool declared = false;
+    const std::string inputs = InputList(statement, procName, given, declared);
+    // A name whose inputs were found is the catalogue's own (a counter
+    // procedure's, found there): written bare, one that is not a plain
+    // upper-case word would name another procedure.
+    const std::string name = declared ? QuoteStoredIdentifier(procName) : procName;
+    statement.SetSQL("execute procedure " + name + " " + inputs);
     for (int i = 0; i < statement.ParamCount(); ++i) statement.Params(i).SetValue(params[low + i]);
     statement.ExecQuery();
     const int outputs = statement.FieldCount();

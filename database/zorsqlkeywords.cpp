@@ -6,28 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "fbreservedwords.h"
 #include "utf8.h"
 
 namespace zor {
 
 namespace {
-
-const char* const kReservedWords =
-    "ADD,ADMIN,ALL,ALTER,AND,ANY,AS,AT,AVG,BEGIN,BETWEEN,BIGINT,BIT_LENGTH,BLOB,BOTH,BY,CASE,"
-    "CAST,CHAR,CHAR_LENGTH,CHARACTER,CHARACTER_LENGTH,CHECK,CLOSE,COLLATE,COLUMN,COMMIT,"
-    "CONNECT,CONSTRAINT,COUNT,CREATE,CROSS,CURRENT,CURRENT_CONNECTION,CURRENT_DATE,"
-    "CURRENT_ROLE,CURRENT_TIME,CURRENT_TIMESTAMP,CURRENT_TRANSACTION,CURRENT_USER,CURSOR,"
-    "DATE,DAY,DEC,DECIMAL,DECLARE,DEFAULT,DELETE,DELETING,DISCONNECT,DISTINCT,DOUBLE,DROP,"
-    "ELSE,END,ESCAPE,EXECUTE,EXISTS,EXTERNAL,EXTRACT,FETCH,FILTER,FLOAT,FOR,FOREIGN,FROM,"
-    "FULL,FUNCTION,GDSCODE,GLOBAL,GRANT,GROUP,HAVING,HOUR,IN,INDEX,INNER,INSENSITIVE,INSERT,"
-    "INSERTING,INT,INTEGER,INTO,IS,JOIN,LEADING,LEFT,LIKE,LONG,LOWER,MAX,MAXIMUM_SEGMENT,"
-    "MERGE,MIN,MINUTE,MONTH,NATIONAL,NATURAL,NCHAR,NO,NOT,NULL,NUMERIC,OCTET_LENGTH,OF,ON,"
-    "ONLY,OPEN,OR,ORDER,OUTER,PARAMETER,PLAN,POSITION,POST_EVENT,PRECISION,PRIMARY,PROCEDURE,"
-    "RDB$DB_KEY,REAL,RECORD_VERSION,RECREATE,RECURSIVE,REFERENCES,RELEASE,RETURNING_VALUES,"
-    "RETURNS,REVOKE,RIGHT,ROLLBACK,ROW_COUNT,ROWS,SAVEPOINT,SECOND,SELECT,SENSITIVE,SET,"
-    "SIMILAR,SMALLINT,SOME,SQLCODE,SQLSTATE,START,SUM,TABLE,THEN,TIME,TIMESTAMP,TO,TRAILING,"
-    "TRIGGER,TRIM,UNION,UNIQUE,UPDATE,UPDATING,UPPER,USER,USING,VALUE,VALUES,VARCHAR,"
-    "VARIABLE,VARYING,VIEW,WHEN,WHERE,WHILE,WITH,YEAR";
 
 const char* const kKeywords =
     "ACCENT,ACOS,ACTION,ACTIVE,ADD,ADMIN,AFTER,ALL,ALTER,ALWAYS,AND,ANY,AS,ASC,ASCENDING,"
@@ -79,7 +63,7 @@ public:
     WordFlagTable() {
         std::vector<std::pair<std::string_view, int>> words;
         for (const auto& [text, flag] :
-             {std::pair{kReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
+             {std::pair{kFbReservedWords, kTokenReservedWord}, std::pair{kKeywords, kTokenKeyword}}) {
             std::string_view rest = text;
             while (!rest.empty()) {
                 const std::size_t comma = std::min(rest.find(','), rest.size());
@@ -141,7 +125,7 @@ int TZorSQLTokenType::WordFlags(std::string_view word) {
 }
 
 const TZorStringList& TZorSQLTokenType::ReservedWords() {
-    static const TZorStringList words = SortedWords(kReservedWords);
+    static const TZorStringList words = SortedWords(kFbReservedWords);
     return words;
 }
 

@@ -1,5 +1,6 @@
 #include "fbidentifiers.h"
 
+#include "fbreservedwords.h"
 #include "utf8.h"
 
 namespace zor {
@@ -61,7 +62,10 @@ std::string NormalizeIdentifier(std::string_view name) {
 }
 
 std::string QuoteStoredIdentifier(std::string_view stored) {
-    if (IsPlainStored(stored)) return std::string(stored);
+    // A reserved word ("ORDER", "YEAR") names a table or column only in
+    // quotes; RDB$DB_KEY is the row key, which the statements name bare.
+    const bool reserved = stored != "RDB$DB_KEY" && IsFbReservedWord(stored);
+    if (IsPlainStored(stored) && !reserved) return std::string(stored);
     std::string quoted = "\"";
     for (const char c : stored) {
         if (c == '"') quoted += '"';

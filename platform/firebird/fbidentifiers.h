@@ -19,8 +19,8 @@ std::string QuoteIdentifier(std::string_view name, bool caseSensitive, int unuse
 std::string NormalizeIdentifier(std::string_view name);
 
 // A stored name as SQL needs it written: as it is when it is a plain
-// upper-case identifier, else in double quotes with inner quotes doubled
-// (a stored name is never taken as already quoted).
+// upper-case identifier and no reserved word, else in double quotes with
+// inner quotes doubled (a stored name is never taken as already quoted).
 std::string QuoteStoredIdentifier(std::string_view stored);
 
 }  // namespace zor

@@ -280,6 +280,56 @@ TEST_F(DataSourceOnSchema, TwoTableSelectUsesAliasAndColumnInTheUserEntries) {
     EXPECT_EQ(source.Orden().Count(), 1);
 }
 
+// A column whose name is no plain upper-case word (a table made with quoted
+// names, an alias such as "Población") is named in quotes in the user's
+// filter and sort.
+TEST_F(DataSourceOnSchema, ColumnsWhoseNamesNeedQuotesAreFilteredAndSorted) {
+    Execute("create table \"Gente\" (\"Codigo\" varchar(10) not null primary key, "
+            "\"Ciudad\" varchar(20))");
+    Execute("insert into \"Gente\" values ('1', 'Madrid')");
+    Execute("insert into \"Gente\" values ('2', 'Bilbao')");
+    Execute("insert into \"Gente\" values ('3', 'Burgos')");
+    const auto codes = [](DataSet& dataSet) {
+        std::string text;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+            text += dataSet.FieldByName("Codigo").AsString();
+        return text;
+    };
+    TZorIBDataSet gente;
+    Bind(gente, "select * from \"Gente\"");
+    gente.Open();
+    TZorDataSource source;
+    source.SetDataSet(&gente);
+    EXPECT_EQ(source.GetNombreCampoSQL("Ciudad"), "\"Ciudad\"");
+    EXPECT_EQ(source.GetNombreCampoSQL("NO_EXISTE"), "NO_EXISTE");
+    source.AddFiltro("Ciudad", "B");
+    source.SetOrden("Ciudad", false);
+    EXPECT_EQ(codes(gente), "32");
+
+    TZorIBDataSet terceros;
+    Bind(terceros, "select CODIGO as \"Codigo\", POBLACION as \"Población\" from TERCERO "
+                   "where TIPO = 'CL'");
+    terceros.Open();
+    TZorDataSource aliases;
+    aliases.SetDataSet(&terceros);
+    aliases.SetOrden("Población", true);
+    EXPECT_EQ(codes(terceros), "430002430003430001");
+
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("\"Gente\"");
+    table.Open();
+    TZorDataSource tableSource;
+    tableSource.SetDataSet(&table);
+    tableSource.AddFiltro("Ciudad", "B");
+    tableSource.SetOrden("Ciudad", false);
+    EXPECT_EQ(codes(table), "32");
+    tableSource.SetOrden("Ciudad", false);
+    tableSource.SetOrden("Codigo", false);
+    EXPECT_EQ(codes(table), "32");
+}
+
 TEST_F(DataSourceOnSchema, DefaultsFromFiltersSkipTheLastKeyField) {
     TZorIBDataSet terceros;
     Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");

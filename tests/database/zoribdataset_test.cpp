@@ -203,6 +203,27 @@ TEST_F(DicDataSet, InsertaValDefForms) {
     }
 }
 
+// A column whose name needs quotes is found among the insert's quoted
+// columns and written in quotes when its default is added.
+TEST_F(DicDataSet, InsertaValDefWithNamesThatNeedQuotes) {
+    Execute("create table \"Gente\" (\"Codigo\" varchar(10) not null primary key, "
+            "\"Nombre\" varchar(20), \"Ciudad\" varchar(20))");
+    TZorIBDataSet gente;
+    Bind(gente, "select * from \"Gente\"");
+    gente.Open();
+    gente.InsertSQL = "insert into \"Gente\" (\"Codigo\", \"Nombre\") values (:\"Codigo\", :\"Nombre\")";
+    EXPECT_FALSE(InsertaValDef(gente, "Nombre", "x"));  // a parameter: the default stays on the client
+    EXPECT_TRUE(InsertaValDef(gente, "Ciudad", "Ávila"));
+    EXPECT_EQ(gente.InsertSQL,
+              "INSERT INTO \"Gente\"(\"Codigo\", \"Nombre\", \"Ciudad\") VALUES (:\"Codigo\", :\"Nombre\", "
+              "'Ávila')");
+    gente.Append();
+    gente.FieldByName("Codigo").SetAsString("1");
+    gente.FieldByName("Nombre").SetAsString("Ana");
+    gente.Post();
+    EXPECT_EQ(Value("select \"Nombre\" || '/' || \"Ciudad\" from \"Gente\""), "Ana/Ávila");
+}
+
 TEST_F(DicDataSet, DatabaseWithoutDictionaryStillGetsKeyFields) {
     FbTestDatabase empty;
     FbDatabase database;
@@ -579,6 +600,26 @@ TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     lines.FieldByName("COD_PLAN").SetAsString("1");
     lines.Post();  // UT_GEN_NRO_LINEA numbers it after line 10000
     EXPECT_EQ(Value("select max(NRO_LINEA) from SS_PLAN_LIN where COD_PLAN = '1'"), "20000");
+}
+
+// The header keys reach the numbering procedure's condition in quotes when
+// their names need them.
+TEST_F(DicDataSet, LineNumberAtPostWithAHeaderKeyWhoseNameNeedsQuotes) {
+    Execute("create table \"Lineas\" (\"Serie\" varchar(10) not null, NRO_LINEA NUM_LINEA not null, "
+            "primary key (\"Serie\", NRO_LINEA))");
+    Execute("insert into \"Lineas\" values ('A', 10000)");
+    Execute("insert into \"Lineas\" values ('B', 50000)");
+    TZorIBDataSet lines;
+    Bind(lines, "select * from \"Lineas\" where \"Serie\" = 'A' order by NRO_LINEA");
+    lines.InsertSQL = "insert into \"Lineas\" (\"Serie\", NRO_LINEA) values (:\"Serie\", :NRO_LINEA)";
+    lines.Open();
+    lines.ClaveAuto = false;
+    lines.UserSort = true;
+    lines.Append();
+    EXPECT_EQ(lines.CampoIncValor(), "lastVal:10000");
+    lines.FieldByName("Serie").SetAsString("A");
+    lines.Post();
+    EXPECT_EQ(Value("select max(NRO_LINEA) from \"Lineas\" where \"Serie\" = 'A'"), "20000");
 }
 
 TEST_F(DicDataSet, DynamicTableTakesItsTitlesFromTheHeaderLines) {

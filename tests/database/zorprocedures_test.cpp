@@ -62,6 +62,21 @@ TEST_F(Procedures, InputsWithQuotedNames) {
     EXPECT_EQ(results[0].AsString(), "año/7");
 }
 
+// A name given as the catalogue stores it (a counter procedure found there)
+// names that procedure, whatever its case or blanks.
+TEST_F(Procedures, ProcedureWithAStoredNameThatNeedsQuotesIsRun) {
+    Execute({"create procedure \"GEN_Lineas_ID\" (K integer) returns (N integer) as begin N = K + 1; end",
+             "create procedure \"Mi Proc\" (K integer) returns (N integer) as begin N = K + 2; end"});
+    Variant results;
+    ExecProcedure(transaction_, "GEN_Lineas_ID", VarArrayOf({Variant(5)}), false, results);
+    EXPECT_EQ(results[0].AsInteger(), 6);
+    ExecProcedure(transaction_, "Mi Proc", VarArrayOf({Variant(5)}), false, results);
+    EXPECT_EQ(results[0].AsInteger(), 7);
+    // A plain name still reaches its procedure in any case.
+    ExecProcedure(transaction_, "P_AB", VarArrayOf({Variant(5)}), false, results);
+    EXPECT_EQ(results[0].AsInteger(), 15);
+}
+
 TEST_F(Procedures, WrongNumberOfInputsRaises) {
     Variant results = Variant(1);
     for (const Variant& params : {Variant(), VarArrayOf({Variant(1), Variant(2), Variant(3)})}) {

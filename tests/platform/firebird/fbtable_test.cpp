@@ -284,6 +284,30 @@ TEST(FbTableSql, QuotesOnlyWhatNeedsIt) {
     }
 }
 
+// A table and columns named with reserved words (made in quotes) are
+// written in quotes, or no generated statement would prepare.
+TEST_F(FbTableTest, ReservedWordsAsNamesAreQuoted) {
+    Execute({"create table \"ORDER\" (ID integer not null primary key, \"YEAR\" integer, "
+             "\"VALUE\" varchar(10))",
+             "insert into \"ORDER\" values (1, 2020, 'a')"});
+    EXPECT_EQ(QuoteStoredIdentifier("YEAR"), "\"YEAR\"");
+    EXPECT_EQ(QuoteStoredIdentifier("YEARS"), "YEARS");
+    FbTable& table = Table("\"ORDER\"");
+    table.SetIndexFieldNames("YEAR");
+    table.Open();
+    table.Edit();
+    table.FieldByName("YEAR").SetAsInteger(2021);
+    table.Post();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(2);
+    table.FieldByName("VALUE").SetAsString("b");
+    table.Post();
+    FbStatement check(&database_, &transaction_);
+    check.SetSQL("select list(ID || '/' || coalesce(\"YEAR\", 0) || '/' || \"VALUE\", ' ') from \"ORDER\"");
+    check.ExecQuery();
+    EXPECT_EQ(check.Fields(0).AsString(), "1/2021/a 2/0/b");
+}
+
 TEST(FbSqlParams, QuotedParameterNames) {
     const SqlWithPositionalParams rewritten = ReplaceNamedParams(
         "update T set \"Ciudad\" = :\"Ciudad\", X = :\"A \"\"B\"\"\" where ID = :ID");
