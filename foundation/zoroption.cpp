@@ -231,13 +231,15 @@ OptionPtr<> TZorOption::CreateRoot(const OptionClass& optionClass, const std::st
 
 void TZorOption::WriteBackIfModified() noexcept {
     if (!modified_) return;
-    try {
-        for (const std::string& line : LoadedFiles) {
+    // Each file on its own: one that cannot be written (read-only, broken)
+    // must not cost the others the changes. A destructor must not throw, so
+    // failures go to the log.
+    for (const std::string& line : LoadedFiles) {
+        try {
             Save(line.substr(line.find('=') + 1));
+        } catch (const std::exception& e) {
+            LogException(e);
         }
-    } catch (const std::exception& e) {
-        // A destructor must not throw: the failure goes to the log.
-        LogException(e);
     }
 }
 

@@ -446,6 +446,23 @@ TEST_F(OptionTest, FailedWriteBackIsTracedNotThrown) {
               std::string::npos);
 }
 
+TEST_F(OptionTest, WriteBackGoesOnToTheOtherFilesAfterOneFails) {
+    std::string broken = (dir / "roto.xml").string();
+    WriteFile(broken, "<CONFIG>");
+    std::string overlay = (dir / "opc.spx").string();
+    {
+        auto root = NewRoot();
+        root->LoadedFiles.SetValue(".xml", broken);
+        root->Load(overlay);
+        root->GENERAL().Nombre = "cambiado";
+        root->SetModified(true);
+    }
+    EXPECT_EQ(ReadFile(broken), "<CONFIG>");
+    auto again = NewRoot();
+    again->Load(overlay);
+    EXPECT_EQ(again->GENERAL().Nombre, "cambiado") << "the overlay keeps the changes";
+}
+
 TEST_F(OptionTest, PasswordsAreMaskedInTheTrace) {
     TraceSettings settings;
     settings.Level = tlIgnore;
