@@ -650,9 +650,12 @@ namespace {
 
 std::vector<Variant> KeyValues(const Variant& values, std::size_t keyCount) {
     if (!values.IsArray()) return std::vector<Variant>(keyCount == 0 ? 0 : 1, values);
+    // An array shorter than the key list gives a shorter list, which the
+    // callers refuse.
     std::vector<Variant> list;
     int low = values.LowBound(1);
-    for (std::size_t i = 0; i < keyCount; ++i) list.push_back(values.Get({low + static_cast<int>(i)}));
+    std::size_t count = std::min(keyCount, values.ElementCount());
+    for (std::size_t i = 0; i < count; ++i) list.push_back(values.Get({low + static_cast<int>(i)}));
     return list;
 }
 
@@ -697,7 +700,9 @@ Variant DataSet::Lookup(const std::string& keyFields, const Variant& values, con
     CheckActive();
     std::vector<Field*> keys = GetFieldList(keyFields);
     std::vector<Field*> results = GetFieldList(resultFields);
-    std::optional<std::size_t> found = FindRecord(keys, KeyValues(values, keys.size()), {});
+    const std::vector<Variant> keyValues = KeyValues(values, keys.size());
+    if (keyValues.size() != keys.size()) DatabaseError(dataerror::KeyValueCount);
+    std::optional<std::size_t> found = FindRecord(keys, keyValues, {});
     if (!found || results.empty()) return Variant::Null();
     const Record& record = records_[*found];
     std::vector<Variant> list;

@@ -239,6 +239,14 @@ TEST(DataSetLookup, GivesValuesWithoutMoving) {
     EXPECT_EQ(data.RecNo(), 1);
 }
 
+TEST(DataSetLookup, RefusesFewerValuesThanKeyFields) {
+    RowsDataSet data(kRows);
+    data.Open();
+    EXPECT_THROW(data.Lookup("CITY;ID", Variant("Madrid"), "NAME"), EDatabaseError);
+    EXPECT_THROW(data.Lookup("CITY;ID;NAME", VarArrayOf({Variant("Madrid"), Variant(1)}), "NAME"),
+                 EDatabaseError);
+}
+
 TEST(DataSetFilter, OnlyAcceptedRecordsAreVisible) {
     RowsDataSet data(kRows);
     data.OnFilterRecord = [](DataSet& d, bool& accept) { accept = d.FieldByName("CITY").AsString() == "Madrid"; };
