@@ -65,8 +65,13 @@ bool IsFreePort(int port, int protocol) {
     ZTRACE(tlTrace, "IsFreePort(" + std::to_string(port) + ")...");
     bool free = false;
     if (protocol == kProtocolTcp || protocol == kProtocolUdp) {
-        const int descriptor = ::socket(
-            AF_INET, (protocol == kProtocolTcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+        // A number outside the port range would be cut to its low 16 bits
+        // and another port tested in its place.
+        const bool inRange = port >= 0 && port <= 65535;
+        int descriptor = -1;
+        if (inRange)
+            descriptor = ::socket(
+                AF_INET, (protocol == kProtocolTcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -74,7 +79,7 @@ bool IsFreePort(int port, int protocol) {
         free = descriptor >= 0 &&
                ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         if (!free) {
-            const int code = errno;
+            const int code = inRange ? errno : EINVAL;
             ZTRACE(tlTrace, "IsFreePort bind error for port " + std::to_string(port) + " (" +
                                 std::to_string(code) + "): " + std::strerror(code));
         }

@@ -154,6 +154,10 @@ void TZorvoUDPListener::Execute(std::stop_token stop) {
 }
 
 void TZorvoUDPListener::Listen(std::stop_token stop) {
+    // A number outside the port range would bind the port of its low 16 bits,
+    // not the one the senders are told.
+    if (port_ < 0 || port_ > 65535)
+        throw Exception("Bind error (" + std::to_string(EINVAL) + "): " + std::strerror(EINVAL));
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket_ < 0)
         throw Exception("Socket error (" + std::to_string(errno) + "): " + std::strerror(errno));

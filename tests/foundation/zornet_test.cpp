@@ -45,6 +45,19 @@ TEST(IsFreePort, BusyPortsAndUnknownProtocols) {
     EXPECT_FALSE(IsFreePort(tcp.Port(), kProtocolTcp));
 }
 
+// A port number beyond 65535 is no port: it must not be tested as the free
+// port its low 16 bits name.
+TEST(IsFreePort, NumbersOutsideThePortRangeAreNotFree) {
+    int port = 0;
+    {
+        HeldPort udp(SOCK_DGRAM);
+        port = udp.Port();
+    }
+    ASSERT_TRUE(IsFreePort(port, kProtocolUdp));
+    EXPECT_FALSE(IsFreePort(port + 65536, kProtocolUdp));
+    EXPECT_FALSE(IsFreePort(port - 65536, kProtocolUdp));
+}
+
 // A non-loopback address of this machine's interfaces, if it has one.
 std::string InterfaceAddress() {
     ifaddrs* list = nullptr;

@@ -223,6 +223,18 @@ TEST_F(UdpListenerTest, BusyPortEndsTheListenerWithOneErrorLine) {
     EXPECT_EQ(LinesWith(log, "***** Listener finished *****").size(), 1u);
 }
 
+// A number beyond 65535 would bind the port of its low 16 bits while the
+// senders are told another one: it fails as a bind does.
+TEST_F(UdpListenerTest, PortOutsideTheRangeEndsTheListener) {
+    auto listener = TZorvoUDPListener::CreateMax(port + 65536, gui, {}, 10);
+    EXPECT_FALSE(listener->WaitStarted());
+    listener.reset();
+    const auto errors = LinesWith(Log(), "(error  ,");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(": Exception: Bind error (22): Invalid argument\r"), std::string::npos)
+        << errors[0];
+}
+
 // The owner destroys the listener while the listener waits for the GUI
 // thread, which here is the owner's own thread: were the hand-over not given
 // up at the stop, the destructor would never return.
