@@ -75,13 +75,15 @@ BEGIN
   END
 END^
 
--- The login and machine names as Z_SET_CONEXION takes them.
+-- The login and machine names as Z_SET_CONEXION takes them; the role as
+-- the user typed it in the options (the server lets a user in under a role
+-- that does not exist, whatever its length).
 CREATE OR ALTER PROCEDURE UT_ACTUALIZA_USR (
-  USUARIO_PC VARCHAR(1024), NOMBRE_PC VARCHAR(1024), ROL VARCHAR(63), PUERTO INTEGER)
+  USUARIO_PC VARCHAR(1024), NOMBRE_PC VARCHAR(1024), ROL VARCHAR(1024), PUERTO INTEGER)
 AS
 BEGIN
   UPDATE USUARIO SET USUARIO_PC = LEFT(:USUARIO_PC, 63), NOMBRE_PC = LEFT(:NOMBRE_PC, 63),
-      ROL = :ROL, PUERTO = :PUERTO, FECHA_ULTIMA_CONEXION = CURRENT_TIMESTAMP
+      ROL = LEFT(:ROL, 63), PUERTO = :PUERTO, FECHA_ULTIMA_CONEXION = CURRENT_TIMESTAMP
     WHERE CODIGO = CURRENT_USER;
 END^
 

@@ -221,6 +221,12 @@ TEST_F(Schema, StartUpRegistersLongMachineAndLoginNames) {
     EXPECT_EQ(Value("select NOMBRE_MAQUINA from TPV_DATOS_CONEXION "
                     "where ID_CONEXION = CURRENT_CONNECTION"),
               host.substr(0, 63));
+    // The role comes from the options as typed; the server ignores a role
+    // that does not exist, however long, and lets the user in.
+    const std::string role(70, 'r');
+    EXPECT_EQ(ErrorOf("execute procedure UT_ACTUALIZA_USR(?, ?, ?, 47801)", {login, host, role}),
+              "");
+    EXPECT_EQ(Value("select ROL from USUARIO where CODIGO = CURRENT_USER"), role.substr(0, 63));
 }
 
 SCHEMA_TEST_BOTH(NewLineNumbers) {
