@@ -24,13 +24,15 @@ BEGIN
 END^
 
 -- Registers the current connection; called with 6 and with 8 inputs, so
--- the last two have defaults. Returns the connection id.
+-- the last two have defaults. Returns the connection id. The machine's
+-- host name (up to 64 characters on Linux) and the login name (from the
+-- environment) come at any length and are kept as far as the columns go.
 CREATE OR ALTER PROCEDURE Z_SET_CONEXION (
   COD_APLICACION VARCHAR(10),
   P_RESERVADO VARCHAR(60),
   PUERTO INTEGER,
-  NOMBRE_MAQUINA VARCHAR(60),
-  USUARIO_PC VARCHAR(60),
+  NOMBRE_MAQUINA VARCHAR(1024),
+  USUARIO_PC VARCHAR(1024),
   P_RESERVADO_2 VARCHAR(60),
   TEXTO VARCHAR(255) = '',
   VERSION_PROGRAMA VARCHAR(30) = NULL)
@@ -39,6 +41,8 @@ AS
 DECLARE VARIABLE IP VARCHAR(63);
 BEGIN
   ID_CONEXION = CURRENT_CONNECTION;
+  NOMBRE_MAQUINA = LEFT(NOMBRE_MAQUINA, 63);
+  USUARIO_PC = LEFT(USUARIO_PC, 63);
   SELECT LEFT(S_IP, 63) FROM UT_CLIENTE INTO :IP;
   UPDATE Z_CONEXION SET COD_APLICACION = :COD_APLICACION, USUARIO = CURRENT_USER,
       IP = :IP, PUERTO_MENSAJES = :PUERTO,
@@ -71,12 +75,15 @@ BEGIN
   END
 END^
 
+-- The login and machine names as Z_SET_CONEXION takes them; the role as
+-- the user typed it in the options (the server lets a user in under a role
+-- that does not exist, whatever its length).
 CREATE OR ALTER PROCEDURE UT_ACTUALIZA_USR (
-  USUARIO_PC VARCHAR(60), NOMBRE_PC VARCHAR(60), ROL VARCHAR(63), PUERTO INTEGER)
+  USUARIO_PC VARCHAR(1024), NOMBRE_PC VARCHAR(1024), ROL VARCHAR(1024), PUERTO INTEGER)
 AS
 BEGIN
-  UPDATE USUARIO SET USUARIO_PC = :USUARIO_PC, NOMBRE_PC = :NOMBRE_PC, ROL = :ROL,
-      PUERTO = :PUERTO, FECHA_ULTIMA_CONEXION = CURRENT_TIMESTAMP
+  UPDATE USUARIO SET USUARIO_PC = LEFT(:USUARIO_PC, 63), NOMBRE_PC = LEFT(:NOMBRE_PC, 63),
+      ROL = LEFT(:ROL, 63), PUERTO = :PUERTO, FECHA_ULTIMA_CONEXION = CURRENT_TIMESTAMP
     WHERE CODIGO = CURRENT_USER;
 END^
 

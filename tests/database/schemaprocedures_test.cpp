@@ -202,6 +202,33 @@ SCHEMA_TEST_BOTH(SetConexionWithSixAndEightInputs) {
         (std::vector<Row>{{"47803", "PC-2", "1.5.0"}}));
 }
 
+// A Linux host name may have 64 characters and the login name comes from
+// the environment: the start-up's registration takes them whatever their
+// length and keeps what the columns hold.
+TEST_F(Schema, StartUpRegistersLongMachineAndLoginNames) {
+    const std::string host(64, 'h');
+    const std::string login(80, 'u');
+    Execute("update or insert into USUARIO (CODIGO) values (CURRENT_USER)");
+    EXPECT_EQ(ErrorOf("execute procedure UT_ACTUALIZA_USR(?, ?, null, 47801)", {login, host}), "");
+    EXPECT_EQ(ErrorOf("execute procedure Z_SET_CONEXION(?, null, 47801, ?, ?, null, '', '1.0')",
+                      {"PDF", host, login}),
+              "");
+    EXPECT_EQ(Rows("select NOMBRE_MAQUINA, NOMBRE_USUARIO_PC from Z_CONEXION "
+                   "where ID_CONEXION = CURRENT_CONNECTION"),
+              (std::vector<Row>{{host.substr(0, 63), login.substr(0, 63)}}));
+    EXPECT_EQ(Rows("select NOMBRE_PC, USUARIO_PC from USUARIO where CODIGO = CURRENT_USER"),
+              (std::vector<Row>{{host.substr(0, 63), login.substr(0, 63)}}));
+    EXPECT_EQ(Value("select NOMBRE_MAQUINA from TPV_DATOS_CONEXION "
+                    "where ID_CONEXION = CURRENT_CONNECTION"),
+              host.substr(0, 63));
+    // The role comes from the options as typed; the server ignores a role
+    // that does not exist, however long, and lets the user in.
+    const std::string role(70, 'r');
+    EXPECT_EQ(ErrorOf("execute procedure UT_ACTUALIZA_USR(?, ?, ?, 47801)", {login, host, role}),
+              "");
+    EXPECT_EQ(Value("select ROL from USUARIO where CODIGO = CURRENT_USER"), role.substr(0, 63));
+}
+
 SCHEMA_TEST_BOTH(NewLineNumbers) {
     // Tasks of a batch whose code needs its quote doubled in the condition.
     fixture.Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('O''N', 'comillas')");
