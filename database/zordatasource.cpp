@@ -70,12 +70,18 @@ void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
     linked_ = source;
     if (previous != nullptr && previous->linked_ == this) previous->linked_ = nullptr;
     if (source != nullptr && source->linked_ != this) {
+        // The refusal clears the filters of both sides; the partner, never
+        // linked, keeps its own, which its rows are still filtered by.
+        const TFiltrosList partnerFiltros = source->filtros_;
+        const TFiltrosList partnerFiltrosSQL = source->filtrosSQL_;
         try {
             AssignFiltros(*source);
         } catch (...) {
             // Refused: the partner never links back, so no link is left
             // that would outlive it.
             linked_ = nullptr;
+            source->filtros_ = partnerFiltros;
+            source->filtrosSQL_ = partnerFiltrosSQL;
             throw;
         }
         source->SetLinkedSource(this);

@@ -456,6 +456,9 @@ TEST(ZorDataSource, RefusedLinkLeavesNoLinkBehind) {
         b.AddFiltro("CODIGO", "43");
         EXPECT_EQ(MessageOf([&] { a.SetLinkedSource(&b); }), "Filtro incorrecto.");
         EXPECT_EQ(b.LinkedSource() == &a, a.LinkedSource() == &b);
+        // The source linked to keeps the filter its rows are filtered by.
+        EXPECT_EQ(b.GetFiltro("CODIGO"), "43");
+        EXPECT_EQ(VisibleCodes(second).size(), 3u);
     }
     EXPECT_EQ(a.LinkedSource(), nullptr);
     a.AddFiltro("TIPO", "CL");
