@@ -510,14 +510,17 @@ void TZorDB::LeerDatosEmpresa() {
     bool startedHere = false;
     TZorQuery* query = ReadQuery(startedHere);
     try {
-        for (int i = 0; i < 4; ++i) companyData_[i].clear();
+        // Set only once read: a read that fails leaves the data unread, to
+        // be read again, not empty as for a database without a company.
+        std::string company[4];
         if (HasTable("EMPRESA")) {
             query->SetSQL(kCompanySql);
             query->ExecQuery();
             if (!query->Eof())
-                for (int i = 0; i < 4; ++i) companyData_[i] = query->Fields(i).AsString();
+                for (int i = 0; i < 4; ++i) company[i] = query->Fields(i).AsString();
             query->Close();
         }
+        for (int i = 0; i < 4; ++i) companyData_[i] = std::move(company[i]);
         if (HasTable("Z_DATABASE")) {
             query->SetSQL(kGrantsSql);
             query->ExecQuery();

@@ -393,6 +393,13 @@ TEST_F(ZorDBTest, FactsOfAnEmptyDatabase) {
               "lock conflict on no wait transaction");
 }
 
+// A company read that fails is tried again: the company does not read as
+// empty from then on.
+TEST_F(ZorDBTest, FailedCompanyReadIsNotTakenForNoCompany) {
+    OtherAttachment(file_).Value("create table EMPRESA (CODIGO integer)");
+    for (int i = 0; i < 2; ++i) EXPECT_ANY_THROW(db_->EmpNombre()) << "read " << i + 1;
+}
+
 TEST_F(ZorDBTest, ServerFacts) {
     EXPECT_EQ(db_->DBType(), DBTYPE_FB);
     EXPECT_EQ(db_->DBMayorVer(), 3);
