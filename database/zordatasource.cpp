@@ -70,12 +70,18 @@ void TZorDataSource::SetLinkedSource(TZorDataSource* source) {
     linked_ = source;
     if (previous != nullptr && previous->linked_ == this) previous->linked_ = nullptr;
     if (source != nullptr && source->linked_ != this) {
+        // The refusal clears the filters of both sides; the partner, never
+        // linked, keeps its own, which its rows are still filtered by.
+        const TFiltrosList partnerFiltros = source->filtros_;
+        const TFiltrosList partnerFiltrosSQL = source->filtrosSQL_;
         try {
             AssignFiltros(*source);
         } catch (...) {
             // Refused: the partner never links back, so no link is left
             // that would outlive it.
             linked_ = nullptr;
+            source->filtros_ = partnerFiltros;
+            source->filtrosSQL_ = partnerFiltrosSQL;
             throw;
         }
         source->SetLinkedSource(this);
@@ -285,12 +291,20 @@ void TZorDataSource::SetOrden(const std::string& fieldName, bool ascending) {
         dictionary != nullptr && !dictionary->CampoInc.empty() && !dictionary->IncGenerador &&
         !dictionary->InsertSQL.empty())
         throw Exception(std::string(kOrdenacionFija));
+    // A sort the dataset refuses leaves it in the order it had; the list
+    // says so too, or every later sort would carry the refused column.
+    const StringListT<bool> before = orden_;
     const int index = orden_.IndexOf(fieldName);
     if (index < 0)
         orden_.AddObject(fieldName, ascending);
     else
         orden_.Delete(index);
-    AplicarOrden();
+    try {
+        AplicarOrden();
+    } catch (...) {
+        orden_ = before;
+        throw;
+    }
 }
 
 void TZorDataSource::ClearOrden() {
@@ -307,12 +321,16 @@ void TZorDataSource::AplicarOrden() {
         for (int i = 0; i < orden_.Count(); ++i)
             order += (order.empty() ? "" : ",") + GetNombreCampoSQL(orden_[i]) +
                      (orden_.Objects(i) ? "" : " DESC");
-        if (auto* dictionary = dynamic_cast<TZorIBDataSet*>(fb))
-            dictionary->UserSort = !order.empty();
-        {
+        auto* dictionary = dynamic_cast<TZorIBDataSet*>(fb);
+        const bool userSort = dictionary != nullptr && dictionary->UserSort;
+        if (dictionary != nullptr) dictionary->UserSort = !order.empty();
+        try {
             ControlsDisabledScope disabled(*fb);
             RewriteSelect([&] { return SetSQLParam(*fb, kParamOrderBy, kEntryName, order, true); },
                           kOrdenacionIncorrecta);
+        } catch (...) {
+            if (dictionary != nullptr) dictionary->UserSort = userSort;
+            throw;
         }
         fb->Open();
     } else if (auto* memory = dynamic_cast<TZorMemoryTable*>(dataSet);

@@ -249,28 +249,50 @@ void TZorDB::OpenDB() {
     ZTRACE(tlTrace, "OpenDB ...");
     {
         ConnectionLockGuard lock;
-        OpenSide(roPool_, roTransaction_, false, appCode_);
-        // The id is set here directly: reading ConnectionID would take the
-        // lock again.
-        TZorQuery* query = roPool_.Entries[0].get();
-        if (!roTransaction_->Active()) roTransaction_->StartTransaction();
         try {
-            query->SetSQL(kConnectionIdSql);
-            query->ExecQuery();
-            connectionId_ = query->Fields(0).AsInteger();
-            query->Close();
+            OpenSides();
         } catch (...) {
-            try {
-                roTransaction_->Commit();
-            } catch (const std::exception& error) {
-                ZTRACE(tlError, std::string("OpenDB: commit failed: ") + error.what());
-            }
+            CloseFailedOpen();
             throw;
         }
-        roTransaction_->Commit();
-        OpenSide(rwPool_, rwTransaction_, true, "");
     }
     ZTRACE(tlTrace, "...opened");
+}
+
+void TZorDB::OpenSides() {
+    OpenSide(roPool_, roTransaction_, false, appCode_);
+    // The id is set here directly: reading ConnectionID would take the
+    // lock again.
+    TZorQuery* query = roPool_.Entries[0].get();
+    if (!roTransaction_->Active()) roTransaction_->StartTransaction();
+    try {
+        query->SetSQL(kConnectionIdSql);
+        query->ExecQuery();
+        connectionId_ = query->Fields(0).AsInteger();
+        query->Close();
+    } catch (...) {
+        try {
+            roTransaction_->Commit();
+        } catch (const std::exception& error) {
+            ZTRACE(tlError, std::string("OpenDB: commit failed: ") + error.what());
+        }
+        throw;
+    }
+    roTransaction_->Commit();
+    OpenSide(rwPool_, rwTransaction_, true, "");
+}
+
+// A database component kept from an earlier open is connected again by the
+// open; when the open fails after that (its registration refused), the
+// connection must not stay open, unregistered, as if the open had worked.
+void TZorDB::CloseFailedOpen() noexcept {
+    if (!database_ || !database_->Connected()) return;
+    try {
+        database_->Close();
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, std::string("OpenDB: close after a failed open failed: ") + error.what());
+    }
+    connectionId_ = -1;
 }
 
 void TZorDB::CloseDB() {
@@ -510,14 +532,17 @@ void TZorDB::LeerDatosEmpresa() {
     bool startedHere = false;
     TZorQuery* query = ReadQuery(startedHere);
     try {
-        for (int i = 0; i < 4; ++i) companyData_[i].clear();
+        // Set only once read: a read that fails leaves the data unread, to
+        // be read again, not empty as for a database without a company.
+        std::string company[4];
         if (HasTable("EMPRESA")) {
             query->SetSQL(kCompanySql);
             query->ExecQuery();
             if (!query->Eof())
-                for (int i = 0; i < 4; ++i) companyData_[i] = query->Fields(i).AsString();
+                for (int i = 0; i < 4; ++i) company[i] = query->Fields(i).AsString();
             query->Close();
         }
+        for (int i = 0; i < 4; ++i) companyData_[i] = std::move(company[i]);
         if (HasTable("Z_DATABASE")) {
             query->SetSQL(kGrantsSql);
             query->ExecQuery();

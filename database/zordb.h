@@ -215,6 +215,9 @@ private:
     // Pool entry 0 for an open, made when missing, with the components.
     void OpenSide(QueryPool& pool, FbTransaction*& transaction, bool readWrite,
                   const std::string& appCode);
+    // Both sides, under the lock.
+    void OpenSides();
+    void CloseFailedOpen() noexcept;
     FbStatement* AddQueryObject(QueryObjects& objects, FbTransaction*& transaction, bool readWrite);
     void FreeQueryObject(QueryObjects& objects, FbStatement* query, const char* notFound);
     template <class Fill>

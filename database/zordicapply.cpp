@@ -139,9 +139,10 @@ std::string LineWhere(const DataSet& dataSet, const StringList& keys, const std:
 void LineNumberAtPost(DataSet& dataSet, const std::string& tableName, const std::string& inc,
                       const std::string& last) {
     auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    const bool byHand = PropBool(dataSet, "InsercionManual");
     try {
         const std::string where = LineWhere(dataSet, fb->KeyFieldNames, inc);
-        const std::string manual = PropBool(dataSet, "InsercionManual") ? "S" : "N";
+        const std::string manual = byHand ? "S" : "N";
         SetDicProp(dataSet, "InsercionManual", Variant(false));
         ZTRACE(tlTrace, "InicRegistro poner campo incr. " + tableName + "." + inc +
                             " usando UT_GEN_NRO_LINEA");
@@ -155,6 +156,9 @@ void LineNumberAtPost(DataSet& dataSet, const std::string& tableName, const std:
         ZTRACE(tlTrace, "UT_GEN_NRO_LINEA(" + tableName + ", " + inc + ", " + last + ", " + where +
                             ", " + manual + "): " + results[0].AsString());
     } catch (const Exception& error) {
+        // The post does not happen; posted again, the line is still one
+        // inserted by hand, not one added after the last.
+        SetDicProp(dataSet, "InsercionManual", Variant(byHand));
         throw Exception("No se puede averiguar ningún valor para " + inc + ": " + error.Message());
     }
 }

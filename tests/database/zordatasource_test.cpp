@@ -230,6 +230,32 @@ TEST_F(DataSourceOnSchema, RefusedSortLeavesATableOpenInItsOrder) {
     EXPECT_EQ(VisibleCodes(table), sorted);
 }
 
+// A column the server cannot sort by (a calculated one, say) is refused and
+// stays out of the sort list, so the sorts after it are not refused for it.
+TEST_F(DataSourceOnSchema, RefusedSortLeavesTheSortListAsItWas) {
+    TZorIBDataSet terceros;
+    Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
+    TZorIBTable table;
+    table.SetDatabase(&database_);
+    table.SetTransaction(&transaction_);
+    table.SetTableName("TERCERO");
+    for (FbDataSet* dataSet : std::initializer_list<FbDataSet*>{&terceros, &table}) {
+        SCOPED_TRACE(dataSet == &table ? "table" : "dataset");
+        dataSet->Open();
+        TZorDataSource source;
+        source.SetDataSet(dataSet);
+        EXPECT_ANY_THROW(source.SetOrden("NO_EXISTE", true));
+        EXPECT_TRUE(source.Orden().Empty());
+        EXPECT_FALSE(dataSet == &table ? table.UserSort : terceros.UserSort);
+        source.SetOrden("TIPO", false);
+        EXPECT_ANY_THROW(source.SetOrden("NO_EXISTE", true));
+        ASSERT_EQ(source.Orden().Count(), 1);
+        EXPECT_EQ(source.Orden()[0], "TIPO");
+        EXPECT_NO_THROW(source.SetOrden("POBLACION", true));
+        EXPECT_EQ(VisibleCodes(*dataSet), (Codes{"400001", "430002", "430003", "430001"}));
+    }
+}
+
 TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
     TZorIBTable table;
     table.SetDatabase(&database_);
@@ -430,6 +456,9 @@ TEST(ZorDataSource, RefusedLinkLeavesNoLinkBehind) {
         b.AddFiltro("CODIGO", "43");
         EXPECT_EQ(MessageOf([&] { a.SetLinkedSource(&b); }), "Filtro incorrecto.");
         EXPECT_EQ(b.LinkedSource() == &a, a.LinkedSource() == &b);
+        // The source linked to keeps the filter its rows are filtered by.
+        EXPECT_EQ(b.GetFiltro("CODIGO"), "43");
+        EXPECT_EQ(VisibleCodes(second).size(), 3u);
     }
     EXPECT_EQ(a.LinkedSource(), nullptr);
     a.AddFiltro("TIPO", "CL");

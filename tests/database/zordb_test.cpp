@@ -251,6 +251,29 @@ TEST(ZorDB, FailedOpenFreesTheLockAndLeavesTheObjectUsable) {
     EXPECT_TRUE(other->IsConnected());
 }
 
+// The registration of a connection opened again refuses it (a database
+// closed to new work): the connection does not stay open unregistered.
+TEST(ZorDB, RefusedRegistrationOnReopenLeavesTheConnectionClosed) {
+    FbTestDatabase file;
+    OtherAttachment setup(file);
+    setup.Value("create exception E_CERRADA 'Base de datos cerrada'");
+    setup.Value("create table CERRADA (N integer)");
+    setup.Value(
+        "create procedure Z_SET_CONEXION (A varchar(30), B integer, C integer, D integer, "
+        "E integer, F integer) as begin if (exists(select 1 from CERRADA)) then exception "
+        "E_CERRADA; end");
+    auto db = TZorDB::CreateFromParams(file.ConnectionString(), "SYSDBA", "", "", "APP", true);
+    db->CloseDB();
+    setup.Value("insert into CERRADA values (1)");
+    EXPECT_ANY_THROW(db->EnsureOpen());
+    EXPECT_FALSE(db->IsConnected());
+    EXPECT_TRUE(LockFreeForAnotherThread());
+    setup.Value("delete from CERRADA");
+    db->EnsureOpen();
+    EXPECT_TRUE(db->IsConnected());
+    EXPECT_GT(db->ConnectionID(), 0);
+}
+
 TEST(ZorDBLoopback, FailedLoginFreesTheLockAndAnotherPasswordOpens) {
     FbTestDatabase file(FbAccess::Loopback);
     auto db = TZorDB::CreateFromParams(file.ConnectionString(), FbTestDatabase::User(), "",
@@ -391,6 +414,13 @@ TEST_F(ZorDBTest, FactsOfAnEmptyDatabase) {
     EXPECT_GE(db_->TableList().IndexOf("rdb$relations"), 0);
     EXPECT_EQ(db_->TraducirError("lock conflict on no wait transaction"),
               "lock conflict on no wait transaction");
+}
+
+// A company read that fails is tried again: the company does not read as
+// empty from then on.
+TEST_F(ZorDBTest, FailedCompanyReadIsNotTakenForNoCompany) {
+    OtherAttachment(file_).Value("create table EMPRESA (CODIGO integer)");
+    for (int i = 0; i < 2; ++i) EXPECT_ANY_THROW(db_->EmpNombre()) << "read " << i + 1;
 }
 
 TEST_F(ZorDBTest, ServerFacts) {

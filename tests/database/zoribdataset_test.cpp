@@ -602,6 +602,41 @@ TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     EXPECT_EQ(Value("select max(NRO_LINEA) from SS_PLAN_LIN where COD_PLAN = '1'"), "20000");
 }
 
+// A line inserted by hand whose numbering fails (another user holds the
+// lines it must move) is still numbered as inserted by hand when posted
+// again, between its neighbours, not after the last line.
+TEST_F(DicDataSet, LineNumberingThatFailsKeepsTheLineInsertedByHand) {
+    Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 10001)");
+    for (const char* param : {"nowait", "read_committed", "rec_version"})
+        transaction_.Params().Add(param);
+    TZorIBDataSet lines;
+    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+    lines.InsertSQL =
+        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    lines.Open();
+    lines.ClaveAuto = false;
+    lines.UserSort = true;
+    lines.Last();  // 10001: no room before it, so the lines from it move on
+    lines.InsercionManual = true;
+    lines.Insert();
+    EXPECT_EQ(lines.CampoIncValor(), "lastVal:10001");
+    lines.FieldByName("COD_PLAN").SetAsString("1");
+    FbTransaction other;
+    other.SetDefaultDatabase(&database_);
+    for (const char* param : {"nowait", "read_committed", "rec_version"}) other.Params().Add(param);
+    other.StartTransaction();
+    FbStatement hold(&database_, &other);
+    hold.SetSQL(
+        "update SS_PLAN_LIN set NRO_LINEA = NRO_LINEA where COD_PLAN = '1' and NRO_LINEA = 10001");
+    hold.ExecQuery();
+    EXPECT_ANY_THROW(lines.Post());
+    other.Rollback();
+    lines.Post();
+    EXPECT_EQ(Value("select list(NRO_LINEA, ',') from (select NRO_LINEA from SS_PLAN_LIN where "
+                    "COD_PLAN = '1' order by NRO_LINEA)"),
+              "10000,15000,20001");
+}
+
 // The header keys reach the numbering procedure's condition in quotes when
 // their names need them.
 TEST_F(DicDataSet, LineNumberAtPostWithAHeaderKeyWhoseNameNeedsQuotes) {
