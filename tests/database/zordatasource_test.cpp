@@ -69,6 +69,11 @@ protected:
         dataSet.SetTransaction(&transaction_);
         dataSet.SetSelectSQL(select);
     }
+    void BindTable(TZorIBTable& table, const std::string& name) {
+        table.SetDatabase(&database_);
+        table.SetTransaction(&transaction_);
+        table.SetTableName(name);
+    }
     FbTransaction transaction_;
 };
 
@@ -108,9 +113,7 @@ TEST_F(DataSourceOnSchema, EveryKindOfDatasetShowsTheSameRows) {
     TZorIBDataSet dictionary;
     Bind(dictionary, "select TIPO, CODIGO, POBLACION from TERCERO");
     TZorIBTable table;
-    table.SetDatabase(&database_);
-    table.SetTransaction(&transaction_);
-    table.SetTableName("TERCERO");
+    BindTable(table, "TERCERO");
     TZorIBQuery dicQuery;
     Bind(dicQuery, "select TIPO, CODIGO, POBLACION from TERCERO order by CODIGO");
     FbQuery query;
@@ -200,9 +203,7 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
 // come back and the table is open again, as it was.
 TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {
     TZorIBTable table;
-    table.SetDatabase(&database_);
-    table.SetTransaction(&transaction_);
-    table.SetTableName("TERCERO");
+    BindTable(table, "TERCERO");
     table.Open();
     TZorDataSource source;
     source.SetDataSet(&table);
@@ -217,9 +218,7 @@ TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {
 // A sort the server refuses on a table leaves it open in the order it had.
 TEST_F(DataSourceOnSchema, RefusedSortLeavesATableOpenInItsOrder) {
     TZorIBTable table;
-    table.SetDatabase(&database_);
-    table.SetTransaction(&transaction_);
-    table.SetTableName("TERCERO");
+    BindTable(table, "TERCERO");
     table.Open();
     TZorDataSource source;
     source.SetDataSet(&table);
@@ -236,9 +235,7 @@ TEST_F(DataSourceOnSchema, RefusedSortLeavesTheSortListAsItWas) {
     TZorIBDataSet terceros;
     Bind(terceros, "select TIPO, CODIGO, POBLACION from TERCERO");
     TZorIBTable table;
-    table.SetDatabase(&database_);
-    table.SetTransaction(&transaction_);
-    table.SetTableName("TERCERO");
+    BindTable(table, "TERCERO");
     for (FbDataSet* dataSet : std::initializer_list<FbDataSet*>{&terceros, &table}) {
         SCOPED_TRACE(dataSet == &table ? "table" : "dataset");
         dataSet->Open();
@@ -258,9 +255,7 @@ TEST_F(DataSourceOnSchema, RefusedSortLeavesTheSortListAsItWas) {
 
 TEST_F(DataSourceOnSchema, TableSortsAfterItsExcludedColumnsAndGetsItsIndexBack) {
     TZorIBTable table;
-    table.SetDatabase(&database_);
-    table.SetTransaction(&transaction_);
-    table.SetTableName("TERCERO");
+    BindTable(table, "TERCERO");
     table.SetExcluirCampos("TIPO");
     table.SetExcluirValores("CL");
     table.SetIndexName("PK_TERCERO");
