@@ -1,5 +1,6 @@
 #include "zorfilter.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -93,17 +94,21 @@ bool IsDigit(char c) {
 }
 
 // "-" then digits with at most one "." between digits; at most 18 digits,
-// so that any numeric column's comparison reads it.
-bool IsFilterNumber(std::string_view text) {
+// and for a scaled column (a BCD field's size is its scale) at most 18 once
+// its integer part is scaled: the server scales the number to the column's
+// scale to compare, and past 18 digits that overflows and fails the select.
+bool IsFilterNumber(std::string_view text, const FilterColumn& column) {
     std::size_t index = 0;
     if (index < text.size() && text[index] == '-') ++index;
     int digits = 0;
+    int integerDigits = 0;
     bool point = false;
     bool digitBefore = false;
     for (; index < text.size(); ++index) {
         const char c = text[index];
         if (IsDigit(c)) {
             ++digits;
+            if (!point) ++integerDigits;
             digitBefore = true;
         } else if (c == '.' && !point) {
             point = true;
@@ -112,7 +117,8 @@ bool IsFilterNumber(std::string_view text) {
             return false;
         }
     }
-    return digitBefore && digits <= 18;
+    const int scale = column.type == FieldType::BCD ? std::max(column.size, 0) : 0;
+    return digitBefore && digits <= 18 && integerDigits + scale <= 18;
 }
 
 // Reads up to maxDigits digits (at least one) as a number.
@@ -375,7 +381,7 @@ private:
         }
         if (!quoted) {
             const std::string_view number = TrimBlanks(value_);
-            if (!IsFilterNumber(number)) Refuse();
+            if (!IsFilterNumber(number, column_)) Refuse();
             term.sql = head + std::string(number);
             return;
         }

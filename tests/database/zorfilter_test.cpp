@@ -50,6 +50,8 @@ const TextCase kTextCases[] = {
     {"an open range", kNumber, "IMPORTE", "..20", false, "IMPORTE<=20"},
     {"an operator", kNumber, "IMPORTE", ">5", false, "IMPORTE>5"},
     {"a negative decimal", kNumber, "IMPORTE", "<>-10.5", false, "IMPORTE<>-10.5"},
+    {"the longest number a scaled column compares", kNumber, "IMPORTE", "<9999999999999999",
+     false, "IMPORTE<9999999999999999"},
     {"a plain number is equality", kInteger, "C.ID", "7", false, "C.ID=7"},
     {"an equal sign on text compares whole", kText, "NOMBRE", "=ABC", false, "NOMBRE='ABC'"},
     {"the NOT LIKE mark", kText, "NOMBRE",
@@ -99,6 +101,8 @@ const TextCase kTextCases[] = {
     {"a number with a comment", kNumber, "IMPORTE", "5--", false, ""},
     {"a word in a numeric column", kNumber, "IMPORTE", "abc", false, ""},
     {"a number too long for any column", kNumber, "IMPORTE", "1234567890123456789", false, ""},
+    // Scaled to the column's two decimals it would pass 18 digits.
+    {"a number too long for a scaled column", kNumber, "IMPORTE", "12345678901234567", false, ""},
     {"an impossible date", kDate, "FECHA", "31/2/26", false, ""},
     {"a date with SQL after it", kDate, "FECHA", "1/2/26' or '1'='1", false, ""},
     {"a time on a date column", kDate, "FECHA", "1/2/26 10:00", false, ""},
