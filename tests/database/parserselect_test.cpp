@@ -354,20 +354,49 @@ TEST_F(SelectTree, LongChainsParse) {
     std::string list = "SELECT a FROM t WHERE a IN (0";
     for (int index = 1; index < 3000; ++index) list += ", " + std::to_string(index);
     EXPECT_NO_THROW(parse(list + ")"));
+
+    // The tree after a long chain is the statement's own.
+    TSelectExpr& root = parse(conditions + " AND EXISTS (SELECT 1 FROM u) ORDER BY 1");
+    ASSERT_EQ(root.querySpec->fromList->Count(), 1u);
+    EXPECT_EQ((*root.querySpec->fromList)[0]->tableName, "T");
+    TSelectExpr& sumRoot = parse(sum + ", z FROM t");
+    ASSERT_EQ(sumRoot.querySpec->selectList->Count(), 2u);
+    EXPECT_EQ((*sumRoot.querySpec->selectList)[0]->value, nullptr);
+    EXPECT_EQ((*sumRoot.querySpec->selectList)[1]->value->columnName, "Z");
 }
 
 TEST_F(SelectTree, NestingTheDialectHasAlwaysAcceptedParses) {
     // Depths that statements of the dialect have always been able to use: a
     // column in 1,017 pairs of parentheses, 144 derived tables nested in each
     // other, a WITH clause of 505 items.
-    EXPECT_NO_THROW(parse("SELECT " + std::string(1017, '(') + "a" + std::string(1017, ')') + " FROM t"));
+    TSelectExpr& column = parse("SELECT " + std::string(1017, '(') + "a" + std::string(1017, ')') + " FROM t");
+    ASSERT_EQ(column.querySpec->selectList->Count(), 1u);
+    ASSERT_NE((*column.querySpec->selectList)[0]->value, nullptr);
+    EXPECT_EQ((*column.querySpec->selectList)[0]->value->columnName, "A");
+
     std::string nested = "SELECT a FROM t";
-    for (int level = 0; level < 144; ++level) nested = "SELECT * FROM (" + nested + ") d";
-    EXPECT_NO_THROW(parse(nested));
+    for (int level = 0; level < 144; ++level) nested = "SELECT * FROM (" + nested + ") d" + std::to_string(level);
+    TSelectExpr* query = &parse(nested);
+    for (int level = 143; level >= 0; --level) {
+        ASSERT_EQ(query->querySpec->fromList->Count(), 1u) << level;
+        TTablePrimary& derived = *(*query->querySpec->fromList)[0];
+        ASSERT_EQ(derived.correlationName, "D" + std::to_string(level));
+        ASSERT_NE(derived.selectExpr, nullptr) << level;
+        query = derived.selectExpr;
+    }
+    EXPECT_EQ((*query->querySpec->fromList)[0]->tableName, "T");
+    EXPECT_EQ((*query->querySpec->selectList)[0]->value->columnName, "A");
+
     std::string with = "WITH c0 AS (SELECT a FROM t)";
     for (int item = 1; item < 505; ++item)
-        with += ", c" + std::to_string(item) + " AS (SELECT a FROM t)";
-    EXPECT_NO_THROW(parse(with + " SELECT * FROM c0"));
+        with += ", c" + std::to_string(item) + " AS (SELECT a FROM t" + std::to_string(item) + ")";
+    TSelectExpr& withRoot = parse(with + " SELECT * FROM c0");
+    ASSERT_NE(withRoot.withList, nullptr);
+    ASSERT_EQ(withRoot.withList->Count(), 505u);
+    EXPECT_EQ((*withRoot.withList)[0]->aliasName, "C0");
+    EXPECT_EQ((*withRoot.withList)[504]->aliasName, "C504");
+    EXPECT_EQ((*(*withRoot.withList)[504]->selectExpr->querySpec->fromList)[0]->tableName, "T504");
+    EXPECT_EQ((*withRoot.querySpec->fromList)[0]->tableName, "C0");
 }
 
 TEST_F(SelectTree, DeepNestingIsACleanError) {
