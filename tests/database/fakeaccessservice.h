@@ -24,8 +24,12 @@ struct FakeReply {
     enum Kind { Text, Silence, Close };
     Kind kind = Text;
     std::string text;  // sent as it is (with its ";")
+    std::chrono::milliseconds delay{0};  // between the request and the text
 
     static FakeReply Send(std::string text) { return {Text, std::move(text)}; }
+    static FakeReply SendAfter(std::chrono::milliseconds delay, std::string text) {
+        return {Text, std::move(text), delay};
+    }
     // Reads the request, answers nothing and keeps the connection open
     // until the client goes.
     static FakeReply Silent() { return {Silence, {}}; }
@@ -86,13 +90,20 @@ private:
                     std::lock_guard lock(mutex_);
                     requests_.push_back(request);
                 }
-                if (reply.kind == FakeReply::Text)
+                if (reply.kind == FakeReply::Text) {
+                    Pause(reply.delay);
                     ::send(client, reply.text.data(), reply.text.size(), MSG_NOSIGNAL);
-                else
+                } else
                     WaitForClose(client);
             }
             ::close(client);
         }
+    }
+
+    void Pause(std::chrono::milliseconds delay) const {
+        const auto until = std::chrono::steady_clock::now() + delay;
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     bool ReadByte(int client, std::string& into) const {

@@ -138,15 +138,24 @@ TEST(AccessService, UnreachableServiceAndShortNames) {
     EXPECT_EQ(service.Requests(), std::vector<std::string>{"LOCK:def;3051\r\n"});
 }
 
-TEST(AccessService, SilentServiceAnswersFreeAfterTheDefaultWait) {
-    FakeAccessService service({FakeReply::Silent()});
-    AccessServiceSettings settings;
-    settings.Port = service.Port();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(TestDB(kRemote, "JUAN", "secreto", settings), kDatabaseFree);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 2300ms);
-    EXPECT_LT(waited, 4000ms);
+TEST(AccessService, LockAnswerIsAwaitedForTheSettingsWait) {
+    const AccessServiceSettings defaults;
+    EXPECT_EQ(defaults.Port, 15000);
+    EXPECT_EQ(defaults.ConnectTimeout, 2500ms);
+    EXPECT_EQ(defaults.LockAnswerTimeout, 2500ms);
+    EXPECT_EQ(defaults.SecurityAnswerTimeout, 3000ms);
+    // An answer 1.5 s after the request: within the default wait of 2.5 s,
+    // past a wait of 0.3 s, which takes the silence as a free database.
+    {
+        FakeAccessService service({FakeReply::SendAfter(1500ms, "MAL;")});
+        AccessServiceSettings settings;
+        settings.Port = service.Port();
+        EXPECT_EQ(TestDB(kRemote, "JUAN", "secreto", settings), kDatabaseLocked);
+    }
+    {
+        FakeAccessService service({FakeReply::SendAfter(1500ms, "MAL;")});
+        EXPECT_EQ(TestDB(kRemote, "JUAN", "secreto", QuickSettings(service.Port())), kDatabaseFree);
+    }
 }
 
 TEST(AccessService, AskSecurityDatabase) {
