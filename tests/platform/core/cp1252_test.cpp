@@ -31,6 +31,7 @@ TEST(Cp1252, DefinedBytesMatchTheSystemConverterAndUndefinedOnesAreC1Controls) {
         const bool undefined = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
         if (undefined) {
             EXPECT_EQ(zor::Cp1252ToCodePoint(byte), char32_t{byte}) << value;
+            EXPECT_EQ(utf8, (std::string{'\xC2', static_cast<char>(byte)})) << value;
         } else {
             EXPECT_EQ(utf8, IconvToUtf8(byte)) << "byte " << value;
         }
