@@ -532,7 +532,13 @@ TEST(Option, AssignCopiesValuesSectionsAndSettings) {
 }
 
 TEST(Option, RootMustDeriveFromTheRequiredClass) {
-    EXPECT_NO_THROW(TZorOption::CreateRoot<MappingRoot>("CONFIG", "app", &Root::StaticClass(), ""));
+    const auto derived = TZorOption::CreateRoot<MappingRoot>("CONFIG", "app", &Root::StaticClass(), ".cfg");
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(&derived->Class(), &MappingRoot::StaticClass());
+    EXPECT_EQ(derived->RootName, "CONFIG");
+    EXPECT_EQ(derived->AppName, "app");
+    EXPECT_EQ(derived->SecondExt, ".cfg");
+    EXPECT_EQ(derived->RequiredClass, &Root::StaticClass());
     try {
         TZorOption::CreateRoot<Root>("CONFIG", "app", &MappingRoot::StaticClass(), "");
         FAIL() << "no exception";
