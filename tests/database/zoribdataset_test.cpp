@@ -424,7 +424,7 @@ TEST_F(DicDataSet, PostCommitsRetainingAndASecondAttachmentSeesTheRow) {
 
 TEST_F(DicDataSet, OpenAndCloseNeverCommit) {
     TZorIBDataSet lotes;
-    Bind(lotes, "select * from SS_LOTE");
+    Bind(lotes, "select * from SS_LOTE where CODIGO = 'SIN'");
     transaction_.StartTransaction();
     {
         FbStatement insert(&database_, &transaction_);
@@ -432,9 +432,16 @@ TEST_F(DicDataSet, OpenAndCloseNeverCommit) {
         insert.ExecQuery();
     }
     lotes.Open();
+    EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "SIN");
     lotes.Close();
     FbDatabase other;
     Connect(other);
+    EXPECT_TRUE(RowsOn(other, "select CODIGO from SS_LOTE where CODIGO = 'SIN'").empty());
+    // Nor rolled back: the caller's work is still pending, and a new open sees it.
+    ASSERT_TRUE(transaction_.Active());
+    lotes.Open();
+    EXPECT_EQ(lotes.FieldByName("CODIGO").AsString(), "SIN");
+    lotes.Close();
     EXPECT_TRUE(RowsOn(other, "select CODIGO from SS_LOTE where CODIGO = 'SIN'").empty());
     transaction_.Rollback();
 }
