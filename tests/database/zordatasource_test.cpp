@@ -450,7 +450,8 @@ TEST(ZorDataSource, RefusedLinkLeavesNoLinkBehind) {
         b.SetDataSet(&second);
         b.AddFiltro("CODIGO", "43");
         EXPECT_EQ(MessageOf([&] { a.SetLinkedSource(&b); }), "Filtro incorrecto.");
-        EXPECT_EQ(b.LinkedSource() == &a, a.LinkedSource() == &b);
+        EXPECT_EQ(a.LinkedSource(), nullptr);
+        EXPECT_EQ(b.LinkedSource(), nullptr);
         // The source linked to keeps the filter its rows are filtered by.
         EXPECT_EQ(b.GetFiltro("CODIGO"), "43");
         EXPECT_EQ(VisibleCodes(second).size(), 3u);
