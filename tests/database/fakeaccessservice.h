@@ -23,7 +23,7 @@ namespace zor::test {
 struct FakeReply {
     enum Kind { Text, Silence, Close };
     Kind kind = Text;
-    std::string text;  // sent as it is (with its ";")
+    std::string text;                    // sent as it is (with its ";")
     std::chrono::milliseconds delay{0};  // between the request and the text
 
     static FakeReply Send(std::string text) { return {Text, std::move(text)}; }

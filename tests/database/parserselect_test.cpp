@@ -369,13 +369,15 @@ TEST_F(SelectTree, NestingTheDialectHasAlwaysAcceptedParses) {
     // Depths that statements of the dialect have always been able to use: a
     // column in 1,017 pairs of parentheses, 144 derived tables nested in each
     // other, a WITH clause of 505 items.
-    TSelectExpr& column = parse("SELECT " + std::string(1017, '(') + "a" + std::string(1017, ')') + " FROM t");
+    TSelectExpr& column =
+        parse("SELECT " + std::string(1017, '(') + "a" + std::string(1017, ')') + " FROM t");
     ASSERT_EQ(column.querySpec->selectList->Count(), 1u);
     ASSERT_NE((*column.querySpec->selectList)[0]->value, nullptr);
     EXPECT_EQ((*column.querySpec->selectList)[0]->value->columnName, "A");
 
     std::string nested = "SELECT a FROM t";
-    for (int level = 0; level < 144; ++level) nested = "SELECT * FROM (" + nested + ") d" + std::to_string(level);
+    for (int level = 0; level < 144; ++level)
+        nested = "SELECT * FROM (" + nested + ") d" + std::to_string(level);
     TSelectExpr* query = &parse(nested);
     for (int level = 143; level >= 0; --level) {
         ASSERT_EQ(query->querySpec->fromList->Count(), 1u) << level;

@@ -532,7 +532,8 @@ TEST(Option, AssignCopiesValuesSectionsAndSettings) {
 }
 
 TEST(Option, RootMustDeriveFromTheRequiredClass) {
-    const auto derived = TZorOption::CreateRoot<MappingRoot>("CONFIG", "app", &Root::StaticClass(), ".cfg");
+    const auto derived =
+        TZorOption::CreateRoot<MappingRoot>("CONFIG", "app", &Root::StaticClass(), ".cfg");
     ASSERT_NE(derived, nullptr);
     EXPECT_EQ(&derived->Class(), &MappingRoot::StaticClass());
     EXPECT_EQ(derived->RootName, "CONFIG");
