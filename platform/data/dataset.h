@@ -76,6 +76,10 @@ struct Bookmark {
     friend bool operator==(Bookmark, Bookmark) = default;
 };
 
+// The names of a ";"-separated field list, blanks around them dropped,
+// empty ones skipped.
+std::vector<std::string> SplitFieldNames(const std::string& names);
+
 class DataSet {
 public:
     using Event = std::function<void(DataSet&)>;
