@@ -457,7 +457,7 @@ value
     | constant                         { $$ = nullptr; }
     | '?'                              { $$ = nullptr; }
     | variable                         { $$ = $1; }
-    | cast_specification               { $$ = nullptr; }
+    | cast_expression               { $$ = nullptr; }
     | case_expression                  { $$ = nullptr; }
     | next_value_expression            { $$ = nullptr; }
     | KW_IDENT '(' ')'                 { $$ = nullptr; }
@@ -528,7 +528,7 @@ next_value_expression
     | "GEN_ID" '(' KW_IDENT ',' value ')'
     ;
 
-cast_specification
+cast_expression
     : "CAST" '(' value "AS" data_type ')'
     ;
 

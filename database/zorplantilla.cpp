@@ -348,15 +348,15 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             if (bar != std::string::npos) {
                 const std::string rest = variable.text.substr(bar + 1);
                 const std::size_t formatBar = rest.find('|');
-                std::string spec = Utf8UpperCase(rest.substr(0, formatBar));
+                std::string layout = Utf8UpperCase(rest.substr(0, formatBar));
                 if (formatBar != std::string::npos)
                     variable.column.format = Utf8UpperCase(rest.substr(formatBar + 1));
-                if (!spec.empty() &&
-                    (spec[0] == 'L' || spec[0] == 'R' || spec[0] == '<' || spec[0] == '>')) {
-                    variable.column.alignment = spec[0];
-                    spec.erase(0, 1);
+                if (!layout.empty() && (layout[0] == 'L' || layout[0] == 'R' || layout[0] == '<' ||
+                                        layout[0] == '>')) {
+                    variable.column.alignment = layout[0];
+                    layout.erase(0, 1);
                 }
-                variable.column.width = ParseWidth(spec, variable.text);
+                variable.column.width = ParseWidth(layout, variable.text);
             }
             Expand(variable, counter, result);
         } else if (c == '#' && previous != '\\') {
@@ -370,12 +370,12 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             variable.name = variable.text.substr(0, bar);
             char type = 'S';
             if (bar != std::string::npos) {
-                std::string spec = Utf8UpperCase(variable.text.substr(bar + 1));
-                if (!spec.empty() && spec[0] >= 'A' && spec[0] <= 'Z') {
-                    type = spec[0];
-                    spec.erase(0, 1);
+                std::string layout = Utf8UpperCase(variable.text.substr(bar + 1));
+                if (!layout.empty() && layout[0] >= 'A' && layout[0] <= 'Z') {
+                    type = layout[0];
+                    layout.erase(0, 1);
                 }
-                variable.column.width = ParseWidth(spec, variable.text);
+                variable.column.width = ParseWidth(layout, variable.text);
             }
             const std::string digits(static_cast<std::size_t>(variable.column.width), '#');
             variable.column.alignment = 'L';

@@ -26,7 +26,7 @@ const CharSet kBlanks(" \t\n\r");
     throw Exception(message + std::string(text) + "'");
 }
 
-// One delimiter class of a parsed specification.
+// One delimiter class of a parsed delimiter text.
 struct DelimiterClass {
     CharSet members;
     char name = 0;
@@ -36,24 +36,24 @@ struct DelimiterClass {
     int type = 0;  // 0 separator, 1 token, 2 stop
 };
 
-std::vector<DelimiterClass> ParseSpecification(std::string_view spec)
+std::vector<DelimiterClass> ParseDelimiterClasses(std::string_view delimiters)
 {
     std::vector<DelimiterClass> classes;
     const std::string_view separator = "\";\"";
-    std::size_t start = !spec.empty() && spec.front() == '"' ? 1 : 0;
-    std::size_t stop = spec.size();
-    if (stop > start && spec.back() == '"')
+    std::size_t start = !delimiters.empty() && delimiters.front() == '"' ? 1 : 0;
+    std::size_t stop = delimiters.size();
+    if (stop > start && delimiters.back() == '"')
         --stop;
     for (;;) {
-        std::size_t end = spec.find(separator, start);
+        std::size_t end = delimiters.find(separator, start);
         if (end == std::string_view::npos || end > stop)
             end = stop;
-        const std::string_view entry = spec.substr(start, end - start);
+        const std::string_view entry = delimiters.substr(start, end - start);
         if (entry.size() < 2 || (entry[1] != ':' && entry[1] != ')')) {
-            const std::size_t from = start > 0 && spec[start - 1] == '"' ? start - 1 : start;
+            const std::size_t from = start > 0 && delimiters[start - 1] == '"' ? start - 1 : start;
             throw Exception("TokenizeStr: syntax error for parameter '" + std::string(entry) +
                             "', missing ':' or ')' at position 2 (" +
-                            std::string(spec.substr(from)) + ")");
+                            std::string(delimiters.substr(from)) + ")");
         }
         if (entry[0] < '0' || entry[0] > '9')
             throw Exception("TokenizeStr: wrong delimiter type for delimiter '" +
@@ -90,7 +90,7 @@ std::vector<DelimiterClass> ParseSpecification(std::string_view spec)
     return classes;
 }
 
-// The first class, in specification order, holding every member of set.
+// The first class, in the delimiter text's order, holding every member of set.
 const DelimiterClass* Classify(const std::vector<DelimiterClass>& classes, const CharSet& set)
 {
     for (const DelimiterClass& candidate : classes) {
@@ -347,13 +347,13 @@ bool GetCommandArgs(std::string_view command, std::string_view text, TokenList& 
     return true;
 }
 
-void TokenizeStr(std::string_view text, std::string_view spec, const TokenizeOptions& options,
+void TokenizeStr(std::string_view text, std::string_view delimiters, const TokenizeOptions& options,
                  TokenList& tokens, std::string& rest)
 {
     rest.assign(text);
     tokens.Clear();
     try {
-        const std::vector<DelimiterClass> classes = ParseSpecification(spec);
+        const std::vector<DelimiterClass> classes = ParseDelimiterClasses(delimiters);
         Tokenizer tokenizer(text, options, tokens);
         // The rest is cut once, where reading stopped: copying it at every
         // character made long texts quadratic in the original.

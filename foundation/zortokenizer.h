@@ -1,6 +1,6 @@
 #pragma once
 // SQL-aware scanning (string literals and comments stepped over) and the
-// general tokenizer driven by a delimiter specification. Part of the unit
+// general tokenizer driven by a delimiter text, of the unit
 // zorutils. Positions count bytes from 1.
 
 #include <string>
@@ -53,14 +53,14 @@ struct TokenizeOptions {
     bool addEmpty = false;    // keep empty tokens
 };
 
-// Splits text into tokens by the delimiter specification spec: entries in
+// Splits text into tokens by the delimiter text delimiters: entries in
 // double quotes separated by ";", each a type digit (0 separates, 1 is a
 // token itself, 2 stops), a mode (":" plain, ")" also swallows the whitespace
 // after it) and its characters: single characters, each a class of its own,
 // or a group x=chars. tokens receives the tokens with their positions; rest
 // the text not yet read when tokenizing stopped (empty after an error). Any
 // error is raised as "TokenizeStr exception: " and its message.
-void TokenizeStr(std::string_view text, std::string_view spec, const TokenizeOptions& options,
+void TokenizeStr(std::string_view text, std::string_view delimiters, const TokenizeOptions& options,
                  TokenList& tokens, std::string& rest);
 
 // The stretch of text from token fromIdx up to token toIdx (0-based; toIdx

@@ -1,5 +1,5 @@
 // The SQL-aware scanner and TokenizeStr over arbitrary texts and
-// specifications. The input is: one byte of options, then the specification
+// delimiter texts. The input is: one byte of options, then the delimiter text
 // up to the first byte 0x01 (a fixed one when there is none), then the text.
 // Errors must be zor::Exception; tokens must lie inside the text and the rest
 // must be a tail of it.
@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t options = data[0];
     std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string_view spec = "\"0: = \t\n\r\";\"1)(),=\";\"2:;\"";
+    std::string_view delimiters = "\"0: = \t\n\r\";\"1)(),=\";\"2:;\"";
     std::string_view text = input;
     if (const std::size_t mark = input.find('\x01'); mark != std::string_view::npos) {
-        spec = input.substr(0, mark);
+        delimiters = input.substr(0, mark);
         text = input.substr(mark + 1);
     }
     const int length = static_cast<int>(text.size());
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tokenize.keepLiterals = flags & 6;
     tokenize.skipLiterals = flags & 24;
     try {
-        zor::TokenizeStr(text, spec, tokenize, tokens, rest);
+        zor::TokenizeStr(text, delimiters, tokenize, tokens, rest);
         Check(rest.size() <= text.size() && text.ends_with(rest));
         for (int i = 0; i < tokens.Count(); ++i)
             Check(tokens.Objects(i) >= 1 && tokens.Objects(i) <= length + 1);

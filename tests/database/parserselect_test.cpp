@@ -107,7 +107,7 @@ const Case kGrammarCases[] = {
     {"ALL before subquery", "SELECT a FROM t WHERE a > ALL (SELECT b FROM u)", ""},
     {"POSITION with IN", "SELECT POSITION(a IN b) FROM t", ""},
     {"POSITION with comma", "SELECT POSITION(a, b) FROM t", kSyntax},
-    {"TRIM FROM without spec", "SELECT TRIM(FROM a) FROM t", kSyntax},
+    {"TRIM FROM without a trim kind", "SELECT TRIM(FROM a) FROM t", kSyntax},
     {"TRIM forms", "SELECT TRIM(BOTH FROM a), TRIM(LEADING 'x' FROM a), TRIM(' ' FROM a), TRIM(a) FROM t", ""},
     {"SUM of star", "SELECT SUM(*) FROM t", kSyntax},
     {"aggregates", "SELECT COUNT(*), COUNT(DISTINCT a), SUM(ALL a), AVG(a), MIN(a), MAX(a) FROM t", ""},

@@ -139,7 +139,7 @@ const char kAllSeparators[] = "\"0),() \t\n\r\"";
 struct TokenizeCase {
     const char* what;
     std::string text;
-    const char* spec;
+    const char* delimiters;
     TokenizeOptions options;
     Tokens tokens;
     std::string rest;
@@ -194,12 +194,12 @@ const TokenizeCase kTokenizeCases[] = {
     {"empty text", "", kComma, {.addEmpty = true}, {}, ""},
 };
 
-TEST(TokenizeStr, Specifications)
+TEST(TokenizeStr, DelimiterTexts)
 {
     for (const TokenizeCase& c : kTokenizeCases) {
         TokenList list;
         std::string rest = "unchanged";
-        TokenizeStr(c.text, c.spec, c.options, list, rest);
+        TokenizeStr(c.text, c.delimiters, c.options, list, rest);
         EXPECT_EQ(Read(list), c.tokens) << c.what;
         EXPECT_EQ(rest, c.rest) << c.what;
     }
@@ -210,7 +210,7 @@ TEST(TokenizeStr, ErrorsAreWrappedAndEmptyTheRest)
     struct Case {
         const char* what;
         std::string text;
-        std::string spec;
+        std::string delimiters;
         TokenizeOptions options;
         std::string message;
     };
@@ -233,7 +233,7 @@ TEST(TokenizeStr, ErrorsAreWrappedAndEmptyTheRest)
     for (const Case& c : cases) {
         TokenList list;
         std::string rest = "before";
-        EXPECT_EQ(MessageOf([&] { TokenizeStr(c.text, c.spec, c.options, list, rest); }), c.message)
+        EXPECT_EQ(MessageOf([&] { TokenizeStr(c.text, c.delimiters, c.options, list, rest); }), c.message)
             << c.what;
         EXPECT_EQ(rest, "") << c.what;
     }
