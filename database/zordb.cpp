@@ -568,23 +568,21 @@ void TZorDB::GetDatoEmpresa(int index, std::string& value) {
 }
 
 std::string TZorDB::InstalationName() {
-    std::string value;
-    GetDatoEmpresa(0, value);
-    return value;
+    return CompanyDatum(0);
 }
 std::string TZorDB::InstalationGroup() {
-    std::string value;
-    GetDatoEmpresa(1, value);
-    return value;
+    return CompanyDatum(1);
 }
 std::string TZorDB::EmpNombre() {
-    std::string value;
-    GetDatoEmpresa(2, value);
-    return value;
+    return CompanyDatum(2);
 }
 std::string TZorDB::EmpNombreCorto() {
+    return CompanyDatum(3);
+}
+
+std::string TZorDB::CompanyDatum(int index) {
     std::string value;
-    GetDatoEmpresa(3, value);
+    GetDatoEmpresa(index, value);
     return value;
 }
 

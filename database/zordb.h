@@ -197,6 +197,8 @@ public:
     bool DBIsTPV();
 
 private:
+    // The company datum at index, as GetDatoEmpresa gives it.
+    std::string CompanyDatum(int index);
     struct QueryPool {
         std::vector<std::unique_ptr<TZorQuery>> Entries;
         int IndexOf(const FbStatement* query) const;
