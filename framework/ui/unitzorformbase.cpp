@@ -16,6 +16,7 @@
 #include "guard.h"
 #include "modal.h"
 #include "trace.h"
+#include "unitdm.h"
 #include "utf8.h"
 #include "zordatasetutils.h"
 #include "zorplantilla.h"
@@ -223,7 +224,9 @@ void TZorFormBase::PonerTitulo() {
     }
     std::string caption;
     if (!Titulo.empty()) {
-        ExpandirPlantilla(Titulo, GetDataSetCab(), &parametros_, caption);
+        // The module's texts (company name...) are the template's variables.
+        const StringList* variables = dataModule_ != nullptr ? &dataModule_->Valores() : nullptr;
+        ExpandirPlantilla(Titulo, GetDataSetCab(), variables, caption);
     } else {
         caption = GetTituloDefecto();
     }

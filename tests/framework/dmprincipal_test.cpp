@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <ctime>
 
@@ -11,6 +13,7 @@
 #include "dmfixture.h"
 #include "formadatamodule.h"
 #include "guard.h"
+#include "unitzorformbase.h"
 #include "zorvariables.h"
 
 namespace zor::test {
@@ -244,6 +247,58 @@ TEST_F(DataModule, ExportFileNameKeepsToTheExportFolder) {
         QApplication::setActiveWindow(&form);
         EXPECT_EQ(principal.NombreFicheroExportacion(nullptr), c.expected) << c.caption;
     }
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A framework form standing in for the main window (a later unit).
+class TFormPrincipalPrueba : public TZorFormBase {
+public:
+    explicit TFormPrincipalPrueba(QWidget* owner) : TZorFormBase(owner) {}
+    void PonerTitulo() override { ++captions; }
+    int captions = 0;
+};
+
+class TFormHijaPrueba : public TZorFormBase {
+public:
+    explicit TFormHijaPrueba(QWidget* owner) : TZorFormBase(owner) {}
+};
+
+// The first module is current once the main module exists, so a form
+// opened from the main window takes that module from it; the idle work
+// renews the main window's caption.
+TEST_F(DataModule, AFormOpenedFromTheMainWindowFindsTheFirstModule) {
+    auto& factory = widgets::FormFactory::Instance();
+    factory.Register<TFormHijaPrueba>("TFormHijaPrueba", {"TFormHijaPrueba", "TFormBase", "TZorFormBase", "TForm"});
+    TFormPrincipalPrueba window(nullptr);
+    SetFormPrincipal(&window);
+    TDMPrincipal principal(Entorno());
+    principal.SetVentanaPrincipal(&window);
+    principal.DataModuleCreate();
+    EXPECT_EQ(window.GetDataModule(), principal.DM(0));
+
+    QPointer<QWidget> child = AbrirForm(&window, "TFormHijaPrueba", 0, "");
+    EXPECT_EQ(static_cast<TZorFormBase*>(child.data())->GetDataModule(), principal.DM(0));
+    // Opened from the main window: no caller to show again.
+    EXPECT_EQ(static_cast<TZorFormBase*>(child.data())->Caller(), nullptr);
+
+    // While a form works on the module, switching it off keeps it connected.
+    principal.DM(0)->SetConectado(false);
+    EXPECT_TRUE(principal.DM(0)->GetConectado());
+    delete child;
+
+    const int before = window.captions;
+    principal.MarcarIdle();
+    // The idle work runs when the loop is about to wait.
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(window.captions, before + 1);
+    SetFormPrincipal(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -314,6 +315,79 @@ TEST_F(ZorFormBaseData, FailingPostInTheDestructorReachesTheSink) {
     widgets::SetExceptionSink(previous);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("PRIMARY"), std::string::npos) << reported[0];
+}
+
+// The caption follows the template over the main dataset's current record.
+TEST_F(ZorFormBaseData, CaptionFromTheTemplate) {
+    Execute({"insert into T (ID, NOMBRE) values (1, 'Ñandú')"});
+    auto* form = Open();
+    form->Titulo = "Ficha {NOMBRE}";
+    form->PonerTitulo();
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Ficha Ñandú"));
+    GrabShot(form);
+    // Without a template, the record's own title when the dataset gives one.
+    form->Titulo.clear();
+    form->OnPonerTitulo = [](TZorFormBase& sender) { sender.setWindowTitle("propio"); };
+    form->PonerTitulo();
+    EXPECT_EQ(form->windowTitle(), "propio");
+    delete form;
+}
+
+// A new transaction reaches the datasets bound to the old one.
+TEST_F(ZorFormBaseData, NewTransactionRebindsTheDatasets) {
+    auto* form = Open();
+    FbTransaction other;
+    other.SetDefaultDatabase(&database_);
+    form->SetIBTransaction(&other);
+    EXPECT_EQ(form->dataSet.Transaction(), &other);
+    EXPECT_EQ(form->IBTransaction(), &other);
+    form->SetIBTransaction(&form->transaction);
+    delete form;
+}
+
+TEST(ZorFormBase, HidingAndShowingAGroupOfForms) {
+    Register();
+    QPointer<QWidget> main = AbrirForm(nullptr, "TFormDiario", 0, "");
+    auto* mainForm = static_cast<TZorFormBase*>(main.data());
+    SetFormPrincipal(mainForm);
+    QPointer<QWidget> loose = AbrirForm(nullptr, "TFormDiario", 0, "");
+    QPointer<QWidget> owned = AbrirForm(mainForm, "TFormDiario", 0, "");
+    QPointer<QWidget> hiddenBefore = AbrirForm(nullptr, "TFormDiario", 0, "");
+    hiddenBefore->hide();
+
+    mainForm->OcultarForms(true);
+    for (QWidget* form : {main.data(), loose.data(), owned.data(), hiddenBefore.data()})
+        EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
+    mainForm->MostrarFormsOcultos();
+    for (QWidget* form : {main.data(), loose.data(), owned.data()})
+        EXPECT_TRUE(form->isVisible()) << form->objectName().toStdString();
+    // What was hidden before stays hidden.
+    EXPECT_FALSE(hiddenBefore->isVisible());
+    EXPECT_TRUE(mainForm->FormsOcultos().empty());
+    SetFormPrincipal(nullptr);
+    delete loose;
+    delete hiddenBefore;
+    delete main;
+}
+
+// Grid fonts follow the scale, rounded to the nearest size (halves to
+// even); a scale that is not positive is ignored.
+TEST(ZorFormBase, FontScaleReachesTheGrids) {
+    Register();
+    QPointer<QWidget> form = AbrirForm(nullptr, "TFormDiario", 0, "");
+    auto* framework = static_cast<TZorFormBase*>(form.data());
+    auto* grid = new QTableView(form);
+    QFont font = grid->font();
+    font.setPointSize(10);
+    grid->setFont(font);
+    framework->SetEscalaFuentes(1.25);  // 12.5 -> 12
+    EXPECT_EQ(grid->font().pointSize(), 12);
+    framework->SetEscalaFuentes(0);
+    framework->SetEscalaFuentes(-1);
+    EXPECT_EQ(framework->EscalaFuentes(), 1.25);
+    framework->SetEscalaFuentes(1.0);  // 12 * 0.8 = 9.6 -> 10
+    EXPECT_EQ(grid->font().pointSize(), 10);
+    delete form;
 }
 
 }  // namespace
