@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "fbfixture.h"
 #include "guard.h"
 #include "guitest.h"
+#include "modal.h"
 #include "unitzorformbase.h"
 
 namespace zor::test {
@@ -387,6 +389,31 @@ TEST(ZorFormBase, FontScaleReachesTheGrids) {
     EXPECT_EQ(framework->EscalaFuentes(), 1.25);
     framework->SetEscalaFuentes(1.0);  // 12 * 0.8 = 9.6 -> 10
     EXPECT_EQ(grid->font().pointSize(), 10);
+    delete form;
+}
+
+// Shown modally: accepting commits and ends the loop with OK; hiding
+// without a result rolls back and gives Cancel.
+TEST_F(ZorFormBaseData, ModalAcceptAndHide) {
+    QPointer<TFormTabla> form = Open();
+    form->hide();
+    QTimer::singleShot(0, form, [&] {
+        form->Append(6, "modal");
+        form->Aceptar();
+    });
+    EXPECT_EQ(widgets::ShowModal(form), widgets::mrOk);
+    EXPECT_EQ(Committed(), "modal");
+
+    form = Open();
+    form->hide();
+    QTimer::singleShot(0, form, [&] {
+        form->Append(7, "oculto");
+        form->dataSet.Post();
+        form->hide();
+    });
+    EXPECT_EQ(widgets::ShowModal(form), widgets::mrCancel);
+    EXPECT_FALSE(form->transaction.Active());
+    EXPECT_EQ(Committed(), "modal");
     delete form;
 }
 
