@@ -89,6 +89,24 @@ bool IsFreePort(int port, int protocol) {
     return free;
 }
 
+int BindUdpPort(int port) {
+    if (port < 0 || port > 65535) return -1;
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int code = errno;
+        ZTRACE(tlTrace, "BindUdpPort(" + std::to_string(port) + ") (" + std::to_string(code) +
+                            "): " + std::strerror(code));
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 bool IsLocalIP(std::string_view host) {
     ZTRACE(tlTrace, "IsLocalIP (" + std::string(host) + ")...");
     if (Utf8SameText(host, "localhost") || host == "127.0.0.1" || host == "::1") return true;

@@ -69,16 +69,31 @@ std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::CreateMax(int port, GuiExe
         new TZorvoUDPListener(port, executor, std::move(onDestroy), {}, limit));
 }
 
+std::unique_ptr<TZorvoUDPListener> TZorvoUDPListener::CreateOnSocket(
+    int boundSocket, int port, GuiExecutor& executor, DestroyEvent onDestroy, NotifyEvent onCommand,
+    int maxCommands) {
+    const std::size_t limit =
+        maxCommands > 0 ? static_cast<std::size_t>(maxCommands) : kDefaultMaxCommands;
+    return std::unique_ptr<TZorvoUDPListener>(new TZorvoUDPListener(
+        port, executor, std::move(onDestroy), std::move(onCommand), limit, boundSocket));
+}
+
 TZorvoUDPListener::TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy,
-                                     NotifyEvent onCommand, std::size_t maxCommands)
+                                     NotifyEvent onCommand, std::size_t maxCommands,
+                                     int boundSocket)
     : port_(port),
       executor_(executor),
       onDestroy_(std::move(onDestroy)),
       onCommand_(std::move(onCommand)),
       queue_(maxCommands) {
     link_->listener = this;
+    socket_ = boundSocket;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) throw Exception(std::string("eventfd: ") + std::strerror(errno));
+    if (wake_ < 0) {
+        const int code = errno;
+        if (socket_ >= 0) ::close(socket_);
+        throw Exception(std::string("eventfd: ") + std::strerror(code));
+    }
     thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
 }
 
@@ -207,6 +222,13 @@ void TZorvoUDPListener::GrowReceiveBuffer() {
 }
 
 void TZorvoUDPListener::Listen(std::stop_token stop) {
+    if (socket_ >= 0) {
+        // Bound by the owner while it chose the port.
+        GrowReceiveBuffer();
+        SetState(State::Listening);
+        ReceiveLoop(stop);
+        return;
+    }
     // A number outside the port range would bind the port of its low 16 bits,
     // not the one the senders are told.
     if (port_ < 0 || port_ > 65535)
@@ -224,7 +246,10 @@ void TZorvoUDPListener::Listen(std::stop_token stop) {
         throw Exception("Bind error (" + std::to_string(code) + "): " + std::strerror(code));
     }
     SetState(State::Listening);
+    ReceiveLoop(stop);
+}
 
+void TZorvoUDPListener::ReceiveLoop(std::stop_token stop) {
     std::string datagram(kMaxDatagram, '\0');
     while (!stop.stop_requested()) {
         if (!WaitForDatagram(kReceiveTimeoutMs)) {

@@ -48,6 +48,16 @@ public:
     // meaning 10000.
     static std::unique_ptr<TZorvoUDPListener> CreateMax(int port, GuiExecutor& executor,
                                                         DestroyEvent onDestroy, int maxCommands);
+    // A listener on a UDP socket the caller has already bound to port (see
+    // BindUdpPort), so that no other program can take the port between the
+    // choice and the listening. It owns the socket from here on. Up to
+    // maxCommands queued (0 or less: 10000), the oldest dropped; onCommand
+    // runs on the GUI thread after commands were queued.
+    static std::unique_ptr<TZorvoUDPListener> CreateOnSocket(int boundSocket, int port,
+                                                             GuiExecutor& executor,
+                                                             DestroyEvent onDestroy,
+                                                             NotifyEvent onCommand,
+                                                             int maxCommands);
 
     ~TZorvoUDPListener();
     TZorvoUDPListener(const TZorvoUDPListener&) = delete;
@@ -81,9 +91,10 @@ private:
     };
 
     TZorvoUDPListener(int port, GuiExecutor& executor, DestroyEvent onDestroy,
-                      NotifyEvent onCommand, std::size_t maxCommands);
+                      NotifyEvent onCommand, std::size_t maxCommands, int boundSocket = -1);
     void Execute(std::stop_token stop);
     void Listen(std::stop_token stop);
+    void ReceiveLoop(std::stop_token stop);
     void GrowReceiveBuffer();
     void HandleDatagram(std::string_view datagram, const std::string& sender);
     // Runs fn on the GUI thread with the listener, if it still exists.
@@ -102,7 +113,7 @@ private:
     const NotifyEvent onCommand_;
     std::shared_ptr<Link> link_ = std::make_shared<Link>();
     bool endTold_ = false;  // GUI thread only
-    int socket_ = -1;  // the thread's own
+    int socket_ = -1;  // the thread's own once it runs
     int wake_ = -1;    // eventfd written by Terminate
     long threadId_ = 0;
 

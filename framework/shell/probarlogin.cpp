@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "fbdatabase.h"
+#include "trace.h"
 
 namespace zor {
 
@@ -22,6 +23,23 @@ std::string ProbarLogin(const std::string& conexion, const std::string& usuario,
     } catch (const std::exception& error) {
         return std::string("Error al abrir la base de datos.\r\n") + error.what();
     }
+}
+
+bool AbrirBDSinDialogo(const std::string& conexion, const std::string& usuario,
+                       const std::string& grupo, const std::string& contrasena,
+                       bool forzarDialogo) {
+    std::string motivo;
+    if (forzarDialogo) {
+        motivo = "Por favor, introduzca sus credenciales.";
+    } else if (conexion.empty() || usuario.empty() || contrasena.empty()) {
+        motivo = "Faltan datos obligatorios para acceder a la base de datos.";
+    } else {
+        motivo = ProbarLogin(conexion, usuario, grupo, contrasena);
+        if (motivo.empty()) return true;
+    }
+    // The login dialog would show this and wait for the user.
+    Trace(tlWarning, "Login sin diálogo: " + motivo);
+    return false;
 }
 
 }  // namespace zor

@@ -12,4 +12,11 @@ namespace zor {
 std::string ProbarLogin(const std::string& conexion, const std::string& usuario,
                         const std::string& grupo, const std::string& contrasena);
 
+// The login without its dialog: true when the credentials are complete, not
+// forced to be asked and connect. Whenever the dialog would open, false
+// (as if the user cancelled it), the reason traced.
+bool AbrirBDSinDialogo(const std::string& conexion, const std::string& usuario,
+                       const std::string& grupo, const std::string& contrasena,
+                       bool forzarDialogo);
+
 }  // namespace zor

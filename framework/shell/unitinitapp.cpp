@@ -21,18 +21,7 @@ std::string TInitApp::SeleccionarInstalacion() {
 
 bool TInitApp::PedirLogin(std::string& conexion, std::string& usuario, std::string& grupo,
                           std::string& contrasena, bool forzarDialogo) {
-    std::string motivo;
-    if (forzarDialogo) {
-        motivo = "Por favor, introduzca sus credenciales.";
-    } else if (conexion.empty() || usuario.empty() || contrasena.empty()) {
-        motivo = "Faltan datos obligatorios para acceder a la base de datos.";
-    } else {
-        motivo = ProbarLogin(conexion, usuario, grupo, contrasena);
-        if (motivo.empty()) return true;
-    }
-    // The login dialog would show this and wait for the user.
-    Trace(tlWarning, "Login sin diálogo: " + motivo);
-    return false;
+    return AbrirBDSinDialogo(conexion, usuario, grupo, contrasena, forzarDialogo);
 }
 
 void TInitApp::MostrarError(const std::string& text) {

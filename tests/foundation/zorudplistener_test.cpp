@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "fakeguithread.h"
 #include "tempdir.h"
 #include "trace.h"
+#include "zornet.h"
 
 namespace zor::test {
 namespace {
@@ -312,6 +314,52 @@ TEST_F(UdpListenerTest, StopWhileIdle) {
     EXPECT_EQ(destroyed, 1);
     // A stop is no failure: no end notice is posted.
     EXPECT_EQ(gui.Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// The owner binds while it chooses the port: a second bind of that port
+// fails at once, and the listener receives on the socket it was handed,
+// keeping the newest commands up to its limit.
+TEST_F(UdpListenerTest, ListensOnTheSocketItWasHanded) {
+    const int bound = BindUdpPort(port);
+    ASSERT_GE(bound, 0);
+    EXPECT_EQ(BindUdpPort(port), -1);
+    EXPECT_FALSE(IsFreePort(port, kProtocolUdp));
+    auto listener = TZorvoUDPListener::CreateOnSocket(
+        bound, port, gui, [this](TZorvoUDPListener&) { ++destroyed; },
+        [this] {
+            for (TZorvoCommand& command : current->TakeCommands())
+                delivered.push_back(std::move(command));
+        },
+        2);
+    current = listener.get();
+    ASSERT_TRUE(listener->WaitStarted());
+    sender.SendTo(port, "A:1");
+    sender.SendTo(port, "B:2");
+    sender.SendTo(port, "C:3");
+    // Nothing ran on the GUI thread yet: the queue of two kept the newest.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (listener->QueuedCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(gui.RunNext());
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].Name, "B");
+    EXPECT_EQ(delivered[1].Name, "C");
+    listener.reset();
+    EXPECT_EQ(destroyed, 1);
+    // The socket went with the listener.
+    EXPECT_TRUE(IsFreePort(port, kProtocolUdp));
+}
+
+TEST(BindUdpPort, RefusesPortsOutsideTheRange) {
+    EXPECT_EQ(BindUdpPort(-1), -1);
+    EXPECT_EQ(BindUdpPort(65536), -1);
 }
 
 }  // namespace

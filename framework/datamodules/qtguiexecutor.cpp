@@ -1,0 +1,14 @@
+#include "qtguiexecutor.h"
+
+#include <QMetaObject>
+
+#include "guard.h"
+
+namespace zor {
+
+void QtGuiExecutor::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(
+        context_, [task = std::move(task)] { widgets::Guarded(task); }, Qt::QueuedConnection);
+}
+
+}  // namespace zor

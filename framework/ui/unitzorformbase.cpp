@@ -1,0 +1,426 @@
+#include "unitzorformbase.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QToolBar>
+
+#include <cmath>
+
+#include "cursorguard.h"
+#include "dataawarecontrol.h"
+#include "datasource.h"
+#include "fbdatabase.h"
+#include "fbdataset.h"
+#include "fbtransaction.h"
+#include "guard.h"
+#include "modal.h"
+#include "trace.h"
+#include "unitdm.h"
+#include "utf8.h"
+#include "zordatasetutils.h"
+#include "zorplantilla.h"
+#include "zortokens.h"
+#include "zorvoutilswin.h"
+
+namespace zor {
+
+namespace {
+
+QPointer<QWidget> formPrincipal;
+
+TZorFormBase* AsFormBase(QObject* object) { return dynamic_cast<TZorFormBase*>(object); }
+
+bool Modal(const QWidget* form) { return form != nullptr && widgets::IsShownModally(form); }
+
+bool SinBorde(const QWidget* form) {
+    return form != nullptr && form->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+bool Editando(const DataSet* dataSet) {
+    return dataSet != nullptr &&
+           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
+}
+
+// Shown non-modally by the opening routines only when the owner is not
+// modal and has a border, or the new form has none; otherwise the caller
+// shows it (ShowModal, for example).
+bool MostrarAlAbrir(const QWidget* owner, const QWidget* form) {
+    return !Modal(owner) && (!SinBorde(owner) || SinBorde(form));
+}
+
+}  // namespace
+
+void SetFormPrincipal(QWidget* form) { formPrincipal = form; }
+QWidget* FormPrincipal() { return formPrincipal.data(); }
+
+TZorFormBase::TZorFormBase(QWidget* owner) : QWidget(owner, Qt::Window) {
+    if (TZorFormBase* ownerForm = AsFormBase(owner)) {
+        dataModule_ = ownerForm->GetDataModule();
+    } else if (TZorFormBase* principal = AsFormBase(FormPrincipal())) {
+        dataModule_ = principal->GetDataModule();
+    }
+    // A closed form goes away unless its close handler says otherwise.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TZorFormBase::~TZorFormBase() {
+    widgets::GuardedInDestructor("TZorFormBase.Destroy", [this] {
+        PostDataSets();
+        DesactivarTransaccion();
+    });
+    dataSources_.clear();
+    while (!componentes_.empty()) componentes_.pop_back();
+}
+
+void TZorFormBase::Loaded() {
+    if (TZorFormBase* principal = AsFormBase(FormPrincipal()); principal != nullptr && principal != this)
+        SetEscalaFuentes(principal->EscalaFuentes());
+}
+
+void TZorFormBase::FormCreate() {}
+
+void TZorFormBase::AfterConstruction() {
+    if (AbrirDatasets) {
+        widgets::OverrideCursor hourglass;
+        try {
+            FbDatabase* database = transaction_ != nullptr ? transaction_->DefaultDatabase() : nullptr;
+            if (database != nullptr) {
+                Trace(tlTrace, "DefaultDatabase: " + database->DatabaseName());
+                if (!transaction_->Active() && database->Connected()) transaction_->StartTransaction();
+            }
+            bool abrir = true;
+            if (OnAbrirDatasets) OnAbrirDatasets(*this, abrir);
+            if (abrir) DoAbrirDatasets();
+            PonerTitulo();
+        } catch (...) {
+            // The form closes itself from the queue; when its maker frees it
+            // first, Qt drops the event with it.
+            widgets::PostFormEvent(this, new widgets::FormEvent(widgets::UWM_FORM_CERRAR));
+            throw;
+        }
+    }
+    widgets::PostFormEvent(this, new widgets::FormEvent(widgets::UWM_FORM_CREADO));
+}
+
+void TZorFormBase::SetParametros(const std::string& text) {
+    if (text == code_) return;
+    code_ = text;
+    parametros_.Clear();
+    StringToList(text, parametros_,
+                 StringToListOptions{.ClearFirst = true,
+                                     .AllowDuplicates = false,
+                                     .Delimiters = ";",
+                                     .QuoteChars = "\"'",
+                                     .NameValueDelim = '=',
+                                     .Trim = true});
+}
+
+void TZorFormBase::SetCode(const std::string& text) { SetParametros(text); }
+
+void TZorFormBase::SetId(int32_t value) {
+    if (value != id_) id_ = value;
+}
+
+bool TZorFormBase::PostDataSets() {
+    bool posted = false;
+    for (DataSource* source : dataSources_) {
+        DataSet* dataSet = source->GetDataSet();
+        if (Editando(dataSet)) {
+            dataSet->Post();
+            posted = true;
+        }
+    }
+    return posted;
+}
+
+bool TZorFormBase::CancelDataSets() {
+    bool cancelled = false;
+    for (DataSource* source : dataSources_) {
+        DataSet* dataSet = source->GetDataSet();
+        if (Editando(dataSet)) {
+            dataSet->Cancel();
+            cancelled = true;
+        }
+    }
+    return cancelled;
+}
+
+DataSource* TZorFormBase::GetControlDataSource() {
+    QWidget* control = focusWidget();
+    widgets::IDataAwareControl* dataAware = widgets::DataAwareOf(control);
+    return dataAware != nullptr ? dataAware->GetDataSource() : nullptr;
+}
+
+DataSet* TZorFormBase::GetControlDataSet() {
+    DataSource* source = GetControlDataSource();
+    return source != nullptr ? source->GetDataSet() : nullptr;
+}
+
+DataSet* TZorFormBase::GetDataSetCab() {
+    for (DataSource* source : dataSources_)
+        if (DataSet* dataSet = source->GetDataSet(); dataSet != nullptr && Utf8UpperCase(dataSet->Name) == "CAB")
+            return dataSet;
+    return nullptr;
+}
+
+void TZorFormBase::MensajeUsuario(const widgets::FormEvent&) {}
+
+void TZorFormBase::DespuesDeCrear() {}
+
+void TZorFormBase::SetModo(int value) {
+    if (value != modo_) modo_ = value;
+}
+
+void TZorFormBase::SetEscalaFuentes(double scale) {
+    if (scale <= 0 || scale == escalaFuentes_) return;
+    widgets::OverrideCursor hourglass;
+    const double ratio = scale / escalaFuentes_;
+    escalaFuentes_ = scale;
+    // Grids carry their own font; other controls follow the form's.
+    for (QAbstractItemView* grid : findChildren<QAbstractItemView*>()) {
+        QFont font = grid->font();
+        if (font.pointSize() > 0) {
+            font.setPointSize(static_cast<int>(std::nearbyint(font.pointSize() * ratio)));
+            grid->setFont(font);
+        }
+    }
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setToolButtonStyle(ratio > 1 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void TZorFormBase::SetIBTransaction(FbTransaction* transaction) {
+    if (transaction == transaction_) return;
+    for (DataSource* source : dataSources_)
+        if (auto* dataSet = dynamic_cast<FbDataSet*>(source->GetDataSet());
+            dataSet != nullptr && dataSet->Transaction() == transaction_)
+            dataSet->SetTransaction(transaction);
+    transaction_ = transaction;
+}
+
+void TZorFormBase::SetDataModule(TDM* dataModule) {
+    if (dataModule != dataModule_) dataModule_ = dataModule;
+}
+
+void TZorFormBase::FormHijaCerrada(TZorFormBase*) {}
+
+void TZorFormBase::ActivarControl(QWidget* control) { SetFocusVisible(control); }
+
+std::string TZorFormBase::GetTituloDefecto() {
+    if (!Titulo.empty()) return Titulo;
+    if (auto* cab = dynamic_cast<FbDataSet*>(GetDataSetCab()); cab != nullptr && cab->Active())
+        return GetRecordTitle(*cab, "");
+    return {};
+}
+
+void TZorFormBase::DoAbrirDatasets() {}
+
+void TZorFormBase::AbrirDataSet(DataSet&) {}
+
+void TZorFormBase::PonerTitulo() {
+    if (OnPonerTitulo) {
+        OnPonerTitulo(*this);
+        return;
+    }
+    std::string caption;
+    if (!Titulo.empty()) {
+        // The module's texts (company name...) are the template's variables.
+        const StringList* variables = dataModule_ != nullptr ? &dataModule_->Valores() : nullptr;
+        ExpandirPlantilla(Titulo, GetDataSetCab(), variables, caption);
+    } else {
+        caption = GetTituloDefecto();
+    }
+    const QString text = QString::fromStdString(caption);
+    if (text != windowTitle()) setWindowTitle(text);
+}
+
+void TZorFormBase::Aceptar() {
+    PostDataSets();
+    if (transaction_ != nullptr && transaction_->Active() && AutoCommit) transaction_->Commit();
+    if (Modal(this)) {
+        widgets::SetModalResult(this, widgets::mrOk);
+    } else {
+        close();
+    }
+}
+
+void TZorFormBase::Cancelar() {
+    // The first cancel only discards the edit.
+    if (CancelDataSets()) return;
+    if (transaction_ != nullptr && transaction_->Active() && AutoCommit) transaction_->Rollback();
+    if (Modal(this)) {
+        widgets::SetModalResult(this, widgets::mrCancel);
+    } else {
+        close();
+    }
+}
+
+void TZorFormBase::EnfocarControlDiferido(QWidget* control) {
+    if (control != nullptr)
+        widgets::PostFormEvent(this, new widgets::FormEvent(widgets::UWM_FORM_FOCO, control));
+}
+
+void TZorFormBase::OcultarForms(bool alsoOwned) {
+    formsOcultos_.clear();
+    if (isVisible()) {
+        formsOcultos_.emplace_back(this);
+        hide();
+    }
+    const auto hideOthers = [this, alsoOwned](const std::vector<QWidget*>& forms) {
+        for (QWidget* form : forms) {
+            if (form == this || !form->isVisible()) continue;
+            formsOcultos_.emplace_back(form);
+            if (TZorFormBase* framework = AsFormBase(form)) {
+                framework->OcultarForms(alsoOwned);
+            } else {
+                form->hide();
+            }
+        }
+    };
+    if (this == FormPrincipal()) {
+        std::vector<QWidget*> topLevel;
+        for (QWidget* form : widgets::FormRegistry::Instance().Forms())
+            if (form->parentWidget() == nullptr) topLevel.push_back(form);
+        hideOthers(topLevel);
+    }
+    if (alsoOwned) {
+        std::vector<QWidget*> owned;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow()) owned.push_back(child);
+        hideOthers(owned);
+    }
+}
+
+void TZorFormBase::MostrarFormsOcultos() {
+    std::vector<QPointer<QWidget>> hidden;
+    hidden.swap(formsOcultos_);
+    for (const QPointer<QWidget>& form : hidden) {
+        if (form.isNull()) continue;
+        TZorFormBase* framework = AsFormBase(form.data());
+        if (framework != nullptr && framework != this) {
+            framework->MostrarFormsOcultos();
+        } else {
+            form->show();
+        }
+    }
+}
+
+bool TZorFormBase::event(QEvent* event) {
+    const bool framework = widgets::DispatchFormEvent(event, [this](widgets::FormEvent& message) {
+        switch (message.Message()) {
+            case widgets::UWM_FORM_USUARIO:
+                MensajeUsuario(message);
+                break;
+            case widgets::UWM_FORM_CERRAR:
+                close();
+                break;
+            case widgets::UWM_FORM_CREADO:
+                DespuesDeCrear();
+                creado_ = true;
+                break;
+            case widgets::UWM_FORM_FOCO:
+                if (auto* control = qobject_cast<QWidget*>(message.Object())) ActivarControl(control);
+                break;
+            default:
+                break;
+        }
+    });
+    return framework || QWidget::event(event);
+}
+
+void TZorFormBase::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    widgets::Guarded([&] { DoClose(event); });
+}
+
+void TZorFormBase::DoClose(QCloseEvent* event) {
+    Trace(tlTrace, "Closing form " + objectName().toStdString() + " [" +
+                       widgets::FormFactory::ClassNameOf(this) + "]");
+    TCloseAction action = TCloseAction::caFree;
+    if (OnClose) OnClose(*this, action);
+    if (action == TCloseAction::caNone) return;
+    if (action == TCloseAction::caMinimize) {
+        showMinimized();
+        return;
+    }
+    // A failed post keeps the form open with the record in edit.
+    PostDataSets();
+    DesactivarTransaccion();
+    if (TZorFormBase* caller = Caller()) {
+        caller->setVisible(true);
+        caller->show();
+        caller->FormHijaCerrada(this);
+    }
+    caller_ = nullptr;
+    if (OnBeforeClose) OnBeforeClose(*this);
+    event->accept();
+    if (action == TCloseAction::caFree) deleteLater();
+}
+
+void TZorFormBase::hideEvent(QHideEvent* event) {
+    if (Modal(this) && !event->spontaneous()) {
+        widgets::Guarded([this] {
+            PostDataSets();
+            if (transaction_ != nullptr && transaction_->Active() && AutoCommit) transaction_->Rollback();
+        });
+        if (widgets::GetModalResult(this) == widgets::mrNone)
+            widgets::SetModalResult(this, widgets::mrCancel);
+    }
+    QWidget::hideEvent(event);
+}
+
+void TZorFormBase::showEvent(QShowEvent* event) {
+    widgets::Guarded([this] {
+        if (transaction_ != nullptr && !transaction_->Active() && transaction_->DefaultDatabase() != nullptr &&
+            transaction_->DefaultDatabase()->Connected())
+            transaction_->StartTransaction();
+    });
+    QWidget::showEvent(event);
+}
+
+void TZorFormBase::DesactivarTransaccion() {
+    if (transaction_ != nullptr && AutoCommit && transaction_->Active()) transaction_->Rollback();
+}
+
+QWidget* AbrirForm(QWidget* owner, const std::string& className, int32_t id, const std::string& params) {
+    QWidget* made = widgets::FormFactory::Instance().Create(className, owner);
+    QPointer<QWidget> form(made);
+    try {
+        if (TZorFormBase* framework = AsFormBase(made)) {
+            if (id != 0) {
+                Trace(tlTrace, "Set Id = " + std::to_string(id));
+                framework->SetId(id);
+            }
+            if (!params.empty()) framework->SetCode(params);
+            if (owner != FormPrincipal()) framework->SetCaller(AsFormBase(owner));
+        }
+        if (MostrarAlAbrir(owner, made)) made->show();
+    } catch (...) {
+        delete form.data();
+        throw;
+    }
+    return made;
+}
+
+QWidget* AbrirFormOcultando(QWidget* owner, const std::string& className, int32_t id,
+                            const std::string& params) {
+    QWidget* made = widgets::FormFactory::Instance().Create(className, owner);
+    QPointer<QWidget> form(made);
+    try {
+        if (TZorFormBase* framework = AsFormBase(made)) {
+            if (id != 0) framework->SetId(id);
+            if (!params.empty()) framework->SetCode(params);
+            framework->SetCaller(AsFormBase(owner));
+        }
+        if (MostrarAlAbrir(owner, made)) {
+            made->show();
+            if (owner != nullptr) owner->hide();
+        }
+    } catch (...) {
+        delete form.data();
+        throw;
+    }
+    return made;
+}
+
+}  // namespace zor

@@ -1,0 +1,178 @@
+#pragma once
+// TZorFormBase, the root of every framework window. Every form has the same
+// life: AbrirForm makes it through the form factory (constructor, Loaded,
+// FormCreate, AfterConstruction), gives it its identifier and parameter
+// text and shows it; after construction it starts its transaction, opens
+// its datasets and builds its caption, and DespuesDeCrear runs once the
+// event queue has run. Accepting, cancelling, hiding or closing posts the
+// pending edits and ends the transaction, and closing shows the form that
+// opened it again.
+//
+// A form is a top-level QWidget (Qt::Window) whose Qt parent is its owner;
+// there are no MDI children. The transaction, datasets and data sources a
+// form works on are made as its components (Componente).
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+#include "formadatamodule.h"
+#include "formevents.h"
+#include "formfactory.h"
+#include "datasource.h"
+#include "stringlist.h"
+
+namespace zor {
+
+class DataSet;
+class FbTransaction;
+
+// What a close handler may make of a close.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TZorFormBase : public QWidget, public widgets::IFormPhases, public IFormaDataModule {
+public:
+    using TNotifyEvent = std::function<void(TZorFormBase& sender)>;
+    using TCloseEvent = std::function<void(TZorFormBase& sender, TCloseAction& action)>;
+    using TAbrirDatasetsProc = std::function<void(TZorFormBase& sender, bool& abrir)>;
+    using TAbrirDatasetProc = std::function<void(TZorFormBase& sender, DataSet& dataSet, bool& abrir)>;
+
+    // The data module is the owner's when the owner is a framework form,
+    // else the main form's.
+    explicit TZorFormBase(QWidget* owner);
+    // Posts what is still in edit and ends the transaction; a failure is
+    // traced and handed to the exception sink (a destructor must not throw).
+    ~TZorFormBase() override;
+
+    // Published properties.
+    int32_t Id() const { return id_; }
+    const std::string& Code() const { return code_; }
+    bool AbrirDatasets = true;
+    bool RefrescarDatasets = false;
+    bool AutoCommit = true;
+    std::string Titulo;  // caption template
+    FbTransaction* IBTransaction() const { return transaction_; }
+    TNotifyEvent OnBeforeClose;
+    TNotifyEvent OnPonerTitulo;
+    TAbrirDatasetsProc OnAbrirDatasets;
+    TAbrirDatasetProc OnAbrirDataset;
+    // The toolkit's close handler: may change the action.
+    TCloseEvent OnClose;
+
+    // The parameter text split into name=value lines.
+    StringList& Parametros() { return parametros_; }
+    // The form that opened this one; shown again when this one closes.
+    TZorFormBase* Caller() const { return caller_.data(); }
+    void SetCaller(TZorFormBase* caller) { caller_ = caller; }
+    bool Creado() const { return creado_; }
+    int Modo() const { return modo_; }
+    double EscalaFuentes() const { return escalaFuentes_; }
+    const std::vector<QPointer<QWidget>>& FormsOcultos() const { return formsOcultos_; }
+
+    // The virtual operations.
+    virtual void SetParametros(const std::string& text);
+    virtual void SetCode(const std::string& text);
+    virtual void SetId(int32_t value);
+    virtual bool PostDataSets();
+    virtual bool CancelDataSets();
+    virtual DataSource* GetControlDataSource();
+    virtual DataSet* GetControlDataSet();
+    virtual DataSet* GetDataSetCab();
+    virtual void MensajeUsuario(const widgets::FormEvent& message);
+    virtual void DespuesDeCrear();
+    virtual void SetModo(int value);
+    virtual void SetEscalaFuentes(double scale);
+    virtual void SetIBTransaction(FbTransaction* transaction);
+    TDM* GetDataModule() const override { return dataModule_; }
+    void SetDataModule(TDM* dataModule) override;
+    virtual void FormHijaCerrada(TZorFormBase* form);
+    virtual void ActivarControl(QWidget* control);
+    virtual std::string GetTituloDefecto();
+    virtual void DoAbrirDatasets();
+    virtual void AbrirDataSet(DataSet& dataSet);
+    void PonerTitulo() override;
+    virtual void Aceptar();
+    virtual void Cancelar();
+    virtual void EnfocarControlDiferido(QWidget* control);
+    virtual void OcultarForms(bool alsoOwned);
+    virtual void MostrarFormsOcultos();
+    void Notificacion(std::uint8_t, void*) override {}
+
+    // The phases the form factory runs after the constructor.
+    void Loaded() override;
+    void FormCreate() override;
+    void AfterConstruction() override;
+
+protected:
+    // A component of the form (transaction, dataset, data source), owned by
+    // the form root so that it outlives the root's destructor, which still
+    // posts and ends the transaction; a subclass's own members are gone by
+    // then. Components are freed in reverse order of making. A data source
+    // is also registered, in the order the toolkit kept its components.
+    template <class T, class... Args>
+    T& Componente(Args&&... args) {
+        auto holder = std::make_unique<Held<T>>(std::forward<Args>(args)...);
+        T& component = holder->value;
+        componentes_.push_back(std::move(holder));
+        if constexpr (std::is_base_of_v<DataSource, T>) dataSources_.push_back(&component);
+        return component;
+    }
+    const std::vector<DataSource*>& DataSources() const { return dataSources_; }
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Holder {
+        virtual ~Holder() = default;
+    };
+    template <class T>
+    struct Held final : Holder {
+        template <class... Args>
+        explicit Held(Args&&... args) : value(std::forward<Args>(args)...) {}
+        T value;
+    };
+
+    void DoClose(QCloseEvent* event);
+    // Ends the transaction when AutoCommit: what is still open rolls back.
+    void DesactivarTransaccion();
+
+    int32_t id_ = 0;
+    std::string code_;
+    StringList parametros_;
+    QPointer<TZorFormBase> caller_;
+    TDM* dataModule_ = nullptr;
+    FbTransaction* transaction_ = nullptr;
+    int modo_ = 0;
+    double escalaFuentes_ = 1.0;
+    bool creado_ = false;
+    std::vector<QPointer<QWidget>> formsOcultos_;
+    std::vector<DataSource*> dataSources_;
+    std::vector<std::unique_ptr<Holder>> componentes_;
+};
+
+// The application's main form (the main window registers itself); null
+// before it exists.
+void SetFormPrincipal(QWidget* form);
+QWidget* FormPrincipal();
+
+// Opens a framework form of the class through the form factory, with the
+// owner as its owner: the identifier and parameter text are given to it,
+// the owner becomes its caller (not the main form), and it is shown unless
+// the owner is modal. Any failure frees the form and passes on.
+QWidget* AbrirForm(QWidget* owner, const std::string& className, int32_t id,
+                   const std::string& params);
+// As AbrirForm, with the owner hidden while the new form is open (its
+// closing shows the owner again).
+QWidget* AbrirFormOcultando(QWidget* owner, const std::string& className, int32_t id,
+                            const std::string& params);
+
+}  // namespace zor

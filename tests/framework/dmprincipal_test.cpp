@@ -1,0 +1,305 @@
+// The main module: the connection list, the current module, the exception
+// handler, the test mode and the working date, the export file names.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
+
+#include "datetime.h"
+#include "dmfixture.h"
+#include "formadatamodule.h"
+#include "guard.h"
+#include "unitzorformbase.h"
+#include "zorvariables.h"
+
+namespace zor::test {
+namespace {
+
+// Stands in for the main window (a later unit): it keeps the module it is
+// given.
+class MainWindowDouble : public QWidget, public IFormaDataModule {
+public:
+    MainWindowDouble() : QWidget(nullptr, Qt::Window) {}
+    TDM* GetDataModule() const override { return dataModule_; }
+    void SetDataModule(TDM* dataModule) override {
+        dataModule_ = dataModule;
+        ++assigned;
+    }
+    void PonerTitulo() override { ++captions; }
+    void Notificacion(std::uint8_t, void*) override {}
+    int assigned = 0;
+    int captions = 0;
+
+private:
+    TDM* dataModule_ = nullptr;
+};
+
+// Stands in for the login dialog (a later unit): it records each call with
+// the number of notices shown before it, and answers from a script.
+struct LoginCall {
+    std::string conexion;
+    int soloLectura;
+    std::size_t noticesBefore;
+};
+
+TEST_F(DataModule, ConnectionListWithAnEmptyItemGivesThreeLogins) {
+    const std::string real = file_.ConnectionString();
+    opciones_->BASE_DE_DATOS().Conexion = "a;;b";
+    std::vector<LoginCall> calls;
+    auto login = [&](std::string& conexion, std::string&, std::string&, std::string&, bool forzar,
+                     int soloLectura) {
+        EXPECT_FALSE(forzar);
+        calls.push_back({conexion, soloLectura, prompter_.Asked.size()});
+        // The user corrects the first connection and cancels the others.
+        if (conexion == "a") {
+            conexion = real;
+            return true;
+        }
+        return false;
+    };
+    MainWindowDouble window;
+    TDMPrincipal principal(Entorno(false), {}, login);
+    principal.SetVentanaPrincipal(&window);
+    principal.DataModuleCreate();
+
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].conexion, "a");
+    EXPECT_EQ(calls[1].conexion, "");
+    EXPECT_EQ(calls[2].conexion, "b");
+    // Nothing logged in before the first; user, role and password read-only
+    // after it.
+    EXPECT_EQ(calls[0].soloLectura, 0);
+    EXPECT_EQ(calls[1].soloLectura, 2 | 4 | 8);
+    // The notice once, before the second login.
+    EXPECT_EQ(calls[0].noticesBefore, 0u);
+    EXPECT_EQ(calls[1].noticesBefore, 1u);
+    EXPECT_EQ(prompter_.Asked, std::vector<std::string>{std::string("MsgInfo: ") +
+                                                        TDMPrincipal::kAvisoVariasInstalaciones});
+    // Cancelled items stay in the rewritten option.
+    EXPECT_EQ(opciones_->BASE_DE_DATOS().Conexion, real + ";;b");
+    EXPECT_TRUE(opciones_->Modified());
+
+    // The first module is current, and the main window has it.
+    ASSERT_EQ(principal.CountDM(), 1);
+    EXPECT_EQ(principal.IdxDMActual(), 0);
+    EXPECT_EQ(principal.GetDMActual(), principal.DM(0));
+    EXPECT_EQ(window.GetDataModule(), principal.DM(0));
+    EXPECT_EQ(principal.GetConnectionStr(), real);
+    EXPECT_EQ(GetVariable("OJEAR_FILTRAR"), "S");
+    EXPECT_TRUE(opciones_->INTERFAZ().EulaAceptada);
+}
+
+TEST_F(DataModule, AllLoginsCancelledLeavesNoModule) {
+    opciones_->BASE_DE_DATOS().Conexion = "a;b";
+    MainWindowDouble window;
+    TDMPrincipal principal(Entorno(false), {},
+                           [](std::string&, std::string&, std::string&, std::string&, bool, int) { return false; });
+    principal.SetVentanaPrincipal(&window);
+    principal.DataModuleCreate();
+    EXPECT_EQ(principal.CountDM(), 0);
+    EXPECT_EQ(principal.GetDMActual(), nullptr);
+    EXPECT_EQ(window.assigned, 0);
+    try {
+        principal.GetConnectionStr();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "TDMPrincipal.GetConnectionStr error interno: Index fuera del rango (-1).");
+    }
+    EXPECT_EQ(opciones_->BASE_DE_DATOS().Conexion, "a;b");
+}
+
+// The login without dialog: the start-up's connection is not asked again;
+// one with missing credentials counts as cancelled.
+TEST_F(DataModule, LoginWithoutDialog) {
+    opciones_->BASE_DE_DATOS().Conexion = file_.ConnectionString() + ";" + file_.ConnectionString();
+    opciones_->BASE_DE_DATOS().Contrasena = "";
+    auto principal = CrearPrincipal();
+    EXPECT_EQ(principal->CountDM(), 1);
+}
+
+// A foreign-key violation raised by the database inside a guarded handler
+// reaches the user with the referenced table's description; the hourglass
+// is gone afterwards.
+TEST_F(DataModule, ExceptionHandlerTranslatesForeignKeyViolations) {
+    auto principal = CrearPrincipal();
+    TDM* dm = principal->DM(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    widgets::Guarded([&] {
+        TZorQuery* insert = dm->Sesion()->DefaultRWQuery();
+        insert->SetSQL("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('NO_EXISTE', 1)");
+        insert->ExecQuery();
+    });
+    dm->Sesion()->RWTransaction()->Rollback();
+    EXPECT_EQ(prompter_.Asked, std::vector<std::string>{"MsgError: No existe el código en la tabla 'Planificaciones'"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DataModule, ExceptionHandlerWithoutModuleShowsTheServerText) {
+    TDMPrincipal principal(Entorno(false), {},
+                           [](std::string&, std::string&, std::string&, std::string&, bool, int) { return false; });
+    principal.DataModuleCreate();
+    FbDatabase database;
+    Connect(database);
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    std::string raw;
+    widgets::Guarded([&] {
+        transaction.StartTransaction();
+        FbStatement insert(&database, &transaction);
+        insert.SetSQL("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('NO_EXISTE', 1)");
+        try {
+            insert.ExecQuery();
+        } catch (const Exception& error) {
+            raw = error.Message();
+            throw;
+        }
+    });
+    transaction.Rollback();
+    ASSERT_NE(raw.find("FOREIGN KEY"), std::string::npos) << raw;
+    EXPECT_EQ(prompter_.Asked, std::vector<std::string>{"MsgError: " + raw});
+}
+
+// Writing the value the row already holds writes nothing (a trigger counts
+// the updates of the connection row).
+TEST_F(DataModule, TestModeAndSimulation) {
+    Execute("create sequence G_ACTUALIZACIONES");
+    Execute("create trigger TPV_DATOS_CONEXION_CUENTA for TPV_DATOS_CONEXION after update as "
+            "begin rdb$set_context('USER_SESSION', 'x', gen_id(G_ACTUALIZACIONES, 1)); end");
+    const auto updates = [&] { return Value("select gen_id(G_ACTUALIZACIONES, 0) from RDB$DATABASE"); };
+    auto principal = CrearPrincipal();
+    TDM* dm = principal->DM(0);
+    const std::string id = std::to_string(dm->IdConexion());
+    const std::string before = updates();
+
+    dm->SetSimulacion(TDM::kSimulacionNormal);
+    EXPECT_EQ(updates(), before);
+
+    // A secondary window that will not close blocks the switch; the same
+    // value is no switch at all.
+    class Stubborn : public QWidget {
+    public:
+        Stubborn() : QWidget(nullptr, Qt::Window) { widgets::FormRegistry::Instance().Add(this); }
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    {
+        Stubborn window;
+        window.show();
+        principal->SetModoPrueba(false);
+        try {
+            principal->SetModoPrueba(true);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "Antes de cambiar el modo de prueba hay que cerrar todas las ventanas de la aplicación.");
+        }
+        EXPECT_FALSE(principal->ModoPrueba());
+        EXPECT_EQ(updates(), before);
+    }
+    principal->SetModoPrueba(true);
+    EXPECT_TRUE(principal->ModoPrueba());
+    EXPECT_EQ(Value("select SIMULACION from TPV_DATOS_CONEXION where ID_CONEXION = " + id), "3");
+    EXPECT_EQ(dm->Simulacion(), TDM::kSimulacionPrueba);
+
+    // Emptying the current module is refused.
+    try {
+        principal->SetIdxDMActual(-1);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Error interno en TDMPrincipal.SetIdxDMActual: se intenta vaciar el datamodule actual.");
+    }
+    EXPECT_EQ(principal->IdxDMActual(), 0);
+}
+
+TEST_F(DataModule, WorkingDateIsTodayUntilSet) {
+    TDMPrincipal principal(Entorno(false), {},
+                           [](std::string&, std::string&, std::string&, std::string&, bool, int) { return false; });
+    principal.DataModuleCreate();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(principal.GetFechaTrabajo(), EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+    principal.SetFechaTrabajo(EncodeDate(2026, 2, 28));
+    EXPECT_EQ(principal.GetFechaTrabajo(), EncodeDate(2026, 2, 28));
+}
+
+TEST_F(DataModule, ExportFileNameKeepsToTheExportFolder) {
+    TDMPrincipal principal(Entorno(false), {},
+                           [](std::string&, std::string&, std::string&, std::string&, bool, int) { return false; });
+    principal.DataModuleCreate();
+    opciones_->CARPETA().SetExport("/tmp/exportados");
+    QWidget form(nullptr, Qt::Window);
+    struct Case {
+        const char* caption;
+        const char* expected;
+    } cases[] = {
+        {"Altas/bajas de Ñandú", "/tmp/exportados/Altas_bajas de Nandu"},
+        {"..\\fuera", "/tmp/exportados/.._fuera"},
+        {"", "/tmp/exportados/Datos exportados"},
+    };
+    for (const Case& c : cases) {
+        form.setWindowTitle(QString::fromUtf8(c.caption));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_EQ(principal.NombreFicheroExportacion(nullptr), c.expected) << c.caption;
+    }
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// A framework form standing in for the main window (a later unit).
+class TFormPrincipalPrueba : public TZorFormBase {
+public:
+    explicit TFormPrincipalPrueba(QWidget* owner) : TZorFormBase(owner) {}
+    void PonerTitulo() override { ++captions; }
+    int captions = 0;
+};
+
+class TFormHijaPrueba : public TZorFormBase {
+public:
+    explicit TFormHijaPrueba(QWidget* owner) : TZorFormBase(owner) {}
+};
+
+// The first module is current once the main module exists, so a form
+// opened from the main window takes that module from it; the idle work
+// renews the main window's caption.
+TEST_F(DataModule, AFormOpenedFromTheMainWindowFindsTheFirstModule) {
+    auto& factory = widgets::FormFactory::Instance();
+    factory.Register<TFormHijaPrueba>("TFormHijaPrueba", {"TFormHijaPrueba", "TFormBase", "TZorFormBase", "TForm"});
+    TFormPrincipalPrueba window(nullptr);
+    SetFormPrincipal(&window);
+    TDMPrincipal principal(Entorno());
+    principal.SetVentanaPrincipal(&window);
+    principal.DataModuleCreate();
+    EXPECT_EQ(window.GetDataModule(), principal.DM(0));
+
+    QPointer<QWidget> child = AbrirForm(&window, "TFormHijaPrueba", 0, "");
+    EXPECT_EQ(static_cast<TZorFormBase*>(child.data())->GetDataModule(), principal.DM(0));
+    // Opened from the main window: no caller to show again.
+    EXPECT_EQ(static_cast<TZorFormBase*>(child.data())->Caller(), nullptr);
+
+    // While a form works on the module, switching it off keeps it connected.
+    principal.DM(0)->SetConectado(false);
+    EXPECT_TRUE(principal.DM(0)->GetConectado());
+    delete child;
+
+    const int before = window.captions;
+    principal.MarcarIdle();
+    // The idle work runs when the loop is about to wait.
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(window.captions, before + 1);
+    SetFormPrincipal(nullptr);
+}
+
+}  // namespace
+}  // namespace zor::test
