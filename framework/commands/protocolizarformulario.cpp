@@ -171,6 +171,8 @@ void TZorRegistroForms::ProtocolizarFormulario(QWidget* form) noexcept {
         Trace(tlError, "Exception en ProtocolizarFormulario(" + formName + "): " + error.Message());
     } catch (const std::exception& error) {
         Trace(tlError, "Exception en ProtocolizarFormulario(" + formName + "): " + error.what());
+    } catch (...) {
+        Trace(tlError, "Exception en ProtocolizarFormulario(" + formName + "): excepción desconocida");
     }
 }
 

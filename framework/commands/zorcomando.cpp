@@ -35,10 +35,10 @@ std::optional<int32_t> ToInt32(std::string_view text) {
     return static_cast<int32_t>(*value);
 }
 
-// A value the splitter would not give back as it stands: blanks or controls
-// at either end (the splitter keeps them, but a reader trims by eye), a ";"
-// that would end the entry, or a leading quote that would open a quoted
-// token. Such a value goes in double quotes, inner ones doubled.
+// Values written in double quotes, inner ones doubled: blanks or controls
+// at either end (so that the text shows them), and what the splitter would
+// not give back as it stands: a ";" that would end the entry, a leading
+// quote that would open a quoted token.
 bool NeedsQuotes(std::string_view value) {
     if (value.empty()) return false;
     return Trim(value).size() != value.size() || value.find(';') != std::string_view::npos ||

@@ -179,12 +179,19 @@ TEST_F(Registro, LeavesOutTheItemsTheModelCreated) {
     EXPECT_EQ(Rows("select ES_FIJO from Z_FORM_COMPONENT where CODIGO = 'LOTES'"), Table{"N"});
 }
 
-TEST_F(Registro, TheKindOfForm) {
+TEST_F(Registro, TheKindOfFormAndItsClass) {
+    const std::string longName = "TFormConUnNombreDeClaseQueNoCabeEnLaColumnaDeLaTablaDeFormsXY";
+    ASSERT_EQ(longName.size(), 61u);
+    if (!FormFactory::Instance().IsRegistered(longName))
+        FormFactory::Instance().Register<TFormRegistro>(longName, {longName, "TDlgBase", "TForm"});
     std::unique_ptr<QWidget> cab(FormFactory::Instance().Create("TFormRegCab", nullptr));
-    TZorRegistroForms(*db_, "PDF", "1.0", form_.get()).ProtocolizarFormulario(form_.get());
-    TZorRegistroForms(*db_, "PDF", "1.0", form_.get()).ProtocolizarFormulario(cab.get());
+    std::unique_ptr<QWidget> dialog(FormFactory::Instance().Create(longName, nullptr));
+    dialog->setObjectName("DlgLargo");
+    TZorRegistroForms registro(*db_, "PDF", "1.0", form_.get());
+    for (QWidget* form : {form_.get(), cab.get(), dialog.get()}) registro.ProtocolizarFormulario(form);
     EXPECT_EQ(Rows("select CODIGO, COD_FORM_TIPO, NOMBRE_CLASE from Z_FORM order by CODIGO"),
-              (Table{"FORMREGCAB|CABLINDET|TFormRegCab", "FORMREGISTRO|PRINCIPAL|TFormRegistro"}));
+              (Table{"DLGLARGO|DIALOGO|<null>", "FORMREGCAB|CABLINDET|TFormRegCab",
+                     "FORMREGISTRO|PRINCIPAL|TFormRegistro"}));
 }
 
 TEST_F(Registro, AFailureIsTracedAndLeavesTheRegistryValue) {
