@@ -101,6 +101,7 @@ private:
             auto* owner = static_cast<QAction*>(parent);
             if (owner->menu() == nullptr) {
                 auto* submenu = new QMenu(&form_);
+                MarcarSubmenu(submenu);
                 owner->setMenu(submenu);
             }
             owner->menu()->addAction(item);

@@ -7,12 +7,21 @@
 
 namespace zor {
 
+namespace {
+constexpr const char* kSubmenuProperty = "zorSubmenu";
+}
+
+void MarcarSubmenu(QMenu* menu) {
+    menu->setProperty(kSubmenuProperty, true);
+}
+
 ClaseComponente ClaseDeComponente(const QObject* component) {
     if (qobject_cast<const QMenuBar*>(component) != nullptr) return ClaseComponente::MainMenu;
     if (const auto* menu = qobject_cast<const QMenu*>(component)) {
         // A submenu hangs from its parent's item: it is that item.
-        return menu->menuAction()->associatedObjects().isEmpty() ? ClaseComponente::PopupMenu
-                                                                 : ClaseComponente::Ninguna;
+        const bool submenu =
+            !menu->menuAction()->associatedObjects().isEmpty() || menu->property(kSubmenuProperty).toBool();
+        return submenu ? ClaseComponente::Ninguna : ClaseComponente::PopupMenu;
     }
     if (qobject_cast<const QAction*>(component) != nullptr) return ClaseComponente::MenuItem;
     if (qobject_cast<const QAbstractButton*>(component) != nullptr) return ClaseComponente::Boton;

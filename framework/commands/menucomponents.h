@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QMenu;
 class QObject;
 
 namespace zor {
@@ -24,6 +25,11 @@ bool EsComponenteRaiz(const QObject* component);
 
 // The items under a main menu, a popup menu or a menu item, in order.
 QList<QAction*> ItemsDe(const QObject* parent);
+
+// Marks a menu made to hold the items of an existing item (through
+// QAction::setMenu): Qt does not tie such a menu to the item, and it must
+// not pass for a popup menu of the form.
+void MarcarSubmenu(QMenu* menu);
 
 // The name a menu item goes by: its own, else its submenu's.
 std::string NombreDeItem(const QAction* item);

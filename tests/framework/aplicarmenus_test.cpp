@@ -19,6 +19,7 @@
 #include "guitest.h"
 #include "keyfilter.h"
 #include "menudatabase.h"
+#include "menucomponents.h"
 #include "menukeys.h"
 #include "tracecapture.h"
 #include "zorappmenus.h"
@@ -159,6 +160,7 @@ TEST_F(AplicarMenus, PutsTheModelOntoTheForm) {
     QMenu* informes = form->bar->actions().last()->menu();
     ASSERT_NE(informes, nullptr);
     EXPECT_EQ(Texts(informes), QStringList{"&Resultados"});
+    EXPECT_EQ(ClaseDeComponente(informes), ClaseComponente::Ninguna) << "a submenu, not a popup of the form";
     EXPECT_EQ(informes->actions().first()->shortcut(), QKeySequence("Shift+F6"));
     // The popup named like the root, in another case, gets the visible
     // children; a name the form already uses is refused with a trace.
