@@ -197,64 +197,65 @@ QObject* TZorFormMenu::ControlDeShortCut(widgets::TShortCut shortCut, bool deCon
 // ---------------------------------------------------------------- model
 
 TZorAppMenus::TZorAppMenus(TZorDB& db) {
-    LeerComandos(db);
-    LeerMenus(db);
+    // One free query for the whole load, handed back also on failure.
+    FreeROQuery query(db);
+    LeerComandos(*query);
+    query->Close();
+    LeerMenus(*query);
 }
 
 TZorAppMenus::~TZorAppMenus() = default;
 
-void TZorAppMenus::LeerComandos(TZorDB& db) {
-    FreeROQuery query(db);
-    query->SetSQL(kSelectComandos);
-    query->ExecQuery();
-    while (!query->Eof()) {
+void TZorAppMenus::LeerComandos(TZorQuery& query) {
+    query.SetSQL(kSelectComandos);
+    query.ExecQuery();
+    while (!query.Eof()) {
         auto command = std::make_unique<TZorComando>(this);
-        const int32_t id = query->FieldByName("ID").AsInteger();
+        const int32_t id = query.FieldByName("ID").AsInteger();
         command->SetIdDelModelo(id);
-        command->SetApp(query->FieldByName("COD_APLICACION").AsString());
-        command->SetForm(query->FieldByName("COD_FORM").AsString());
-        command->SetComp(query->FieldByName("COD_FORM_COMPONENT").AsString());
+        command->SetApp(query.FieldByName("COD_APLICACION").AsString());
+        command->SetForm(query.FieldByName("COD_FORM").AsString());
+        command->SetComp(query.FieldByName("COD_FORM_COMPONENT").AsString());
         // Every entry of the stored text is a parameter, keys included.
-        SplitCommandText(query->FieldByName("COMANDO_CRUDO").AsString(), command->Parametros);
-        if (Flag(query->FieldByName("ES_INFORME")))
+        SplitCommandText(query.FieldByName("COMANDO_CRUDO").AsString(), command->Parametros);
+        if (Flag(query.FieldByName("ES_INFORME")))
             command->SetFormTipo(TZorComando::kFormTipoInforme);
-        else if (Flag(query->FieldByName("ES_CABLINDET")))
+        else if (Flag(query.FieldByName("ES_CABLINDET")))
             command->SetFormTipo(TZorComando::kFormTipoCabLinDet);
-        command->SetNombreTabla(query->FieldByName("NOMBRE_TABLA").AsString());
-        command->SetSQL(query->FieldByName("SQL").AsString());
-        command->SetSoloLectura(Flag(query->FieldByName("SOLO_LECTURA")));
-        command->SetMostrarTodo(Flag(query->FieldByName("MOSTRAR_TODO")));
+        command->SetNombreTabla(query.FieldByName("NOMBRE_TABLA").AsString());
+        command->SetSQL(query.FieldByName("SQL").AsString());
+        command->SetSoloLectura(Flag(query.FieldByName("SOLO_LECTURA")));
+        command->SetMostrarTodo(Flag(query.FieldByName("MOSTRAR_TODO")));
         comandos_[id] = std::move(command);
-        query->Next();
+        query.Next();
     }
 }
 
-void TZorAppMenus::LeerMenus(TZorDB& db) {
-    FreeROQuery query(db);
-    query->SetSQL(kSelectMenus);
-    query->ExecQuery();
-    const int codForm = query->FieldByName("S_COD_FORM").Index();
-    const int nombreClase = query->FieldByName("S_NOMBRE_CLASE").Index();
-    const int codComp = query->FieldByName("S_COD_FORM_COMP").Index();
-    const int tipo = query->FieldByName("S_COD_FORM_COMP_TIPO").Index();
-    const int perteneceA = query->FieldByName("S_PERTENECE_A").Index();
-    const int raiz = query->FieldByName("S_RAIZ").Index();
-    const int orden = query->FieldByName("S_ORDEN").Index();
-    const int etiqueta = query->FieldByName("S_ETIQUETA").Index();
-    const int idComando = query->FieldByName("S_ID_COMANDO").Index();
-    const int esFijo = query->FieldByName("S_ES_FIJO").Index();
-    const int visible = query->FieldByName("S_VISIBLE").Index();
-    const int shortCut = query->FieldByName("S_SHORTCUT").Index();
+void TZorAppMenus::LeerMenus(TZorQuery& query) {
+    query.SetSQL(kSelectMenus);
+    query.ExecQuery();
+    const int codForm = query.FieldByName("S_COD_FORM").Index();
+    const int nombreClase = query.FieldByName("S_NOMBRE_CLASE").Index();
+    const int codComp = query.FieldByName("S_COD_FORM_COMP").Index();
+    const int tipo = query.FieldByName("S_COD_FORM_COMP_TIPO").Index();
+    const int perteneceA = query.FieldByName("S_PERTENECE_A").Index();
+    const int raiz = query.FieldByName("S_RAIZ").Index();
+    const int orden = query.FieldByName("S_ORDEN").Index();
+    const int etiqueta = query.FieldByName("S_ETIQUETA").Index();
+    const int idComando = query.FieldByName("S_ID_COMANDO").Index();
+    const int esFijo = query.FieldByName("S_ES_FIJO").Index();
+    const int visible = query.FieldByName("S_VISIBLE").Index();
+    const int shortCut = query.FieldByName("S_SHORTCUT").Index();
 
     std::string currentCode;
     TZorFormMenu* current = nullptr;
-    while (!query->Eof()) {
+    while (!query.Eof()) {
         // Rows name their form; until one does, rows of no form are
         // skipped. A form's rows need not be contiguous.
-        const std::string rowForm = query->Fields(codForm).AsString();
+        const std::string rowForm = query.Fields(codForm).AsString();
         if (rowForm != currentCode) {
             currentCode = Utf8UpperCase(rowForm);
-            ClasesForm.Add(currentCode + "=" + query->Fields(nombreClase).AsString());
+            ClasesForm.Add(currentCode + "=" + query.Fields(nombreClase).AsString());
             current = GetFormMenuPorCodigo(currentCode);
             if (current == nullptr) {
                 formMenus_.push_back(std::make_unique<TZorFormMenu>(this));
@@ -263,28 +264,28 @@ void TZorAppMenus::LeerMenus(TZorDB& db) {
             }
         }
         if (current != nullptr) {
-            const std::string code = Utf8UpperCase(query->Fields(codComp).AsString());
+            const std::string code = Utf8UpperCase(query.Fields(codComp).AsString());
             TZorFormMenuItem* item = current->GetItemByCode(code);
             if (item == nullptr) item = current->Add(code);
-            item->TipoComponente = Utf8UpperCase(query->Fields(tipo).AsString());
-            item->PerteneceA = Utf8UpperCase(query->Fields(perteneceA).AsString());
-            item->Raiz = Utf8UpperCase(query->Fields(raiz).AsString());
+            item->TipoComponente = Utf8UpperCase(query.Fields(tipo).AsString());
+            item->PerteneceA = Utf8UpperCase(query.Fields(perteneceA).AsString());
+            item->Raiz = Utf8UpperCase(query.Fields(raiz).AsString());
             // The toolkit kept the order in 16 bits: 40000 comes out negative.
-            item->Orden = static_cast<int16_t>(static_cast<uint16_t>(query->Fields(orden).AsInteger()));
-            item->Etiqueta = query->Fields(etiqueta).AsString();
+            item->Orden = static_cast<int16_t>(static_cast<uint16_t>(query.Fields(orden).AsInteger()));
+            item->Etiqueta = query.Fields(etiqueta).AsString();
             // A row without a command binds none, even when command 0 exists.
-            const FbColumn command = query->Fields(idComando);
+            const FbColumn command = query.Fields(idComando);
             item->IdComando = command.IsNull() ? -1 : command.AsInteger();
             item->Comando = GetComando(item->IdComando);
-            item->EsFijo = Flag(query->Fields(esFijo));
-            item->Visible = Flag(query->Fields(visible));
-            const std::string keys = query->Fields(shortCut).AsString();
+            item->EsFijo = Flag(query.Fields(esFijo));
+            item->Visible = Flag(query.Fields(visible));
+            const std::string keys = query.Fields(shortCut).AsString();
             if (!keys.empty()) {
                 item->ShortCut = widgets::TextToShortCut(keys);
                 item->ShortCutDeControl = false;
             }
         }
-        query->Next();
+        query.Next();
     }
 }
 

@@ -26,6 +26,7 @@ class QWidget;
 namespace zor {
 
 class TZorDB;
+class TZorQuery;
 class TZorAppMenus;
 class TZorFormMenu;
 
@@ -155,8 +156,8 @@ public:
     void ComandoDeComponente(QObject* sender);
 
 private:
-    void LeerComandos(TZorDB& db);
-    void LeerMenus(TZorDB& db);
+    void LeerComandos(TZorQuery& query);
+    void LeerMenus(TZorQuery& query);
 
     std::map<int32_t, std::unique_ptr<TZorComando>> comandos_;
     std::vector<std::unique_ptr<TZorFormMenu>> formMenus_;
