@@ -36,7 +36,10 @@ extern const char* const kMenuLoop;
 class TZorFormMenuItem {
 public:
     TZorAppMenus* Modelo = nullptr;
-    std::string Codigo;          // the name of the component it stands for or creates
+    // The name of the component it stands for or creates. Its menu indexes
+    // entries by it: set it through the menu (Add, AsignarItem,
+    // SetItemByCode), not on the entry.
+    std::string Codigo;
     std::string TipoComponente;
     std::string PerteneceA;      // Codigo of the parent; empty for a root
     std::string Raiz;
