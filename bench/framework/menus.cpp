@@ -7,11 +7,11 @@
 //   (time per form; statements per component as a counter, counted in the
 //   registration's trace on one extra run).
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QFont>
 #include <QPushButton>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +24,8 @@
 #include "fbstatement.h"
 #include "protocolizarformulario.h"
 #include "trace.h"
-#include "zorappmenus.h"
 #include "zorapplication.h"
+#include "zorappmenus.h"
 #include "zordb.h"
 
 using namespace zor;
@@ -52,18 +52,26 @@ TZorDB* MenuDatabase(Access access, std::string& error) {
     if (demo == nullptr) return nullptr;
     std::unique_ptr<TZorDB>& db = connections[access == Access::Embedded ? 0 : 1];
     if (db) return db.get();
-    demo->Run("execute block as declare f integer = 0; declare e integer; begin "
-              "while (f < " + std::to_string(kForms) + ") do begin "
-              "insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, ES_FIJO, NOMBRE_CLASE) "
-              "values ('PDF', 'FORMMENU' || :f, 'FormMenu' || :f, 'S', 'TFormMenu' || :f); "
-              "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, ES_FIJO, ORDEN) "
-              "values ('PDF', 'FORMMENU' || :f, 'MAINMENU', 'MainMenu', 'S', 0); "
-              "e = 1; while (e < " + std::to_string(kEntriesPerForm) + ") do begin "
-              "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, ES_FIJO, "
-              "ETIQUETA, ORDEN, SHORTCUT) values ('PDF', 'FORMMENU' || :f, 'ITEM' || :e, 'Item' || :e, 'MAINMENU', "
-              "'N', 'Elemento ' || :e, :e, iif(mod(:e, 5) = 0, 'Ctrl+F' || mod(:e, 12), null)); "
-              "e = e + 1; end f = f + 1; end end");
-    db = TZorDB::CreateFromParams(demo->ConnectionString(), "SYSDBA", "", Password(access), "PDF", true);
+    demo->Run(
+        "execute block as declare f integer = 0; declare e integer; begin "
+        "while (f < " +
+        std::to_string(kForms) +
+        ") do begin "
+        "insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, ES_FIJO, NOMBRE_CLASE) "
+        "values ('PDF', 'FORMMENU' || :f, 'FormMenu' || :f, 'S', 'TFormMenu' || :f); "
+        "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, ES_FIJO, ORDEN) "
+        "values ('PDF', 'FORMMENU' || :f, 'MAINMENU', 'MainMenu', 'S', 0); "
+        "e = 1; while (e < " +
+        std::to_string(kEntriesPerForm) +
+        ") do begin "
+        "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
+        "ES_FIJO, "
+        "ETIQUETA, ORDEN, SHORTCUT) values ('PDF', 'FORMMENU' || :f, 'ITEM' || :e, 'Item' || :e, "
+        "'MAINMENU', "
+        "'N', 'Elemento ' || :e, :e, iif(mod(:e, 5) = 0, 'Ctrl+F' || mod(:e, 12), null)); "
+        "e = e + 1; end f = f + 1; end end");
+    db = TZorDB::CreateFromParams(demo->ConnectionString(), "SYSDBA", "", Password(access), "PDF",
+                                  true);
     return db.get();
 }
 
@@ -93,7 +101,8 @@ void BM_MenuRowsBareFetch(benchmark::State& state) {
         query->ExecQuery();
         size_t bytes = 0;
         while (!query->Eof()) {
-            for (int i = 0; i < query->FieldCount(); ++i) bytes += query->Fields(i).AsString().size();
+            for (int i = 0; i < query->FieldCount(); ++i)
+                bytes += query->Fields(i).AsString().size();
             query->Next();
         }
         query->Close();
@@ -108,8 +117,7 @@ struct ButtonForm {
     QWidget form;
     explicit ButtonForm(int buttons) {
         form.setObjectName("FormBench");
-        for (int i = 0; i < buttons; ++i)
-            new QPushButton("Botón " + QString::number(i), &form);
+        for (int i = 0; i < buttons; ++i) new QPushButton("Botón " + QString::number(i), &form);
         int i = 0;
         for (QObject* child : form.children()) child->setObjectName("Btn" + QString::number(i++));
     }
@@ -124,7 +132,8 @@ void Forget(TZorDB& db) {
 }
 
 int CountStatements(TZorDB& db, QWidget& form, int components) {
-    const std::filesystem::path log = std::filesystem::temp_directory_path() / "zorbench-registro.log";
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / "zorbench-registro.log";
     std::filesystem::remove(log);
     SetTrace({.Level = tlAll, .FileName = log.string()});
     Forget(db);

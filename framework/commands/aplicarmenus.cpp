@@ -47,7 +47,8 @@ public:
             if (!entry.PerteneceA.empty() || !entry.Visible || !entry.EsFijo) continue;
             for (QObject* component : BuscarComponentes(entry.Codigo)) {
                 AsignarShortCut(entry, *component);
-                for (int h = 0; h < entry.HijosCount(); ++h) CrearItemMenu(component, *entry.GetHijo(h));
+                for (int h = 0; h < entry.HijosCount(); ++h)
+                    CrearItemMenu(component, *entry.GetHijo(h));
             }
         }
     }
@@ -85,16 +86,18 @@ private:
     // the form already uses, or no name at all, leaves the entry out.
     QAction* CreateItem(QObject* parent, TZorFormMenuItem& entry) {
         if (!ValidComponentName(entry.Codigo) || !TakeName(entry.Codigo)) {
-            Trace(tlWarning, "AplicarMenusForm(" + form_.objectName().toStdString() + "): el menú " +
-                                 entry.Codigo + " no se crea porque el nombre no es válido o ya existe.");
+            Trace(tlWarning, "AplicarMenusForm(" + form_.objectName().toStdString() +
+                                 "): el menú " + entry.Codigo +
+                                 " no se crea porque el nombre no es válido o ya existe.");
             return nullptr;
         }
         auto* item = new QAction(QString::fromStdString(entry.Etiqueta), &form_);
         item->setObjectName(QString::fromStdString(entry.Codigo));
         item->setData(QVariant::fromValue(&entry));
         TZorAppMenus* model = &model_;
-        QObject::connect(item, &QAction::triggered, item,
-                         [model, item] { widgets::Guarded([&] { model->ComandoDeComponente(item); }); });
+        QObject::connect(item, &QAction::triggered, item, [model, item] {
+            widgets::Guarded([&] { model->ComandoDeComponente(item); });
+        });
         if (auto* widget = qobject_cast<QWidget*>(parent)) {
             widget->addAction(item);
         } else {
@@ -118,7 +121,8 @@ private:
             action->setShortcut(QKeySequence(widgets::ShortCutToQt(entry.ShortCut)));
         } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
             const std::string keys = widgets::ShortCutToText(entry.ShortCut);
-            if (!keys.empty()) button->setText(button->text() + QString::fromStdString(" (" + keys + ")"));
+            if (!keys.empty())
+                button->setText(button->text() + QString::fromStdString(" (" + keys + ")"));
         }
         entry.AddControl(&control);
     }

@@ -19,8 +19,8 @@ ClaseComponente ClaseDeComponente(const QObject* component) {
     if (qobject_cast<const QMenuBar*>(component) != nullptr) return ClaseComponente::MainMenu;
     if (const auto* menu = qobject_cast<const QMenu*>(component)) {
         // A submenu hangs from its parent's item: it is that item.
-        const bool submenu =
-            !menu->menuAction()->associatedObjects().isEmpty() || menu->property(kSubmenuProperty).toBool();
+        const bool submenu = !menu->menuAction()->associatedObjects().isEmpty() ||
+                             menu->property(kSubmenuProperty).toBool();
         return submenu ? ClaseComponente::Ninguna : ClaseComponente::PopupMenu;
     }
     if (qobject_cast<const QAction*>(component) != nullptr) return ClaseComponente::MenuItem;
@@ -40,7 +40,8 @@ bool EsComponenteRaiz(const QObject* component) {
 QList<QAction*> ItemsDe(const QObject* parent) {
     if (const auto* bar = qobject_cast<const QMenuBar*>(parent)) return bar->actions();
     if (const auto* menu = qobject_cast<const QMenu*>(parent)) return menu->actions();
-    if (const auto* item = qobject_cast<const QAction*>(parent); item != nullptr && item->menu() != nullptr)
+    if (const auto* item = qobject_cast<const QAction*>(parent);
+        item != nullptr && item->menu() != nullptr)
         return item->menu()->actions();
     return {};
 }

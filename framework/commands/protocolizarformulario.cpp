@@ -29,23 +29,31 @@ constexpr size_t kClassNameLength = 60;
 constexpr const char* kSelectForm =
     "select * from Z_FORM where COD_APLICACION = :COD_APLICACION and CODIGO = :CODIGO";
 constexpr const char* kWriteForm =
-    "update or insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, COD_FORM_TIPO, ES_FIJO, NOMBRE_CLASE ) "
+    "update or insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, COD_FORM_TIPO, ES_FIJO, "
+    "NOMBRE_CLASE ) "
     "values ( :COD_APLICACION, :CODIGO, :NOMBRE, :COD_FORM_TIPO, 'S', :NOMBRE_CLASE)";
 constexpr const char* kSelectComponentByLabel =
-    "select * from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM and "
-    "ETIQUETA = :ETIQUETA and PERTENECE_A = :PERTENECE_A and COD_FORM_COMP_TIPO = :COD_FORM_COMP_TIPO";
+    "select * from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = "
+    ":COD_FORM and "
+    "ETIQUETA = :ETIQUETA and PERTENECE_A = :PERTENECE_A and COD_FORM_COMP_TIPO = "
+    ":COD_FORM_COMP_TIPO";
 constexpr const char* kSelectComponentByCode =
-    "select * from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM and "
+    "select * from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = "
+    ":COD_FORM and "
     "CODIGO = :CODIGO";
 constexpr const char* kWriteComponent =
-    "update or insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
-    "COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA ) values ( :COD_APLICACION, :COD_FORM, :CODIGO, :NOMBRE, "
+    "update or insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, "
+    "PERTENECE_A, "
+    "COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA ) values ( :COD_APLICACION, :COD_FORM, :CODIGO, "
+    ":NOMBRE, "
     ":PERTENECE_A, :COD_FORM_COD_TIPO, 'S', :ETIQUETA)";
 constexpr const char* kDeleteRoots =
-    "delete from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM and "
+    "delete from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM "
+    "and "
     "PERTENECE_A is null and ES_FIJO = 'S' and CODIGO not in (";
 constexpr const char* kDeleteChildren =
-    "delete from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM and "
+    "delete from Z_FORM_COMPONENT where COD_APLICACION = :COD_APLICACION and COD_FORM = :COD_FORM "
+    "and "
     "PERTENECE_A = :PERTENECE_A and ES_FIJO = 'S' and CODIGO not in (";
 
 // Every statement of a registration is traced, so that a run that finds
@@ -88,8 +96,8 @@ std::string NombreFormRegistrado(const QWidget* form) {
     return form == nullptr ? std::string() : RemoveNumSuffix(form->objectName().toStdString(), "_");
 }
 
-TZorRegistroForms::TZorRegistroForms(TZorDB& sesion, std::string codAplicacion, std::string appVersion,
-                                     const QWidget* mainForm)
+TZorRegistroForms::TZorRegistroForms(TZorDB& sesion, std::string codAplicacion,
+                                     std::string appVersion, const QWidget* mainForm)
     : sesion_(sesion),
       codAplicacion_(std::move(codAplicacion)),
       appVersion_(std::move(appVersion)),
@@ -127,18 +135,23 @@ void TZorRegistroForms::ProtocolizarFormulario(QWidget* form) noexcept {
         Variant stored;
         ZTRACE(tlAll, "ProtocolizarFormulario: RegGetValor(" + key + ")");
         RegGetValor(0, key, kValorVersion, stored, transaction);
-        if ((stored.IsEmpty() || stored.IsNull() ? std::string() : stored.AsString()) == appVersion_) return;
+        if ((stored.IsEmpty() || stored.IsNull() ? std::string() : stored.AsString()) ==
+            appVersion_)
+            return;
 
         const std::string kind = KindCode("Z_FORM_TIPO", FormKind(form));
-        const std::string storedClass = className.size() > kClassNameLength ? std::string() : className;
+        const std::string storedClass =
+            className.size() > kClassNameLength ? std::string() : className;
 
         TZorQuery& read = *sesion_.DefaultROQuery();
         read.SetSQL(kSelectForm);
         SetText(read, "COD_APLICACION", codAplicacion_);
         SetText(read, "CODIGO", formCode);
         Run(read);
-        const bool write = read.Eof() || Column(read, "NOMBRE") != formName || Column(read, "COD_FORM_TIPO") != kind ||
-                           Column(read, "NOMBRE_CLASE") != className || Column(read, "ES_FIJO") != "S";
+        const bool write = read.Eof() || Column(read, "NOMBRE") != formName ||
+                           Column(read, "COD_FORM_TIPO") != kind ||
+                           Column(read, "NOMBRE_CLASE") != className ||
+                           Column(read, "ES_FIJO") != "S";
         read.Close();
         if (write) {
             TZorQuery& query = *sesion_.DefaultRWQuery();
@@ -163,8 +176,8 @@ void TZorRegistroForms::ProtocolizarFormulario(QWidget* form) noexcept {
         if (!codes.empty()) DeleteFixedRowsNotIn(formCode, nullptr, codes);
 
         Variant results;
-        ExecProcedure(transaction, "Z_FORM_COMP_ARREGLAR", VarArrayOf({Variant(codAplicacion_), Variant(formCode)}),
-                      false, results);
+        ExecProcedure(transaction, "Z_FORM_COMP_ARREGLAR",
+                      VarArrayOf({Variant(codAplicacion_), Variant(formCode)}), false, results);
         RegSetValor(0, key, kValorVersion, Variant(appVersion_), transaction);
         if (transaction.Active()) transaction.Commit();
     } catch (const Exception& error) {
@@ -172,11 +185,13 @@ void TZorRegistroForms::ProtocolizarFormulario(QWidget* form) noexcept {
     } catch (const std::exception& error) {
         Trace(tlError, "Exception en ProtocolizarFormulario(" + formName + "): " + error.what());
     } catch (...) {
-        Trace(tlError, "Exception en ProtocolizarFormulario(" + formName + "): excepción desconocida");
+        Trace(tlError,
+              "Exception en ProtocolizarFormulario(" + formName + "): excepción desconocida");
     }
 }
 
-std::string TZorRegistroForms::RegistrarComponentes(const std::string& codForm, const std::string& perteneceA,
+std::string TZorRegistroForms::RegistrarComponentes(const std::string& codForm,
+                                                    const std::string& perteneceA,
                                                     QObject* component) {
     std::string name;
     std::string label;
@@ -194,8 +209,10 @@ std::string TZorRegistroForms::RegistrarComponentes(const std::string& codForm, 
             auto* item = static_cast<QAction*>(component);
             name = NombreDeItem(item);
             label = item->text().toStdString();
-            if (const TZorFormMenuItem* entry = EntradaDeItem(item); entry != nullptr && !entry->EsFijo) {
-                ZTRACE(tlTrace, "No protocolizamos el menú " + name + "(" + label + ") porque es dinámico.");
+            if (const TZorFormMenuItem* entry = EntradaDeItem(item);
+                entry != nullptr && !entry->EsFijo) {
+                ZTRACE(tlTrace,
+                       "No protocolizamos el menú " + name + "(" + label + ") porque es dinámico.");
                 return {};
             }
             condition = "ES_MENU_ITEM = 'S'";
@@ -210,7 +227,8 @@ std::string TZorRegistroForms::RegistrarComponentes(const std::string& codForm, 
             if (component == nullptr) name = kFormAbrir;
             break;
     }
-    const std::string kind = condition.empty() ? std::string() : KindCode("Z_FORM_COMPONENT_TIPO", condition);
+    const std::string kind =
+        condition.empty() ? std::string() : KindCode("Z_FORM_COMPONENT_TIPO", condition);
 
     name = std::string(Trim(name));
     std::string code = Utf8UpperCase(name);
@@ -267,7 +285,8 @@ std::string TZorRegistroForms::RegistrarComponentes(const std::string& codForm, 
     return code;
 }
 
-void TZorRegistroForms::DeleteFixedRowsNotIn(const std::string& codForm, const std::string* perteneceA,
+void TZorRegistroForms::DeleteFixedRowsNotIn(const std::string& codForm,
+                                             const std::string* perteneceA,
                                              const std::string& codes) {
     TZorQuery& query = *sesion_.DefaultRWQuery();
     query.SetSQL(std::string(perteneceA ? kDeleteChildren : kDeleteRoots) + codes + ")");

@@ -18,8 +18,10 @@ namespace {
 // The commands of the connection's application and of none, with the flags
 // of their form type.
 constexpr const char* kSelectComandos =
-    "select a.ID, a.COD_APLICACION, a.COD_FORM, a.COD_FORM_COMPONENT, a.COMANDO_CRUDO, a.NOMBRE_TABLA, a.SQL, "
-    "a.SOLO_LECTURA, a.MOSTRAR_TODO, b.ES_INFORME, b.ES_CABLINDET from Z_COMANDO a join Z_CONEXION c on "
+    "select a.ID, a.COD_APLICACION, a.COD_FORM, a.COD_FORM_COMPONENT, a.COMANDO_CRUDO, "
+    "a.NOMBRE_TABLA, a.SQL, "
+    "a.SOLO_LECTURA, a.MOSTRAR_TODO, b.ES_INFORME, b.ES_CABLINDET from Z_COMANDO a join Z_CONEXION "
+    "c on "
     "((a.COD_APLICACION = c.COD_APLICACION) or (a.COD_APLICACION is null)) and c.ID_CONEXION = "
     "CURRENT_CONNECTION left join Z_FORM_TIPO b on a.COD_FORM_TIPO = b.CODIGO order by a.ID ";
 constexpr const char* kSelectMenus = "select * from Z_GET_MENUS(null) ";
@@ -146,7 +148,8 @@ void TZorFormMenu::Mezclar(const TZorFormMenu& other) {
 
 void TZorFormMenu::Reindex() {
     firstByCode_.clear();
-    for (int i = 0; i < Count(); ++i) firstByCode_.emplace(items_[static_cast<size_t>(i)]->Codigo, i);
+    for (int i = 0; i < Count(); ++i)
+        firstByCode_.emplace(items_[static_cast<size_t>(i)]->Codigo, i);
 }
 
 void TZorFormMenu::ConstruirArbol() {
@@ -169,7 +172,8 @@ bool TZorFormMenu::Podar(TZorFormMenuItem& item, int depth) {
     if (depth >= kMaxMenuDepth) throw Exception(kMenuLoop);
     if (!item.Visible) return false;
     bool childSurvives = false;
-    for (TZorFormMenuItem* hijo : item.hijos_) childSurvives = Podar(*hijo, depth + 1) || childSurvives;
+    for (TZorFormMenuItem* hijo : item.hijos_)
+        childSurvives = Podar(*hijo, depth + 1) || childSurvives;
     if (!childSurvives && !item.EsFijo && item.Comando == nullptr) item.Visible = false;
     return item.Visible;
 }
@@ -178,7 +182,8 @@ QObject* TZorFormMenu::ControlDeShortCut(widgets::TShortCut shortCut, bool deCon
     if (!indiceShortCuts_) {
         indiceShortCuts_ = std::make_unique<std::vector<TZorFormMenuItem*>>();
         for (const auto& item : items_) {
-            if (item->ShortCut != 0 && item->ControlsCount() > 0) indiceShortCuts_->push_back(item.get());
+            if (item->ShortCut != 0 && item->ControlsCount() > 0)
+                indiceShortCuts_->push_back(item.get());
         }
     }
     QObject* result = nullptr;
@@ -271,7 +276,8 @@ void TZorAppMenus::LeerMenus(TZorQuery& query) {
             item->PerteneceA = Utf8UpperCase(query.Fields(perteneceA).AsString());
             item->Raiz = Utf8UpperCase(query.Fields(raiz).AsString());
             // The toolkit kept the order in 16 bits: 40000 comes out negative.
-            item->Orden = static_cast<int16_t>(static_cast<uint16_t>(query.Fields(orden).AsInteger()));
+            item->Orden =
+                static_cast<int16_t>(static_cast<uint16_t>(query.Fields(orden).AsInteger()));
             item->Etiqueta = query.Fields(etiqueta).AsString();
             // A row without a command binds none, even when command 0 exists.
             const FbColumn command = query.Fields(idComando);
@@ -304,7 +310,8 @@ TZorFormMenu* TZorAppMenus::GetFormMenu(const std::string& formName) const {
     return found == menusAplicados_.end() ? nullptr : found->second.get();
 }
 
-TZorFormMenu* TZorAppMenus::SetMenuAplicado(const std::string& formName, std::unique_ptr<TZorFormMenu> menu) {
+TZorFormMenu* TZorAppMenus::SetMenuAplicado(const std::string& formName,
+                                            std::unique_ptr<TZorFormMenu> menu) {
     auto& slot = menusAplicados_[Utf8UpperCase(formName)];
     slot = std::move(menu);
     return slot.get();
@@ -314,7 +321,8 @@ std::string TZorAppMenus::ClavesForm(const QWidget* form) {
     if (form == nullptr) return {};
     std::string claves = form->objectName().toStdString();
     const std::string className = widgets::FormFactory::ClassNameOf(form);
-    if (className.empty() || !widgets::FormFactory::Instance().IsRegistered(className)) return claves;
+    if (className.empty() || !widgets::FormFactory::Instance().IsRegistered(className))
+        return claves;
     for (const std::string& name : widgets::FormFactory::Instance().Chain(className)) {
         if (!claves.empty()) claves += ';';
         claves += "[" + name + "]";

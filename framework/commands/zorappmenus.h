@@ -41,7 +41,7 @@ public:
     // SetItemByCode), not on the entry.
     std::string Codigo;
     std::string TipoComponente;
-    std::string PerteneceA;      // Codigo of the parent; empty for a root
+    std::string PerteneceA;  // Codigo of the parent; empty for a root
     std::string Raiz;
     int16_t Orden = 0;
     std::string Etiqueta;
@@ -49,7 +49,7 @@ public:
     bool ShortCutDeControl = true;  // the shortcut did not come from the database
     int32_t IdComando = -1;
     TZorComando* Comando = nullptr;  // the model's, not owned
-    bool EsFijo = false;  // a component the form declares: never created, never pruned
+    bool EsFijo = false;             // a component the form declares: never created, never pruned
     bool Visible = false;
 
     // Every field but the children; the shortcut only when the source has

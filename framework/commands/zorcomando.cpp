@@ -63,8 +63,12 @@ void AddItem(std::string& text, std::string_view item) {
 
 void SplitCommandText(std::string_view text, StringList& list) {
     StringToList(text, list,
-                 {.ClearFirst = true, .AllowDuplicates = true, .Delimiters = ";", .QuoteChars = "\"'",
-                  .NameValueDelim = '=', .Trim = false});
+                 {.ClearFirst = true,
+                  .AllowDuplicates = true,
+                  .Delimiters = ";",
+                  .QuoteChars = "\"'",
+                  .NameValueDelim = '=',
+                  .Trim = false});
 }
 
 TZorComando::TZorComando(const IComandos* modelo) : modelo_(modelo) {}
@@ -114,14 +118,30 @@ void TZorComando::Store(T& field, const T& value) {
     textoCompuesto_.clear();
 }
 
-void TZorComando::SetApp(const std::string& value) { Store(app_, value); }
-void TZorComando::SetForm(const std::string& value) { Store(form_, value); }
-void TZorComando::SetComp(const std::string& value) { Store(comp_, value); }
-void TZorComando::SetFormTipo(uint8_t value) { Store(formTipo_, value); }
-void TZorComando::SetNombreTabla(const std::string& value) { Store(nombreTabla_, value); }
-void TZorComando::SetSQL(const std::string& value) { Store(sql_, value); }
-void TZorComando::SetSoloLectura(bool value) { Store(soloLectura_, value); }
-void TZorComando::SetMostrarTodo(bool value) { Store(mostrarTodo_, value); }
+void TZorComando::SetApp(const std::string& value) {
+    Store(app_, value);
+}
+void TZorComando::SetForm(const std::string& value) {
+    Store(form_, value);
+}
+void TZorComando::SetComp(const std::string& value) {
+    Store(comp_, value);
+}
+void TZorComando::SetFormTipo(uint8_t value) {
+    Store(formTipo_, value);
+}
+void TZorComando::SetNombreTabla(const std::string& value) {
+    Store(nombreTabla_, value);
+}
+void TZorComando::SetSQL(const std::string& value) {
+    Store(sql_, value);
+}
+void TZorComando::SetSoloLectura(bool value) {
+    Store(soloLectura_, value);
+}
+void TZorComando::SetMostrarTodo(bool value) {
+    Store(mostrarTodo_, value);
+}
 
 void TZorComando::Parse(std::string_view text) {
     Limpiar();
@@ -129,7 +149,8 @@ void TZorComando::Parse(std::string_view text) {
     std::string prefix;
     if (rest.size() >= 2 && rest[1] == ':') {
         prefix = Utf8UpperCase(rest.substr(0, 2));
-        if (prefix != "T:" && prefix != "G:") throw EComandoIndicador("Indicador " + prefix + " no soportado");
+        if (prefix != "T:" && prefix != "G:")
+            throw EComandoIndicador("Indicador " + prefix + " no soportado");
         rest.erase(0, 2);
         // "T:SS_LOTE" names the table: the first word holds no "=".
         const std::string firstWord = rest.substr(0, rest.find(';'));
@@ -167,7 +188,8 @@ void TZorComando::Parse(std::string_view text) {
         } else if (name == kSQL) {
             sql_ = value;
         } else if (name == kFormTipo) {
-            if (const std::optional<int32_t> tipo = ToInt32(value)) formTipo_ = static_cast<uint8_t>(*tipo);
+            if (const std::optional<int32_t> tipo = ToInt32(value))
+                formTipo_ = static_cast<uint8_t>(*tipo);
         } else if (name == kSoloLectura) {
             soloLectura_ = value == "S";
         } else if (name == kMostrarTodo) {
@@ -181,7 +203,8 @@ void TZorComando::Parse(std::string_view text) {
 
 std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
     if (!textoCompuesto_.empty()) return textoCompuesto_;
-    const TZorComando* reference = modelo_ != nullptr && id_ >= 0 ? modelo_->GetComando(id_) : nullptr;
+    const TZorComando* reference =
+        modelo_ != nullptr && id_ >= 0 ? modelo_->GetComando(id_) : nullptr;
     if (reference == this) {
         textoCompuesto_ = std::string(kIdComando) + "=" + std::to_string(id_);
         return textoCompuesto_;
@@ -215,12 +238,14 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
     for (const std::string& line : Parametros) {
         if (reference != nullptr) {
             bool inherited = false;
-            for (const std::string& theirs : reference->Parametros) inherited = inherited || Utf8SameText(line, theirs);
+            for (const std::string& theirs : reference->Parametros)
+                inherited = inherited || Utf8SameText(line, theirs);
             if (inherited) continue;
         }
         const auto equals = line.find('=');
-        const std::string_view value =
-            equals == std::string::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
+        const std::string_view value = equals == std::string::npos
+                                           ? std::string_view()
+                                           : std::string_view(line).substr(equals + 1);
         if (NeedsQuotes(value)) {
             AddItem(text, line.substr(0, equals) + "=" + Quoted(value));
         } else {
@@ -228,7 +253,8 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
         }
     }
     if (differs(sql_, reference ? reference->sql_ : std::string())) {
-        const bool quote = sql_.find(';') != std::string::npos || sql_.front() == '"' || sql_.front() == '\'';
+        const bool quote =
+            sql_.find(';') != std::string::npos || sql_.front() == '"' || sql_.front() == '\'';
         AddItem(text, std::string(kSQL) + "=" + (quote ? Quoted(sql_) : sql_));
     }
     textoCompuesto_ = text;

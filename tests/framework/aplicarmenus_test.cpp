@@ -18,8 +18,8 @@
 #include "formfactory.h"
 #include "guitest.h"
 #include "keyfilter.h"
-#include "menudatabase.h"
 #include "menucomponents.h"
+#include "menudatabase.h"
 #include "menukeys.h"
 #include "tracecapture.h"
 #include "zorappmenus.h"
@@ -60,7 +60,8 @@ public:
     void FormCreate() override {}
     void AfterConstruction() override {}
     KeyDisposition FormKeyDown(QWidget*, TShortCut shortCut, const QKeyEvent&) override {
-        return PulsarShortCutMenu(menu, shortCut, true, true) ? KeyDisposition::Consumed : KeyDisposition::Pass;
+        return PulsarShortCutMenu(menu, shortCut, true, true) ? KeyDisposition::Consumed
+                                                              : KeyDisposition::Pass;
     }
 
     TZorFormMenu* menu = nullptr;
@@ -86,9 +87,12 @@ protected:
         MenuDatabase::SetUp();
         FrameworkKeyFilter::Install();
         if (!FormFactory::Instance().IsRegistered("TFormMenus"))
-            FormFactory::Instance().Register<TFormMenus>("TFormMenus", {"TFormMenus", "TZorFormBase", "TForm"});
-        Execute({"insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (12, 'PDF', 'X=1')",
-                 "insert into Z_COMANDO (ID, COD_APLICACION, NOMBRE_TABLA) values (14, 'PDF', 'SS_RESULTADO')"});
+            FormFactory::Instance().Register<TFormMenus>("TFormMenus",
+                                                         {"TFormMenus", "TZorFormBase", "TForm"});
+        Execute(
+            {"insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (12, 'PDF', 'X=1')",
+             "insert into Z_COMANDO (ID, COD_APLICACION, NOMBRE_TABLA) values (14, 'PDF', "
+             "'SS_RESULTADO')"});
         AddForm("FORMMENUS", "TFormMenus");
         AddEntries({
             {"FORMMENUS", "MAINMENU", "", 0, "", "null", true, ""},
@@ -110,7 +114,8 @@ protected:
     }
 
     TFormMenus* NewForm(TZorAppMenus& model) {
-        auto* form = static_cast<TFormMenus*>(FormFactory::Instance().Create("TFormMenus", nullptr));
+        auto* form =
+            static_cast<TFormMenus*>(FormFactory::Instance().Create("TFormMenus", nullptr));
         forms_.emplace_back(form);
         form->menu = AplicarMenusForm(&model, form);
         return form;
@@ -160,7 +165,8 @@ TEST_F(AplicarMenus, PutsTheModelOntoTheForm) {
     QMenu* informes = form->bar->actions().last()->menu();
     ASSERT_NE(informes, nullptr);
     EXPECT_EQ(Texts(informes), QStringList{"&Resultados"});
-    EXPECT_EQ(ClaseDeComponente(informes), ClaseComponente::Ninguna) << "a submenu, not a popup of the form";
+    EXPECT_EQ(ClaseDeComponente(informes), ClaseComponente::Ninguna)
+        << "a submenu, not a popup of the form";
     EXPECT_EQ(informes->actions().first()->shortcut(), QKeySequence("Shift+F6"));
     // The popup named like the root, in another case, gets the visible
     // children; a name the form already uses is refused with a trace.
@@ -178,7 +184,8 @@ TEST_F(AplicarMenus, PutsTheModelOntoTheForm) {
     QTest::keyClick(form->nombre, Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(form->busquedas, 1);
     EXPECT_EQ(form->guardados, 1);
-    EXPECT_EQ(commands, (std::vector<std::string>{"LOTES:ID_COMANDO=12", "RESULTADOS:ID_COMANDO=14"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"LOTES:ID_COMANDO=12", "RESULTADOS:ID_COMANDO=14"}));
     EXPECT_EQ(form->nombre->text(), "") << "no key went on to the edit";
     // A hidden button is not clicked.
     form->buscar->hide();
@@ -202,7 +209,8 @@ TEST_F(AplicarMenus, ASecondFormOfTheNameReusesTheMergedMenu) {
     TZorAppMenus model(*db_);
     model.AsignarShortCuts = true;
     TFormMenus* first = NewForm(model);
-    TFormMenus* second = static_cast<TFormMenus*>(FormFactory::Instance().Create("TFormMenus", nullptr));
+    TFormMenus* second =
+        static_cast<TFormMenus*>(FormFactory::Instance().Create("TFormMenus", nullptr));
     forms_.emplace_back(second);
     // Two forms of one name: the factory would number the second.
     second->setObjectName(first->objectName());
@@ -238,8 +246,8 @@ TEST(QuitarCorchetes, RemovesOnlyAPairAroundTheWholeText) {
         bool removed;
         std::string after;
     };
-    for (const Case& c : {Case{"[ARCHIVO]", true, "ARCHIVO"}, Case{"[]", true, ""}, Case{"[A", false, "[A"},
-                          Case{"A]", false, "A]"}, Case{"", false, ""}}) {
+    for (const Case& c : {Case{"[ARCHIVO]", true, "ARCHIVO"}, Case{"[]", true, ""},
+                          Case{"[A", false, "[A"}, Case{"A]", false, "A]"}, Case{"", false, ""}}) {
         std::string text = c.text;
         EXPECT_EQ(QuitarCorchetes(text), c.removed) << c.text;
         EXPECT_EQ(text, c.after) << c.text;

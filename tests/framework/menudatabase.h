@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(SchemaFile(), file_.FilePath(),
                                    std::filesystem::copy_options::overwrite_existing);
-        db_ = TZorDB::CreateFromParams(file_.ConnectionString(), FbTestDatabase::User(), "", "", "PDF", true);
+        db_ = TZorDB::CreateFromParams(file_.ConnectionString(), FbTestDatabase::User(), "", "",
+                                       "PDF", true);
     }
     void TearDown() override { db_.reset(); }
 
@@ -53,7 +54,8 @@ protected:
             std::string row;
             for (int i = 0; i < statement.FieldCount(); ++i) {
                 if (i > 0) row += '|';
-                row += statement.Fields(i).IsNull() ? std::string("<null>") : statement.Fields(i).AsString();
+                row += statement.Fields(i).IsNull() ? std::string("<null>")
+                                                    : statement.Fields(i).AsString();
             }
             rows.push_back(row);
             statement.Next();
@@ -65,8 +67,10 @@ protected:
 
     // A form of the application and its class, as the registration leaves it.
     void AddForm(const std::string& code, const std::string& className) {
-        Execute({"insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, ES_FIJO, NOMBRE_CLASE) values ('PDF', '" +
-                 code + "', '" + code + "', 'S', '" + className + "')"});
+        Execute(
+            {"insert into Z_FORM (COD_APLICACION, CODIGO, NOMBRE, ES_FIJO, NOMBRE_CLASE) values "
+             "('PDF', '" +
+             code + "', '" + code + "', 'S', '" + className + "')"});
     }
 
     struct Entry {
@@ -83,19 +87,30 @@ protected:
     void AddEntries(const std::vector<Entry>& entries) {
         TZorQuery& query = *db_->DefaultRWQuery();
         query.SetSQL(
-            "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, ES_FIJO, "
-            "ETIQUETA, ORDEN, ID_COMANDO, VISIBLE, SHORTCUT) values ('PDF', :F, :C, :C, :P, :FIJO, :E, :O, :ID, "
+            "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
+            "ES_FIJO, "
+            "ETIQUETA, ORDEN, ID_COMANDO, VISIBLE, SHORTCUT) values ('PDF', :F, :C, :C, :P, :FIJO, "
+            ":E, :O, :ID, "
             ":V, :S)");
         for (const Entry& entry : entries) {
             query.ParamByName("F").SetAsString(entry.form);
             query.ParamByName("C").SetAsString(entry.code);
-            if (entry.parent.empty()) query.ParamByName("P").Clear(); else query.ParamByName("P").SetAsString(entry.parent);
+            if (entry.parent.empty())
+                query.ParamByName("P").Clear();
+            else
+                query.ParamByName("P").SetAsString(entry.parent);
             query.ParamByName("FIJO").SetAsString(entry.fixed ? "S" : "N");
             query.ParamByName("E").SetAsString(entry.label);
             query.ParamByName("O").SetAsInteger(entry.orden);
-            if (entry.command == "null") query.ParamByName("ID").Clear(); else query.ParamByName("ID").SetAsString(entry.command);
+            if (entry.command == "null")
+                query.ParamByName("ID").Clear();
+            else
+                query.ParamByName("ID").SetAsString(entry.command);
             query.ParamByName("V").SetAsString(entry.visible ? "S" : "N");
-            if (entry.shortCut.empty()) query.ParamByName("S").Clear(); else query.ParamByName("S").SetAsString(entry.shortCut);
+            if (entry.shortCut.empty())
+                query.ParamByName("S").Clear();
+            else
+                query.ParamByName("S").SetAsString(entry.shortCut);
             query.ExecQuery();
         }
         query.Close();

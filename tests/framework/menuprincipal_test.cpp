@@ -46,7 +46,8 @@ public:
     void FormCreate() override {}
     void AfterConstruction() override {}
     KeyDisposition FormKeyDown(QWidget*, TShortCut shortCut, const QKeyEvent&) override {
-        return PulsarShortCutMenu(menu, shortCut, true, true) ? KeyDisposition::Consumed : KeyDisposition::Pass;
+        return PulsarShortCutMenu(menu, shortCut, true, true) ? KeyDisposition::Consumed
+                                                              : KeyDisposition::Pass;
     }
 
     TZorFormMenu* menu = nullptr;
@@ -69,9 +70,11 @@ protected:
         FrameworkKeyFilter::Install();
         FormFactory& factory = FormFactory::Instance();
         if (!factory.IsRegistered("TFormPrincipalMenus")) {
-            factory.Register<TFormPrincipalMenus>("TFormPrincipalMenus",
-                                                  {"TFormPrincipalMenus", "TFormPrincipal", "TZorFormBase", "TForm"});
-            factory.Register<TFormLoteMenus>("TFormLoteMenus", {"TFormLoteMenus", "TZorFormBase", "TForm"});
+            factory.Register<TFormPrincipalMenus>(
+                "TFormPrincipalMenus",
+                {"TFormPrincipalMenus", "TFormPrincipal", "TZorFormBase", "TForm"});
+            factory.Register<TFormLoteMenus>("TFormLoteMenus",
+                                             {"TFormLoteMenus", "TZorFormBase", "TForm"});
         }
     }
 };
@@ -88,10 +91,13 @@ TEST_F(MenuPrincipal, TheDatabaseMenusOpenAFormOfTheirClass) {
     }
     // What the form-definitions editor would add: a command and its entry
     // under the main window's registered Archivo menu.
-    Execute({"insert into Z_COMANDO (ID, COD_APLICACION, COD_FORM) values (20, 'PDF', 'FORMLOTEMENUS')",
-             "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, ES_FIJO, "
-             "ETIQUETA, ORDEN, ID_COMANDO, SHORTCUT) values ('PDF', 'FORMPRINCIPALMENUS', 'LOTES', 'Lotes', "
-             "'ARCHIVO', 'N', '&Lotes', 1, 20, 'Ctrl+L')"});
+    Execute(
+        {"insert into Z_COMANDO (ID, COD_APLICACION, COD_FORM) values (20, 'PDF', 'FORMLOTEMENUS')",
+         "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
+         "ES_FIJO, "
+         "ETIQUETA, ORDEN, ID_COMANDO, SHORTCUT) values ('PDF', 'FORMPRINCIPALMENUS', 'LOTES', "
+         "'Lotes', "
+         "'ARCHIVO', 'N', '&Lotes', 1, 20, 'Ctrl+L')"});
 
     TZorAppMenus model(*db_);
     model.AsignarShortCuts = true;

@@ -69,19 +69,24 @@ protected:
         MenuDatabase::SetUp();
         FormFactory& factory = FormFactory::Instance();
         if (!factory.IsRegistered("TFormRegistro")) {
-            factory.Register<TFormRegistro>("TFormRegistro", {"TFormRegistro", "TZorFormBase", "TForm"});
-            factory.Register<TFormRegCab>("TFormRegCab",
-                                          {"TFormRegCab", "TFormCabLinDet", "TFormChild", "TZorFormBase", "TForm"});
+            factory.Register<TFormRegistro>("TFormRegistro",
+                                            {"TFormRegistro", "TZorFormBase", "TForm"});
+            factory.Register<TFormRegCab>("TFormRegCab", {"TFormRegCab", "TFormCabLinDet",
+                                                          "TFormChild", "TZorFormBase", "TForm"});
         }
         form_.reset(factory.Create("TFormRegistro", nullptr));
         // A row that no program writes: the registration never deletes it.
         AddForm("FORMREGISTRO", "TFormRegistro");
-        Execute({"insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, ES_FIJO, ETIQUETA) "
-                 "values ('PDF', 'FORMREGISTRO', 'NOFIJO', 'NoFijo', 'N', 'Definido en la base de datos')",
-                 // The unnamed item's row, whose code holds a quote.
-                 "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
-                 "COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA) values ('PDF', 'FORMREGISTRO', 'IMPR''A', 'Impr''a', "
-                 "'ARCHIVO', 'MENUITEM', 'S', 'Imprimir')"});
+        Execute(
+            {"insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, ES_FIJO, "
+             "ETIQUETA) "
+             "values ('PDF', 'FORMREGISTRO', 'NOFIJO', 'NoFijo', 'N', 'Definido en la base de "
+             "datos')",
+             // The unnamed item's row, whose code holds a quote.
+             "insert into Z_FORM_COMPONENT (COD_APLICACION, COD_FORM, CODIGO, NOMBRE, PERTENECE_A, "
+             "COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA) values ('PDF', 'FORMREGISTRO', 'IMPR''A', "
+             "'Impr''a', "
+             "'ARCHIVO', 'MENUITEM', 'S', 'Imprimir')"});
     }
     void TearDown() override {
         form_.reset();
@@ -90,12 +95,14 @@ protected:
 
     Table Components() {
         return Rows(
-            "select CODIGO, NOMBRE, PERTENECE_A, COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA from Z_FORM_COMPONENT "
+            "select CODIGO, NOMBRE, PERTENECE_A, COD_FORM_COMP_TIPO, ES_FIJO, ETIQUETA from "
+            "Z_FORM_COMPONENT "
             "where COD_APLICACION = 'PDF' and COD_FORM = 'FORMREGISTRO' order by CODIGO");
     }
     std::string StoredVersion() {
         const Table rows = Rows(
-            "select VAL_STRING from Z_REGISTRO where CLAVE = 'PDF\\Formularios\\FormRegistro' and NOMBRE_VALOR = "
+            "select VAL_STRING from Z_REGISTRO where CLAVE = 'PDF\\Formularios\\FormRegistro' and "
+            "NOMBRE_VALOR = "
             "'VersionComponentes'");
         return rows.empty() ? "<none>" : rows.front();
     }
@@ -118,7 +125,8 @@ TEST_F(Registro, WritesTheFormOnceAVersionAndFollowsItsChanges) {
         registro.ProtocolizarFormulario(form_.get());
         EXPECT_FALSE(trace.Contains("Exception en ProtocolizarFormulario")) << trace.Text();
     }
-    EXPECT_EQ(Rows("select NOMBRE, COD_FORM_TIPO, ES_FIJO, NOMBRE_CLASE from Z_FORM where CODIGO = 'FORMREGISTRO'"),
+    EXPECT_EQ(Rows("select NOMBRE, COD_FORM_TIPO, ES_FIJO, NOMBRE_CLASE from Z_FORM where CODIGO = "
+                   "'FORMREGISTRO'"),
               Table{"FormRegistro|FORMULARIO|S|TFormRegistro"});
     EXPECT_EQ(Components(), (Table{
                                 "ARCHIVO|Archivo|MAINMENU|MENUITEM|S|&Archivo",
@@ -158,10 +166,13 @@ TEST_F(Registro, WritesTheFormOnceAVersionAndFollowsItsChanges) {
     }
     const Table after = Components();
     EXPECT_EQ(after.size(), 9u);
-    EXPECT_EQ(std::count(after.begin(), after.end(), "BTNBORRAR|BtnBorrar|<null>|BOTON|S|Borrar"), 0);
-    EXPECT_EQ(std::count(after.begin(), after.end(), "NOFIJO|NoFijo|<null>|<null>|N|Definido en la base de datos"),
+    EXPECT_EQ(std::count(after.begin(), after.end(), "BTNBORRAR|BtnBorrar|<null>|BOTON|S|Borrar"),
+              0);
+    EXPECT_EQ(std::count(after.begin(), after.end(),
+                         "NOFIJO|NoFijo|<null>|<null>|N|Definido en la base de datos"),
               1);
-    EXPECT_EQ(std::count(after.begin(), after.end(), "IMPR'A|Impr'a|ARCHIVO|MENUITEM|S|Imprimir"), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "IMPR'A|Impr'a|ARCHIVO|MENUITEM|S|Imprimir"),
+              1);
     EXPECT_EQ(StoredVersion(), "1.1");
 }
 
@@ -174,7 +185,8 @@ TEST_F(Registro, LeavesOutTheItemsTheModelCreated) {
     ASSERT_NE(AplicarMenusForm(&model, form_.get()), nullptr);
     TraceCapture trace(tlTrace);
     TZorRegistroForms(*db_, "PDF", "1.0", nullptr).ProtocolizarFormulario(form_.get());
-    EXPECT_TRUE(trace.Contains("No protocolizamos el menú LOTES(Lotes) porque es dinámico.")) << trace.Text();
+    EXPECT_TRUE(trace.Contains("No protocolizamos el menú LOTES(Lotes) porque es dinámico."))
+        << trace.Text();
     // Its row stays as the database defined it.
     EXPECT_EQ(Rows("select ES_FIJO from Z_FORM_COMPONENT where CODIGO = 'LOTES'"), Table{"N"});
 }
@@ -188,7 +200,8 @@ TEST_F(Registro, TheKindOfFormAndItsClass) {
     std::unique_ptr<QWidget> dialog(FormFactory::Instance().Create(longName, nullptr));
     dialog->setObjectName("DlgLargo");
     TZorRegistroForms registro(*db_, "PDF", "1.0", form_.get());
-    for (QWidget* form : {form_.get(), cab.get(), dialog.get()}) registro.ProtocolizarFormulario(form);
+    for (QWidget* form : {form_.get(), cab.get(), dialog.get()})
+        registro.ProtocolizarFormulario(form);
     EXPECT_EQ(Rows("select CODIGO, COD_FORM_TIPO, NOMBRE_CLASE from Z_FORM order by CODIGO"),
               (Table{"DLGLARGO|DIALOGO|<null>", "FORMREGCAB|CABLINDET|TFormRegCab",
                      "FORMREGISTRO|PRINCIPAL|TFormRegistro"}));
@@ -201,7 +214,8 @@ TEST_F(Registro, AFailureIsTracedAndLeavesTheRegistryValue) {
     TraceCapture trace(tlError);
     TZorRegistroForms(*db_, "PDF", "2.0", nullptr).ProtocolizarFormulario(form_.get());
     EXPECT_TRUE(trace.Contains("(error  , ")) << trace.Text();
-    EXPECT_TRUE(trace.Contains("Exception en ProtocolizarFormulario(FormRegistro): ")) << trace.Text();
+    EXPECT_TRUE(trace.Contains("Exception en ProtocolizarFormulario(FormRegistro): "))
+        << trace.Text();
     EXPECT_EQ(StoredVersion(), "1.0");
     EXPECT_TRUE(form_->objectName() == "FormRegistro");
 }

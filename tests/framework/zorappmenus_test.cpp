@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         MenuDatabase::SetUp();
         Execute({
-            "insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (0, 'PDF', 'FORM=FORMLOTE')",
+            "insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (0, 'PDF', "
+            "'FORM=FORMLOTE')",
             "insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (12, null, 'X=1')",
             "insert into Z_COMANDO (ID, COD_APLICACION, COMANDO_CRUDO) values (13, 'OTRA', 'X=2')",
             "insert into Z_COMANDO (ID, COD_APLICACION, NOMBRE_TABLA, SOLO_LECTURA, COD_FORM_TIPO) "
@@ -71,13 +72,22 @@ TEST_F(AppMenus, CommandTextsNamingACommandOfTheModel) {
         std::string texto;
     };
     const Case cases[] = {
-        {"a copy with its statement replaced", "ID_COMANDO=12;SQL=select 1 from rdb$database", 12, {"X=1"},
+        {"a copy with its statement replaced",
+         "ID_COMANDO=12;SQL=select 1 from rdb$database",
+         12,
+         {"X=1"},
          "ID_COMANDO=12;SQL=select 1 from rdb$database"},
-        {"the number looked up in any case, kept as a parameter", "id_comando=12", 12,
-         {"X=1", "id_comando=12"}, "ID_COMANDO=12;id_comando=12"},
+        {"the number looked up in any case, kept as a parameter",
+         "id_comando=12",
+         12,
+         {"X=1", "id_comando=12"},
+         "ID_COMANDO=12;id_comando=12"},
         {"an unknown number copies nothing", "ID_COMANDO=99;A=1", -1, {"A=1"}, "A=1"},
         {"not a number", "ID_COMANDO=doce", -1, {}, ""},
-        {"the model's flag is not written again", "ID_COMANDO=14;SOLO_LECTURA=S;T=1", 14, {"T=1"},
+        {"the model's flag is not written again",
+         "ID_COMANDO=14;SOLO_LECTURA=S;T=1",
+         14,
+         {"T=1"},
          "ID_COMANDO=14;T=1"},
     };
     for (const Case& c : cases) {
@@ -177,8 +187,9 @@ TEST_F(AppMenus, PrunesTheTreeAndRefusesLoops) {
         AddForm(form, "TCadena");
         std::vector<Entry> chain;
         for (int i = 0; i < length; ++i) {
-            chain.push_back({form, "E" + std::to_string(i), i == 0 ? "" : "E" + std::to_string(i - 1), 0,
-                             "Nivel " + std::to_string(i), i == length - 1 ? "12" : "null", i == 0, ""});
+            chain.push_back(
+                {form, "E" + std::to_string(i), i == 0 ? "" : "E" + std::to_string(i - 1), 0,
+                 "Nivel " + std::to_string(i), i == length - 1 ? "12" : "null", i == 0, ""});
         }
         AddEntries(chain);
     }
@@ -211,7 +222,8 @@ TEST_F(AppMenus, PrunesTheTreeAndRefusesLoops) {
 }
 
 TEST_F(AppMenus, MergesTheFormNameOverItsClassOverItsAncestors) {
-    FormFactory::Instance().Register<MenuTestForm>("TFormMezcla", {"TFormMezcla", "TZorFormBase", "TForm"});
+    FormFactory::Instance().Register<MenuTestForm>("TFormMezcla",
+                                                   {"TFormMezcla", "TZorFormBase", "TForm"});
     AddForm("FORMMEZCLA", "TFormMezcla");
     AddForm("[TFORMMEZCLA]", "TFormMezcla");
     AddForm("[TZORFORMBASE]", "TZorFormBase");
@@ -225,7 +237,8 @@ TEST_F(AppMenus, MergesTheFormNameOverItsClassOverItsAncestors) {
     });
     TZorAppMenus model(*db_);
     std::unique_ptr<QWidget> form(FormFactory::Instance().Create("TFormMezcla", nullptr));
-    EXPECT_EQ(TZorAppMenus::ClavesForm(form.get()), "FormMezcla;[TFormMezcla];[TZorFormBase];[TForm]");
+    EXPECT_EQ(TZorAppMenus::ClavesForm(form.get()),
+              "FormMezcla;[TFormMezcla];[TZorFormBase];[TForm]");
     std::unique_ptr<TZorFormMenu> menu = model.CrearFormMenu(TZorAppMenus::ClavesForm(form.get()));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->Count(), 3);
@@ -242,7 +255,8 @@ TEST_F(AppMenus, MergesTheFormNameOverItsClassOverItsAncestors) {
         ADD_FAILURE();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
-                  "Error interno en SetItemByCode: No coincide el código dado (X) con el código del elemento (W)");
+                  "Error interno en SetItemByCode: No coincide el código dado (X) con el código "
+                  "del elemento (W)");
     }
     menu->SetItemByCode("W", other);
     EXPECT_EQ(menu->Count(), 4);

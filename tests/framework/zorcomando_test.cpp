@@ -30,12 +30,26 @@ TEST(TZorComando, ParsesTheTextsAsTheSyntaxSays) {
         {"entry overrides the prefix", "T:SS_LOTE;FORM_TIPO=1", "SS_LOTE", 1, {}},
         {"first word with = is kept as written", "T:NOMBRE_TABLA=SS_LOTE", "SS_LOTE", 2, {}},
         {"a key in lower case is a parameter", "app=X", "", 0, {"app=X"}},
-        {"flags only for S exactly", "SOLO_LECTURA=s;MOSTRAR_TODO=S", "", 0, {}, "", "", false, true},
+        {"flags only for S exactly",
+         "SOLO_LECTURA=s;MOSTRAR_TODO=S",
+         "",
+         0,
+         {},
+         "",
+         "",
+         false,
+         true},
         {"read-only table", "T:SS_LOTE;SOLO_LECTURA=S", "SS_LOTE", 2, {}, "", "", true},
         {"a later entry wins", "FORM=A;FORM=B", "", 0, {}, "B"},
         {"form type not a number keeps the prefix", "G:X;FORM_TIPO=dos", "X", 1, {}},
         {"quoted value keeps ; and blanks", "A=\" x;y \";B='z'", "", 0, {"A= x;y ", "B=z"}},
-        {"unquoted value may hold =", "SQL=select 1 where a=b", "", 0, {}, "", "select 1 where a=b"},
+        {"unquoted value may hold =",
+         "SQL=select 1 where a=b",
+         "",
+         0,
+         {},
+         "",
+         "select 1 where a=b"},
         {"ID_COMANDO without a model is ignored", "ID_COMANDO=12;X=1", "", 0, {"X=1"}},
     };
     for (const Case& c : cases) {
@@ -57,7 +71,8 @@ TEST(TZorComando, RefusesAnyOtherPrefix) {
             TZorComando command(nullptr, text);
             ADD_FAILURE() << text << ": no exception";
         } catch (const EComandoIndicador& e) {
-            const std::string prefix = std::string(1, static_cast<char>(std::toupper(text[0]))) + ":";
+            const std::string prefix =
+                std::string(1, static_cast<char>(std::toupper(text[0]))) + ":";
             EXPECT_EQ(e.Message(), "Indicador " + prefix + " no soportado") << text;
         }
     }
@@ -74,13 +89,16 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
     };
     const Case cases[] = {
         {"empty", "", "", ""},
-        {"table form", "T:SS_LOTE;SOLO_LECTURA=S", "FORM_TIPO=2;NOMBRE_TABLA=SS_LOTE;SOLO_LECTURA=S",
+        {"table form", "T:SS_LOTE;SOLO_LECTURA=S",
+         "FORM_TIPO=2;NOMBRE_TABLA=SS_LOTE;SOLO_LECTURA=S",
          "T:;NOMBRE_TABLA=SS_LOTE;SOLO_LECTURA=S"},
         {"form and parameters", "FORM=FORMLOTE;G:X", "FORM=FORMLOTE;G:X", "FORM=FORMLOTE;G:X"},
         {"report prefix after the form", "G:SS_LOTE;FORM=F;COD_LOTE=0001",
-         "FORM=F;FORM_TIPO=1;NOMBRE_TABLA=SS_LOTE;COD_LOTE=0001", "G:FORM=F;NOMBRE_TABLA=SS_LOTE;COD_LOTE=0001"},
+         "FORM=F;FORM_TIPO=1;NOMBRE_TABLA=SS_LOTE;COD_LOTE=0001",
+         "G:FORM=F;NOMBRE_TABLA=SS_LOTE;COD_LOTE=0001"},
         {"statement last", "SQL=select 1 from rdb$database;MOSTRAR_TODO=S",
-         "MOSTRAR_TODO=S;SQL=select 1 from rdb$database", "MOSTRAR_TODO=S;SQL=select 1 from rdb$database"},
+         "MOSTRAR_TODO=S;SQL=select 1 from rdb$database",
+         "MOSTRAR_TODO=S;SQL=select 1 from rdb$database"},
         {"leading blank quoted", "A=\" uno\"", "A=\" uno\"", "A=\" uno\""},
         {"a ; in a value is quoted", "A='x;y'", "A=\"x;y\"", "A=\"x;y\""},
         {"a leading quote is quoted, inner ones doubled", "A=\"\"\"dicho\"\" y hecho\"",
@@ -101,7 +119,8 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
             EXPECT_EQ(back.SQL(), command.SQL()) << c.what << ": " << composed;
             EXPECT_EQ(back.SoloLectura(), command.SoloLectura()) << c.what << ": " << composed;
             EXPECT_EQ(back.MostrarTodo(), command.MostrarTodo()) << c.what << ": " << composed;
-            EXPECT_EQ(back.Parametros.Lines(), command.Parametros.Lines()) << c.what << ": " << composed;
+            EXPECT_EQ(back.Parametros.Lines(), command.Parametros.Lines())
+                << c.what << ": " << composed;
         }
     }
 }
