@@ -35,6 +35,8 @@ public:
     void Connect(FbDatabase& other) const;
     // Runs one statement in a committed transaction of its own, as written.
     void Run(const std::string& sql);
+    // The text a client attaches with.
+    const std::string& ConnectionString() const { return connection_; }
 
     Access access;
     FbDatabase database;

@@ -1,0 +1,24 @@
+#pragma once
+// A key pressed in a form, looked up in the form's applied menu: first
+// among the entries whose shortcut their control had (when the key may go
+// to the form), then among those the database gave (when it may go to the
+// menus). The framework form's key handler calls it before the generic
+// actions.
+
+#include "keycodes.h"
+
+class QObject;
+
+namespace zor {
+
+class TZorFormMenu;
+
+// Clicks the visible control bound to the key (a checkable one toggles);
+// true when one was found.
+bool PulsarShortCutMenu(TZorFormMenu* menu, widgets::TShortCut shortCut, bool toForm, bool toMenu);
+
+// Clicks a bound control as the key handler does: an action triggers, a
+// button clicks.
+bool PulsarControl(QObject* control);
+
+}  // namespace zor
