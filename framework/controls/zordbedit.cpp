@@ -14,8 +14,10 @@
 #include "fbdataset.h"
 #include "guard.h"
 #include "mainservices.h"
+#include "modal.h"
 #include "controlkeys.h"
 #include "postrule.h"
+#include "unitzordlgsimpletextbox.h"
 #include "zordbdic.h"
 #include "zoribfieldprops.h"
 #include "zorvoutilswin.h"
@@ -369,6 +371,33 @@ bool TZorDBEdit::EditKeyPress(QKeyEvent& event, QString& text) {
     // shows the field's value again.
     if ((typed || editKey) && !link_.Edit()) return false;
     return true;
+}
+
+// --- long texts ---------------------------------------------------------------
+
+void TZorDBEdit::EditarTextoLargo() {
+    Field* field = GetField();
+    if (field == nullptr) return;
+    const bool isString = field->DataType() == FieldType::String;
+    if (!isString && field->DataType() != FieldType::Memo && field->DataType() != FieldType::Blob) return;
+    const QPoint at = edit_->mapToGlobal(QPoint(0, 0));
+    std::string text = isString ? Text() : field->AsString();
+    int caret = isString ? edit_->cursorPosition() : 0;
+    const std::string original = text;
+    const int result = ZorSimpleTextBox(at.x(), at.y(), text, edit_->isReadOnly(), caret, isString ? field->Size : 0);
+    if (result != widgets::mrOk || text == original) return;
+    DataSet* dataSet = field->GetDataSet();
+    if (!EstaEditando(dataSet)) dataSet->Edit();
+    if (isString) {
+        // The field takes it through the link's update, as typed text.
+        ShowText(text);
+        edit_->setCursorPosition(caret);
+        link_.SetModified();
+    } else if (text.empty()) {
+        field->Clear();
+    } else {
+        field->SetAsString(text);
+    }
 }
 
 // --- lookup button ------------------------------------------------------------

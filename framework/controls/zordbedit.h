@@ -95,6 +95,9 @@ public:
     void GrabarRegistro();
     // Asks the main window for the lookup (or the lookup with filter).
     void EnviarFicha(bool filtrar);
+    // Edits a string, memo or blob field's text in the popup text box over
+    // the edit; an accepted change puts the record into edit mode.
+    void EditarTextoLargo();
     void ActualizarEtiquetas();
     void ActualizarColor();
     void AplicarAyudaCampo();
