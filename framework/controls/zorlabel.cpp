@@ -67,7 +67,8 @@ void LeerOpcionesDiccionario(StringList& captions, const DataSet& dataSet, const
 
 int PosicionColumna(int columna, int left) { return columna < 0 ? left : columna * 137 + 129; }
 
-TZorLabel::TZorLabel(QWidget* parent) : QLabel(parent) {}
+// Text at the top left, as the toolkit's labels laid it out.
+TZorLabel::TZorLabel(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
 
 TZorLabel::~TZorLabel() {
     if (ILabelledControl* labelled = Labelled()) labelled->RemoveLabel(this);
