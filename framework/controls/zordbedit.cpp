@@ -62,21 +62,22 @@ protected:
     }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
-        if (UserMove(event->reason())) Guarded([&] { owner_.EditEnter(); });
+        if (entered_) return;
+        entered_ = true;
+        Guarded([&] { owner_.EditEnter(); });
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        if (!UserMove(event->reason())) return;
+        // A popup menu or another window taking the focus is no leaving.
+        if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+        entered_ = false;
         Guarded([&] { owner_.EditingDone(); });
         Guarded([&] { owner_.EditExit(); });
     }
 
 private:
-    // A popup menu or another window taking the focus is no leaving.
-    static bool UserMove(Qt::FocusReason reason) {
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    }
     TZorDBEdit& owner_;
+    bool entered_ = false;
 };
 
 TZorDBEdit::TZorDBEdit(QWidget* parent) : QWidget(parent), edit_(new DBEditLine(*this)), button_(new QToolButton(this)) {
@@ -105,6 +106,9 @@ TZorDBEdit::~TZorDBEdit() {
     link_.OnActiveChange = nullptr;
     link_.OnLayoutChanged = nullptr;
     link_.SetDataSource(nullptr);
+    // Gone before the rest of the control, so that losing the focus on the
+    // way out tells nobody.
+    delete edit_;
 }
 
 QLineEdit* TZorDBEdit::Edit() const { return edit_; }

@@ -27,7 +27,7 @@ bool IsBlob(const Field* field) {
 }
 
 // A popup menu or another window taking the focus is no leaving.
-bool UserMove(Qt::FocusReason reason) {
+bool Leaves(Qt::FocusReason reason) {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
@@ -180,7 +180,8 @@ void TZorDBMemo::GrabarRegistro() { zor::GrabarRegistro(GetField(), this, {.dela
 // --- focus ----------------------------------------------------------------------
 
 void TZorDBMemo::focusInEvent(QFocusEvent* event) {
-    if (!UserMove(event->reason())) return QPlainTextEdit::focusInEvent(event);
+    if (entered_) return QPlainTextEdit::focusInEvent(event);
+    entered_ = true;
     ojear_ = -1;
     Guarded([this] { ActualizarBoton(); });
     QPlainTextEdit::focusInEvent(event);
@@ -192,7 +193,8 @@ void TZorDBMemo::focusInEvent(QFocusEvent* event) {
 }
 
 void TZorDBMemo::focusOutEvent(QFocusEvent* event) {
-    if (!UserMove(event->reason())) return QPlainTextEdit::focusOutEvent(event);
+    if (!Leaves(event->reason())) return QPlainTextEdit::focusOutEvent(event);
+    entered_ = false;
     ojear_ = 0;
     Guarded([this] { ActualizarBoton(); });
     QPlainTextEdit::focusOutEvent(event);

@@ -110,6 +110,8 @@ private:
     bool autoDisplay_ = true;
     bool loaded_ = false;
     bool showing_ = false;
+    // Between gaining the focus and leaving; a window switch is neither.
+    bool entered_ = false;
     bool soloLecturaPrincipal_ = false;
     int ojear_ = 0;
     int maxLength_ = 0;

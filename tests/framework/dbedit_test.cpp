@@ -163,6 +163,67 @@ TEST_F(DBEdit, TheLookupButtonShowsOnlyOnTheFocusedEditWithALookup) {
     SetMainServices(nullptr);
 }
 
+// The main window of a read-only session, with lookups everywhere.
+class ReadOnlyServices : public LookupServices {
+public:
+    bool PuedeOjear(QObject*, const Field*) override { return true; }
+    int SoloLectura() override { return -1; }
+};
+
+TEST(DBEditDictionaryField, HintMultiSelectButtonAndReadOnlySession) {
+    MemoryData terceros;
+    terceros.GetFieldDefs().Add("EMAILS", FieldType::String, 60);
+    auto field = std::make_unique<TZorIBStringField>();
+    field->SetFieldName("EMAILS");
+    field->Size = 60;
+    field->Ayuda = "Direcciones separadas por punto y coma";
+    field->OjearMultiSelDelim = ";";
+    terceros.AddField(std::move(field));
+    terceros.Open();
+    terceros.Append();
+    terceros.FieldByName("EMAILS").SetAsString("ana@example.com");
+    terceros.Post();
+    DataSource source;
+    source.SetDataSet(&terceros);
+    ReadOnlyServices services;
+    SetMainServices(&services);
+    ControlForm form("Terceros");
+    auto* emails = new TZorDBEdit(&form);
+    emails->setGeometry(140, 20, 220, 20);
+    emails->SetDataSource(&source);
+    emails->SetDataField("EMAILS");
+    EXPECT_EQ(emails->toolTip(), "Direcciones separadas por punto y coma");
+    EXPECT_EQ(emails->MaxLength(), 60) << "the string field's size";
+    form.Show();
+    emails->setFocus();
+    EXPECT_EQ(emails->Button()->text(), ":::") << "a field that takes several values";
+    EXPECT_TRUE(emails->ReadOnly()) << "the main window made the session read-only";
+    QTest::keyClicks(emails->Edit(), "x");
+    EXPECT_EQ(terceros.State(), DataSetState::Browse);
+    EXPECT_EQ(emails->Text(), "ana@example.com");
+    GrabShot(&form);
+    SetMainServices(nullptr);
+}
+
+TEST_F(DBEdit, ArrowsLeaveTheEditOnlyFromItsEndsAndF2MovesTheCaret) {
+    TZorDBEdit* codigo = AddEdit("CODIGO", QRect(20, 10, 80, 20));
+    TZorDBEdit* nombre = AddEdit("NOMBRE", QRect(140, 10, 200, 20));
+    form.Show();
+    ClickInto(nombre);
+    nombre->Edit()->setCursorPosition(3);
+    QTest::keyClick(nombre->Edit(), Qt::Key_Left);
+    EXPECT_TRUE(nombre->Edit()->hasFocus()) << "inside the text the caret moves";
+    EXPECT_EQ(nombre->Edit()->cursorPosition(), 2);
+    QTest::keyClick(nombre->Edit(), Qt::Key_F2);
+    EXPECT_EQ(nombre->Edit()->cursorPosition(), 8) << "F2 goes to the end";
+    QTest::keyClick(nombre->Edit(), Qt::Key_F2);
+    EXPECT_EQ(nombre->Edit()->selectedText(), "Tornillo") << "F2 at the end selects all";
+    QTest::keyClick(nombre->Edit(), Qt::Key_Left);
+    EXPECT_TRUE(codigo->Edit()->hasFocus()) << "with the whole text selected Left leaves";
+    QTest::keyClick(codigo->Edit(), Qt::Key_Right);
+    EXPECT_TRUE(nombre->Edit()->hasFocus()) << "arriving selects the text, so Right leaves again";
+}
+
 TEST_F(DBEdit, ColourRule) {
     struct Case {
         TColor readOnlyColor;

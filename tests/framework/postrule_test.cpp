@@ -6,7 +6,9 @@
 
 #include "postrule.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,7 @@ protected:
         Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA, DESCRIPCION) "
                 "values ('SS_TIPO_TAREA', 'NOMBRE', 'Nombre', ?)",
                 {Variant("texto\nNOMBRE=Valor\nA B=x")});
+        Execute("comment on column SS_TIPO_TAREA.NOMBRE is 'Nombre que ve el usuario'");
         transaction_.SetDefaultDatabase(&database_);
         tareas.SetDatabase(&database_);
         tareas.SetTransaction(&transaction_);
@@ -90,8 +93,9 @@ protected:
     TZorDBEdit* Edit(const std::string& field, DataSource& on, QRect geometry) {
         auto* edit = new TZorDBEdit(&form);
         edit->setGeometry(geometry);
-        edit->SetDataSource(&on);
+        // As a form's resource gives them: the field first.
         edit->SetDataField(field);
+        edit->SetDataSource(&on);
         return edit;
     }
     static void ClickInto(TZorDBEdit* edit) {
@@ -172,11 +176,18 @@ TEST_F(PostRuleOnSchema, TheDictionaryDescriptionGivesTheLabelCaptions) {
     label->SetZorDBEdit(nombre);
     label->SetDBEditCaption("NOMBRE");
     EXPECT_EQ(label->Caption(), "Valor" + TZorLabel::kPuntos);
+    EXPECT_EQ(nombre->toolTip(), "Nombre que ve el usuario") << "the column's warning is the hint";
+    EXPECT_EQ(codigo->toolTip(), "");
     auto* codigoLabel = new TZorLabel(&form);
     codigoLabel->SetZorDBEdit(codigo);
     codigoLabel->SetDBEditCaption("FieldName");
     form.Show();
     GrabShot(&form);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), nombre->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(nombre->Edit(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Nombre que ve el usuario");
+    QToolTip::hideText();
 }
 
 TEST_F(PostRuleOnSchema, PgDnRunsTheDatasetsOwnEventInsteadOfMoving) {
