@@ -132,6 +132,22 @@ TEST_F(DBCheckBox, AFailingPostCancelsAndReportsWithoutOnChange) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(DBCheckBox, AReadOnlyFieldShowsItsCaptionInItalics) {
+    Add("S");
+    TZorDBCheckBox* box = Box("ACTIVO", QRect(20, 20, 200, 20));
+    box->SetValueChecked("S");
+    box->SetReadOnly(true);
+    EXPECT_FALSE(box->font().italic()) << "only with a ReadOnlyColor";
+    box->SetReadOnlyColor(0x00C0C0C0);
+    EXPECT_TRUE(box->font().italic());
+    form.Show();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->checkState(), Qt::Checked) << "a read-only box undoes the click";
+    EXPECT_EQ(datos.State(), DataSetState::Browse);
+    box->SetReadOnly(false);
+    EXPECT_FALSE(box->font().italic());
+}
+
 TEST_F(DBCheckBox, TheCaptionFollowsTheFieldUnlessTheFormGaveOne) {
     Add("S");
     datos.FieldByName("ACTIVO").SetDisplayLabel("Activo");

@@ -5,6 +5,7 @@
 
 #include "zordbedit.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -222,6 +223,27 @@ TEST_F(DBEdit, ArrowsLeaveTheEditOnlyFromItsEndsAndF2MovesTheCaret) {
     EXPECT_TRUE(codigo->Edit()->hasFocus()) << "with the whole text selected Left leaves";
     QTest::keyClick(codigo->Edit(), Qt::Key_Right);
     EXPECT_TRUE(nombre->Edit()->hasFocus()) << "arriving selects the text, so Right leaves again";
+}
+
+TEST_F(DBEdit, PastingEditsTheRecordAndEscOutsideAnEditClosesTheForm) {
+    TZorDBEdit* nombre = AddEdit("NOMBRE", QRect(140, 40, 200, 20));
+    form.Show();
+    ClickInto(nombre);
+    QApplication::clipboard()->setText(" de acero");
+    QTest::keyClick(nombre->Edit(), Qt::Key_End);
+    QTest::keyClick(nombre->Edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(nombre->Text(), "Tornillo de acero");
+    EXPECT_EQ(articulos.State(), DataSetState::Edit) << "pasting put the record into edit mode";
+    QTest::keyClick(nombre->Edit(), Qt::Key_Return);
+    EXPECT_EQ(articulos.FieldByName("NOMBRE").AsString(), "Tornillo de acero");
+    QTest::keyClick(nombre->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible()) << "Esc with nothing to cancel closes the form";
+}
+
+TEST(PosicionColumna, ColumnsOfTheStandardLayout) {
+    EXPECT_EQ(PosicionColumna(0, 55), 129);
+    EXPECT_EQ(PosicionColumna(2, 55), 2 * 137 + 129);
+    EXPECT_EQ(PosicionColumna(-1, 55), 55) << "a negative column keeps the left";
 }
 
 TEST_F(DBEdit, ColourRule) {
