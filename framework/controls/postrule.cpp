@@ -1,0 +1,82 @@
+#include "postrule.h"
+
+#include <QWidget>
+
+#include "dataawarecontrol.h"
+#include "dataset.h"
+#include "datasource.h"
+#include "fberror.h"
+#include "zordicproperties.h"
+#include "zoribfieldprops.h"
+#include "zorvoutilswin.h"
+
+namespace zor {
+
+namespace {
+
+constexpr std::string_view kClaveNoValida = "Clave no válida\rProbablemente ";
+constexpr std::string_view kYaExista = " ya exista";
+// "violation of PRIMARY or UNIQUE KEY constraint" and "attempt to store
+// duplicate value (visible to active transactions) in unique index".
+constexpr intptr_t kUniqueKeyViolation = 335544665;
+constexpr intptr_t kNoDuplicate = 335544349;
+
+bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+}  // namespace
+
+bool CampoRetrasaPost(const Field& field) {
+    auto* delay = dynamic_cast<const TZorFieldDelayPost*>(&field);
+    return delay != nullptr && delay->DelayPost;
+}
+
+bool DataSetRetrasaPost(const DataSet& dataSet) {
+    const Variant value = GetDicProp(dataSet, "DelayPost");
+    return !value.IsEmpty() && !value.IsNull() && value.AsBoolean();
+}
+
+bool EsClaveDuplicada(const std::exception& error) {
+    auto* server = dynamic_cast<const FbError*>(&error);
+    return server != nullptr && (server->GdsCode() == kUniqueKeyViolation || server->GdsCode() == kNoDuplicate);
+}
+
+std::string MensajeClaveNoValida(const Field& field) {
+    return std::string(kClaveNoValida) + field.FieldName() + ": " + field.AsString() + std::string(kYaExista);
+}
+
+void PostearPorCampo(Field& field) {
+    DataSet& dataSet = *field.GetDataSet();
+    SetDicProp(dataSet, "CampoCausante", Variant(field.FieldName()));
+    try {
+        dataSet.Post();
+    } catch (const std::exception& error) {
+        if (!EsClaveDuplicada(error)) throw;
+        throw Exception(MensajeClaveNoValida(field));
+    }
+}
+
+DataSource* FuenteDelControlActivo(const QWidget* control) {
+    if (control == nullptr) return nullptr;
+    QWidget* active = GetControlEnfocado(control->window());
+    // The control itself when it is the inner part of a data-aware composite.
+    for (QWidget* up = active; up != nullptr; up = up->parentWidget()) {
+        if (auto* dataAware = widgets::DataAwareOf(up)) return dataAware->GetDataSource();
+        if (up->isWindow()) break;
+    }
+    return nullptr;
+}
+
+void GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
+    if (field == nullptr || field->GetDataSet() == nullptr) return;
+    DataSet& dataSet = *field->GetDataSet();
+    if (!dataSet.Active()) return;
+    if (regla.soloEditando && !Editing(dataSet.State())) return;
+    if (regla.delayDelCampo && CampoRetrasaPost(*field)) return;
+    if (DataSetRetrasaPost(dataSet)) {
+        DataSource* active = FuenteDelControlActivo(control);
+        if (active != nullptr && active->GetDataSet() == &dataSet) return;
+    }
+    PostearPorCampo(*field);
+}
+
+}  // namespace zor
