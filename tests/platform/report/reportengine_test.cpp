@@ -15,9 +15,11 @@ using namespace zor::report;
 
 class ReferenceExports : public testing::TestWithParam<std::string> {};
 
-// The one byte the reference listing gets wrong: picture_lines' Memo2 is
-// underlined and struck out (its Font/Style is "fsUnderline,fsStrikeOut",
-// and the README says so), but the reference listing writes only "U".
+// The one difference allowed: picture_lines' Memo2 is underlined and
+// struck out (its Font/Style is "fsUnderline,fsStrikeOut", and the
+// fixtures' README says so); the reference engine dropped the strike-out
+// (its listing writes "U" and expected.png shows no line through the
+// text). This engine keeps the style the design holds.
 std::string ExpectedLayout(const ReferenceReport& report, const std::string& design) {
     std::string expected = report.Expected("expected.layout");
     if (design == "picture_lines") {
