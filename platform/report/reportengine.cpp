@@ -127,7 +127,7 @@ int ReportEngine::AddFreeNotification(std::function<void()> notify) {
 void ReportEngine::RemoveFreeNotification(int id) { freeNotifications_.erase(id); }
 
 PreparedReport ReportEngine::Prepare() {
-    warnedClasses_.clear();
+    warned_.clear();
     if (design_.DoublePass()) {
         RunPass();
         context_.values.totalPages = static_cast<int>(report_.pages.size());
@@ -429,7 +429,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& ob
         if (SymbolTypeOfBarType(prepared.barType, type))
             prepared.symbol = EncodeSymbol(type, prepared.text);
         else
-            WarnUnknownClass(prepared.className + " " + prepared.barType);
+            WarnOnce(prepared.barType, "Informe: los códigos de barras de tipo " + prepared.barType + " no se imprimen");
     }
     return prepared;
 }
@@ -465,8 +465,11 @@ void ReportEngine::LayOutMemo(PreparedObject& prepared, const DesignObject& obje
 }
 
 void ReportEngine::WarnUnknownClass(const std::string& className) {
-    if (!warnedClasses_.insert(className).second) return;
-    Trace(tlWarning, "Informe: los objetos de la clase " + className + " no se imprimen");
+    WarnOnce(className, "Informe: los objetos de la clase " + className + " no se imprimen");
+}
+
+void ReportEngine::WarnOnce(const std::string& what, const std::string& message) {
+    if (warned_.insert(what).second) Trace(tlWarning, message);
 }
 
 }  // namespace zor::report

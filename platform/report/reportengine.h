@@ -95,7 +95,9 @@ private:
     Band* Find(BandType type);
     std::optional<PreparedObject> PrepareObject(const DesignObject& object, const Band& band, int top);
     void LayOutMemo(PreparedObject& prepared, const DesignObject& object, const std::vector<std::string>& paragraphs);
+    // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
+    void WarnOnce(const std::string& what, const std::string& message);
 
     const ReportDesign& design_;
     const ReportDataSets& dataSets_;
@@ -105,7 +107,7 @@ private:
     std::unique_ptr<BandTotals> totals_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<Band*> repeatHeaders_;  // headers printed again on each new page
-    std::set<std::string> warnedClasses_;
+    std::set<std::string> warned_;
     std::map<int, std::function<void()>> freeNotifications_;
     int lastNotification_ = 0;
     PreparedReport report_;
