@@ -92,7 +92,9 @@ TEST_F(BandEngine, GroupsEveryHundredRowsPaginateWithPageHeaderAndFooter) {
         EXPECT_EQ(footers[i], std::vector<std::string>{"Página " + std::to_string(i + 1) + " de 6"});
         // Nothing reaches into the page footer.
         for (const PreparedObject& object : report.pages[i].objects)
-            if (object.band != BandType::PageFooter) EXPECT_LE(object.y + object.height, 1011) << object.name;
+            if (object.band != BandType::PageFooter) {
+                EXPECT_LE(object.y + object.height, 1011) << object.name;
+            }
     }
     // Every row printed once, in order.
     int next = 1;
