@@ -211,6 +211,7 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     if (Band* title = Find(BandType::ReportTitle)) PrintBand(*title);
     if (Band* header = Find(BandType::PageHeader); header && (header->flags & kBandOnFirstPage))
         PrintBand(*header);
+    if (Band* columns = Find(BandType::ColumnHeader)) PrintBand(*columns);
     RunLevel(0);
     if (Band* summary = Find(BandType::ReportSummary)) PrintBand(*summary);
     lastPage_ = true;
@@ -358,6 +359,7 @@ void ReportEngine::StartPage() {
 
 void ReportEngine::PrintPageHeaders() {
     if (Band* header = Find(BandType::PageHeader)) PrintBand(*header);
+    if (Band* columns = Find(BandType::ColumnHeader)) PrintBand(*columns);
     // Copied: printing a header may not change the list being walked.
     const std::vector<Band*> repeated = repeatHeaders_;
     for (Band* band : repeated) PrintBand(*band);
@@ -365,7 +367,9 @@ void ReportEngine::PrintPageHeaders() {
 
 void ReportEngine::EndPage() {
     Band* footer = Find(BandType::PageFooter);
-    if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage))) return;
+    if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage)) ||
+        (page_->number == 1 && !(footer->flags & kBandOnFirstPage)))
+        return;
     y_ = pageHeight_ - marginBottom_ - footer->height;
     PrintBand(*footer, true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The band engine: prepares a design over its datasets into pages
 // (preparedreport.h). Bands flow down from the page's top margin: report
-// title, page header, master header, master data with its detail and
+// title, page header, column header, master header, master data with its detail and
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers

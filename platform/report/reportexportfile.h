@@ -1,6 +1,6 @@
 #pragma once
 // Saving a prepared report to a file in the format its extension names:
-// .pdf, .csv, .txt (and .htm/.html once HTML export is chosen).
+// .pdf, .csv or .txt.
 
 #include <string>
 
