@@ -19,6 +19,9 @@ ZOR_PACKAGES=(
   libxml2-utils
   # spreadsheet packages; written ones are read back by openpyxl and odfpy
   libzip-dev python3-openpyxl python3-odf
+  # report layer: barcodes, fonts metric-compatible with the designs' fonts,
+  # printing; its tests read PDFs with poppler and decode symbols with zxing
+  libzint-dev fonts-liberation2 poppler-utils libzxing-dev
 )
 
 zor_install_packages() {

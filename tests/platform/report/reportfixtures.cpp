@@ -4,12 +4,12 @@
 
 namespace zor::test {
 
-std::filesystem::path HandWrittenDesigns() { return std::filesystem::path(ZOR_TEST_SOURCE_DIR) / "designs"; }
+std::filesystem::path HandWrittenDesigns() { return std::filesystem::path(ZOR_REPORT_TEST_DIR) / "designs"; }
 
 std::filesystem::path ReferenceDesigns() {
     // Designs written by the reference engine, with its exports; kept in the
     // repository so that a clean clone tests against them.
-    return std::filesystem::path(ZOR_TEST_SOURCE_DIR) / "reference";
+    return std::filesystem::path(ZOR_REPORT_TEST_DIR) / "reference";
 }
 
 std::vector<std::string> ReferenceDesignNames() {

@@ -1,0 +1,38 @@
+#pragma once
+// Barcode symbols from zint, as rectangles (the vector output) so that a
+// PDF gets crisp modules at any size. Symbols are cached by type and text:
+// a report with one symbol per record encodes each distinct value once.
+// Settings: zint's defaults, a quiet zone of one module around the symbol
+// and error correction level M for QR.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "preparedreport.h"
+
+namespace zor::report {
+
+// zint's symbology numbers of the types the reports use.
+enum class SymbolType {
+    QR = 58,          // BARCODE_QRCODE
+    MicroQR = 97,     // BARCODE_MICROQR
+    Aztec = 92,       // BARCODE_AZTEC
+    DataMatrix = 71,  // BARCODE_DATAMATRIX
+    EAN = 13,         // BARCODE_EANX
+    Code128 = 20,     // BARCODE_CODE128
+    Code39 = 8,       // BARCODE_CODE39
+    Code93 = 25,      // BARCODE_CODE93
+    Interleaved2of5 = 3,  // BARCODE_C25INTER
+    Codabar = 18,     // BARCODE_CODABAR
+};
+
+// The symbol of text; raises EReportError with zint's message when the
+// text cannot be encoded in that type.
+std::shared_ptr<const VectorSymbol> EncodeSymbol(SymbolType type, std::string_view text);
+
+// The type of a one-dimensional barcode object's BarType (bcCodeEAN13,
+// bcCode128...); false for a type this layer does not draw.
+bool SymbolTypeOfBarType(std::string_view barType, SymbolType& type);
+
+}  // namespace zor::report

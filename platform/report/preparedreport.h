@@ -1,0 +1,93 @@
+#pragma once
+// The prepared report: what the band engine laid out, page after page, in
+// page pixels (docs/report-format.md). The renderer draws it on any device
+// and the exporters read it; nothing here depends on the design any more.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reportdesign.h"
+
+namespace zor::report {
+
+// One line of a memo's text as laid out: x is the memo's left edge, y the
+// line's top.
+struct PreparedTextLine {
+    int x = 0;
+    int y = 0;
+    std::string text;
+};
+
+// A symbol drawn as dark rectangles on white, in the symbol's own units;
+// the renderer scales it into the object's box.
+struct VectorSymbol {
+    struct Box {
+        double x, y, width, height;
+    };
+    double width = 0;
+    double height = 0;
+    int rows = 0;     // the symbol's size in modules (one row for a linear barcode)
+    int columns = 0;
+    std::vector<Box> boxes;
+};
+
+struct PreparedObject {
+    std::string name;
+    std::string className;
+    ObjectKind kind = ObjectKind::Unknown;
+    int typ = 0;            // the engine's object type number (gtMemo 0, gtPicture 1, gtLine 4, gtAddIn 10)
+    BandType band = BandType::None;
+    std::string bandName;
+    int bandPrint = 0;  // which print of a band the object came from, counted over the report
+    int x = 0, y = 0, width = 0, height = 0;
+    uint32_t flags = 0;
+    DesignFrame frame;
+    std::string fillColor;
+    DesignFont font;
+    std::string alignment;  // memos: taLeftJustify, taRightJustify, taCenter
+    std::string layout;     // memos: tlTop, tlCenter, tlBottom
+    // The memo text as printed, without the line end after its last line;
+    // a barcode's code text.
+    std::string text;
+    std::vector<PreparedTextLine> lines;
+    int lineHeight = 0;
+    // Pictures: the picture file's bytes and type ("png", "bmp"...), or a
+    // symbol drawn into the box.
+    std::string pictureType;
+    std::shared_ptr<const std::vector<uint8_t>> picture;
+    std::shared_ptr<const VectorSymbol> symbol;
+    // A one-dimensional barcode object: its type as the design names it
+    // (bcCodeEAN13...).
+    std::string barType;
+};
+
+struct PreparedPage {
+    int number = 0;  // from 1
+    int width = 0;   // page pixels
+    int height = 0;
+    // Paper size in tenths of a millimetre, for the devices.
+    int paperWidth = 2100;
+    int paperHeight = 2970;
+    std::vector<PreparedObject> objects;
+};
+
+struct PreparedReport {
+    std::string title;
+    std::vector<PreparedPage> pages;
+};
+
+// The engine's object type number of a Typ setting (gtMemo 0 ... gtAddIn 10).
+int ObjectTypeNumber(std::string_view typ);
+
+// The flags that a font style setting holds.
+bool HasFontStyle(const DesignFont& font, std::string_view style);  // "fsBold"...
+bool HasFrameBorder(const DesignFrame& frame, std::string_view border);  // "frbLeft"...
+
+// Pixels of a font of that many points on the page, and the distance
+// between two lines of it (a 10-point line takes 15 pixels).
+int FontPixelSize(int points);
+int LineHeightOf(const DesignFont& font, int lineSpacing = 2);
+
+}  // namespace zor::report

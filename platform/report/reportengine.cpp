@@ -1,0 +1,479 @@
+#include "reportengine.h"
+
+#include <algorithm>
+
+#include "bandtotals.h"
+#include "barcodesymbols.h"
+#include "dataset.h"
+#include "datetime.h"
+#include "designnodes.h"
+#include "reportdatasets.h"
+#include "reporterror.h"
+#include "reportformat.h"
+#include "trace.h"
+#include "utf8.h"
+
+namespace zor::report {
+namespace {
+
+// Page size in page pixels from tenths of a millimetre (A4, 2100 x 2970,
+// is 752 x 1071).
+// The engine's paper table gives A4 (2100 x 2970) as 752 x 1071 page
+// pixels: a little more pixels to the millimetre down than across.
+int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
+int PageHeightPixels(int tenthsOfMillimetre) {
+    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+// The words of a paragraph broken into lines no wider than width; a word
+// wider than the line is broken between characters.
+std::vector<std::string> WrapParagraph(const std::string& paragraph, double width, const DesignFont& font,
+                                       const TextMetrics& metrics) {
+    std::vector<std::string> lines;
+    if (metrics.TextWidth(font, paragraph) <= width) return {paragraph};
+    std::string line;
+    std::size_t start = 0;
+    while (start <= paragraph.size()) {
+        std::size_t end = paragraph.find(' ', start);
+        if (end == std::string::npos) end = paragraph.size();
+        const std::string word = paragraph.substr(start, end - start);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (metrics.TextWidth(font, candidate) <= width || line.empty()) {
+            line = candidate;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+        // A single word too wide for the line: break it where it overflows.
+        while (metrics.TextWidth(font, line) > width && Utf8Length(line) > 1) {
+            std::size_t fit = 1;
+            while (fit < Utf8Length(line) &&
+                   metrics.TextWidth(font, line.substr(0, Utf8ByteOffset(line, fit + 1))) <= width)
+                ++fit;
+            const std::size_t cut = Utf8ByteOffset(line, fit);
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut);
+        }
+        start = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+struct ReportEngine::Band {
+    DesignObject object;
+    std::string name;
+    BandType type = BandType::None;
+    uint32_t flags = 0;
+    int top = 0;
+    int height = 0;
+    std::string condition;
+    std::string child;
+    DataSet* dataSet = nullptr;
+    std::vector<DesignObject> objects;
+
+    ReportBand Info() const { return {name, type, flags, condition}; }
+};
+
+ReportEngine::ReportEngine(const ReportDesign& design, const ReportDataSets& dataSets, const TextMetrics& metrics)
+    : design_(design), dataSets_(dataSets), metrics_(metrics), evaluator_(context_),
+      totals_(std::make_unique<BandTotals>()) {
+    context_.SetDesign(&design_);
+    context_.dataSets = &dataSets_;
+    context_.libraries.push_back(std::shared_ptr<FunctionLibrary>(totals_.get(), [](FunctionLibrary*) {}));
+    const TDateTime now = Now();
+    context_.values.date = DateOf(now);
+    context_.values.time = TimeOf(now);
+}
+
+ReportEngine::~ReportEngine() {
+    // Handlers may remove themselves while notified: walk a copy.
+    const auto notifications = freeNotifications_;
+    for (const auto& [id, notify] : notifications) notify();
+}
+
+int ReportEngine::AddFreeNotification(std::function<void()> notify) {
+    freeNotifications_.emplace(++lastNotification_, std::move(notify));
+    return lastNotification_;
+}
+
+void ReportEngine::RemoveFreeNotification(int id) { freeNotifications_.erase(id); }
+
+PreparedReport ReportEngine::Prepare() {
+    warned_.clear();
+    if (design_.DoublePass()) {
+        RunPass();
+        context_.values.totalPages = static_cast<int>(report_.pages.size());
+    }
+    RunPass();
+    if (!design_.DoublePass()) context_.values.totalPages = static_cast<int>(report_.pages.size());
+    PreparedReport result = std::move(report_);
+    report_ = PreparedReport();
+    page_ = nullptr;
+    return result;
+}
+
+void ReportEngine::RunPass() {
+    report_ = PreparedReport();
+    report_.title = design_.Title();
+    page_ = nullptr;
+    bandPrints_ = 0;
+    context_.values.page = 0;
+    context_.values.lineThrough = 0;
+    if (OnBeginDoc) OnBeginDoc();
+    for (const DesignPage& page : design_.Pages()) PreparePage(page);
+}
+
+void ReportEngine::CollectBands(const DesignPage& page) {
+    bands_.clear();
+    repeatHeaders_.clear();
+    *totals_ = BandTotals();
+    std::vector<DesignObject> views;
+    for (const DesignObject& object : page.Objects()) {
+        if (!object.Visible()) continue;
+        if (object.Kind() != ObjectKind::Band) {
+            views.push_back(object);
+            continue;
+        }
+        auto band = std::make_unique<Band>();
+        band->object = object;
+        band->name = object.Name();
+        band->type = object.BandKind();
+        band->flags = object.Flags();
+        band->top = object.Top();
+        band->height = object.Height();
+        band->condition = object.Condition();
+        band->child = object.ChildBand();
+        if (const std::string source = object.DatasetStr(); !source.empty())
+            band->dataSet = dataSets_.FindReportDataSet(source);
+        bands_.push_back(std::move(band));
+    }
+    // An object belongs to the band whose vertical span holds its top.
+    for (const DesignObject& view : views) {
+        for (auto& band : bands_) {
+            if (view.Top() >= band->top && view.Top() < band->top + band->height) {
+                band->objects.push_back(view);
+                if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
+                    totals_->Collect(view.Name(), band->name, view.Memo());
+                break;
+            }
+        }
+    }
+    if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
+}
+
+ReportEngine::Band* ReportEngine::Find(BandType type) {
+    for (auto& band : bands_)
+        if (band->type == type) return band.get();
+    return nullptr;
+}
+
+void ReportEngine::PreparePage(const DesignPage& page) {
+    CollectBands(page);
+    paperWidth_ = page.Width();
+    paperHeight_ = page.Height();
+    if (page.Landscape() && paperWidth_ < paperHeight_) std::swap(paperWidth_, paperHeight_);
+    pageWidth_ = PageWidthPixels(paperWidth_);
+    pageHeight_ = PageHeightPixels(paperHeight_);
+    marginTop_ = page.MarginTop();
+    marginBottom_ = page.MarginBottom();
+    lastPage_ = false;
+    newPagePending_ = false;
+
+    StartPage();
+    if (Band* title = Find(BandType::ReportTitle)) PrintBand(*title);
+    if (Band* header = Find(BandType::PageHeader); header && (header->flags & kBandOnFirstPage))
+        PrintBand(*header);
+    if (Band* columns = Find(BandType::ColumnHeader)) PrintBand(*columns);
+    RunLevel(0);
+    if (Band* summary = Find(BandType::ReportSummary)) PrintBand(*summary);
+    lastPage_ = true;
+    EndPage();
+}
+
+namespace {
+struct LevelBands {
+    BandType header, data, footer;
+};
+constexpr LevelBands kLevels[] = {{BandType::MasterHeader, BandType::MasterData, BandType::MasterFooter},
+                                  {BandType::DetailHeader, BandType::DetailData, BandType::DetailFooter},
+                                  {BandType::SubDetailHeader, BandType::SubDetailData, BandType::SubDetailFooter}};
+}  // namespace
+
+void ReportEngine::RunLevel(int level) {
+    if (level >= 3) return;
+    Band* data = Find(kLevels[level].data);
+    if (!data || !data->dataSet) return;
+    DataSet& dataSet = *data->dataSet;
+    if (!dataSet.Active()) return;
+    Band* header = Find(kLevels[level].header);
+    Band* footer = Find(kLevels[level].footer);
+    Band* groupHeader = level == 0 ? Find(BandType::GroupHeader) : nullptr;
+    Band* groupFooter = level == 0 ? Find(BandType::GroupFooter) : nullptr;
+    Band* next = level < 2 ? Find(kLevels[level + 1].data) : nullptr;
+
+    dataSet.First();
+    if (dataSet.Eof()) return;
+    if (header && !groupHeader) PrintHeader(*header);
+    bool groupOpen = false;
+    std::string groupValue;
+    int line = 0;
+    while (!dataSet.Eof()) {
+        context_.currentDataSet = &dataSet;
+        if (groupHeader) {
+            const std::string value = PlainText(evaluator_.Evaluate(groupHeader->condition));
+            if (!groupOpen || value != groupValue) {
+                if (groupOpen) {
+                    // The footer shows the group's last row.
+                    dataSet.Prior();
+                    if (groupFooter) PrintBand(*groupFooter);
+                    dataSet.Next();
+                    PopHeaders();
+                }
+                PrintHeader(*groupHeader);
+                if (header) PrintHeader(*header);
+                groupOpen = true;
+                groupValue = value;
+            }
+        }
+        const bool detailEmpty = next && next->dataSet && next->dataSet->Active() && next->dataSet->IsEmpty();
+        if (!detailEmpty || (data->flags & kBandPrintIfSubsetEmpty)) {
+            context_.values.line = ++line;
+            if (level == 0) ++context_.values.lineThrough;
+            context_.currentDataSet = &dataSet;
+            PrintBand(*data);
+            RunLevel(level + 1);
+        }
+        dataSet.Next();
+    }
+    context_.currentDataSet = &dataSet;
+    if (groupOpen && groupFooter) PrintBand(*groupFooter);
+    PopHeaders();
+    if (footer) PrintBand(*footer);
+}
+
+void ReportEngine::PrintHeader(Band& header) {
+    PrintBand(header);
+    if (header.flags & kBandRepeatHeader) repeatHeaders_.push_back(&header);
+}
+
+void ReportEngine::PopHeaders() { repeatHeaders_.clear(); }
+
+void ReportEngine::PrintBand(Band& band, bool pageFooter) {
+    if (newPagePending_ && !pageFooter) {
+        newPagePending_ = false;
+        EndPage();
+        StartPage();
+        PrintPageHeaders();
+    }
+    totals_->BandPrinted(band.name, evaluator_);
+    ++bandPrints_;
+    std::vector<PreparedObject> objects;
+    int height = band.height;
+    for (const DesignObject& object : band.objects) {
+        std::optional<PreparedObject> prepared = PrepareObject(object, band, y_);
+        if (!prepared) continue;
+        height = std::max(height, prepared->y + prepared->height - y_);
+        objects.push_back(std::move(*prepared));
+    }
+    if (!pageFooter && y_ + height > FooterTop() && y_ > marginTop_ + PageHeaderHeight()) {
+        // The band begins the next page; what it laid out moves along.
+        const int from = y_;
+        EndPage();
+        StartPage();
+        PrintPageHeaders();
+        for (PreparedObject& object : objects) {
+            object.y += y_ - from;
+            for (PreparedTextLine& line : object.lines) line.y += y_ - from;
+        }
+    }
+    for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
+    y_ += height;
+    totals_->ResetOwnedBy(band.name);
+    if (OnEndBand) OnEndBand(band.Info());
+    if (pageFooter) return;
+    if (band.flags & kBandNewPageAfter) newPagePending_ = true;
+    if (!band.child.empty()) {
+        for (auto& child : bands_)
+            if (Utf8SameText(child->name, band.child) && child.get() != &band) {
+                PrintBand(*child);
+                break;
+            }
+    }
+}
+
+int ReportEngine::FooterTop() const {
+    int top = pageHeight_ - marginBottom_;
+    for (const auto& band : bands_)
+        if (band->type == BandType::PageFooter) top -= band->height;
+    return top;
+}
+
+int ReportEngine::PageHeaderHeight() const {
+    int height = 0;
+    for (const auto& band : bands_)
+        if (band->type == BandType::PageHeader) height += band->height;
+    for (const Band* header : repeatHeaders_) height += header->height;
+    return height;
+}
+
+void ReportEngine::StartPage() {
+    report_.pages.emplace_back();
+    page_ = &report_.pages.back();
+    page_->number = static_cast<int>(report_.pages.size());
+    page_->width = pageWidth_;
+    page_->height = pageHeight_;
+    page_->paperWidth = paperWidth_;
+    page_->paperHeight = paperHeight_;
+    context_.values.page = page_->number;
+    y_ = marginTop_;
+    if (OnBeginPage) OnBeginPage(page_->number);
+}
+
+void ReportEngine::PrintPageHeaders() {
+    if (Band* header = Find(BandType::PageHeader)) PrintBand(*header);
+    if (Band* columns = Find(BandType::ColumnHeader)) PrintBand(*columns);
+    // Copied: printing a header may not change the list being walked.
+    const std::vector<Band*> repeated = repeatHeaders_;
+    for (Band* band : repeated) PrintBand(*band);
+}
+
+void ReportEngine::EndPage() {
+    Band* footer = Find(BandType::PageFooter);
+    if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage)) ||
+        (page_->number == 1 && !(footer->flags & kBandOnFirstPage)))
+        return;
+    y_ = pageHeight_ - marginBottom_ - footer->height;
+    PrintBand(*footer, true);
+}
+
+std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& object, const Band& band, int top) {
+    const ObjectKind kind = object.Kind();
+    if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
+        WarnUnknownClass(object.ClassName());
+        return std::nullopt;
+    }
+    PreparedObject prepared;
+    prepared.name = object.Name();
+    prepared.className = object.ClassName();
+    prepared.kind = kind;
+    prepared.typ = ObjectTypeNumber(object.Typ());
+    prepared.band = band.type;
+    prepared.bandName = band.name;
+    prepared.bandPrint = bandPrints_;
+    prepared.x = object.Left();
+    prepared.y = top + object.Top() - band.top;
+    prepared.width = object.Width();
+    prepared.height = object.Height();
+    prepared.flags = object.Flags();
+    prepared.frame = object.Frame();
+    // A line is one side of its frame: the top of a horizontal line, the
+    // left of a vertical one.
+    if (kind == ObjectKind::Line) prepared.frame.borders = prepared.width == 0 ? "frbLeft" : "frbTop";
+    // Views that store no fill (lines, barcodes) are drawn on the window colour.
+    prepared.fillColor = ValueAt(object.Node(), "FillColor", "clWindow");
+    if (kind == ObjectKind::Memo) {
+        prepared.font = object.Font();
+        prepared.alignment = object.Alignment();
+        prepared.layout = object.Layout();
+    }
+    if (kind == ObjectKind::Picture) {
+        if (std::vector<uint8_t> bytes = object.PictureData(); !bytes.empty()) {
+            prepared.pictureType = object.PictureType();
+            prepared.picture = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        }
+    }
+    if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
+
+    std::vector<std::string> memo = SplitLines(object.Memo());
+    ReportView view(prepared);
+    if (OnEnterRect) OnEnterRect(memo, view);
+    context_.currentDataSet = band.dataSet ? band.dataSet : context_.currentDataSet;
+    totals_->SetCurrentObject(prepared.name);
+    if (kind == ObjectKind::Memo || kind == ObjectKind::Barcode) {
+        // Each line keeps its line end, so that an empty value still makes
+        // an (empty) line.
+        std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), object.Format(),
+                                                 object.FormatStr(), object.Flags());
+        if (kind == ObjectKind::Memo) LayOutMemo(prepared, object, SplitLines(text));
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        prepared.text = std::move(text);
+    } else {
+        prepared.text = JoinLines(memo);
+    }
+    if (kind == ObjectKind::Barcode && !prepared.text.empty()) {
+        SymbolType type;
+        if (SymbolTypeOfBarType(prepared.barType, type))
+            prepared.symbol = EncodeSymbol(type, prepared.text);
+        else
+            WarnOnce(prepared.barType, "Informe: los códigos de barras de tipo " + prepared.barType + " no se imprimen");
+    }
+    return prepared;
+}
+
+void ReportEngine::LayOutMemo(PreparedObject& prepared, const DesignObject& object,
+                              const std::vector<std::string>& paragraphs) {
+    const pugi::xml_node node = object.Node();
+    const int gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
+    const int gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
+    prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
+    std::vector<std::string> lines;
+    const double width = prepared.width - 2 - 2 * gapX;
+    for (const std::string& paragraph : paragraphs) {
+        if (prepared.flags & kMemoWordWrap) {
+            for (std::string& line : WrapParagraph(paragraph, width, prepared.font, metrics_))
+                lines.push_back(std::move(line));
+        } else {
+            lines.push_back(paragraph);
+        }
+    }
+    const int textHeight = static_cast<int>(lines.size()) * prepared.lineHeight;
+    if ((prepared.flags & kMemoStretched) && textHeight + 2 * gapY > prepared.height)
+        prepared.height = textHeight + 2 * gapY;
+    int y = prepared.y + 1 + gapY;
+    if (prepared.layout == "tlCenter")
+        y = prepared.y + (prepared.height - textHeight) / 2;
+    else if (prepared.layout == "tlBottom")
+        y = prepared.y + prepared.height - 1 - gapY - textHeight;
+    for (std::string& line : lines) {
+        prepared.lines.push_back({prepared.x, y, std::move(line)});
+        y += prepared.lineHeight;
+    }
+}
+
+void ReportEngine::WarnUnknownClass(const std::string& className) {
+    WarnOnce(className, "Informe: los objetos de la clase " + className + " no se imprimen");
+}
+
+void ReportEngine::WarnOnce(const std::string& what, const std::string& message) {
+    if (warned_.insert(what).second) Trace(tlWarning, message);
+}
+
+}  // namespace zor::report

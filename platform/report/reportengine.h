@@ -1,0 +1,123 @@
+#pragma once
+// The band engine: prepares a design over its datasets into pages
+// (preparedreport.h). Bands flow down from the page's top margin: report
+// title, page header, column header, master header, master data with its detail and
+// subdetail bands, groups with their Condition, footers, report summary,
+// the page footer at the foot of the page; a band that does not fit above
+// the page footer begins a new page, where the page header and the headers
+// marked to repeat print again. A design that asks for two passes
+// (DoublePass, for TOTALPAGES) is prepared twice.
+//
+// Five events let a program take part, each a std::function that a
+// handler replaces, keeping the one it replaced to call it (handlers
+// chain): OnBeginDoc, OnBeginPage(page), OnEndBand(band), the context's
+// OnGetValue(name, value) and OnEnterRect(memo lines, view).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "preparedreport.h"
+#include "reportdesign.h"
+#include "reportevaluator.h"
+#include "reportview.h"
+#include "textmetrics.h"
+
+namespace zor::report {
+
+class ReportDataSets;
+class BandTotals;
+
+// A band as OnEndBand sees it.
+struct ReportBand {
+    std::string name;
+    BandType type = BandType::None;
+    uint32_t flags = 0;
+    std::string condition;  // the group condition, as written
+};
+
+using BeginDocEvent = std::function<void()>;
+using BeginPageEvent = std::function<void(int page)>;
+using EndBandEvent = std::function<void(const ReportBand& band)>;
+// memo: the view's memo text, one line per item, before its expressions
+// are evaluated; a handler may change it.
+using EnterRectEvent = std::function<void(std::vector<std::string>& memo, ReportView& view)>;
+
+class ReportEngine {
+public:
+    ReportEngine(const ReportDesign& design, const ReportDataSets& dataSets, const TextMetrics& metrics);
+    ~ReportEngine();
+
+    // What expressions read; the engine keeps page, line and dataset up to
+    // date. Set DATE and TIME here before preparing (they default to now).
+    ReportContext& Context() { return context_; }
+
+    BeginDocEvent OnBeginDoc;
+    BeginPageEvent OnBeginPage;
+    EndBandEvent OnEndBand;
+    EnterRectEvent OnEnterRect;
+    GetValueEvent& OnGetValue() { return context_.OnGetValue; }
+
+    // The datasets the report reads ("Dataset.Field" lookups).
+    const ReportDataSets& DataSets() const { return dataSets_; }
+
+    // Called when the engine is destroyed, so that whoever holds on to it
+    // lets go; returns an id for RemoveFreeNotification.
+    int AddFreeNotification(std::function<void()> notify);
+    void RemoveFreeNotification(int id);
+
+    // Lays the report out. Raises EReportError (or the dataset's error)
+    // when an expression, a command or a dataset fails.
+    PreparedReport Prepare();
+
+private:
+    struct Band;
+
+    void RunPass();
+    void PreparePage(const DesignPage& page);
+    void CollectBands(const DesignPage& page);
+    // The data band of a level (0 master, 1 detail, 2 subdetail) over its
+    // dataset, with its header, footer and groups, and the levels below.
+    void RunLevel(int level);
+    void PrintHeader(Band& header);
+    void PopHeaders();
+    // A page footer prints where it is put and never begins a page.
+    void PrintBand(Band& band, bool pageFooter = false);
+    int FooterTop() const;
+    int PageHeaderHeight() const;
+    void StartPage();
+    void PrintPageHeaders();
+    void EndPage();
+    Band* Find(BandType type);
+    std::optional<PreparedObject> PrepareObject(const DesignObject& object, const Band& band, int top);
+    void LayOutMemo(PreparedObject& prepared, const DesignObject& object, const std::vector<std::string>& paragraphs);
+    // One warning per class or barcode type and report.
+    void WarnUnknownClass(const std::string& className);
+    void WarnOnce(const std::string& what, const std::string& message);
+
+    const ReportDesign& design_;
+    const ReportDataSets& dataSets_;
+    const TextMetrics& metrics_;
+    ReportContext context_;
+    Evaluator evaluator_;
+    std::unique_ptr<BandTotals> totals_;
+    std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<Band*> repeatHeaders_;  // headers printed again on each new page
+    std::set<std::string> warned_;
+    std::map<int, std::function<void()>> freeNotifications_;
+    int lastNotification_ = 0;
+    PreparedReport report_;
+    PreparedPage* page_ = nullptr;
+    int pageWidth_ = 0, pageHeight_ = 0, paperWidth_ = 0, paperHeight_ = 0;
+    int marginTop_ = 0, marginBottom_ = 0;
+    int y_ = 0;
+    int bandPrints_ = 0;
+    bool lastPage_ = false;
+    bool newPagePending_ = false;
+};
+
+}  // namespace zor::report

@@ -1,0 +1,29 @@
+#pragma once
+// Exports of a prepared report that need no drawing: the text grid, CSV
+// and HTML as the engine's own export filters wrote them, and the listing
+// of the prepared pages (objects, bands, positions, laid-out lines) that
+// shows what the engine laid out. All UTF-8 with LF line ends.
+
+#include <string>
+
+#include "preparedreport.h"
+
+namespace zor::report {
+
+// One row per 10 page pixels, one column per 6.5: each memo line at the
+// row of its top and the column of its memo's left edge; a line that does
+// not fit its memo's height is left out. Each page ends with a form feed
+// and a line end.
+std::string ExportText(const PreparedReport& report);
+
+// One line per print of a master header, master data or column header
+// band; its memos' and barcodes' texts as cells, ordered by position left
+// to right (top to bottom at the same left), every cell quoted.
+std::string ExportCsv(const PreparedReport& report);
+
+// Tab-separated: "PAGE n width height"; "OBJ name class type band x y w h
+// frames framewidth fill font size style alignment text" per object in
+// print order; "TEXT x y object text" per laid-out line.
+std::string WritePreparedLayout(const PreparedReport& report);
+
+}  // namespace zor::report

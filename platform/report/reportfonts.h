@@ -1,0 +1,22 @@
+#pragma once
+// The fonts the renderer draws with, and their measures for the engine's
+// word wrap. Sizes are in page pixels at the 96 dots per inch the designs
+// were measured in; the fonts the designs name resolve through the system's
+// font configuration (Arial to Liberation Sans and so on). Needs a
+// QGuiApplication.
+
+#include <QFont>
+
+#include "reportdesign.h"
+#include "textmetrics.h"
+
+namespace zor::report {
+
+QFont ReportFont(const DesignFont& font);
+
+class QtTextMetrics : public TextMetrics {
+public:
+    double TextWidth(const DesignFont& font, std::string_view text) const override;
+};
+
+}  // namespace zor::report

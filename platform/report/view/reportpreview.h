@@ -1,0 +1,82 @@
+#pragma once
+// The preview window of a prepared report: the pages as they will print,
+// with buttons to page through, zoom, find a text, save to a file (PDF,
+// CSV, text), print, show the keys and close. Keys: PgUp/PgDn and Home/End
+// page, + and - zoom, Ctrl+F finds, F3 finds again, Ctrl+P prints, Ctrl+S
+// saves, F1 help, Esc closes.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+#include "preparedreport.h"
+#include "reportprinting.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolButton;
+
+namespace zor::report {
+
+class ReportPreview : public QDialog {
+public:
+    explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const PreparedReport& Report() const { return report_; }
+    int PageCount() const;
+    int CurrentPage() const;  // from 1
+    void SetCurrentPage(int page);
+    double ZoomFactor() const;
+    void SetZoomFactor(double factor);
+    void ZoomIn();
+    void ZoomOut();
+
+    // Looks for text (ignoring case) from the page after the one where the
+    // last search stopped; shows that page and returns true when found.
+    bool Find(const QString& text);
+    // The text the status line shows ("Página 2 de 5", "No se encuentra...").
+    QString StatusText() const;
+
+    // The printer to print on by its exact name; empty: ask with the dialog.
+    void SetPrinterName(const QString& name) { printerName_ = name; }
+    PrinterChoice& Printers() { return printers_; }
+    // Asks for the text to find; an input dialog by default.
+    std::function<QString(QWidget* parent)> askFindText;
+    // Asks for the file to save to; a file dialog by default. "" cancels.
+    std::function<QString(QWidget* parent)> askSaveFile;
+
+    QPrintPreviewWidget* PreviewWidget() const { return preview_; }
+    QToolButton* Button(const QString& objectName) const;
+
+    void Print();
+    void Save();
+    void AskAndFind();
+    void ShowHelp();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Paint(QPrinter* printer);
+    void UpdateStatus();
+    QToolButton* AddButton(const QString& name, const QString& text, const QString& tip);
+
+    PreparedReport report_;
+    QPrinter* printer_;
+    QPrintPreviewWidget* preview_;
+    QComboBox* zoom_;
+    QLabel* status_;
+    QString message_;
+    QString lastFind_;
+    int findPage_ = 0;  // the page the last match was on
+    QString printerName_;
+    PrinterChoice printers_;
+    QHBoxLayout* buttons_;
+};
+
+}  // namespace zor::report

@@ -1,0 +1,128 @@
+// The PDF export read back by poppler: its text equals the text the
+// reference engine laid out, its fonts are embedded, its pages are A4, and
+// page 1 rasterised is kept in build/test-shots for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "referencereport.h"
+#include "reporterror.h"
+#include "reportfixtures.h"
+#include "reportrenderer.h"
+#include "tempdir.h"
+#include "testfiles.h"
+
+namespace zor::test {
+namespace {
+
+using namespace zor::report;
+
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// What "pdftotext -raw" reads from the pages the reference engine laid out
+// (expected.layout): per page, the lines of text from top to bottom, the
+// lines at one height left to right joined by a blank, a form feed after
+// each page.
+std::string ExpectedPdfText(const std::string& layout) {
+    std::string out;
+    std::map<std::pair<int, int>, std::string> lines;  // (y, x) -> text
+    auto flush = [&] {
+        int y = -1;
+        bool any = false;
+        for (const auto& [at, text] : lines) {
+            // A blank line (a hidden zero) leaves nothing to read.
+            if (text.find_first_not_of(' ') == std::string::npos) continue;
+            if (any && at.first != y) out += '\n';
+            else if (any) out += ' ';
+            out += text;
+            y = at.first;
+            any = true;
+        }
+        if (any) out += '\n';
+        out += '\f';
+        lines.clear();
+    };
+    std::istringstream in(layout);
+    bool page = false;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            cells.push_back(line.substr(start, tab - start));
+        cells.push_back(line.substr(start));
+        if (cells[0] == "PAGE") {
+            if (page) flush();
+            page = true;
+        } else if (cells[0] == "TEXT") {
+            lines[{std::stoi(cells[2]), std::stoi(cells[1])}] = cells[4];
+        }
+    }
+    if (page) flush();
+    return out;
+}
+
+class PdfExport : public testing::TestWithParam<std::string> {
+protected:
+    TempDir folder_;
+};
+
+TEST_P(PdfExport, PopplerReadsTheTextFontsAndPagesOfTheReference) {
+    ReferenceReport report(GetParam());
+    const PreparedReport prepared = report.Prepare();
+    const std::string file = (folder_ / (GetParam() + ".pdf")).string();
+    ExportPdf(prepared, file);
+
+    EXPECT_EQ(Output("pdftotext -raw -enc UTF-8 " + file + " -"), ExpectedPdfText(report.Expected("expected.layout")));
+
+    const std::string info = Output("pdfinfo " + file);
+    EXPECT_NE(info.find("Pages:           " + std::to_string(prepared.pages.size()) + "\n"), std::string::npos)
+        << info;
+    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+
+    // Every font embedded: the "emb" column of each font line says yes.
+    std::istringstream fonts(Output("pdffonts " + file));
+    int fontLines = 0;
+    for (std::string line; std::getline(fonts, line);) {
+        if (line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
+        ++fontLines;
+        EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+    }
+    EXPECT_GT(fontLines, 0);
+
+    // Page 1 at the page's own pixels, for a person to compare with
+    // expected.png.
+    const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
+    std::filesystem::create_directories(shots);
+    const std::string image = (shots / ("pdf_" + GetParam())).string();
+    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + file + " " + image);
+    EXPECT_GT(std::filesystem::file_size(image + ".png"), 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, PdfExport, testing::ValuesIn(ReferenceDesignNames()),
+                         [](const testing::TestParamInfo<std::string>& design) { return design.param; });
+
+TEST(PdfExportFile, AFileThatCannotBeMadeIsAnError) {
+    ReferenceReport report("basic_list");
+    try {
+        ExportPdf(report.Prepare(), "/nonexistent-folder/informe.pdf");
+        FAIL() << "no error";
+    } catch (const EReportError& error) {
+        EXPECT_STREQ(error.what(), "No se puede escribir el fichero /nonexistent-folder/informe.pdf");
+    }
+}
+
+}  // namespace
+}  // namespace zor::test

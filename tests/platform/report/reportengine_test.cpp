@@ -1,0 +1,52 @@
+// The band engine against the reference designs: the pages it lays out,
+// written as the listing of prepared pages, and its text and CSV exports
+// equal what the reference engine produced from the same design and data.
+
+#include <gtest/gtest.h>
+
+#include "referencereport.h"
+#include "reportexports.h"
+#include "reportfixtures.h"
+
+namespace zor::test {
+namespace {
+
+using namespace zor::report;
+
+class ReferenceExports : public testing::TestWithParam<std::string> {};
+
+// The one difference allowed: picture_lines' Memo2 is underlined and
+// struck out (its Font/Style is "fsUnderline,fsStrikeOut", and the
+// fixtures' README says so); the reference engine dropped the strike-out
+// (its listing writes "U" and expected.png shows no line through the
+// text). This engine keeps the style the design holds.
+std::string ExpectedLayout(const ReferenceReport& report, const std::string& design) {
+    std::string expected = report.Expected("expected.layout");
+    if (design == "picture_lines") {
+        const std::string listed = "\tU\ttaLeftJustify\tSubrayado y tachado\n";
+        const std::size_t at = expected.find(listed);
+        if (at != std::string::npos) expected.replace(at, listed.size(), "\tUS\ttaLeftJustify\tSubrayado y tachado\n");
+    }
+    return expected;
+}
+
+TEST_P(ReferenceExports, PreparedPagesEqualTheReferenceLayout) {
+    ReferenceReport report(GetParam());
+    EXPECT_EQ(WritePreparedLayout(report.Prepare()), ExpectedLayout(report, GetParam()));
+}
+
+TEST_P(ReferenceExports, TextExportEqualsTheReference) {
+    ReferenceReport report(GetParam());
+    EXPECT_EQ(ExportText(report.Prepare()), report.Expected("expected.txt"));
+}
+
+TEST_P(ReferenceExports, CsvExportEqualsTheReference) {
+    ReferenceReport report(GetParam());
+    EXPECT_EQ(ExportCsv(report.Prepare()), report.Expected("expected.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ReferenceExports, testing::ValuesIn(ReferenceDesignNames()),
+                         [](const testing::TestParamInfo<std::string>& design) { return design.param; });
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,162 @@
+// The preview window over a prepared reference report: pages, zoom and find
+// driven by its buttons and keys, saving, and printing on a printer by
+// name or through the print dialog, checked by reading the printed PDF back.
+
+#include <QComboBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "guitest.h"
+#include "referencereport.h"
+#include "reportexports.h"
+#include "reportpreview.h"
+#include "reportprinting.h"
+#include "reportrenderer.h"
+#include "tempdir.h"
+
+namespace zor::test {
+namespace {
+
+using namespace zor::report;
+
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string PdfText(const std::string& file) { return Output("pdftotext -raw -enc UTF-8 " + file + " -"); }
+
+class Preview : public testing::Test {
+protected:
+    Preview() : reference_("multipage"), preview_(reference_.Prepare()) {
+        preview_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview_));
+    }
+
+    void Click(const QString& button) { QTest::mouseClick(preview_.Button(button), Qt::LeftButton); }
+
+    TempDir folder_;
+    ReferenceReport reference_;
+    ReportPreview preview_;
+};
+
+TEST_F(Preview, OpensOnTheFirstPageAndPagesWithButtonsAndKeys) {
+    EXPECT_EQ(preview_.PageCount(), 2);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_EQ(preview_.windowTitle(), "Vista previa - Movimientos");
+    GrabShot(&preview_, "page1");
+    Click("BtnNext");
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    Click("BtnNext");  // no page after the last
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    QTest::keyClick(&preview_, Qt::Key_PageUp);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    QTest::keyClick(&preview_, Qt::Key_End);
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    Click("BtnFirst");
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_EQ(preview_.StatusText().left(14), "Página 1 de 2 ");
+}
+
+TEST_F(Preview, Zooms) {
+    const double fitted = preview_.ZoomFactor();
+    QTest::keyClick(&preview_, Qt::Key_Plus);
+    EXPECT_NEAR(preview_.ZoomFactor(), fitted * 1.25, 1e-6);
+    QTest::keyClick(&preview_, Qt::Key_Minus);
+    EXPECT_NEAR(preview_.ZoomFactor(), fitted, 1e-6);
+    auto* zoom = preview_.findChild<QComboBox*>("ZoomBox");
+    zoom->setCurrentIndex(zoom->findText("100 %"));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_NEAR(preview_.ZoomFactor(), 1.0, 1e-6);
+    EXPECT_TRUE(preview_.StatusText().contains("100 %"));
+    GrabShot(&preview_, "zoom100");
+}
+
+TEST_F(Preview, FindsATextAndFindsItAgain) {
+    QString asked = "nómina 070";
+    preview_.askFindText = [&](QWidget*) { return asked; };
+    Click("BtnFind");
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    EXPECT_TRUE(preview_.StatusText().contains("en la página 2"));
+    // "Hoja" is on both pages: F3 goes on to the next, around the end.
+    asked = "Hoja";
+    QTest::keyClick(&preview_, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    QTest::keyClick(&preview_, Qt::Key_F3);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_FALSE(preview_.Find("no está en el informe"));
+    EXPECT_TRUE(preview_.StatusText().contains("No se encuentra el texto «no está en el informe»"));
+    GrabShot(&preview_, "notfound");
+}
+
+TEST_F(Preview, SavesInTheFormatOfTheFileName) {
+    const std::string csv = (folder_ / "informe.csv").string();
+    preview_.askSaveFile = [&](QWidget*) { return QString::fromStdString(csv); };
+    Click("BtnSave");
+    EXPECT_EQ(std::filesystem::file_size(csv), reference_.Expected("expected.csv").size());
+    const std::string pdf = (folder_ / "informe.pdf").string();
+    preview_.askSaveFile = [&](QWidget*) { return QString::fromStdString(pdf); };
+    QTest::keyClick(&preview_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(PdfText(pdf).find("Nómina 070"), std::string::npos);
+}
+
+TEST_F(Preview, PrintsOnThePrinterNamedOrAsksWithTheDialog) {
+    const std::string exported = (folder_ / "exported.pdf").string();
+    ExportPdf(preview_.Report(), exported);
+    const std::string printed = (folder_ / "printed.pdf").string();
+
+    // No printer of that name: the dialog is asked; the test's dialog
+    // prints to a PDF file.
+    int asked = 0;
+    preview_.Printers().availablePrinters = [] { return QStringList{"Oficina", "Almacen"}; };
+    preview_.Printers().askPrinter = [&](QPrinter& printer, QWidget*) {
+        ++asked;
+        EXPECT_EQ(printer.fromPage(), 1);
+        EXPECT_EQ(printer.toPage(), 2);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    preview_.SetPrinterName("oficina");  // names are exact
+    Click("BtnPrint");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PdfText(printed), PdfText(exported));
+
+    // Cancelled: nothing printed.
+    std::filesystem::remove(printed);
+    preview_.Printers().askPrinter = [&](QPrinter&, QWidget*) { return false; };
+    Click("BtnPrint");
+    EXPECT_FALSE(std::filesystem::exists(printed));
+}
+
+TEST(Printing, PageRangeAndCopiesTheSystemDoesNotMake) {
+    TempDir folder;
+    ReferenceReport reference("multipage");
+    const PreparedReport report = reference.Prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(report, printer);
+    const std::string file = (folder / "copias.pdf").string();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    printer.setCopyCount(3);
+    PrintPages(report, printer);
+    const std::string info = Output("pdfinfo " + file);
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    EXPECT_EQ(Output("pdftotext -f 1 -l 1 -raw -enc UTF-8 " + file + " -").find("Hoja 2"), 12u);
+}
+
+}  // namespace
+}  // namespace zor::test
