@@ -168,6 +168,10 @@ public:
     int RowCount() const { return RecordCount(); }
     // The current record's row; -1 without one and while inserting.
     int CurrentRow() const;
+    // While inserting, the row a view shows the new record at (the rows
+    // from there on come one later until it is posted or cancelled); -1
+    // in every other state. The fields read the new record meanwhile.
+    int InsertRow() const;
     // The row a bookmark leads to (fetching as needed); -1 when none.
     int RowOfBookmark(Bookmark bookmark);
     Bookmark BookmarkOfRow(int row) const;

@@ -222,6 +222,13 @@ int DataSet::CurrentRow() const {
     return RowOfIndex(current_);
 }
 
+int DataSet::InsertRow() const {
+    if (state_ != DataSetState::Insert) return -1;
+    if (!KeepsVisibleList()) return static_cast<int>(std::min(insertAt_, cache_.Size()));
+    EnsureVisibleList();
+    return static_cast<int>(std::lower_bound(visible_.begin(), visible_.end(), insertAt_) - visible_.begin());
+}
+
 int DataSet::RowOfBookmark(Bookmark bookmark) {
     if (!Active() || !bookmark) return -1;
     const std::optional<std::size_t> index = FindBookmarkRecord(bookmark);

@@ -86,6 +86,31 @@ TEST(RowReads, DisplayTextFollowsTheFieldAndTheEditedRowShowsItsBuffer) {
     data.Cancel();
 }
 
+// A view shows the record being inserted at InsertRow, where Post places it.
+TEST(RowReads, InsertRowIsWhereThePostPlacesTheNewRecord) {
+    MemoryData data;
+    FillPeople(data, 5);
+    EXPECT_EQ(data.InsertRow(), -1) << "browsing";
+    data.First();
+    data.MoveBy(2);
+    data.Insert();
+    EXPECT_EQ(data.InsertRow(), 2);
+    data.FieldByName("ID").SetAsInteger(99);
+    data.Post();
+    EXPECT_EQ(data.CurrentRow(), 2);
+    EXPECT_EQ(data.RowValue(2, data.FieldByName("ID")).AsInteger(), 99);
+    data.Append();
+    EXPECT_EQ(data.InsertRow(), 6) << "after the last row";
+    data.Cancel();
+    data.OnFilterRecord = [](DataSet& dataSet, bool& accept) { accept = dataSet.FieldByName("ID").AsInteger() > 3; };
+    data.SetFiltered(true);
+    data.First();  // ID 99, then 4 and 5
+    data.Next();
+    data.Insert();
+    EXPECT_EQ(data.InsertRow(), 1) << "among the visible rows";
+    data.Cancel();
+}
+
 // Calculated and lookup fields are computed for the row read, from that
 // row's values, while the fields keep showing the current record.
 TEST(RowReads, CalculatedAndLookupFieldsAreComputedForTheRowRead) {

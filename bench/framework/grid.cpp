@@ -1,0 +1,198 @@
+// The data-aware grid over SS_RESULTADO with 10,000, 100,000 and 1,000,000
+// rows: the time from opening the dataset to the first painted rows (must
+// not grow with the table), 100 PageDowns near the top and after 200,000
+// fetched rows (equal), the memory the grid adds to the record cache, and
+// one painted frame with both marker fields set. Beside each, the floor: a
+// QTableView over a QStandardItemModel holding the same fetched rows.
+
+#include <QApplication>
+#include <QFont>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "benchdatabase.h"
+#include "datasource.h"
+#include "zorapplication.h"
+#include "zordbgrid.h"
+#include "zoribdataset.h"
+
+using namespace zor;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kSelect =
+    "select R.ID, R.COD_LOTE, R.NRO_LIN_TAREA, R.FECHA, R.RESULTADO, R.RESULTADO_ENVIO, "
+    "iif(mod(R.ID, 3) = 0, 'S', 'N') as ROJO, iif(mod(R.ID, 2) = 0, 'S', 'N') as AZUL "
+    "from SS_RESULTADO R order by R.ID";
+
+// SS_RESULTADO holding exactly `rows` rows (made once per size and access).
+bench::DemoDatabase* Results(bench::Access access, std::int64_t rows, std::string& error) {
+    bench::DemoDatabase* demo = bench::Demo(access, error);
+    if (demo == nullptr) return nullptr;
+    static std::map<bench::Access, std::int64_t> filled;
+    if (filled[access] != rows) {
+        demo->Run("delete from SS_RESULTADO");
+        demo->Run(
+            "insert into SS_RESULTADO (COD_LOTE, NRO_LIN_TAREA, FECHA, RESULTADO, RESULTADO_ENVIO) "
+            "with recursive N as (select 0 as I from RDB$DATABASE union all select I + 1 from N where I < 999) "
+            "select 'LOTE' || mod(A.I, 50), A.I * 1000 + B.I, current_timestamp, 'Correcto', 'Enviado' "
+            "from N A cross join N B where A.I * 1000 + B.I < " +
+            std::to_string(rows));
+        filled[access] = rows;
+    }
+    return demo;
+}
+
+struct Grid {
+    TZorIBDataSet results;
+    DataSource source;
+    grid::TZorDBGrid view;
+    explicit Grid(bench::DemoDatabase& demo) {
+        results.SetDatabase(&demo.database);
+        results.SetTransaction(&demo.transaction);
+        results.SetSelectSQL(kSelect);
+        source.SetDataSet(&results);
+        view.resize(900, 600);
+        view.SetNombreCampoRojo("ROJO");
+        view.SetNombreCampoAzul("AZUL");
+    }
+    void Paint() { view.viewport()->repaint(); }
+};
+
+void BM_OpenToFirstPaintedRows(benchmark::State& state) {
+    std::string error;
+    const bench::Access access = bench::AccessOf(state.range(1));
+    bench::DemoDatabase* demo = Results(access, state.range(0), error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        Grid grid(*demo);
+        grid.view.SetDataSource(&grid.source);
+        grid.view.show();
+        grid.results.Open();
+        grid.Paint();
+        benchmark::DoNotOptimize(grid.view.Model().rowCount());
+        state.PauseTiming();
+        grid.results.Close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
+}
+BENCHMARK(BM_OpenToFirstPaintedRows)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// 100 PageDowns from row `from` (after fetching past it), each painted.
+void BM_HundredPageDowns(benchmark::State& state) {
+    std::string error;
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 1000000, error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    const int from = static_cast<int>(state.range(0));
+    Grid grid(*demo);
+    grid.view.SetDataSource(&grid.source);
+    grid.view.show();
+    grid.results.Open();
+    grid.results.FetchNext(from);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.results.First();
+        grid.results.MoveBy(from);
+        state.ResumeTiming();
+        for (int page = 0; page < 100; ++page) {
+            QTest::keyClick(&grid.view, Qt::Key_PageDown);
+            grid.Paint();
+        }
+    }
+    state.SetLabel("from row " + std::to_string(from));
+}
+BENCHMARK(BM_HundredPageDowns)->Arg(0)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Heap bytes of 100,000 fetched rows: the dataset alone against the same
+// dataset shown in the grid (the model keeps no copy of the rows).
+void BM_MemoryPer100000Rows(benchmark::State& state) {
+    std::string error;
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 1000000, error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    double alone = 0;
+    double shown = 0;
+    for (auto _ : state) {
+        {
+            Grid grid(*demo);
+            const std::size_t before = mallinfo2().uordblks;
+            grid.results.Open();
+            grid.results.FetchNext(100000);
+            alone = static_cast<double>(mallinfo2().uordblks - before);
+            grid.results.Close();
+        }
+        {
+            Grid grid(*demo);
+            grid.view.SetDataSource(&grid.source);
+            grid.view.show();
+            const std::size_t before = mallinfo2().uordblks;
+            grid.results.Open();
+            grid.Paint();
+            while (grid.view.Model().rowCount() < 100000 && grid.view.Model().canFetchMore({}))
+                grid.view.Model().fetchMore({});
+            grid.Paint();
+            shown = static_cast<double>(mallinfo2().uordblks - before);
+            grid.results.Close();
+        }
+    }
+    state.counters["cache_bytes"] = alone;
+    state.counters["grid_bytes"] = shown;
+    state.counters["ratio"] = alone > 0 ? shown / alone : 0;
+}
+BENCHMARK(BM_MemoryPer100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame of 600 pixels with both marker fields read for every row.
+void BM_PaintFrameWithMarkers(benchmark::State& state) {
+    std::string error;
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 100000, error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    Grid grid(*demo);
+    grid.view.SetDataSource(&grid.source);
+    grid.view.show();
+    grid.results.Open();
+    for (auto _ : state) grid.Paint();
+}
+BENCHMARK(BM_PaintFrameWithMarkers)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same fetched rows copied into a QStandardItemModel.
+void BM_PaintFrameStandardModel(benchmark::State& state) {
+    std::string error;
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 100000, error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    Grid grid(*demo);
+    grid.results.Open();
+    QStandardItemModel copy(grid.results.RowCount(), grid.results.FieldCount());
+    for (int row = 0; row < grid.results.RowCount(); ++row)
+        for (int column = 0; column < grid.results.FieldCount(); ++column)
+            copy.setItem(row, column, new QStandardItem(QString::fromStdString(
+                                          grid.results.RowDisplayText(row, grid.results.Fields(column)))));
+    QTableView view;
+    view.resize(900, 600);
+    view.setModel(&copy);
+    view.show();
+    for (auto _ : state) view.viewport()->repaint();
+}
+BENCHMARK(BM_PaintFrameStandardModel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    widgets::ZorApplication app(argc, argv);
+    QApplication::setFont(QFont("DejaVu Sans", 8));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// TZorDBGrid: the framework's grid of dataset records, a QTableView over a
+// DatasetTableModel. The grid's current row follows the dataset's cursor and
+// the cursor follows the row the user selects (one move per selection);
+// painting reads rows by row and never moves the cursor. On top of the view
+// it keeps the framework's conventions: its own cell editors by column
+// button style, the keys (Esc, Delete, Tab, Enter with the field's Salto,
+// Ctrl+arrows leaving the grid, the big-table guard on Ctrl+End, Home to the
+// first column shown), the post rule when the user moves to another cell,
+// columns from the data dictionary (check boxes, lookup buttons, warning
+// hints) and the row colours of two marker fields.
+
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dataawarecontrol.h"
+#include "datasettablemodel.h"
+
+namespace zor {
+class DataSet;
+class DataSource;
+class Field;
+}  // namespace zor
+
+namespace zor::grid {
+
+class GridCellDelegate;
+
+// The information text of the big-table guard.
+inline constexpr const char* kTablaDemasiadoGrande =
+    "La tabla es demasiado grande.\rUtilice filtros y AvPág en lugar de Ctrl+Fin";
+
+class TZorDBGrid : public QTableView, public widgets::IDataAwareControl {
+public:
+    using ColumnEvent = std::function<void(TZorDBGrid&, int column)>;
+    using GridEvent = std::function<void(TZorDBGrid&)>;
+
+    explicit TZorDBGrid(QWidget* parent = nullptr);
+    ~TZorDBGrid() override;
+
+    // IDataAwareControl: the grid stands for its selected column's field.
+    DataSource* GetDataSource() const override { return model_.GetDataSource(); }
+    std::string GetDataField() const override;
+    Field* GetField() const override { return SelectedField(); }
+    FieldDataLink* GetDataLink() override { return nullptr; }
+    void SetDataSource(DataSource* source);
+    DataSet* GetDataSet() const { return model_.GetDataSet(); }
+    DatasetTableModel& Model() { return model_; }
+
+    // The field a lookup grid fills when the user picks a row.
+    Field* CampoRel = nullptr;
+    const std::string& NombreCampoRojo() const { return redField_; }
+    void SetNombreCampoRojo(const std::string& name);
+    const std::string& NombreCampoAzul() const { return blueField_; }
+    void SetNombreCampoAzul(const std::string& name);
+    // Dictionary yes/no fields become check-box columns ("S"/"N").
+    bool UsarCheckBox = false;
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+
+    // The selected column (the toolkit's SelectedIndex) and its field.
+    int SelectedIndex() const;
+    void SetSelectedIndex(int column);
+    Field* SelectedField() const;
+    int FirstVisibleColumn() const;
+    int LastVisibleColumn() const;
+
+    virtual void ConfigurarColumnas();
+    virtual Field* GetCampoOjear() const;
+    virtual bool AceptaTecla(char32_t character) const;
+    // The post rule for a field (the dataset's own when null).
+    virtual void GrabarCampo(Field* field);
+    std::vector<Field*> GetFields() const;
+    int GetFieldCount() const;
+    virtual void SeleccionarOjear();
+    virtual void EnviarFicha(bool filtrar);
+
+    GridEvent OnDblClick;
+    ColumnEvent OnCellClick;
+    ColumnEvent OnRBtnCellClick;
+    ColumnEvent OnMBtnCellClick;
+    // A button-style column's button was pressed.
+    ColumnEvent OnEditButtonClick;
+
+    // The pressed "..." of a cell's editor.
+    void DoEditButtonClick();
+    // The key handling, also for the keys the cell editors hand on.
+    void KeyDown(QKeyEvent* event);
+    // Makes the open cell editor write its value into the field.
+    void CommitEditor();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    class SelectionModel;
+    friend class SelectionModel;
+
+    // Runs before the current cell moves; false stops the move.
+    bool BeforeMoveSelection(const QModelIndex& from, const QModelIndex& to);
+    bool WrapsOnInsertedRow(const QModelIndex& from, const QModelIndex& to) const;
+    void FollowCursor();
+    void MoveCursorToCurrentRow();
+    void MoveToCell(int row, int column);
+    bool HandleKey(QKeyEvent* event);
+    void PressEnter();
+    void MoveByTab(bool forward);
+    bool ColumnShown(int column) const;
+    bool DataSetEditing() const;
+    void UpdateEditTriggers();
+    void SizeColumns();
+
+    DatasetTableModel model_;
+    GridCellDelegate* delegate_;
+    std::string redField_;
+    std::string blueField_;
+    bool readOnly_ = false;
+    bool following_ = false;  // the grid follows the cursor: no post, no move back
+    int mouseColumn_ = -1;    // the cell of the last mouse press
+    int mouseRow_ = -1;
+};
+
+}  // namespace zor::grid

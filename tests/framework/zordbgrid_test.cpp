@@ -1,0 +1,378 @@
+// The data-aware grid driven by real key and mouse events over memory
+// datasets: the cursor and the current row follow each other, the post
+// rule on cell moves, Enter with the field's Salto, Delete, Esc and Home,
+// the cell editors, the lookup buttons and the row colours.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "datasource.h"
+#include "fields.h"
+#include "gridcelleditors.h"
+#include "gridtestdata.h"
+#include "guard.h"
+#include "guitest.h"
+#include "mainservices.h"
+#include "zorapplication.h"
+#include "zordbgrid.h"
+#include "zoribfieldprops.h"
+#include "zoribnumfields.h"
+#include "zoribtextfields.h"
+
+using namespace zor;
+using namespace zor::grid;
+using namespace zor::test;
+
+namespace {
+
+// A form holding one grid, as the list forms do.
+struct GridForm {
+    QWidget form;
+    TZorDBGrid* grid;
+    DataSource source;
+
+    explicit GridForm(DataSet& data) {
+        form.setWindowTitle("Personas");
+        form.resize(560, 280);
+        auto* layout = new QVBoxLayout(&form);
+        layout->setContentsMargins(4, 4, 4, 4);
+        grid = new TZorDBGrid(&form);
+        grid->setObjectName("GridPersonas");
+        layout->addWidget(grid);
+        source.SetDataSet(&data);
+        grid->SetDataSource(&source);
+        form.show();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+
+    QPoint CellCentre(int row, int column) const {
+        return grid->visualRect(grid->Model().index(row, column)).center();
+    }
+    void Click(int row, int column) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(row, column)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(target, key, modifiers);
+    }
+    // Each character to the widget that has the focus then: the first one
+    // typed into a cell opens its editor.
+    void Type(const QString& text) {
+        for (QChar character : text)
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid, QString(character));
+    }
+    int Row() const { return grid->currentIndex().row(); }
+    int Column() const { return grid->currentIndex().column(); }
+};
+
+// A memory table of lines with the dictionary's field classes: CODIGO
+// (integer), NOMBRE and CIUDAD (text), each with a jump and a delay set
+// per test.
+struct Lines {
+    MemoryData data;
+    TZorIntegerField* codigo;
+    TZorIBStringField* nombre;
+    TZorIBStringField* ciudad;
+
+    explicit Lines(int count) {
+        codigo = &Add<TZorIntegerField>("CODIGO");
+        nombre = &Add<TZorIBStringField>("NOMBRE", 30);
+        ciudad = &Add<TZorIBStringField>("CIUDAD", 30);
+        data.Open();
+        for (int i = 1; i <= count; ++i) {
+            data.Append();
+            codigo->SetAsInteger(i);
+            nombre->SetAsString("Nombre " + std::to_string(i));
+            ciudad->SetAsString("Vigo");
+            data.Post();
+        }
+        data.First();
+    }
+
+    template <class F>
+    F& Add(const char* name, int size = 0) {
+        auto field = std::make_unique<F>();
+        field->SetFieldName(name);
+        field->Size = size;
+        return static_cast<F&>(data.AddField(std::move(field)));
+    }
+};
+
+TEST(ZorDBGrid, PaintingMovesNoCursorSelectingMovesItOnceAndCodeMovesTheGrid) {
+    MemoryData data;
+    FillPeople(data, 1000);
+    GridForm view(data);
+    ScrollCounter counter(data);
+    GrabShot(&view.form);
+    view.grid->verticalScrollBar()->setValue(view.grid->verticalScrollBar()->maximum() / 2);
+    view.grid->viewport()->repaint();
+    view.grid->verticalScrollBar()->setValue(0);
+    view.grid->viewport()->repaint();
+    EXPECT_EQ(counter.afterScroll, 0) << "painting fires no AfterScroll";
+    EXPECT_EQ(data.RecNo(), 1);
+
+    view.Click(3, 1);
+    EXPECT_EQ(counter.afterScroll, 1) << "one move for one selection";
+    EXPECT_EQ(data.RecNo(), 4);
+    view.Click(3, 2);
+    EXPECT_EQ(counter.afterScroll, 1) << "another column of the same row";
+    view.Key(Qt::Key_Down);
+    EXPECT_EQ(counter.afterScroll, 2);
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 5);
+
+    data.MoveBy(10);
+    EXPECT_EQ(view.Row(), 14) << "the grid follows the cursor";
+    EXPECT_EQ(view.Column(), 2);
+    data.Last();
+    EXPECT_EQ(view.Row(), 999);
+    EXPECT_TRUE(view.grid->viewport()->rect().intersects(view.grid->visualRect(view.grid->Model().index(999, 2))))
+        << "and shows it";
+}
+
+TEST(ZorDBGrid, TabPostsANewRowUnlessTheFieldDelaysAndWrappingOnTheInsertedRowDoesNot) {
+    struct Case {
+        const char* what;
+        bool delay;
+        int fromColumn;
+        Qt::Key key;
+        int toColumn;
+        DataSetState after;
+    };
+    const Case cases[] = {
+        {"first to second cell posts", false, 0, Qt::Key_Tab, 1, DataSetState::Browse},
+        {"the first field delays the post", true, 0, Qt::Key_Tab, 1, DataSetState::Insert},
+        {"last column back to the first of the same row", false, 2, Qt::Key_Tab, 0, DataSetState::Insert},
+        {"back from the second to the first cell posts", false, 1, Qt::Key_Backtab, 0, DataSetState::Browse},
+    };
+    for (const Case& c : cases) {
+        Lines lines(3);
+        GridForm view(lines.data);
+        lines.codigo->DelayPost = c.delay;
+        view.Click(2, c.fromColumn);
+        lines.data.Append();
+        lines.codigo->SetAsInteger(40);
+        ASSERT_EQ(view.Row(), 3) << c.what;
+        ASSERT_EQ(view.Column(), c.fromColumn) << c.what;
+        view.Key(c.key);
+        EXPECT_EQ(view.Column(), c.toColumn) << c.what;
+        EXPECT_EQ(view.Row(), 3) << c.what;
+        EXPECT_EQ(lines.data.State(), c.after) << c.what;
+    }
+}
+
+TEST(ZorDBGrid, EnterFollowsTheFieldsSaltoAndWithoutOneOnlyPosts) {
+    struct Case {
+        const char* what;
+        int salto;
+        bool plainField;  // a field class that publishes no Salto
+        int row;
+        int column;
+    };
+    // From row 1, column 1 (NOMBRE) while editing.
+    const Case cases[] = {
+        {"Salto 2: one column right", 2, false, 1, 2},
+        {"Salto 1: the column stays", 1, false, 1, 1},
+        {"Salto 0: as Tab", 0, false, 1, 2},
+        {"Salto -1: next record, one column left", -1, false, 2, 0},
+        {"no Salto: only posts", 0, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        MemoryData plain;
+        Lines lines(4);
+        DataSet* data = &lines.data;
+        if (c.plainField) {
+            FillPeople(plain, 4);
+            data = &plain;
+        }
+        GridForm view(*data);
+        lines.nombre->Salto = c.salto;
+        view.Click(1, 1);
+        data->Edit();
+        data->Fields(1).SetAsString("Otro nombre");
+        view.Key(Qt::Key_Return);
+        EXPECT_EQ(data->State(), DataSetState::Browse) << c.what;
+        EXPECT_EQ(data->RowText(1, data->Fields(1)), "Otro nombre") << c.what;
+        EXPECT_EQ(view.Row(), c.row) << c.what;
+        EXPECT_EQ(view.Column(), c.column) << c.what;
+    }
+}
+
+TEST(ZorDBGrid, DeleteClearsTheFieldAndKeepsTheRecordInEdit) {
+    Lines lines(3);
+    GridForm view(lines.data);
+    view.Click(1, 1);
+    view.Key(Qt::Key_Delete);
+    EXPECT_EQ(lines.data.State(), DataSetState::Edit);
+    EXPECT_TRUE(lines.nombre->IsNull());
+    EXPECT_EQ(lines.data.RecordCount(), 3) << "nothing deleted";
+    EXPECT_EQ(lines.codigo->AsInteger(), 2);
+}
+
+TEST(ZorDBGrid, EscCancelsAnEditThenClosesTheForm) {
+    Lines lines(3);
+    GridForm view(lines.data);
+    view.Click(0, 1);
+    view.Type("Cambiado");
+    ASSERT_EQ(lines.data.State(), DataSetState::Edit) << "typing puts the record in edit";
+    GrabShot(&view.form, "editing");
+    view.Key(Qt::Key_Escape);
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse);
+    EXPECT_EQ(lines.nombre->AsString(), "Nombre 1");
+    EXPECT_TRUE(view.form.isVisible());
+    view.Key(Qt::Key_Escape);
+    EXPECT_FALSE(view.form.isVisible());
+}
+
+TEST(ZorDBGrid, HomeSkipsColumnsOfWidthZeroAndTabStepsOverThem) {
+    Lines lines(3);
+    GridForm view(lines.data);
+    view.grid->setColumnWidth(0, 0);
+    view.grid->setColumnHidden(0, false);
+    view.Click(1, 2);
+    view.Key(Qt::Key_Home);
+    EXPECT_EQ(view.Column(), 1);
+    EXPECT_EQ(view.Row(), 1);
+    view.Key(Qt::Key_End, Qt::NoModifier);
+    view.Key(Qt::Key_Tab);
+    EXPECT_EQ(view.Row(), 2) << "past the last column to the next row";
+    EXPECT_EQ(view.Column(), 1) << "its first column shown";
+}
+
+TEST(ZorDBGrid, TypedTextReachesTheFieldAndADotBecomesTheDecimalComma) {
+    MemoryData data;
+    data.GetFieldDefs().Add("NOMBRE", FieldType::String, 20);
+    data.GetFieldDefs().Add("PRECIO", FieldType::Float);
+    data.Open();
+    data.Append();
+    data.Fields(0).SetAsString("Tornillo");
+    data.Fields(1).SetAsFloat(1.5);
+    data.Post();
+    GridForm view(data);
+    view.Click(0, 1);
+    view.Key(Qt::Key_F2);
+    auto* editor = dynamic_cast<TZorStringCellEditor*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), "ZorStringEditor");
+    editor->selectAll();
+    view.Type("2.75");
+    EXPECT_EQ(editor->text(), "2,75") << "the field does not take '.'";
+    view.Key(Qt::Key_Return);
+    EXPECT_EQ(data.State(), DataSetState::Browse) << "Enter posts";
+    EXPECT_DOUBLE_EQ(data.Fields(1).AsFloat(), 2.75);
+    view.Click(0, 0);
+    view.Type("Tuerca");
+    view.Key(Qt::Key_Tab);
+    EXPECT_EQ(data.Fields(0).AsString(), "Tuerca");
+    EXPECT_EQ(data.State(), DataSetState::Browse) << "Tab posts";
+}
+
+// A lookup form's grid: Enter on the first column copies the chosen row's
+// field into the field being looked up, posts it and closes the form; a
+// row marked NO_F6 is refused with the message and the form stays.
+TEST(ZorDBGrid, EnterInALookupGridFillsTheFieldLookedUpAndClosesTheForm) {
+    MemoryData cities;
+    cities.GetFieldDefs().Add("CODIGO", FieldType::String, 5);
+    cities.GetFieldDefs().Add("NOMBRE", FieldType::String, 30);
+    cities.GetFieldDefs().Add("NO_F6", FieldType::String, 1);
+    cities.Open();
+    for (auto [code, name, refused] : {std::tuple{"OUR", "Ourense", "N"}, std::tuple{"LUG", "Lugo", "S"}}) {
+        cities.Append();
+        cities.Fields(0).SetAsString(code);
+        cities.Fields(1).SetAsString(name);
+        cities.Fields(2).SetAsString(refused);
+        cities.Post();
+    }
+    cities.First();
+    Lines lines(2);
+    lines.ciudad->OjearCampo = "NOMBRE";
+    std::vector<std::string> errors;
+    widgets::ExceptionSink previous = widgets::SetExceptionSink(
+        [&](std::exception_ptr error) { errors.push_back(widgets::DescribeException(error).message); });
+    GridForm view(cities);
+    view.grid->CampoRel = lines.ciudad;
+    EXPECT_EQ(view.grid->GetCampoOjear(), cities.FindField("NOMBRE"));
+    view.Click(1, 0);
+    view.Key(Qt::Key_Return);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "Este elemento no puede seleccionarse, pruebe con otro o consulte con el administrador de su sistema "
+              "o con el servicio técnico");
+    EXPECT_TRUE(view.form.isVisible());
+    EXPECT_EQ(lines.ciudad->AsString(), "Vigo") << "unchanged";
+    view.Click(0, 0);
+    view.Key(Qt::Key_Return);
+    EXPECT_EQ(lines.ciudad->AsString(), "Ourense");
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse) << "posted";
+    EXPECT_FALSE(view.form.isVisible());
+    widgets::SetExceptionSink(previous);
+}
+
+// Stands in for the main window's answers until the main window is built.
+class MainServicesDouble : public widgets::IMainServices {
+public:
+    MainServicesDouble() { widgets::SetMainServices(this); }
+    ~MainServicesDouble() override { widgets::SetMainServices(nullptr); }
+    int Ficha(QObject*, bool filtrar) override {
+        fichas.push_back(filtrar);
+        return 1;
+    }
+    bool PuedeOjear(QObject*, const Field* field) override { return field->FieldName() == "CIUDAD"; }
+    int SoloLectura() override { return 0; }
+    std::vector<bool> fichas;
+};
+
+TEST(ZorDBGrid, ColumnsWithALookupGetTheEllipsisWhoseButtonRunsTheLookup) {
+    MainServicesDouble services;
+    Lines lines(3);
+    GridForm view(lines.data);
+    EXPECT_EQ(view.grid->Model().Column(2).Style, ButtonStyle::Ellipsis);
+    EXPECT_EQ(view.grid->Model().Column(1).Style, ButtonStyle::Auto);
+    view.Click(1, 2);
+    view.Key(Qt::Key_F2);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    auto* composite = dynamic_cast<TZorCompositeCellEditor*>(focus->parentWidget());
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->objectName(), "ZorButtonTextEditor");
+    GrabShot(&view.form);
+    QTest::mouseClick(composite->Button(), Qt::LeftButton);
+    EXPECT_EQ(services.fichas, std::vector<bool>{false});
+}
+
+TEST(ZorDBGrid, MarkedRowsArePaintedRedOrBlue) {
+    MemoryData data;
+    FillPeople(data, 6);
+    for (int id : {2, 3, 5}) {
+        data.Locate("ID", Variant(id));
+        data.Edit();
+        data.FieldByName(id == 2 ? "ROJO" : "AZUL").SetAsString("S");
+        if (id == 5) data.FieldByName("ROJO").SetAsString("S");
+        data.Post();
+    }
+    data.First();
+    GridForm view(data);
+    view.grid->SetNombreCampoRojo("ROJO");
+    view.grid->SetNombreCampoAzul("AZUL");
+    const QImage shot = view.grid->viewport()->grab().toImage();
+    GrabShot(&view.form);
+    const auto colourAt = [&](int row) {
+        const QRect cell = view.grid->visualRect(view.grid->Model().index(row, 1));
+        return shot.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    EXPECT_EQ(colourAt(1), DatasetTableModel::kMarkerRed);
+    EXPECT_EQ(colourAt(2), DatasetTableModel::kMarkerBlue);
+    EXPECT_EQ(colourAt(4), DatasetTableModel::kMarkerRed) << "red beats blue";
+    EXPECT_NE(colourAt(3), DatasetTableModel::kMarkerBlue);
+}
+
+}  // namespace
