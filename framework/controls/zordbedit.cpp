@@ -258,8 +258,17 @@ void TZorDBEdit::UpdateData() {
     ActualizarEtiquetas();
 }
 
-// Any change but the field's own value shown marks the link modified.
+// Any change but the field's own value shown marks the link modified. A
+// change that did not come through the keys (the context menu, a drop, a
+// program) puts the record into edit mode here, keeping the new text.
 void TZorDBEdit::EditChange() {
+    if (!showing_ && GetField() != nullptr && !link_.Editing()) {
+        const std::string changed = Text();
+        const int caret = edit_->cursorPosition();
+        if (!link_.Edit()) return link_.Reset();
+        ShowText(changed);
+        edit_->setCursorPosition(caret);
+    }
     if (!showing_) link_.SetModified();
     if (OnChange) OnChange(*this);
 }

@@ -246,10 +246,14 @@ TEST_F(DBEdit, TextSetByAProgramReachesTheFieldAndOnChangeFollowsTheRecord) {
     nombre->OnChange = [&](TZorDBEdit&) { ++changes; };
     articulos.Next();
     EXPECT_EQ(changes, 1) << "the next record's name was shown";
-    articulos.Edit();
     nombre->SetText("Tuerca ciega");
+    EXPECT_EQ(articulos.State(), DataSetState::Edit) << "a change by a program edits the record";
     articulos.Post();
     EXPECT_EQ(articulos.FieldByName("NOMBRE").AsString(), "Tuerca ciega");
+    nombre->SetReadOnly(true);
+    nombre->SetText("Otra");
+    EXPECT_EQ(nombre->Text(), "Tuerca ciega") << "a read-only edit shows the field again";
+    EXPECT_EQ(articulos.State(), DataSetState::Browse);
 }
 
 TEST(PosicionColumna, ColumnsOfTheStandardLayout) {
