@@ -94,7 +94,7 @@ TZorDBEdit::TZorDBEdit(QWidget* parent) : QWidget(parent), edit_(new DBEditLine(
     button_->setFocusPolicy(Qt::NoFocus);
     button_->hide();
     QObject::connect(button_, &QToolButton::clicked, this, Guard([this] { ButtonClick(); }));
-    QObject::connect(edit_, &QLineEdit::textEdited, this, Guard([this] { EditChange(); }));
+    QObject::connect(edit_, &QLineEdit::textChanged, this, Guard([this] { EditChange(); }));
     resize(120, kDefaultHeight);
     if (widgets::IMainServices* services = widgets::MainServices())
         soloLecturaPrincipal_ = services->SoloLectura() < 0;
@@ -115,11 +115,14 @@ QLineEdit* TZorDBEdit::Edit() const { return edit_; }
 
 std::string TZorDBEdit::Text() const { return edit_->text().toStdString(); }
 
-void TZorDBEdit::SetText(const std::string& text) { ShowText(text); }
+void TZorDBEdit::SetText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
 
 void TZorDBEdit::ShowText(const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    if (edit_->text() != shown) edit_->setText(shown);
+    if (edit_->text() == shown) return;
+    showing_ = true;
+    edit_->setText(shown);
+    showing_ = false;
 }
 
 int TZorDBEdit::MaxLength() const { return edit_->maxLength() == kQtNoLimit ? 0 : edit_->maxLength(); }
@@ -255,8 +258,18 @@ void TZorDBEdit::UpdateData() {
     ActualizarEtiquetas();
 }
 
+// Any change but the field's own value shown marks the link modified. A
+// change that did not come through the keys (the context menu, a drop, a
+// program) puts the record into edit mode here, keeping the new text.
 void TZorDBEdit::EditChange() {
-    link_.SetModified();
+    if (!showing_ && GetField() != nullptr && !link_.Editing()) {
+        const std::string changed = Text();
+        const int caret = edit_->cursorPosition();
+        if (!link_.Edit()) return link_.Reset();
+        ShowText(changed);
+        edit_->setCursorPosition(caret);
+    }
+    if (!showing_) link_.SetModified();
     if (OnChange) OnChange(*this);
 }
 
@@ -394,9 +407,8 @@ void TZorDBEdit::EditarTextoLargo() {
     if (!EstaEditando(dataSet)) dataSet->Edit();
     if (isString) {
         // The field takes it through the link's update, as typed text.
-        ShowText(text);
+        SetText(text);
         edit_->setCursorPosition(caret);
-        link_.SetModified();
     } else if (text.empty()) {
         field->Clear();
     } else {

@@ -56,6 +56,7 @@ public:
     QLineEdit* Edit() const;
     QToolButton* Button() const { return button_; }
     std::string Text() const;
+    // Text set by a program is written into the field like typed text.
     void SetText(const std::string& text);
     // 0: no limit.
     int MaxLength() const;
@@ -105,7 +106,8 @@ public:
     void LeerOpcionesDiccionario();
     void AjustarMaxLength();
 
-    // OnButtonClick replaces the lookup when assigned.
+    // OnButtonClick replaces the lookup when assigned; OnChange follows
+    // every change of the text, the field's values shown included.
     Event OnButtonClick, OnChange, OnEditingDone, OnEnter, OnExit;
 
 protected:
@@ -149,6 +151,8 @@ private:
     // -1: ask the main window again; 0: no lookup; >0: a lookup applies.
     int ojear_ = 0;
     bool soloLecturaPrincipal_ = false;
+    // While the field's value is being shown.
+    bool showing_ = false;
     bool saveColour_ = true;
     widgets::TColor color_ = widgets::clDefault;
     widgets::TColor normalColour_ = widgets::clDefault;

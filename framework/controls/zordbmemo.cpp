@@ -45,6 +45,8 @@ TZorDBMemo::TZorDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
             }));
     if (widgets::IMainServices* services = widgets::MainServices())
         soloLecturaPrincipal_ = services->SoloLectura() < 0;
+    // Tab moves on, as in the toolkit's memo without WantTabs.
+    setTabChangesFocus(true);
     AplicarSoloLectura();
     ColocarBoton();
 }

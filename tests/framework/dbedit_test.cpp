@@ -240,6 +240,22 @@ TEST_F(DBEdit, PastingEditsTheRecordAndEscOutsideAnEditClosesTheForm) {
     EXPECT_FALSE(form.isVisible()) << "Esc with nothing to cancel closes the form";
 }
 
+TEST_F(DBEdit, TextSetByAProgramReachesTheFieldAndOnChangeFollowsTheRecord) {
+    TZorDBEdit* nombre = AddEdit("NOMBRE", QRect(140, 40, 200, 20));
+    int changes = 0;
+    nombre->OnChange = [&](TZorDBEdit&) { ++changes; };
+    articulos.Next();
+    EXPECT_EQ(changes, 1) << "the next record's name was shown";
+    nombre->SetText("Tuerca ciega");
+    EXPECT_EQ(articulos.State(), DataSetState::Edit) << "a change by a program edits the record";
+    articulos.Post();
+    EXPECT_EQ(articulos.FieldByName("NOMBRE").AsString(), "Tuerca ciega");
+    nombre->SetReadOnly(true);
+    nombre->SetText("Otra");
+    EXPECT_EQ(nombre->Text(), "Tuerca ciega") << "a read-only edit shows the field again";
+    EXPECT_EQ(articulos.State(), DataSetState::Browse);
+}
+
 TEST(PosicionColumna, ColumnsOfTheStandardLayout) {
     EXPECT_EQ(PosicionColumna(0, 55), 129);
     EXPECT_EQ(PosicionColumna(2, 55), 2 * 137 + 129);

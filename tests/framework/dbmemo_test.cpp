@@ -12,6 +12,7 @@
 #include "controlsfixture.h"
 #include "fields.h"
 #include "guitest.h"
+#include "mainservices.h"
 #include "zordbedit.h"
 
 using namespace zor;
@@ -157,6 +158,40 @@ TEST_F(DBMemo, EnterBreaksTheLineOrMovesOnAndLeavingDoesNotPost) {
     EXPECT_EQ(articulos.FieldByName("NOTAS").AsString(), "Primera línea\nSegunda línea\nTercera")
         << "but the field has the text";
     GrabShot(&form);
+}
+
+// The main window's answers: every field has a lookup.
+class EveryFieldLooksUp : public widgets::IMainServices {
+public:
+    int Ficha(QObject* control, bool) override {
+        asked.push_back(control);
+        return 1;
+    }
+    bool PuedeOjear(QObject*, const Field*) override { return true; }
+    int SoloLectura() override { return 0; }
+    std::vector<QObject*> asked;
+};
+
+TEST_F(DBMemo, TheLookupButtonShowsWhileTheMemoHasTheFocus) {
+    EveryFieldLooksUp services;
+    widgets::SetMainServices(&services);
+    TZorDBMemo* memo = Memo("NOTAS", QRect(140, 40, 260, 80));
+    TZorDBEdit* nombre = Edit("NOMBRE", QRect(140, 130, 200, 20));
+    form.Show();
+    ClickInto(nombre->Edit());
+    EXPECT_TRUE(memo->Button()->isHidden());
+    ClickInto(memo->viewport());
+    EXPECT_FALSE(memo->Button()->isHidden());
+    EXPECT_EQ(memo->Button()->text(), "...");
+    GrabShot(&form);
+    QTest::mouseClick(memo->Button(), Qt::LeftButton);
+    EXPECT_EQ(services.asked, std::vector<QObject*>{memo});
+    memo->SetReadOnly(true);
+    QTest::mouseClick(memo->Button(), Qt::LeftButton);
+    EXPECT_EQ(services.asked.size(), 1u) << "a read-only memo looks nothing up";
+    ClickInto(nombre->Edit());
+    EXPECT_TRUE(memo->Button()->isHidden());
+    widgets::SetMainServices(nullptr);
 }
 
 }  // namespace
