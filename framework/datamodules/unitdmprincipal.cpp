@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "cursorguard.h"
+#include "dataawarecontrol.h"
 #include "dataset.h"
+#include "datasource.h"
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
@@ -69,7 +71,7 @@ TDMPrincipal::TDMPrincipal(TEntornoDM entorno, TClaseDM clase, TAbrirBD abrirBD,
       claseDM_(std::move(clase)),
       abrirBD_(std::move(abrirBD)) {
     if (entorno_.Opciones == nullptr) throw Exception("TDMPrincipal: faltan las opciones.");
-    if (!claseDM_) claseDM_ = [](TDMPrincipal& owner) { return new TDM(&owner); };
+    if (!claseDM_) claseDM_ = [](TDMPrincipal& principal) { return new TDM(&principal); };
     if (!abrirBD_)
         abrirBD_ = [](std::string& conexion, std::string& usuario, std::string& grupo,
                       std::string& contrasena, bool forzarDialogo, int) {
@@ -192,6 +194,32 @@ TDM* TDMPrincipal::DM(int index) const {
     if (index < 0 || index >= CountDM()) return nullptr;
     return listaDM_[static_cast<std::size_t>(index)].modulo.get();
 }
+
+DataSource* TDMPrincipal::GetDataSourceActivo() {
+    widgets::IDataAwareControl* control = widgets::DataAwareOf(GetControlFoco());
+    return control != nullptr ? control->GetDataSource() : nullptr;
+}
+
+bool TDMPrincipal::DataSetActivo(const DataSource* source) {
+    return source != nullptr && source->GetDataSet() != nullptr && source->GetDataSet()->Active();
+}
+
+QWidget* TDMPrincipal::GetFormHijaActiva() {
+    QWidget* activo = GetFormActivo();
+    if (activo == nullptr || activo == ventanaPrincipal_) return nullptr;
+    return widgets::FormFactory::Instance().InheritsFrom(activo, "TZorFormBase") ? activo : nullptr;
+}
+
+QWidget* TDMPrincipal::GetFormActivo() { return QApplication::activeWindow(); }
+
+QWidget* TDMPrincipal::GetControlActivo() {
+    QWidget* activo = GetFormActivo();
+    return activo != nullptr ? activo->focusWidget() : nullptr;
+}
+
+QWidget* TDMPrincipal::GetControlFoco() { return GetControlEnfocado(nullptr); }
+
+Field* TDMPrincipal::GetCampoFoco() { return CampoEnfocado(nullptr); }
 
 std::string TDMPrincipal::GetConnectionStr() {
     if (idxDMActual_ < 0 || idxDMActual_ >= CountDM())
