@@ -56,8 +56,8 @@ constexpr const char* kSetConexion = "Z_SET_CONEXION";
 
 constexpr const char* kRefresco = "RA";
 constexpr const char* kTablaIgnorada = "TPV_TICKETS";
-// The ids of the listener's queue: the newest commands kept while the GUI
-// thread is busy.
+// The commands the listener keeps while the GUI thread is busy; beyond
+// them the oldest are dropped.
 constexpr int kMaxComandos = 10000;
 
 // A database version name "00123_x" gives 123; without "_", or with a
