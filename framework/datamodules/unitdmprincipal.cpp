@@ -92,7 +92,6 @@ TDMPrincipal::~TDMPrincipal() {
 }
 
 void TDMPrincipal::DataModuleCreate() {
-    // 1-4
     listaDM_.clear();
     idxDMActual_ = -1;
     modoPrueba_ = false;
@@ -100,11 +99,8 @@ void TDMPrincipal::DataModuleCreate() {
     nombrePC_ = GetComputerNameStr();
     usuarioPC_ = GetLoginName();
     fechaTrabajo_ = 0;
-    // 5-6
     ConectarTodas();
-    // 7
     PonerVariablesGlobales();
-    // 8
     idle_ = std::make_unique<widgets::IdleHook>([this] { AppIdle(); });
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         conexionesIdle_.push_back(QObject::connect(application, &QApplication::focusChanged, this,
@@ -114,7 +110,6 @@ void TDMPrincipal::DataModuleCreate() {
     // The first module becomes current here, so that the main window and a
     // form opened from it find their module from the start.
     if (!listaDM_.empty()) SetIdxDMActual(0);
-    // 10
     Opciones().INTERFAZ().EulaAceptada = true;
 }
 
