@@ -56,8 +56,8 @@ constexpr const char* kSetConexion = "Z_SET_CONEXION";
 
 constexpr const char* kRefresco = "RA";
 constexpr const char* kTablaIgnorada = "TPV_TICKETS";
-// The ids of the listener's queue: the newest commands kept while the GUI
-// thread is busy.
+// The commands the listener keeps while the GUI thread is busy; beyond
+// them the oldest are dropped.
 constexpr int kMaxComandos = 10000;
 
 // A database version name "00123_x" gives 123; without "_", or with a
@@ -92,7 +92,7 @@ void TDM::SetValor(const std::string& name, const std::string& value) {
 }
 
 void TDM::DataModuleCreate() {
-    // 1-2
+    // The owner is the main module.
     QObject* owner = parent();
     if (owner == nullptr) throw Exception(kSinDMPrincipal);
     dmPrincipal_ = dynamic_cast<TDMPrincipal*>(owner);
@@ -100,7 +100,7 @@ void TDM::DataModuleCreate() {
     puerto_ = -1;
     idConexion_ = -1;
 
-    // 3
+    // The connection and the credentials it was logged in with.
     TZorAppOpt& opciones = dmPrincipal_->Opciones();
     codAplicacion_ = dmPrincipal_->CodAplicacion();
     dbConnectionString_ = dmPrincipal_->GetConnectionStr();
@@ -113,11 +113,10 @@ void TDM::DataModuleCreate() {
     SetValor("DBPassword", dbPassword_);
     SetValor("CodAplicacion", codAplicacion_);
 
-    // 4-5
     CargarCertificados("");
     Trace(tlTrace, "TDM.DataModulCreate(" + dbConnectionString_ + ")...");
 
-    // 6-7
+    // The connection object over the module's components.
     ibdbProd_.SetDatabaseName(dbConnectionString_);
     ibdbProd_.SetLoginPrompt(false);
     ibdbProd_.ClearParams();
@@ -133,26 +132,24 @@ void TDM::DataModuleCreate() {
     ibdbProd_.SetDefaultTransaction(&ibTrProdRO_);
     sesion_ = std::make_unique<TZorDB>(&ibdbProd_, &ibTrProdRO_, &ibTrProdRW_, codAplicacion_);
 
-    // 8: the port stays bound from here until the listener takes it.
+    // The port stays bound from here until the listener takes it.
     int boundSocket = ElegirPuerto();
     try {
-        LeerCodAplicacion();          // 9
-        AsegurarUsuario();            // 10
-        RegistrarUsuarioYConexion();  // 11-12
-        LeerEmpresa();                // 13
-        LeerVersion();                // 14
-        SetSimulacion(dmPrincipal_->ModoPrueba() ? kSimulacionPrueba : kSimulacionNormal);  // 15
-        if (ibTrProdRO_.Active()) ibTrProdRO_.Commit();  // 16
-        // 17
+        LeerCodAplicacion();
+        AsegurarUsuario();
+        RegistrarUsuarioYConexion();
+        LeerEmpresa();
+        LeerVersion();
+        SetSimulacion(dmPrincipal_->ModoPrueba() ? kSimulacionPrueba : kSimulacionNormal);
+        if (ibTrProdRO_.Active()) ibTrProdRO_.Commit();
         if (opciones.CARPETA().AccesoExcel.empty())
             opciones.CARPETA().AccesoExcel = GetExcelPath(ibTrProdRW_);
-        // 18-19: the form registration and the menu model come with the
-        // form tables' and the menu model's units.
+        // The main window's registration in the form tables and the menu
+        // model come with the units that own them.
     } catch (...) {
         if (boundSocket >= 0) ::close(boundSocket);
         throw;
     }
-    // 20
     EmpezarAEscuchar(boundSocket);
     Trace(tlTrace, "...TDM.DataModulCreate(" + dbConnectionString_ + ")");
 }

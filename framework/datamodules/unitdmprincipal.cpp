@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "cursorguard.h"
+#include "dataawarecontrol.h"
 #include "dataset.h"
+#include "datasource.h"
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
@@ -69,7 +71,7 @@ TDMPrincipal::TDMPrincipal(TEntornoDM entorno, TClaseDM clase, TAbrirBD abrirBD,
       claseDM_(std::move(clase)),
       abrirBD_(std::move(abrirBD)) {
     if (entorno_.Opciones == nullptr) throw Exception("TDMPrincipal: faltan las opciones.");
-    if (!claseDM_) claseDM_ = [](TDMPrincipal& owner) { return new TDM(&owner); };
+    if (!claseDM_) claseDM_ = [](TDMPrincipal& principal) { return new TDM(&principal); };
     if (!abrirBD_)
         abrirBD_ = [](std::string& conexion, std::string& usuario, std::string& grupo,
                       std::string& contrasena, bool forzarDialogo, int) {
@@ -90,7 +92,6 @@ TDMPrincipal::~TDMPrincipal() {
 }
 
 void TDMPrincipal::DataModuleCreate() {
-    // 1-4
     listaDM_.clear();
     idxDMActual_ = -1;
     modoPrueba_ = false;
@@ -98,11 +99,8 @@ void TDMPrincipal::DataModuleCreate() {
     nombrePC_ = GetComputerNameStr();
     usuarioPC_ = GetLoginName();
     fechaTrabajo_ = 0;
-    // 5-6
     ConectarTodas();
-    // 7
     PonerVariablesGlobales();
-    // 8
     idle_ = std::make_unique<widgets::IdleHook>([this] { AppIdle(); });
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         conexionesIdle_.push_back(QObject::connect(application, &QApplication::focusChanged, this,
@@ -112,7 +110,6 @@ void TDMPrincipal::DataModuleCreate() {
     // The first module becomes current here, so that the main window and a
     // form opened from it find their module from the start.
     if (!listaDM_.empty()) SetIdxDMActual(0);
-    // 10
     Opciones().INTERFAZ().EulaAceptada = true;
 }
 
@@ -192,6 +189,32 @@ TDM* TDMPrincipal::DM(int index) const {
     if (index < 0 || index >= CountDM()) return nullptr;
     return listaDM_[static_cast<std::size_t>(index)].modulo.get();
 }
+
+DataSource* TDMPrincipal::GetDataSourceActivo() {
+    widgets::IDataAwareControl* control = widgets::DataAwareOf(GetControlFoco());
+    return control != nullptr ? control->GetDataSource() : nullptr;
+}
+
+bool TDMPrincipal::DataSetActivo(const DataSource* source) {
+    return source != nullptr && source->GetDataSet() != nullptr && source->GetDataSet()->Active();
+}
+
+QWidget* TDMPrincipal::GetFormHijaActiva() {
+    QWidget* activo = GetFormActivo();
+    if (activo == nullptr || activo == ventanaPrincipal_) return nullptr;
+    return widgets::FormFactory::Instance().InheritsFrom(activo, "TZorFormBase") ? activo : nullptr;
+}
+
+QWidget* TDMPrincipal::GetFormActivo() { return QApplication::activeWindow(); }
+
+QWidget* TDMPrincipal::GetControlActivo() {
+    QWidget* activo = GetFormActivo();
+    return activo != nullptr ? activo->focusWidget() : nullptr;
+}
+
+QWidget* TDMPrincipal::GetControlFoco() { return GetControlEnfocado(nullptr); }
+
+Field* TDMPrincipal::GetCampoFoco() { return CampoEnfocado(nullptr); }
 
 std::string TDMPrincipal::GetConnectionStr() {
     if (idxDMActual_ < 0 || idxDMActual_ >= CountDM())

@@ -28,6 +28,8 @@ class QWidget;
 namespace zor {
 
 class DataSet;
+class DataSource;
+class Field;
 
 class TDMPrincipal : public QObject {
 public:
@@ -77,6 +79,22 @@ public:
     const std::string& ConexionDM(int index) const { return listaDM_.at(index).conexion; }
     const std::string& EmpresaDM(int index) const { return listaDM_.at(index).empresa; }
     int IdxDMActual() const { return idxDMActual_; }
+
+    // Lookups of what the user is working in.
+    // The data source of the focused control, when it is data-aware.
+    virtual DataSource* GetDataSourceActivo();
+    // Whether the source has a dataset and it is open.
+    virtual bool DataSetActivo(const DataSource* source);
+    // The framework form the user works in besides the main window (there
+    // are no MDI children); null when that is the main window or none.
+    virtual QWidget* GetFormHijaActiva();
+    virtual QWidget* GetFormActivo();
+    // The active form's focused widget, as Qt has it.
+    virtual QWidget* GetControlActivo();
+    // The focused control as the user-interface routines resolve it (a
+    // grid for its in-place editor, a page control's page...).
+    virtual QWidget* GetControlFoco();
+    Field* GetCampoFoco();
 
     virtual std::string GetConnectionStr();
     virtual void SetFechaTrabajo(TDateTime fecha) { fechaTrabajo_ = fecha; }

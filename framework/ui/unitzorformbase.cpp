@@ -74,6 +74,9 @@ TZorFormBase::~TZorFormBase() {
 }
 
 void TZorFormBase::Loaded() {
+    // The data-aware controls report leaving to DBControlOnExit.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (widgets::DataAwareOf(control) != nullptr) control->installEventFilter(this);
     if (TZorFormBase* principal = AsFormBase(FormPrincipal()); principal != nullptr && principal != this)
         SetEscalaFuentes(principal->EscalaFuentes());
 }
@@ -167,6 +170,14 @@ DataSet* TZorFormBase::GetDataSetCab() {
 void TZorFormBase::MensajeUsuario(const widgets::FormEvent&) {}
 
 void TZorFormBase::DespuesDeCrear() {}
+
+void TZorFormBase::DBControlOnExit(QObject*) {}
+
+bool TZorFormBase::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && widgets::DataAwareOf(watched) != nullptr)
+        widgets::Guarded([&] { DBControlOnExit(watched); });
+    return QWidget::eventFilter(watched, event);
+}
 
 void TZorFormBase::SetModo(int value) {
     if (value != modo_) modo_ = value;

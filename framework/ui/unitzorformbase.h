@@ -86,6 +86,8 @@ public:
     virtual DataSet* GetDataSetCab();
     virtual void MensajeUsuario(const widgets::FormEvent& message);
     virtual void DespuesDeCrear();
+    // Run when a data-aware control of the form loses the focus.
+    virtual void DBControlOnExit(QObject* sender);
     virtual void SetModo(int value);
     virtual void SetEscalaFuentes(double scale);
     virtual void SetIBTransaction(FbTransaction* transaction);
@@ -126,6 +128,7 @@ protected:
     const std::vector<DataSource*>& DataSources() const { return dataSources_; }
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;

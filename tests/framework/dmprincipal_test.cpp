@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "datetime.h"
 #include "dmfixture.h"
 #include "formadatamodule.h"
+#include "dataawarecontrol.h"
 #include "guard.h"
 #include "unitzorformbase.h"
 #include "zorvariables.h"
@@ -299,6 +301,88 @@ TEST_F(DataModule, AFormOpenedFromTheMainWindowFindsTheFirstModule) {
     loop.exec();
     EXPECT_EQ(window.captions, before + 1);
     SetFormPrincipal(nullptr);
+}
+
+}  // namespace
+}  // namespace zor::test
+
+namespace zor::test {
+namespace {
+
+// Two connections to the one database: switching the current module
+// disconnects the one left (its connection row deleted) and connects the
+// one chosen again under a new connection id, in the test mode in force.
+TEST_F(DataModule, SwitchingTheCurrentModuleReconnects) {
+    opciones_->BASE_DE_DATOS().Conexion = file_.ConnectionString() + ";" + file_.ConnectionString();
+    Puertos({FreeUdpPort(), FreeUdpPort(), FreeUdpPort()});
+    prompter_.Asked.clear();
+    auto principal = CrearPrincipal();
+    ASSERT_EQ(principal->CountDM(), 2);
+    TDM* first = principal->DM(0);
+    TDM* second = principal->DM(1);
+    const std::string firstId = std::to_string(first->IdConexion());
+    principal->SetModoPrueba(true);
+
+    principal->SetIdxDMActual(1);
+    EXPECT_FALSE(first->GetConectado());
+    EXPECT_TRUE(second->GetConectado());
+    EXPECT_EQ(Value("select count(*) from TPV_DATOS_CONEXION where ID_CONEXION = " + firstId), "0");
+
+    principal->SetIdxDMActual(0);
+    EXPECT_TRUE(first->GetConectado());
+    EXPECT_FALSE(second->GetConectado());
+    const std::string newId = std::to_string(first->IdConexion());
+    EXPECT_NE(newId, firstId);
+    EXPECT_EQ(newId, std::to_string(first->Sesion()->ConnectionID()));
+    EXPECT_EQ(Value("select SIMULACION from TPV_DATOS_CONEXION where ID_CONEXION = " + newId), "3");
+    EXPECT_EQ(principal->GetConnectionStr(), file_.ConnectionString());
+}
+
+// Stands in for a data-aware control (a later unit): an edit on a source.
+class DataAwareEdit : public QLineEdit, public widgets::IDataAwareControl {
+public:
+    DataAwareEdit(QWidget* parent, DataSource* source) : QLineEdit(parent), source_(source) {}
+    DataSource* GetDataSource() const override { return source_; }
+    std::string GetDataField() const override { return "NOMBRE"; }
+    Field* GetField() const override { return nullptr; }
+    FieldDataLink* GetDataLink() override { return nullptr; }
+
+private:
+    DataSource* source_;
+};
+
+TEST_F(DataModule, LookupsOfTheActiveFormAndControl) {
+    TDMPrincipal principal(Entorno(false), {},
+                           [](std::string&, std::string&, std::string&, std::string&, bool, int) { return false; });
+    principal.DataModuleCreate();
+    widgets::FormFactory::Instance().Register<TFormHijaPrueba>(
+        "TFormHijaPrueba", {"TFormHijaPrueba", "TFormBase", "TZorFormBase", "TForm"});
+    TFormPrincipalPrueba window(nullptr);
+    principal.SetVentanaPrincipal(&window);
+    QPointer<QWidget> child = AbrirForm(&window, "TFormHijaPrueba", 0, "");
+    DataSource source;
+    auto* edit = new DataAwareEdit(child, &source);
+    edit->show();  // the form is already shown by AbrirForm
+    child->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(child));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
+
+    EXPECT_EQ(principal.GetFormActivo(), child.data());
+    EXPECT_EQ(principal.GetFormHijaActiva(), child.data());
+    EXPECT_EQ(principal.GetControlActivo(), edit);
+    EXPECT_EQ(principal.GetControlFoco(), edit);
+    EXPECT_EQ(principal.GetDataSourceActivo(), &source);
+    EXPECT_FALSE(principal.DataSetActivo(&source));  // no dataset
+    EXPECT_FALSE(principal.DataSetActivo(nullptr));
+
+    // The main window itself is no child form.
+    child->hide();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    EXPECT_EQ(principal.GetFormHijaActiva(), nullptr);
+    delete child;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dataawarecontrol.h"
 #include "datasource.h"
 #include "fbdataset.h"
 #include "fbfixture.h"
@@ -414,6 +415,44 @@ TEST_F(ZorFormBaseData, ModalAcceptAndHide) {
     EXPECT_EQ(widgets::ShowModal(form), widgets::mrCancel);
     EXPECT_FALSE(form->transaction.Active());
     EXPECT_EQ(Committed(), "modal");
+    delete form;
+}
+
+// Stands in for a data-aware edit (a later unit).
+class DataAwareEdit : public QLineEdit, public widgets::IDataAwareControl {
+public:
+    explicit DataAwareEdit(QWidget* parent) : QLineEdit(parent) {}
+    DataSource* GetDataSource() const override { return nullptr; }
+    std::string GetDataField() const override { return "NOMBRE"; }
+    Field* GetField() const override { return nullptr; }
+    FieldDataLink* GetDataLink() override { return nullptr; }
+};
+
+class TFormSalidas : public TZorFormBase {
+public:
+    explicit TFormSalidas(QWidget* owner) : TZorFormBase(owner) {
+        dataAware = new DataAwareEdit(this);
+        dataAware->setObjectName("EdtDATO");
+        dataAware->setGeometry(10, 10, 120, 24);
+        plain = new QLineEdit(this);
+        plain->setObjectName("EdtLIBRE");
+        plain->setGeometry(10, 40, 120, 24);
+    }
+    void DBControlOnExit(QObject* sender) override { exits.push_back(sender->objectName().toStdString()); }
+    QLineEdit* dataAware;
+    QLineEdit* plain;
+    std::vector<std::string> exits;
+};
+
+TEST(ZorFormBase, LeavingADataAwareControlReachesDBControlOnExit) {
+    widgets::FormFactory::Instance().Register<TFormSalidas>("TFormSalidas", {"TFormSalidas", "TZorFormBase", "TForm"});
+    auto* form = static_cast<TFormSalidas*>(AbrirForm(nullptr, "TFormSalidas", 0, ""));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->dataAware->setFocus();
+    form->plain->setFocus();
+    form->dataAware->setFocus();
+    EXPECT_EQ(form->exits, std::vector<std::string>{"EdtDATO"});
     delete form;
 }
 
