@@ -97,7 +97,7 @@ struct ReportEngine::Band {
     std::string condition;
     std::string child;
     DataSet* dataSet = nullptr;
-    std::vector<DesignObject> objects;
+    std::vector<View> objects;
 
     ReportBand Info() const { return {name, type, flags, condition}; }
 };
@@ -179,7 +179,7 @@ void ReportEngine::CollectBands(const DesignPage& page) {
     for (const DesignObject& view : views) {
         for (auto& band : bands_) {
             if (view.Top() >= band->top && view.Top() < band->top + band->height) {
-                band->objects.push_back(view);
+                band->objects.push_back(ReadView(view));
                 if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
                     totals_->Collect(view.Name(), band->name, view.Memo());
                 break;
@@ -297,8 +297,8 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     ++bandPrints_;
     std::vector<PreparedObject> objects;
     int height = band.height;
-    for (const DesignObject& object : band.objects) {
-        std::optional<PreparedObject> prepared = PrepareObject(object, band, y_);
+    for (const View& view : band.objects) {
+        std::optional<PreparedObject> prepared = PrepareObject(view, band, y_);
         if (!prepared) continue;
         height = std::max(height, prepared->y + prepared->height - y_);
         objects.push_back(std::move(*prepared));
@@ -374,22 +374,15 @@ void ReportEngine::EndPage() {
     PrintBand(*footer, true);
 }
 
-std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& object, const Band& band, int top) {
+ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
+    View view;
+    PreparedObject& prepared = view.model;
     const ObjectKind kind = object.Kind();
-    if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
-        WarnUnknownClass(object.ClassName());
-        return std::nullopt;
-    }
-    PreparedObject prepared;
     prepared.name = object.Name();
     prepared.className = object.ClassName();
     prepared.kind = kind;
     prepared.typ = ObjectTypeNumber(object.Typ());
-    prepared.band = band.type;
-    prepared.bandName = band.name;
-    prepared.bandPrint = bandPrints_;
     prepared.x = object.Left();
-    prepared.y = top + object.Top() - band.top;
     prepared.width = object.Width();
     prepared.height = object.Height();
     prepared.flags = object.Flags();
@@ -403,6 +396,10 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& ob
         prepared.font = object.Font();
         prepared.alignment = object.Alignment();
         prepared.layout = object.Layout();
+        const pugi::xml_node node = object.Node();
+        view.gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
+        view.gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
+        prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
     }
     if (kind == ObjectKind::Picture) {
         if (std::vector<uint8_t> bytes = object.PictureData(); !bytes.empty()) {
@@ -411,18 +408,36 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& ob
         }
     }
     if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
+    view.top = object.Top();
+    view.memo = SplitLines(object.Memo());
+    view.format = object.Format();
+    view.formatStr = object.FormatStr();
+    return view;
+}
 
-    std::vector<std::string> memo = SplitLines(object.Memo());
-    ReportView view(prepared);
-    if (OnEnterRect) OnEnterRect(memo, view);
+std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top) {
+    const ObjectKind kind = view.model.kind;
+    if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
+        WarnUnknownClass(view.model.className);
+        return std::nullopt;
+    }
+    PreparedObject prepared = view.model;
+    prepared.band = band.type;
+    prepared.bandName = band.name;
+    prepared.bandPrint = bandPrints_;
+    prepared.y = top + view.top - band.top;
+
+    std::vector<std::string> memo = view.memo;
+    ReportView reportView(prepared);
+    if (OnEnterRect) OnEnterRect(memo, reportView);
     context_.currentDataSet = band.dataSet ? band.dataSet : context_.currentDataSet;
     totals_->SetCurrentObject(prepared.name);
     if (kind == ObjectKind::Memo || kind == ObjectKind::Barcode) {
         // Each line keeps its line end, so that an empty value still makes
         // an (empty) line.
-        std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), object.Format(),
-                                                 object.FormatStr(), object.Flags());
-        if (kind == ObjectKind::Memo) LayOutMemo(prepared, object, SplitLines(text));
+        std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), view.format,
+                                                 view.formatStr, prepared.flags);
+        if (kind == ObjectKind::Memo) LayOutMemo(prepared, view, SplitLines(text));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
     } else {
@@ -438,12 +453,10 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const DesignObject& ob
     return prepared;
 }
 
-void ReportEngine::LayOutMemo(PreparedObject& prepared, const DesignObject& object,
+void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
                               const std::vector<std::string>& paragraphs) {
-    const pugi::xml_node node = object.Node();
-    const int gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
-    const int gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
-    prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
+    const int gapX = view.gapX;
+    const int gapY = view.gapY;
     std::vector<std::string> lines;
     const double width = prepared.width - 2 - 2 * gapX;
     for (const std::string& paragraph : paragraphs) {

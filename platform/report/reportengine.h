@@ -93,8 +93,18 @@ private:
     void PrintPageHeaders();
     void EndPage();
     Band* Find(BandType type);
-    std::optional<PreparedObject> PrepareObject(const DesignObject& object, const Band& band, int top);
-    void LayOutMemo(PreparedObject& prepared, const DesignObject& object, const std::vector<std::string>& paragraphs);
+    // What a view prints with, read from the design once per report.
+    struct View {
+        PreparedObject model;
+        int top = 0;  // in the design, to place it in its band
+        std::vector<std::string> memo;
+        uint32_t format = 0;
+        std::string formatStr;
+        int gapX = 0, gapY = 0;
+    };
+    static View ReadView(const DesignObject& object);
+    std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top);
+    void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
     void WarnOnce(const std::string& what, const std::string& message);

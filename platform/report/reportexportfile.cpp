@@ -26,6 +26,8 @@ void SaveExport(const PreparedReport& report, const std::string& fileName) {
         ExportPdf(report, fileName);
     else if (extension == ".csv")
         WriteText(fileName, ExportCsv(report));
+    else if (extension == ".htm" || extension == ".html")
+        WriteText(fileName, ExportHtml(report));
     else if (extension == ".txt")
         WriteText(fileName, ExportText(report));
     else

@@ -1,6 +1,6 @@
 #pragma once
 // Saving a prepared report to a file in the format its extension names:
-// .pdf, .csv or .txt.
+// .pdf, .csv, .htm or .html, .txt.
 
 #include <string>
 

@@ -21,6 +21,11 @@ std::string ExportText(const PreparedReport& report);
 // to right (top to bottom at the same left), every cell quoted.
 std::string ExportCsv(const PreparedReport& report);
 
+// A table per page, a row per band print and a cell per memo or barcode,
+// on a column grid of the cells' edges in 10-pixel steps; styles as CSS
+// classes (htmlexport.cpp).
+std::string ExportHtml(const PreparedReport& report);
+
 // Tab-separated: "PAGE n width height"; "OBJ name class type band x y w h
 // frames framewidth fill font size style alignment text" per object in
 // print order; "TEXT x y object text" per laid-out line.

@@ -1,6 +1,5 @@
 #include "reportfonts.h"
 
-#include <QFontMetricsF>
 #include <QString>
 
 #include "preparedreport.h"
@@ -21,7 +20,11 @@ QFont ReportFont(const DesignFont& design) {
 }
 
 double QtTextMetrics::TextWidth(const DesignFont& font, std::string_view text) const {
-    return QFontMetricsF(ReportFont(font)).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const std::string key = font.name + '\x1f' + std::to_string(font.size) + '\x1f' + font.style;
+    std::lock_guard lock(mutex_);
+    auto found = metrics_.find(key);
+    if (found == metrics_.end()) found = metrics_.emplace(key, QFontMetricsF(ReportFont(font))).first;
+    return found->second.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace zor::report

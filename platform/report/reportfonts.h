@@ -6,6 +6,11 @@
 // QGuiApplication.
 
 #include <QFont>
+#include <QFontMetricsF>
+
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "reportdesign.h"
 #include "textmetrics.h"
@@ -14,9 +19,15 @@ namespace zor::report {
 
 QFont ReportFont(const DesignFont& font);
 
+// Keeps the metrics of each font it was asked about: a report measures
+// thousands of lines in a handful of fonts.
 class QtTextMetrics : public TextMetrics {
 public:
     double TextWidth(const DesignFont& font, std::string_view text) const override;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, QFontMetricsF> metrics_;
 };
 
 }  // namespace zor::report

@@ -93,10 +93,18 @@ void DrawSymbol(QPainter& painter, const VectorSymbol& symbol, const QRectF& box
     const double scale = std::min(box.width() / symbol.width, box.height() / symbol.height);
     const QPointF origin(box.x() + (box.width() - symbol.width * scale) / 2,
                          box.y() + (box.height() - symbol.height * scale) / 2);
+    QVector<QRectF> modules;
+    modules.reserve(static_cast<qsizetype>(symbol.boxes.size()));
     for (const VectorSymbol::Box& module : symbol.boxes)
-        painter.fillRect(QRectF(origin.x() + module.x * scale, origin.y() + module.y * scale, module.width * scale,
-                                module.height * scale),
-                         Qt::black);
+        modules.append(QRectF(origin.x() + module.x * scale, origin.y() + module.y * scale, module.width * scale,
+                              module.height * scale));
+    // One call for the whole symbol: a printer or PDF gets one run of
+    // rectangles instead of a fill per module.
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(modules);
+    painter.restore();
 }
 
 void DrawPicture(QPainter& painter, const PreparedObject& object) {

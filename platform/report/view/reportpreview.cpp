@@ -34,7 +34,7 @@ const char* kHelp =
     "  Inicio / Fin: primera / última página\n"
     "  + / -: ampliar / reducir\n"
     "  Ctrl+F: buscar un texto; F3: buscar el siguiente\n"
-    "  Ctrl+S: guardar en un fichero (PDF, CSV, texto)\n"
+    "  Ctrl+S: guardar en un fichero (PDF, CSV, HTML, texto)\n"
     "  Ctrl+P: imprimir\n"
     "  Esc: cerrar";
 
@@ -76,7 +76,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     });
     connect(AddButton("BtnFind", "Buscar", "Buscar un texto (Ctrl+F)"), &QToolButton::clicked, this,
             &ReportPreview::AskAndFind);
-    connect(AddButton("BtnSave", "Guardar", "Guardar en un fichero PDF, CSV o de texto (Ctrl+S)"),
+    connect(AddButton("BtnSave", "Guardar", "Guardar en un fichero PDF, CSV, HTML o de texto (Ctrl+S)"),
             &QToolButton::clicked, this, &ReportPreview::Save);
     connect(AddButton("BtnPrint", "Imprimir", "Imprimir (Ctrl+P)"), &QToolButton::clicked, this,
             &ReportPreview::Print);
@@ -101,7 +101,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     };
     askSaveFile = [](QWidget* owner) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("Guardar el informe"), QString(),
-                                            QStringLiteral("PDF (*.pdf);;CSV (*.csv);;Texto (*.txt)"));
+                                            QStringLiteral("PDF (*.pdf);;CSV (*.csv);;HTML (*.html *.htm);;Texto (*.txt)"));
     };
     resize(900, 700);
     preview_->updatePreview();

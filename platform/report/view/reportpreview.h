@@ -1,7 +1,7 @@
 #pragma once
 // The preview window of a prepared report: the pages as they will print,
 // with buttons to page through, zoom, find a text, save to a file (PDF,
-// CSV, text), print, show the keys and close. Keys: PgUp/PgDn and Home/End
+// CSV, HTML, text), print, show the keys and close. Keys: PgUp/PgDn and Home/End
 // page, + and - zoom, Ctrl+F finds, F3 finds again, Ctrl+P prints, Ctrl+S
 // saves, F1 help, Esc closes.
 

@@ -175,6 +175,42 @@ TEST_F(BandEngine, HelperOutlivingItsReportLetsGo) {
     EXPECT_EQ(helper.FRReport(), nullptr);
 }
 
+TEST_F(BandEngine, WordWrapBreaksAtBlanksAndStretchesMemoAndBand) {
+    LoadRows(2, "GRUPO", [](int) { return 0; });
+    DesignObject memo = fixture_.Design().FindObject("Memo6");
+    memo.SetBounds(memo.Left(), memo.Top(), 90, memo.Height());
+    const std::string text = "Una descripción bastante larga que no cabe en una línea Supercalifragilístico";
+    memo.SetMemo("[LinDatos.\"NOMBRE\"] " + text + "\n");
+    ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
+    const PreparedReport report = engine.Prepare();
+
+    std::vector<const PreparedObject*> rows;
+    for (const PreparedObject& object : report.pages.at(0).objects)
+        if (object.name == "Memo6") rows.push_back(&object);
+    ASSERT_EQ(rows.size(), 2u);
+    const PreparedObject& first = *rows[0];
+    ASSERT_GT(first.lines.size(), 3u);
+    std::string words;   // the lines before the long word, joined at blanks
+    std::string pieces;  // the rest, joined as they are
+    for (std::size_t i = 0; i < first.lines.size(); ++i) {
+        const PreparedTextLine& line = first.lines[i];
+        EXPECT_LE(metrics_.TextWidth(first.font, line.text), 88) << line.text;
+        EXPECT_EQ(line.y, first.y + 1 + 15 * static_cast<int>(i));
+        if (pieces.empty() && line.text.find("Super") == std::string::npos)
+            words += (words.empty() ? "" : " ") + line.text;
+        else
+            pieces += line.text;
+    }
+    // Breaks fall at blanks; the word wider than the memo is cut where it
+    // overflows.
+    EXPECT_EQ(words + " " + pieces, "Cliente 1 " + text);
+    EXPECT_NE(first.lines.back().text, "Supercalifragilístico");
+    // The memo grows to its lines and the band with it: the next row begins
+    // below.
+    EXPECT_EQ(first.height, 15 * static_cast<int>(first.lines.size()));
+    EXPECT_EQ(rows[1]->y, first.y + first.height + 1);
+}
+
 TEST_F(BandEngine, UnknownObjectClassesAreLeftOutWithOneWarningEach) {
     LoadRows(5, "GRUPO", [](int) { return 0; });
     fixture_.CopyObject("Memo6", "Check1", "TfrCheckBoxView");

@@ -105,6 +105,10 @@ TEST_F(Preview, SavesInTheFormatOfTheFileName) {
     preview_.askSaveFile = [&](QWidget*) { return QString::fromStdString(csv); };
     Click("BtnSave");
     EXPECT_EQ(std::filesystem::file_size(csv), reference_.Expected("expected.csv").size());
+    const std::string html = (folder_ / "informe.html").string();
+    preview_.askSaveFile = [&](QWidget*) { return QString::fromStdString(html); };
+    Click("BtnSave");
+    EXPECT_EQ(std::filesystem::file_size(html), reference_.Expected("expected.html").size());
     const std::string pdf = (folder_ / "informe.pdf").string();
     preview_.askSaveFile = [&](QWidget*) { return QString::fromStdString(pdf); };
     QTest::keyClick(&preview_, Qt::Key_S, Qt::ControlModifier);
