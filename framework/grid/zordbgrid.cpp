@@ -494,6 +494,15 @@ void TZorDBGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex cell = indexAt(event->position().toPoint());
     mouseColumn_ = cell.isValid() ? cell.column() : -1;
     mouseRow_ = cell.isValid() ? cell.row() : -1;
+    // The right and middle buttons select a cell only for a grid that
+    // handles their clicks.
+    const bool selects = event->button() == Qt::LeftButton ||
+                         (event->button() == Qt::RightButton && OnRBtnCellClick) ||
+                         (event->button() == Qt::MiddleButton && OnMBtnCellClick);
+    if (!selects) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
     if (!cell.isValid()) return;
     widgets::Guarded([&] {
