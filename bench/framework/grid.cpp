@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -52,6 +53,12 @@ bench::DemoDatabase* Results(bench::Access access, std::int64_t rows, std::strin
     return demo;
 }
 
+void Render(QTableView& view) {
+    QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
 struct Grid {
     TZorIBDataSet results;
     DataSource source;
@@ -65,7 +72,8 @@ struct Grid {
         view.SetNombreCampoRojo("ROJO");
         view.SetNombreCampoAzul("AZUL");
     }
-    void Paint() { view.viewport()->repaint(); }
+    // Renders the viewport as a frame on screen would be painted.
+    void Paint() { Render(view); }
 };
 
 void BM_OpenToFirstPaintedRows(benchmark::State& state) {
@@ -86,6 +94,24 @@ void BM_OpenToFirstPaintedRows(benchmark::State& state) {
     }
     state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
 }
+// The dataset's own part of the above: open and first block, no grid.
+void BM_OpenOnly(benchmark::State& state) {
+    std::string error;
+    const bench::Access access = bench::AccessOf(state.range(1));
+    bench::DemoDatabase* demo = Results(access, state.range(0), error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        Grid grid(*demo);
+        grid.results.Open();
+        benchmark::DoNotOptimize(grid.results.RowCount());
+        state.PauseTiming();
+        grid.results.Close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
+}
+BENCHMARK(BM_OpenOnly)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_OpenToFirstPaintedRows)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
@@ -181,7 +207,7 @@ void BM_PaintFrameStandardModel(benchmark::State& state) {
     view.resize(900, 600);
     view.setModel(&copy);
     view.show();
-    for (auto _ : state) view.viewport()->repaint();
+    for (auto _ : state) Render(view);
 }
 BENCHMARK(BM_PaintFrameStandardModel)->Unit(benchmark::kMicrosecond);
 
