@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -34,22 +35,30 @@ constexpr const char* kSelect =
     "iif(mod(R.ID, 3) = 0, 'S', 'N') as ROJO, iif(mod(R.ID, 2) = 0, 'S', 'N') as AZUL "
     "from SS_RESULTADO R order by R.ID";
 
-// SS_RESULTADO holding exactly `rows` rows (made once per size and access).
+// SS_RESULTADO holding `rows` rows. The table only grows (the benchmarks
+// run in order of size): deleted rows would leave the engine's garbage
+// collector working through the timed opens that follow.
 bench::DemoDatabase* Results(bench::Access access, std::int64_t rows, std::string& error) {
     bench::DemoDatabase* demo = bench::Demo(access, error);
     if (demo == nullptr) return nullptr;
     static std::map<bench::Access, std::int64_t> filled;
-    if (filled[access] != rows) {
-        demo->Run("delete from SS_RESULTADO");
+    if (filled[access] == 0) demo->Run("delete from SS_RESULTADO");
+    if (filled[access] < rows) {
         demo->Run(
             "insert into SS_RESULTADO (COD_LOTE, NRO_LIN_TAREA, FECHA, RESULTADO, RESULTADO_ENVIO) "
             "with recursive N as (select 0 as I from RDB$DATABASE union all select I + 1 from N where I < 999) "
             "select 'LOTE' || mod(A.I, 50), A.I * 1000 + B.I, current_timestamp, 'Correcto', 'Enviado' "
-            "from N A cross join N B where A.I * 1000 + B.I < " +
-            std::to_string(rows));
+            "from N A cross join N B where A.I * 1000 + B.I >= " +
+            std::to_string(filled[access]) + " and A.I * 1000 + B.I < " + std::to_string(rows));
         filled[access] = rows;
     }
     return demo;
+}
+
+void Render(QTableView& view) {
+    QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
 }
 
 struct Grid {
@@ -65,9 +74,28 @@ struct Grid {
         view.SetNombreCampoRojo("ROJO");
         view.SetNombreCampoAzul("AZUL");
     }
-    void Paint() { view.viewport()->repaint(); }
+    // Renders the viewport as a frame on screen would be painted.
+    void Paint() { Render(view); }
 };
 
+// The dataset's own part of the open below: open and first block, no grid.
+void BM_OpenOnly(benchmark::State& state) {
+    std::string error;
+    const bench::Access access = bench::AccessOf(state.range(1));
+    bench::DemoDatabase* demo = Results(access, state.range(0), error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        Grid grid(*demo);
+        grid.results.Open();
+        benchmark::DoNotOptimize(grid.results.RowCount());
+        state.PauseTiming();
+        grid.results.Close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
+}
+
+// By size, the dataset alone beside the grid, for both accesses.
 void BM_OpenToFirstPaintedRows(benchmark::State& state) {
     std::string error;
     const bench::Access access = bench::AccessOf(state.range(1));
@@ -86,9 +114,16 @@ void BM_OpenToFirstPaintedRows(benchmark::State& state) {
     }
     state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
 }
-BENCHMARK(BM_OpenToFirstPaintedRows)
-    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool registered = [] {
+    for (std::int64_t rows : {10000, 100000, 1000000})
+        for (std::int64_t access : {0, 1}) {
+            benchmark::RegisterBenchmark("BM_OpenOnly", BM_OpenOnly)->Args({rows, access})->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_OpenToFirstPaintedRows", BM_OpenToFirstPaintedRows)
+                ->Args({rows, access})
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
 
 // 100 PageDowns from row `from` (after fetching past it), each painted.
 void BM_HundredPageDowns(benchmark::State& state) {
@@ -155,7 +190,7 @@ BENCHMARK(BM_MemoryPer100000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
 // One frame of 600 pixels with both marker fields read for every row.
 void BM_PaintFrameWithMarkers(benchmark::State& state) {
     std::string error;
-    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 100000, error);
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 1000000, error);
     if (demo == nullptr) return state.SkipWithError(error.c_str());
     Grid grid(*demo);
     grid.view.SetDataSource(&grid.source);
@@ -168,7 +203,7 @@ BENCHMARK(BM_PaintFrameWithMarkers)->Unit(benchmark::kMicrosecond);
 // The floor: the same fetched rows copied into a QStandardItemModel.
 void BM_PaintFrameStandardModel(benchmark::State& state) {
     std::string error;
-    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 100000, error);
+    bench::DemoDatabase* demo = Results(bench::Access::Embedded, 1000000, error);
     if (demo == nullptr) return state.SkipWithError(error.c_str());
     Grid grid(*demo);
     grid.results.Open();
@@ -181,7 +216,7 @@ void BM_PaintFrameStandardModel(benchmark::State& state) {
     view.resize(900, 600);
     view.setModel(&copy);
     view.show();
-    for (auto _ : state) view.viewport()->repaint();
+    for (auto _ : state) Render(view);
 }
 BENCHMARK(BM_PaintFrameStandardModel)->Unit(benchmark::kMicrosecond);
 

@@ -262,10 +262,6 @@ bool GridCellDelegate::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving the grid keeps what was typed, as the cell editors did.
-        return false;
-    }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 

@@ -172,7 +172,6 @@ void TZorDBGrid::ConfigurarColumnas() {
     const TDicInterno* dictionary = firebird != nullptr ? dynamic_cast<TDicInterno*>(firebird->DicInterno()) : nullptr;
     const bool warnings = dictionary != nullptr && dictionary->HayAdvertencias();
     widgets::IMainServices* services = widgets::MainServices();
-    bool hints = false;
     // Each field's own column; a field without one (not shown) is skipped.
     for (Field* field : dataSet->FieldList()) {
         const int index = model_.ColumnOfField(field);
@@ -186,16 +185,15 @@ void TZorDBGrid::ConfigurarColumnas() {
                     column.ValueChecked = "S";
                     column.ValueUnchecked = "N";
                 }
+                // The header shows a title's hint as its tool tip.
                 if (warnings) {
                     column.ShowTitleHint = true;
                     column.TitleHint = entry->Advertencia;
-                    hints = true;
                 }
             }
         }
         model_.ColumnChanged(index);
     }
-    if (hints) horizontalHeader()->setToolTip({});
 }
 
 Field* TZorDBGrid::GetCampoOjear() const {
@@ -492,8 +490,15 @@ void TZorDBGrid::focusInEvent(QFocusEvent* event) {
 
 void TZorDBGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex cell = indexAt(event->position().toPoint());
-    mouseColumn_ = cell.isValid() ? cell.column() : -1;
-    mouseRow_ = cell.isValid() ? cell.row() : -1;
+    // The right and middle buttons select a cell only for a grid that
+    // handles their clicks.
+    const bool selects = event->button() == Qt::LeftButton ||
+                         (event->button() == Qt::RightButton && OnRBtnCellClick) ||
+                         (event->button() == Qt::MiddleButton && OnMBtnCellClick);
+    if (!selects) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
     if (!cell.isValid()) return;
     widgets::Guarded([&] {

@@ -124,8 +124,6 @@ private:
     std::string blueField_;
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
-    int mouseColumn_ = -1;    // the cell of the last mouse press
-    int mouseRow_ = -1;
 };
 
 }  // namespace zor::grid

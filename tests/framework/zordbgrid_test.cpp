@@ -130,8 +130,17 @@ TEST(ZorDBGrid, PaintingMovesNoCursorSelectingMovesItOnceAndCodeMovesTheGrid) {
     EXPECT_EQ(counter.afterScroll, 2);
     EXPECT_EQ(data.FieldByName("ID").AsInteger(), 5);
 
+    QTest::mouseClick(view.grid->viewport(), Qt::RightButton, {}, view.CellCentre(6, 1));
+    EXPECT_EQ(data.RecNo(), 5) << "the right button selects only for a grid that handles it";
+    int rightColumn = -1;
+    view.grid->OnRBtnCellClick = [&](TZorDBGrid&, int column) { rightColumn = column; };
+    QTest::mouseClick(view.grid->viewport(), Qt::RightButton, {}, view.CellCentre(5, 2));
+    EXPECT_EQ(rightColumn, 2);
+    EXPECT_EQ(data.RecNo(), 6);
+    EXPECT_EQ(counter.afterScroll, 3);
+
     data.MoveBy(10);
-    EXPECT_EQ(view.Row(), 14) << "the grid follows the cursor";
+    EXPECT_EQ(view.Row(), 15) << "the grid follows the cursor";
     EXPECT_EQ(view.Column(), 2);
     data.Last();
     EXPECT_EQ(view.Row(), 999);
