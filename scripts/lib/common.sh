@@ -19,6 +19,8 @@ ZOR_PACKAGES=(
   libxml2-utils
   # spreadsheet packages; written ones are read back by openpyxl and odfpy
   libzip-dev python3-openpyxl python3-odf
+  # BIFF8 ".xls" files are read back by xlrd; the export benchmark measures xlwt beside our writer
+  python3-xlrd python3-xlwt
 )
 
 zor_install_packages() {
