@@ -7,7 +7,6 @@
 #include "trace.h"
 #include "xlsexport.h"
 #include "zorappopt.h"
-#include "zorbaseutils.h"
 #include "zorsylk.h"
 
 #include <QDir>
@@ -58,15 +57,6 @@ std::ofstream CreateFile(const std::string& fileName) {
 }
 
 }  // namespace
-
-std::string NombreFicheroExportacion(const std::string& exportFolder, const std::string& name) {
-    std::string plain = StringToASCII(name.empty() ? "Datos exportados" : name, "", true, true, false);
-    for (char& c : plain)
-        if (c == '/' || c == '\\' || c == '\0') c = '_';
-    std::string folder = exportFolder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + plain;
-}
 
 int ExportDataSetToFile(DataSet& dataSet, const std::string& fileName) {
     const std::string extension = fs::path(fileName).extension().string();

@@ -1,8 +1,9 @@
 #pragma once
 // The spreadsheet export of the dataset the user looks at, without its
-// dialogs: the proposed file name, the write by the file's extension with
-// the dataset kept where it was, and the result dialog's two actions (open
-// the file in the spreadsheet program, move it to another folder).
+// dialogs: the write by the file's extension with the dataset kept where it
+// was, and the result dialog's two actions (open the file in the spreadsheet
+// program, move it to another folder). The proposed name is the main data
+// module's (TDMPrincipal::NombreFicheroExportacion).
 
 #include <string>
 
@@ -10,12 +11,6 @@ namespace zor {
 
 class DataSet;
 class TZorAppOptCarpeta;
-
-// The export folder with a trailing separator and the name folded to ASCII:
-// accented Spanish letters become plain ones, other non-ASCII characters
-// their hexadecimal digits, and path separators "_" so that a title never
-// leads into a subfolder. An empty name is "Datos exportados".
-std::string NombreFicheroExportacion(const std::string& exportFolder, const std::string& name);
 
 // Writes the records from the first to the last as ".xls", ".slk" (visible
 // fields) or ".csv" by the extension, compared exactly in lower case; any

@@ -1,5 +1,5 @@
 // The spreadsheet export of a dataset as the export action runs it: the
-// proposed name, the write by extension with the dataset kept where it was
+// write by extension with the dataset kept where it was
 // (also after a failure), the refusal of an unknown extension before any
 // file is touched, and the result dialog's open and move.
 
@@ -38,12 +38,6 @@ void Fill(MemoryData& data, int records) {
         data.Fields(1).SetAsString("Cliente " + std::to_string(i));
         data.Post();
     }
-}
-
-TEST(NombreFicheroExportacion, FoldsTheNameIntoTheExportFolder) {
-    EXPECT_EQ(NombreFicheroExportacion("/home/ana/export", "Año señal"), "/home/ana/export/Ano senal");
-    EXPECT_EQ(NombreFicheroExportacion("/home/ana/export/", ""), "/home/ana/export/Datos exportados");
-    EXPECT_EQ(NombreFicheroExportacion("/e", "Ventas 1/2 \\ total"), "/e/Ventas 1_2 _ total");
 }
 
 TEST(ExportDataSetToFile, WritesByExtensionReplacingTheFileAndKeepingTheRecord) {
