@@ -3,8 +3,6 @@
 // row so that the cursor does not move and no event fires. A dataset that
 // fetches as it goes is fetched up to what the export needs.
 
-#include <cstddef>
-
 namespace zor {
 
 class DataSet;

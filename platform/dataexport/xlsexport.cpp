@@ -5,7 +5,6 @@
 #include "exportrows.h"
 #include "fields.h"
 #include "formatsettings.h"
-#include "numbertext.h"
 #include "utf8.h"
 #include "workbook.h"
 

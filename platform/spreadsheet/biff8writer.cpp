@@ -4,11 +4,11 @@
 #include "cfbwriter.h"
 #include "workbook.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace zor::sheet {

@@ -2,10 +2,8 @@
 
 #include "exception.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace zor::sheet {
 namespace {
