@@ -244,7 +244,22 @@ std::uint64_t WriteSheet(const TsWorksheet& sheet, bool first, SheetFile& out, S
     out.Append(Window2(first));
     std::uint32_t firstRow = UINT32_MAX, lastRow = 0, firstCol = UINT32_MAX, lastCol = 0;
     std::string records;
+    // A virtual sheet has its declared rows even where every answer was
+    // blank (a record of NULLs): such a row gets a BLANK cell in column A.
+    const TsWorkbook& book = sheet.Workbook();
+    const bool virtualRows = book.HasOption(boVirtualMode) && book.OnWriteCellData;
+    std::uint32_t nextRow = 0;
+    const auto blankRowsUpTo = [&](std::uint32_t end) {
+        for (; virtualRows && nextRow < end && nextRow < kBIFF8MaxRows; ++nextRow) {
+            records += CellRecord(nextRow, 0, TsCell(), strings);
+            firstRow = std::min(firstRow, nextRow);
+            lastRow = std::max(lastRow, nextRow);
+            firstCol = 0;
+        }
+    };
     ForEachRow(sheet, [&](std::uint32_t row, const RowCells& cells) {
+        blankRowsUpTo(row);
+        nextRow = row + 1;
         for (const auto& [col, cell] : cells) {
             if (!cell->Comment.empty() || !cell->Hyperlink.empty()) RefuseWhatXlsCannotHold();
             if (row >= kBIFF8MaxRows) throw TsBIFF8LimitError(TsBIFF8LimitError::Limit::Rows, row, col);
@@ -260,6 +275,7 @@ std::uint64_t WriteSheet(const TsWorksheet& sheet, bool first, SheetFile& out, S
             records.clear();
         }
     });
+    blankRowsUpTo(sheet.VirtualRowCount);
     out.Append(records);
     out.Append(Record(rtEof, {}));
     if (firstRow != UINT32_MAX)

@@ -74,6 +74,23 @@ TEST(XlsExport, WritesFromTheCurrentRecordWithoutMovingIt) {
     EXPECT_EQ(XlrdDump(dir / "desde.xls", "ends").substr(0, 17), "sheet Sheet 3 10\n");
 }
 
+TEST(XlsExport, ARecordOfNullsIsStillARow) {
+    TempDir dir;
+    MemoryData data;
+    data.GetFieldDefs().Add("NOMBRE", FieldType::String, 10);
+    data.GetFieldDefs().Add("ALTA", FieldType::Date);
+    data.Open();
+    for (const char* name : {"Ana", static_cast<const char*>(nullptr), static_cast<const char*>(nullptr)}) {
+        data.Append();
+        if (name) data.Fields(0).SetAsString(name);
+        data.Post();
+    }
+    data.First();
+    EXPECT_EQ(ExportDataSetToXls(data, dir / "nulos.xls"), 3);
+    EXPECT_EQ(XlrdDump(dir / "nulos.xls"),
+              "sheet Sheet 4 2\n0,0 text NOMBRE\n0,1 text ALTA\n1,0 text Ana\n2,0 blank \n3,0 blank \n");
+}
+
 // One record or field past the format's limits, or one text too long, is
 // refused naming what to do; the limits themselves are written.
 TEST(XlsExport, LimitsAreRefusedBeforeTheFileIsTouched) {

@@ -126,26 +126,29 @@ TEST(BIFF8Writer, LargeBookWithLongTextsOpensThroughTheDifat) {
               "65535,7 number 655357.0\n");
 }
 
-TEST(BIFF8Writer, VirtualModeAsksForEveryCell) {
+// Rows whose every answer is blank still count: a BLANK in column A.
+TEST(BIFF8Writer, VirtualModeAsksForEveryCellAndKeepsEveryRow) {
     TempDir dir;
     TsWorkbook book;
     book.Options = boVirtualMode;
     TsWorksheet& sheet = book.AddWorksheet("Sheet");
-    sheet.VirtualRowCount = 3;
+    sheet.VirtualRowCount = 5;
     sheet.VirtualColCount = 2;
     book.OnWriteCellData = [](const TsWorksheet&, uint32_t row, uint32_t col) {
         if (row == 0) return TsCell::OfText(col == 0 ? "ID" : "NOMBRE");
-        if (col == 1 && row == 2) return TsCell();
+        if ((col == 1 && row == 2) || row >= 3) return TsCell();
         return col == 0 ? TsCell::OfNumber(row) : TsCell::OfText("Fila " + std::to_string(row));
     };
     TsSpreadBIFF8Writer(book).WriteToFile(dir / "v.xls");
     EXPECT_EQ(XlrdDump(dir / "v.xls"),
-              "sheet Sheet 3 2\n"
+              "sheet Sheet 5 2\n"
               "0,0 text ID\n"
               "0,1 text NOMBRE\n"
               "1,0 number 1.0\n"
               "1,1 text Fila 1\n"
-              "2,0 number 2.0\n");
+              "2,0 number 2.0\n"
+              "3,0 blank \n"
+              "4,0 blank \n");
 }
 
 // What the format cannot hold is refused before the file is touched: a file
