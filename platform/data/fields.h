@@ -40,6 +40,8 @@ public:
     std::string GetText(bool displayText) const override;
     std::string DisplayFormat;
     std::string EditFormat;
+    // The value is an amount of money: exports give it the currency format.
+    bool IsCurrency = false;
 
 protected:
     explicit NumericField(FieldType type) : Field(type) { FieldAlignment = Alignment::Right; }

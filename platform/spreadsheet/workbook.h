@@ -24,10 +24,26 @@ enum TsWorkbookOption : uint32_t {
 
 enum class TsCellType { Blank, Number, Text, Bool, Date };
 
+// How a number or date cell is shown. General leaves it to the writer: a
+// date with no fraction shows as a date, one below 1.0 as a time, any other
+// as a date and time. The codes each format stands for are the book's
+// (TsWorkbook::FormatCodes).
+enum class TsNumberFormat : uint8_t { General, Currency, ShortDate, LongTime, ShortDateTime };
+
+// Format codes in the spreadsheet programs' notation ("m" is minutes after
+// "h"); the defaults are the Spanish regional ones.
+struct TsFormatCodes {
+    std::string Currency = "#,##0.00 \"€\"";
+    std::string ShortDate = "dd/mm/yyyy";
+    std::string LongTime = "hh:mm:ss";
+    std::string ShortDateTime = "dd/mm/yyyy hh:mm";
+};
+
 struct TsCell {
     TsCellType Type = TsCellType::Blank;
     double Number = 0;     // the number, or the date as a day count from 1899-12-30
     bool Bool = false;
+    TsNumberFormat NumberFormat = TsNumberFormat::General;
     std::string Text;
     std::string Comment;   // empty: none
     std::string Hyperlink; // empty: none
@@ -132,6 +148,7 @@ public:
     TsWorkbook& operator=(const TsWorkbook&) = delete;
 
     uint32_t Options = 0;
+    TsFormatCodes FormatCodes;
     bool HasOption(TsWorkbookOption option) const { return (Options & option) != 0; }
 
     TsWorksheet& AddWorksheet(std::string name);

@@ -22,6 +22,8 @@ ZOR_PACKAGES=(
   # report layer: barcodes, fonts metric-compatible with the designs' fonts,
   # printing; its tests read PDFs with poppler and decode symbols with zxing
   libzint-dev fonts-liberation2 poppler-utils libzxing-dev
+  # BIFF8 ".xls" files are read back by xlrd; the export benchmark measures xlwt beside our writer
+  python3-xlrd python3-xlwt
 )
 
 zor_install_packages() {
