@@ -2,7 +2,8 @@
 // every row, against a bare loop over the OO API that fetches the same
 // statement and decodes the same values (bench::BareSixColumnFetch). Both
 // run in each iteration, one after the other, so the counter "ratio" compares
-// them under the same load. Goals: the plain dataset within 1.3x, a form's
+// them under the same load; "cpu_ratio" compares their CPU time, steadier
+// on a loaded machine (over loopback it leaves out the server's). Goals: the plain dataset within 1.3x, a form's
 // dictionary dataset (read-committed transaction, commit points on) within
 // 1.2x over the loopback server. Argument: 0 embedded, 1 loopback.
 //
@@ -13,6 +14,8 @@
 // --benchmark_enable_random_interleaving=true".
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -72,6 +75,14 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
+// The process's CPU time: on a loaded machine the wall time of each part
+// depends on how often it was descheduled, its CPU time much less.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 template <class DataSetType>
 void WalkAgainstBare(benchmark::State& state) {
     bench::DemoDatabase* demo = Database(state);
@@ -83,12 +94,16 @@ void WalkAgainstBare(benchmark::State& state) {
     dataSet.SetSelectSQL(select);
     double bare = 0;
     double walked = 0;
+    double bareCpu = 0;
+    double walkedCpu = 0;
     const long commitsBefore = demo->transaction.CommitsSent();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const double startCpu = CpuSeconds();
         const std::int64_t bareRows =
             bench::BareSixColumnFetch(demo->database, demo->transaction, select);
         const Clock::time_point middle = Clock::now();
+        const double middleCpu = CpuSeconds();
         std::int64_t rows = 0;
         dataSet.Open();
         const std::vector<Field*>& fields = dataSet.FieldList();
@@ -99,13 +114,16 @@ void WalkAgainstBare(benchmark::State& state) {
         }
         dataSet.Close();
         walked += Seconds(Clock::now() - middle);
+        walkedCpu += CpuSeconds() - middleCpu;
         bare += Seconds(middle - start);
+        bareCpu += middleCpu - startCpu;
         if (rows != kRows || bareRows != kRows) state.SkipWithError("wrong row count");
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
     state.counters["dataset_ms"] =
         benchmark::Counter(walked * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? walked / bare : 0;
+    state.counters["cpu_ratio"] = bareCpu > 0 ? walkedCpu / bareCpu : 0;
     state.counters["commits"] = benchmark::Counter(
         static_cast<double>(demo->transaction.CommitsSent() - commitsBefore),
         benchmark::Counter::kAvgIterations);

@@ -34,10 +34,23 @@ bool CodePointToCp1252(char32_t codePoint, unsigned char& byte) {
     return false;
 }
 
+// Most texts are mostly ASCII: runs of it are copied whole.
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) continue;
+        out.append(bytes.data() + run, at - run);
+        AppendUtf8(out, Cp1252ToCodePoint(byte));
+        run = at + 1;
+    }
+    out.append(bytes.data() + run, bytes.size() - run);
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char byte : bytes) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(byte)));
+    AppendCp1252AsUtf8(out, bytes);
     return out;
 }
 

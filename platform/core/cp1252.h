@@ -16,6 +16,8 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 bool CodePointToCp1252(char32_t codePoint, unsigned char& byte);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// The same appended to `out`, which keeps its buffer between texts.
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 
 // Characters the code page cannot hold become `replacement`; a malformed
 // UTF-8 byte is copied as it stands, which undoes DecodeUtf8OrCp1252 on text

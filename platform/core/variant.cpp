@@ -99,6 +99,15 @@ Variant::Variant(std::string value) noexcept : Variant(varString, std::move(valu
 Variant::Variant(std::string_view value) : Variant(varString, std::string(value)) {}
 Variant::Variant(const char* value) : Variant(varString, std::string(value)) {}
 
+void Variant::AssignText(std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&payload_)) {
+        held->assign(text);
+        type_ = varString;
+        return;
+    }
+    *this = Variant(std::string(text));
+}
+
 Variant Variant::FromIntegral(int64_t value, size_t size, bool isSigned, bool fits) {
     if (!fits) throw Exception(Fill(kOverflowMessage, "UInt64", "Int64"));
     if (size == 8) return Variant(varInt64, value);

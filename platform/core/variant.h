@@ -84,6 +84,11 @@ public:
     // A one-dimensional array of varByte indexed from 0.
     static Variant FromBytes(std::vector<uint8_t> bytes);
 
+    // Makes this value the text (varString), reusing the text buffer it
+    // already holds: a record decoded again and again into the same values
+    // allocates nothing.
+    void AssignText(std::string_view text);
+
     VarTypeCode Type() const noexcept { return type_; }
     bool IsEmpty() const noexcept { return type_ == varEmpty; }
     bool IsNull() const noexcept { return type_ == varNull; }

@@ -87,6 +87,18 @@ Variant ReadValue(const char*& at, const std::vector<Variant>& held) {
     }
 }
 
+// ReadValue into a value that may already hold one, keeping its text buffer.
+void ReadValueInto(const char*& at, const std::vector<Variant>& held, Variant& target) {
+    if (static_cast<std::uint8_t>(*at) != kText) {
+        target = ReadValue(at, held);
+        return;
+    }
+    ++at;
+    const std::size_t size = LoadLength(at);
+    target.AssignText(std::string_view(at, size));
+    at += size;
+}
+
 void SkipValue(const char*& at) {
     const auto tag = static_cast<std::uint8_t>(*at++);
     switch (tag) {
@@ -131,36 +143,33 @@ void RowWriter::Length(std::size_t size) {
 void RowWriter::Null() { Tag(kNull); }
 void RowWriter::Empty() { Tag(kEmpty); }
 
-void RowWriter::Integer(std::int32_t value) {
-    Tag(kInteger);
-    Raw(&value, sizeof value);
+// The tag and the value's bytes in one append: this runs for every value
+// of every fetched row.
+template <typename T>
+void RowWriter::Fixed(std::uint8_t tag, T value) {
+    char bytes[1 + sizeof value];
+    bytes[0] = static_cast<char>(tag);
+    std::memcpy(bytes + 1, &value, sizeof value);
+    bytes_.append(bytes, sizeof bytes);
 }
 
-void RowWriter::LargeInt(std::int64_t value) {
-    Tag(kLargeInt);
-    Raw(&value, sizeof value);
-}
-
-void RowWriter::Double(double value) {
-    Tag(kDouble);
-    Raw(&value, sizeof value);
-}
-
-void RowWriter::Money(Currency value) {
-    Tag(kCurrency);
-    Raw(&value.scaled, sizeof value.scaled);
-}
-
-void RowWriter::DateTime(TDateTime value) {
-    Tag(kDate);
-    Raw(&value, sizeof value);
-}
+void RowWriter::Integer(std::int32_t value) { Fixed(kInteger, value); }
+void RowWriter::LargeInt(std::int64_t value) { Fixed(kLargeInt, value); }
+void RowWriter::Double(double value) { Fixed(kDouble, value); }
+void RowWriter::Money(Currency value) { Fixed(kCurrency, value.scaled); }
+void RowWriter::DateTime(TDateTime value) { Fixed(kDate, value); }
 
 void RowWriter::Boolean(bool value) { Tag(value ? kTrue : kFalse); }
 
 void RowWriter::Text(std::string_view text) {
-    Tag(kText);
-    Length(text.size());
+    if (text.size() < 0x80) {
+        // Tag and one-byte length together.
+        const char head[2] = {static_cast<char>(kText), static_cast<char>(text.size())};
+        bytes_.append(head, sizeof head);
+    } else {
+        Tag(kText);
+        Length(text.size());
+    }
     Raw(text.data(), text.size());
 }
 
@@ -323,9 +332,14 @@ void RecordCache::Decode(std::size_t index, Record& record) const {
     const Row& row = rows_[index];
     record.id = row.id;
     record.sequence = row.sequence;
-    record.values.clear();
-    for (const char* at = row.data; static_cast<std::uint8_t>(*at) != kEnd;)
-        record.values.push_back(ReadValue(at, held_));
+    std::size_t count = 0;
+    for (const char* at = row.data; static_cast<std::uint8_t>(*at) != kEnd; ++count) {
+        if (count < record.values.size())
+            ReadValueInto(at, held_, record.values[count]);
+        else
+            record.values.push_back(ReadValue(at, held_));
+    }
+    record.values.resize(count);
 }
 
 Variant RecordCache::Value(std::size_t index, std::size_t slot) const {

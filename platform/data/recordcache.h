@@ -43,6 +43,8 @@ public:
 
 private:
     void Tag(std::uint8_t tag) { bytes_.push_back(static_cast<char>(tag)); }
+    template <typename T>
+    void Fixed(std::uint8_t tag, T value);
     void Raw(const void* data, std::size_t size);
     void Length(std::size_t size);
 

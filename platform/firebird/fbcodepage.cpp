@@ -58,18 +58,26 @@ std::string ConvertFromSys(std::string_view text, uint16_t codePage) {
 }
 
 std::string ConvertToSys(std::string_view text, uint16_t codePage) {
+    std::string out;
+    out.reserve(text.size());
+    AppendConvertedToSys(out, text, codePage);
+    return out;
+}
+
+void AppendConvertedToSys(std::string& out, std::string_view text, uint16_t codePage) {
     switch (codePage) {
     case kCodePageUtf8:
     case kCodePageNone:
-        return DecodeUtf8OrCp1252(text);
-    case kCodePageLatin1: {
-        std::string out;
-        out.reserve(text.size());
+        if (IsValidUtf8(text))
+            out.append(text);
+        else
+            AppendCp1252AsUtf8(out, text);
+        return;
+    case kCodePageLatin1:
         for (const char c : text) AppendUtf8(out, static_cast<unsigned char>(c));
-        return out;
-    }
+        return;
     default:
-        return Cp1252ToUtf8(text);
+        AppendCp1252AsUtf8(out, text);
     }
 }
 

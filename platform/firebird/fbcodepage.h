@@ -29,6 +29,8 @@ std::string ConvertFromSys(std::string_view text, uint16_t codePage);
 // UNICODE_FSS or NONE connection is kept when valid, otherwise read as
 // Windows-1252, so that no byte is lost.
 std::string ConvertToSys(std::string_view text, uint16_t codePage);
+// The same appended to `out`, which keeps its buffer between texts.
+void AppendConvertedToSys(std::string& out, std::string_view text, uint16_t codePage);
 
 // "ConvertFromSys: El componente FbQuery no tiene base de datos asignado.":
 // a conversion asked of a component without database.

@@ -355,7 +355,14 @@ void FbDataSet::InternalOpen() {
 void FbDataSet::StartCursor() {
     if (!transaction_->Active()) transaction_->StartTransaction();
     rowsFetched_ = 0;
+    std::vector<int> columns;
+    int keyColumn = -1;
+    for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
+        if (columnSlots_[i] >= 0) columns.push_back(static_cast<int>(i));
+        if (columnSlots_[i] == kKeyColumn) keyColumn = static_cast<int>(i);
+    }
     select_.ExecQuery();
+    rowPlan_.Build(select_, columns, keyColumn);
 }
 
 void FbDataSet::InternalClose() {
@@ -385,24 +392,7 @@ bool FbDataSet::FetchMore() {
 // columns in slot order, then the row key and the row number.
 void FbDataSet::PackRow() {
     rowWriter_.Clear();
-    int keyColumn = -1;
-    for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
-        const int slot = columnSlots_[i];
-        if (slot == kKeyColumn) keyColumn = static_cast<int>(i);
-        if (slot < 0) continue;
-        select_.Fields(static_cast<int>(i)).PackInto(rowWriter_);
-    }
-    if (keyColumn < 0) {
-        rowWriter_.Null();
-    } else {
-        const FbColumn key = select_.Fields(keyColumn);
-        if (key.IsNull()) {
-            rowWriter_.Null();
-        } else {
-            const std::vector<uint8_t> bytes = key.AsBytes();
-            rowWriter_.Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        }
-    }
+    rowPlan_.Pack(select_, rowWriter_);
     rowWriter_.LargeInt(++rowsFetched_);
 }
 

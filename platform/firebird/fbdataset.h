@@ -25,6 +25,7 @@
 
 #include "dataset.h"
 #include "fbdatasetdictionary.h"
+#include "fbrowplan.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
 #include "filtertraits.h"
@@ -261,6 +262,7 @@ private:
     bool postingInsert_ = false;
     std::int64_t rowsFetched_ = 0;
     RowWriter rowWriter_;
+    FbRowPlan rowPlan_;  // made at each cursor start from columnSlots_
     TZorVarSL paramValues_;
     std::unique_ptr<FbDataSetDictionary> dicInterno_;
     // Condition text -> its resolved pairs.

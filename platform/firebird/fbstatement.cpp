@@ -33,11 +33,6 @@ void Store(unsigned char* data, T value) {
     std::memcpy(data, &value, sizeof value);
 }
 
-int64_t PowerOfTen(int exponent) {
-    int64_t value = 1;
-    while (exponent-- > 0) value *= 10;
-    return value;
-}
 
 bool IsDateType(short type) { return type == kSqlTimestamp || type == kSqlDate || type == kSqlTime; }
 bool IsTextType(short type) { return type == kSqlText || type == kSqlVarying; }
@@ -209,15 +204,7 @@ void FbColumn::Decode(Sink& sink) const {
     if (IsNull()) return sink.Null();
     const FbFieldInfo& info = Info();
     const unsigned char* data = statement_->ColumnData(index_);
-    const auto scaled = [&sink](int64_t value, short scale, bool wide) {
-        if (scale == 0) return wide ? sink.LargeInt(value) : sink.Integer(static_cast<int32_t>(value));
-        int64_t result = 0;
-        if (scale > 0 && !__builtin_mul_overflow(value, PowerOfTen(scale), &result)) return sink.LargeInt(result);
-        if (scale < 0 && scale >= -4 && !__builtin_mul_overflow(value, PowerOfTen(4 + scale), &result))
-            return sink.Money(Currency{result});
-        sink.Double(scale > 0 ? static_cast<double>(value) * std::pow(10.0, scale)
-                              : static_cast<double>(value) / std::pow(10.0, -scale));
-    };
+    const auto scaled = [&sink](int64_t value, short scale, bool wide) { fb::SinkScaled(sink, value, scale, wide); };
     switch (info.BaseType()) {
     case kSqlText:
     case kSqlVarying:

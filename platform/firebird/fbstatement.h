@@ -264,6 +264,7 @@ public:
 private:
     friend class FbParam;
     friend class FbColumn;
+    friend class FbRowPlan;
 
     struct ParamSlot {
         FbFieldInfo Info;

@@ -1,0 +1,122 @@
+#include "fbrowplan.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "datetime.h"
+#include "fbcodepage.h"
+#include "fbdatabase.h"
+#include "fbstatement.h"
+#include "fbvalues.h"
+#include "recordcache.h"
+
+namespace zor {
+
+namespace {
+
+constexpr unsigned kCharSetOctets = 1;
+
+template <class T>
+T Load(const unsigned char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+std::string_view Chars(const unsigned char* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+std::string_view Varying(const unsigned char* data) { return Chars(data + 2, Load<uint16_t>(data)); }
+
+}  // namespace
+
+void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& columns, int keyColumn) {
+    steps_.clear();
+    codePage_ = statement.GetCodePage();
+    const auto stepOf = [&statement](int column, bool key) {
+        const FbFieldInfo& info = statement.columns_.at(static_cast<std::size_t>(column));
+        Step step{Kind::ByColumn, info.Scale, column, info.Offset, info.NullOffset, info.Length};
+        const bool raw = key || info.CharSet == kCharSetOctets;
+        switch (info.BaseType()) {
+        case kSqlText: step.kind = raw ? Kind::RawText : Kind::Text; break;
+        case kSqlVarying: step.kind = raw ? Kind::RawVarying : Kind::Varying; break;
+        case kSqlShort: step.kind = Kind::Short; break;
+        case kSqlLong: step.kind = Kind::Long; break;
+        case kSqlInt64: step.kind = Kind::Int64; break;
+        case kSqlFloat: step.kind = Kind::Float; break;
+        case kSqlDouble:
+        case kSqlDFloat: step.kind = Kind::Double; break;
+        case kSqlTimestamp: step.kind = Kind::Timestamp; break;
+        case kSqlDate: step.kind = Kind::Date; break;
+        case kSqlTime: step.kind = Kind::Time; break;
+        case kSqlBoolean: step.kind = Kind::Boolean; break;
+        case kSqlNull: step.kind = Kind::Null; break;
+        default: break;
+        }
+        if (key && step.kind != Kind::RawText && step.kind != Kind::RawVarying) step.kind = Kind::Key;
+        return step;
+    };
+    steps_.reserve(columns.size() + 1);
+    for (const int column : columns) steps_.push_back(stepOf(column, false));
+    if (keyColumn >= 0)
+        steps_.push_back(stepOf(keyColumn, true));
+    else
+        steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0});
+}
+
+void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
+    statement.CheckRow();
+    const unsigned char* row = statement.row_.data();
+    for (const Step& step : steps_) {
+        if (step.kind == Kind::ByColumn) {
+            FbColumn(statement, step.column).PackInto(writer);
+            continue;
+        }
+        if (step.kind == Kind::Null || Load<int16_t>(row + step.nullOffset) != 0) {
+            writer.Null();
+            continue;
+        }
+        const unsigned char* data = row + step.offset;
+        switch (step.kind) {
+        case Kind::Text: {
+            std::string_view text = Chars(data, step.length);
+            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+            text_.clear();
+            AppendConvertedToSys(text_, text, codePage_);
+            writer.Text(text_);
+            break;
+        }
+        case Kind::Varying:
+            text_.clear();
+            AppendConvertedToSys(text_, Varying(data), codePage_);
+            writer.Text(text_);
+            break;
+        case Kind::RawText: writer.Text(Chars(data, step.length)); break;
+        case Kind::RawVarying: writer.Text(Varying(data)); break;
+        case Kind::Short: fb::SinkScaled(writer, Load<int16_t>(data), step.scale, false); break;
+        case Kind::Long: fb::SinkScaled(writer, Load<int32_t>(data), step.scale, false); break;
+        case Kind::Int64: fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true); break;
+        case Kind::Float: writer.Double(static_cast<double>(Load<float>(data))); break;
+        case Kind::Double: writer.Double(Load<double>(data)); break;
+        case Kind::Timestamp: {
+            const auto stamp = Load<ISC_TIMESTAMP>(data);
+            writer.DateTime(ComposeDateTime(fb::DecodeServerDate(stamp.timestamp_date),
+                                            fb::DecodeServerTime(stamp.timestamp_time)));
+            break;
+        }
+        case Kind::Date: writer.DateTime(fb::DecodeServerDate(Load<ISC_DATE>(data))); break;
+        case Kind::Time: writer.DateTime(fb::DecodeServerTime(Load<ISC_TIME>(data))); break;
+        case Kind::Boolean: writer.Boolean(Load<FB_BOOLEAN>(data) != 0); break;
+        case Kind::Key: {
+            const std::vector<uint8_t> bytes = FbColumn(statement, step.column).AsBytes();
+            writer.Text(Chars(bytes.data(), bytes.size()));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+}  // namespace zor
