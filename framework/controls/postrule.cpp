@@ -66,17 +66,18 @@ DataSource* FuenteDelControlActivo(const QWidget* control) {
     return nullptr;
 }
 
-void GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
-    if (field == nullptr || field->GetDataSet() == nullptr) return;
+bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
+    if (field == nullptr || field->GetDataSet() == nullptr) return false;
     DataSet& dataSet = *field->GetDataSet();
-    if (!dataSet.Active()) return;
-    if (regla.soloEditando && !Editing(dataSet.State())) return;
-    if (regla.delayDelCampo && CampoRetrasaPost(*field)) return;
-    if (DataSetRetrasaPost(dataSet)) {
+    if (!dataSet.Active()) return false;
+    if (regla.soloEditando && !Editing(dataSet.State())) return false;
+    if (regla.delayDelCampo && CampoRetrasaPost(*field)) return false;
+    if (regla.delayDelDataSet && DataSetRetrasaPost(dataSet)) {
         DataSource* active = FuenteDelControlActivo(control);
-        if (active != nullptr && active->GetDataSet() == &dataSet) return;
+        if (active != nullptr && active->GetDataSet() == &dataSet) return false;
     }
     PostearPorCampo(*field);
+    return true;
 }
 
 }  // namespace zor

@@ -4,7 +4,8 @@
 // dataset may delay it while the focus stays among controls of the same
 // dataset (its DelayPost); the dataset learns which field caused the post
 // (its CampoCausante); a duplicate key becomes "Clave no válida" with the
-// field's name and value. The edit, memo, check box and grid share it.
+// field's name and value. The edit, memo, check box and grid share it; the
+// grid adds its own steps around it (see TZorDBGrid::GrabarCampo).
 
 #include <exception>
 #include <string>
@@ -43,11 +44,14 @@ struct ReglaPost {
     // Only a dataset in edit or insert state is posted (the memo posts in
     // any state of an active dataset).
     bool soloEditando = true;
+    // The dataset's DelayPost is heeded (the grid posts on every move to
+    // another cell, so the focus staying on its own dataset delays nothing).
+    bool delayDelDataSet = true;
 };
 
 // The whole rule for a control showing the field: nothing without a field
 // or an active dataset, nothing when a delay applies, else
-// PostearPorCampo.
-void GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla = {});
+// PostearPorCampo. Answers whether it posted.
+bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla = {});
 
 }  // namespace zor

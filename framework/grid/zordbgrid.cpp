@@ -9,13 +9,15 @@
 
 #include "datasource.h"
 #include "fbdataset.h"
+#include "fbtransaction.h"
 #include "field.h"
 #include "gridcelleditors.h"
-#include "gridpostrule.h"
 #include "guard.h"
 #include "mainservices.h"
 #include "modal.h"
+#include "postrule.h"
 #include "prompter.h"
+#include "zordatasetutils.h"
 #include "zordbdic.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
@@ -34,6 +36,25 @@ constexpr const char* kNoSeleccionable =
 constexpr int kMaxColumnWidth = 300;
 
 bool IsEditingState(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+// The grid posts on every move to another cell, so the dataset's DelayPost
+// (the focus staying among controls of the same dataset) does not apply.
+constexpr ReglaPost kReglaRejilla{.delayDelDataSet = false};
+
+bool InsercionManual(const DataSet& dataSet) {
+    return HasDicProp(dataSet, "InsercionManual") && GetDicProp(dataSet, "InsercionManual").AsBoolean();
+}
+
+// After the grid's post a Firebird dataset commits retaining, so other
+// attachments see the row, and one whose records are inserted by hand
+// reopens on the same record.
+void ConfirmarPost(DataSet& dataSet, bool insercionManual) {
+    auto* firebird = dynamic_cast<FbDataSet*>(&dataSet);
+    if (firebird == nullptr) return;
+    if (FbTransaction* transaction = firebird->Transaction(); transaction != nullptr && transaction->Active())
+        transaction->CommitRetaining();
+    if (insercionManual) ReopenDataSet(dataSet, true);
+}
 
 }  // namespace
 
@@ -209,7 +230,21 @@ bool TZorDBGrid::AceptaTecla(char32_t character) const {
     return model_.LinkActive() && field != nullptr && field->IsValidChar(character);
 }
 
-void TZorDBGrid::GrabarCampo(Field* field) { PostByRule(field, GetDataSet()); }
+void TZorDBGrid::GrabarCampo(Field* field) {
+    DataSet* dataSet = field != nullptr ? field->GetDataSet() : GetDataSet();
+    if (dataSet == nullptr) return;
+    // Read before the post, which may clear it.
+    const bool insercionManual = InsercionManual(*dataSet);
+    bool posted = false;
+    if (field != nullptr) {
+        posted = GrabarRegistro(field, this, kReglaRejilla);
+    } else if (dataSet->Active() && IsEditingState(dataSet->State())) {
+        // No cell is selected: no field can delay the post or be named by it.
+        dataSet->Post();
+        posted = true;
+    }
+    if (posted) ConfirmarPost(*dataSet, insercionManual);
+}
 
 std::vector<Field*> TZorDBGrid::GetFields() const {
     DataSet* dataSet = GetDataSet();

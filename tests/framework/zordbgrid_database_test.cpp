@@ -1,7 +1,8 @@
 // The grid over the dictionary-driven dataset on a company database opened
 // with the embedded engine: columns from the dictionary, the date editor
-// writing the database, a post refused by a CHECK constraint, the big-table
-// guard, and a table of 100,000 rows that scrolls without reading them all.
+// writing the database, a post refused by a CHECK constraint, the post rule
+// shared with the data-aware controls, the big-table guard, and a table of
+// 100,000 rows that scrolls without reading them all.
 
 #include <QApplication>
 #include <QDateEdit>
@@ -164,6 +165,47 @@ TEST_F(GridDatabase, TheDateEditorWritesADateAndACheckRefusalKeepsTheRecordInEdi
     EXPECT_EQ(citas.State(), DataSetState::Edit) << "the record stays in edit";
     EXPECT_EQ(view.grid->currentIndex().column(), importe) << "the cell stays";
     EXPECT_EQ(Value("select IMPORTE from GRID_CITA where ID = 3"), "30");
+    citas.Cancel();
+}
+
+// The dictionary dataset, telling which field caused each post.
+class CitasDataSet : public TZorIBDataSet {
+public:
+    void Post() override {
+        causantes.push_back(CampoCausante);
+        TZorIBDataSet::Post();
+    }
+    std::vector<std::string> causantes;
+};
+
+TEST_F(GridDatabase, TheGridPostsByTheControlsRuleOnEveryMoveDespiteTheDataSetsDelay) {
+    Execute("create unique index GRID_CITA_NOMBRE on GRID_CITA (NOMBRE)");
+    ExceptionsCaught caught;
+    CitasDataSet citas;
+    Bind(citas, "select ID, NOMBRE, IMPORTE from GRID_CITA order by ID");
+    citas.ModifySQL = "update GRID_CITA set NOMBRE = :NOMBRE, IMPORTE = :IMPORTE where ID = :OLD_ID";
+    citas.Open();
+    // The focus stays on the grid, a control of the same dataset: the
+    // controls would wait, the grid posts on every move to another cell.
+    citas.DelayPost = true;
+    GridForm view(citas);
+    const int nombre = view.grid->Model().ColumnOfField(citas.FindField("NOMBRE"));
+    view.Click(1, nombre);
+    view.Type("Cita dos");
+    ASSERT_EQ(citas.State(), DataSetState::Edit);
+    view.Key(Qt::Key_Tab);
+    EXPECT_EQ(citas.State(), DataSetState::Browse);
+    EXPECT_EQ(citas.causantes, std::vector<std::string>{"NOMBRE"}) << "CampoCausante is set before the post";
+    EXPECT_EQ(Value("select NOMBRE from GRID_CITA where ID = 2"), "Cita dos");
+    EXPECT_TRUE(caught.messages.empty());
+
+    view.Click(2, nombre);
+    view.Type("Cita 1");
+    view.Key(Qt::Key_Tab);
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0], "Clave no válida\rProbablemente NOMBRE: Cita 1 ya exista");
+    EXPECT_EQ(citas.State(), DataSetState::Edit) << "the record stays in edit";
+    EXPECT_EQ(view.grid->currentIndex().column(), nombre) << "the cell stays";
     citas.Cancel();
 }
 
