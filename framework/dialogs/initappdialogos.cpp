@@ -1,0 +1,16 @@
+#include "initappdialogos.h"
+
+#include "unitdlgabrirbd.h"
+
+namespace zor {
+
+bool TInitAppDialogos::PedirLogin(std::string& conexion, std::string& usuario, std::string& grupo,
+                                  std::string& contrasena, bool forzarDialogo) {
+    return AbrirBD(conexion, usuario, grupo, contrasena, forzarDialogo, 0);
+}
+
+std::unique_ptr<TInitAppBase> CrearTInitAppDialogos(const InitAppParams& params, StartupPlatform platform) {
+    return CreateInitApp<TInitAppDialogos>(params, std::move(platform));
+}
+
+}  // namespace zor
