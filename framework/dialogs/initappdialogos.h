@@ -17,6 +17,7 @@ public:
     using TInitApp::TInitApp;
 
 protected:
+    std::string SeleccionarInstalacion() override;
     bool PedirLogin(std::string& conexion, std::string& usuario, std::string& grupo, std::string& contrasena,
                     bool forzarDialogo) override;
 };
