@@ -1,0 +1,25 @@
+#include "initappdialogos.h"
+
+#include "unitdlgabrirbd.h"
+#include "unitdlgselempresa.h"
+
+namespace zor {
+
+std::string TInitAppDialogos::SeleccionarInstalacion() {
+    const TZorInstalaciones& entries = PrgOpt().INSTALACION().Instalaciones();
+    if (entries.Count() < 2) return TInitApp::SeleccionarInstalacion();
+    std::string clave;
+    SeleccionarEmpresa(entries, NombreApp(), clave);
+    return clave;
+}
+
+bool TInitAppDialogos::PedirLogin(std::string& conexion, std::string& usuario, std::string& grupo,
+                                  std::string& contrasena, bool forzarDialogo) {
+    return AbrirBD(conexion, usuario, grupo, contrasena, forzarDialogo, 0);
+}
+
+std::unique_ptr<TInitAppBase> CrearTInitAppDialogos(const InitAppParams& params, StartupPlatform platform) {
+    return CreateInitApp<TInitAppDialogos>(params, std::move(platform));
+}
+
+}  // namespace zor

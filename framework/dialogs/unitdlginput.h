@@ -1,0 +1,72 @@
+#pragma once
+// The input dialog: a prompt above, input fields built from the fields of
+// its memory table, and the accept and cancel buttons below. Enter accepts
+// (a memo keeps it for its line break, a focused button is clicked), Escape
+// cancels. ZorInputBox builds such a dialog from a flat list of
+// (label, initial value, width) triples and answers the values typed.
+
+#include <QVariant>
+
+#include "docklayout.h"
+#include "keyfilter.h"
+#include "unitzorformbase.h"
+
+class QLabel;
+class QPushButton;
+
+namespace zor {
+
+class MemoryData;
+
+class TDlgInput : public TZorFormBase, public widgets::IKeyPreview {
+public:
+    explicit TDlgInput(QWidget* owner);
+
+    widgets::DockPanel* PanelTop() const { return panelTop_; }
+    widgets::DockPanel* PanelCenter() const { return panelCenter_; }
+    QWidget* PanelBottom() const { return panelBottom_; }
+    QLabel* LblMsg() const { return lblMsg_; }
+    QPushButton* BtnAceptar() const { return btnAceptar_; }
+    QPushButton* BtnCancelar() const { return btnCancelar_; }
+    MemoryData& MTCab() { return mtCab_; }
+    DataSource& DSCab() { return dsCab_; }
+
+    // The prompt; an empty one hides the top panel, any other sizes it to
+    // the wrapped text.
+    void SetMensaje(const QString& text);
+    // Shows the dialog modally; true when it was accepted.
+    bool Ejecutar();
+
+    widgets::KeyDisposition FormKeyDown(QWidget* focus, widgets::TShortCut shortCut,
+                                        const QKeyEvent& event) override;
+    // Opens the memory table when it has fields.
+    void DoAbrirDatasets() override;
+
+protected:
+    virtual void BtnAceptarClick() { Aceptar(); }
+    virtual void BtnCancelarClick() { Cancelar(); }
+
+private:
+    void LblMsgResize();
+
+    MemoryData& mtCab_;
+    DataSource& dsCab_;
+    widgets::DockPanel* panelTop_;
+    QWidget* panelBottom_;
+    widgets::DockPanel* panelCenter_;
+    QLabel* lblMsg_;
+    QPushButton* btnAceptar_;
+    QPushButton* btnCancelar_;
+};
+
+// Fields is a flat list of (label, initial value, width) triples. The
+// initial value's type chooses the field: 8-32 bit integers an integer,
+// floats a float, a date or date-time a date-time, 64-bit integers a large
+// integer, anything else text, or a memo when wider than 60. A value equal
+// to its kind's empty value (0, the zero date, "") leaves the field empty.
+// Returns the list of values (a null field gives QVariant::fromValue
+// (nullptr)), or an invalid QVariant when the user cancels. Raises before
+// any window exists when fields is not such a list.
+QVariant ZorInputBox(QWidget* owner, const QString& caption, const QString& prompt, const QVariant& fields);
+
+}  // namespace zor

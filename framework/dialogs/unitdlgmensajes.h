@@ -1,0 +1,27 @@
+#pragma once
+// The messages window: the non-modal window where the main window shows the
+// texts other processes send to the program. It keeps the last 501 lines;
+// closing it empties and hides it, and the same window shows the next
+// message.
+
+#include <QString>
+
+#include "unitdlginput.h"
+
+class QPlainTextEdit;
+
+namespace zor {
+
+class TDlgMensajes : public TDlgInput {
+public:
+    explicit TDlgMensajes(QWidget* owner);
+
+    QPlainTextEdit* MemoMsg() const { return memoMsg_; }
+    // Drops the first lines while there are more than 500, then appends.
+    void AgregarMensaje(const QString& text);
+
+private:
+    QPlainTextEdit* memoMsg_;
+};
+
+}  // namespace zor

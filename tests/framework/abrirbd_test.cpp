@@ -1,0 +1,145 @@
+// The login against the embedded engine: complete credentials connect
+// without a dialog, Ctrl or a forced login or a failing connection bring the
+// dialog up with its reason, the edited values are tried at once, the
+// read-only mask and the focus rule, and cancelling.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogscript.h"
+#include "fbtestdatabase.h"
+#include "guitest.h"
+#include "keyfilter.h"
+#include "probarlogin.h"
+#include "unitdlgabrirbd.h"
+#include "zordbedit.h"
+
+namespace zor::test {
+namespace {
+
+QLineEdit* Linea(TZorDBEdit* edit) { return edit->findChild<QLineEdit*>(); }
+
+QString Motivo(TDlgAbrirBD& dialog) { return dialog.MemoMsg()->toPlainText(); }
+
+void Aceptar() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+class AbrirBDTest : public ::testing::Test {
+protected:
+    void SetUp() override { widgets::FrameworkKeyFilter::Install(); }
+    void TearDown() override { SetSondaCtrl({}); }
+
+    FbTestDatabase file;
+    std::string conexion = file.ConnectionString();
+    std::string usuario = FbTestDatabase::User();
+    std::string grupo;
+    std::string clave = "secreta";
+    int pruebas = 0;
+    // The real test connection, counted.
+    ProbarConexion Contando() {
+        return [this](const std::string& c, const std::string& u, const std::string& g, const std::string& p) {
+            ++pruebas;
+            return ProbarLogin(c, u, g, p);
+        };
+    }
+};
+
+TEST_F(AbrirBDTest, CompleteCredentialsConnectWithoutDialog) {
+    DialogScript<TDlgAbrirBD> script({});
+    EXPECT_TRUE(AbrirBD(conexion, usuario, grupo, clave, false, 0, Contando()));
+    EXPECT_EQ(pruebas, 1);
+    EXPECT_EQ(script.Shown(), 0);
+}
+
+TEST_F(AbrirBDTest, CtrlHeldShowsTheDialogAgainWhileHeld) {
+    int preguntas = 0;
+    SetSondaCtrl([&] { return ++preguntas <= 2; });
+    DialogScript<TDlgAbrirBD> script({
+        [](TDlgAbrirBD& dialog) {
+            EXPECT_EQ(Motivo(dialog),
+                      "Se ha presionado la tecla <Ctrl>. Mostrar dialogo para meter los credenciales.");
+            GrabShot(&dialog);
+            Aceptar();
+        },
+        [](TDlgAbrirBD& dialog) {
+            EXPECT_TRUE(Motivo(dialog).startsWith("Se ha presionado la tecla <Ctrl>"));
+            Aceptar();
+        },
+    });
+    EXPECT_TRUE(AbrirBD(conexion, usuario, grupo, clave, false, 0, Contando()));
+    EXPECT_EQ(script.Shown(), 2);
+    EXPECT_EQ(pruebas, 1);
+}
+
+TEST_F(AbrirBDTest, MissingDatabaseShowsTheServerErrorAndTriesTheCorrection) {
+    const std::string correcta = conexion;
+    conexion = file.FilePath().parent_path().string() + "/no-existe.fdb";
+    DialogScript<TDlgAbrirBD> script({
+        [&](TDlgAbrirBD& dialog) {
+            const QString motivo = Motivo(dialog);
+            EXPECT_TRUE(motivo.startsWith("Error al abrir la base de datos.\r\n") ||
+                        motivo.startsWith("Error al abrir la base de datos.\n"))
+                << motivo.toStdString();
+            EXPECT_GT(motivo.size(), 40) << "the server's text follows";
+            GrabShot(&dialog);
+            QLineEdit* edit = Linea(dialog.ZorDBEdit1());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromStdString(correcta));
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+    });
+    EXPECT_TRUE(AbrirBD(conexion, usuario, grupo, clave, false, 0, Contando()));
+    EXPECT_EQ(pruebas, 2);
+    EXPECT_EQ(conexion, correcta);
+}
+
+TEST_F(AbrirBDTest, ForcedThenWrongValueShowsTheErrorNotTheForcingText) {
+    DialogScript<TDlgAbrirBD> script({
+        [](TDlgAbrirBD& dialog) {
+            EXPECT_EQ(Motivo(dialog), "Por favor, introduzca sus credenciales.");
+            QLineEdit* edit = Linea(dialog.ZorDBEdit1());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "x");
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        [](TDlgAbrirBD& dialog) {
+            EXPECT_TRUE(Motivo(dialog).startsWith("Error al abrir la base de datos."));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+    });
+    const std::string original = conexion;
+    EXPECT_FALSE(AbrirBD(conexion, usuario, grupo, clave, true, 0, Contando()));
+    EXPECT_EQ(pruebas, 1);
+    EXPECT_EQ(conexion, original + "x") << "the values of the cancelled attempt stay";
+}
+
+TEST_F(AbrirBDTest, MaskMakesEditsReadOnlyAndFocusGoesToTheConnection) {
+    conexion.clear();
+    DialogScript<TDlgAbrirBD> script({
+        [](TDlgAbrirBD& dialog) {
+            EXPECT_EQ(Motivo(dialog), "Faltan datos obligatorios para acceder a la base de datos.");
+            EXPECT_FALSE(dialog.ZorDBEdit1()->ReadOnly());
+            EXPECT_TRUE(dialog.ZorDBEdit2()->ReadOnly());
+            EXPECT_TRUE(dialog.ZorDBEdit3()->ReadOnly());
+            EXPECT_TRUE(dialog.ZorDBEdit4()->ReadOnly());
+            EXPECT_EQ(QApplication::focusWidget(), Linea(dialog.ZorDBEdit1()));
+            EXPECT_EQ(Linea(dialog.ZorDBEdit4())->echoMode(), QLineEdit::Password);
+            GrabShot(&dialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+    });
+    EXPECT_FALSE(AbrirBD(conexion, usuario, grupo, clave,
+                         false, kSoloLecturaUsuario | kSoloLecturaGrupo | kSoloLecturaClave, Contando()));
+    EXPECT_EQ(script.Shown(), 1);
+    EXPECT_EQ(pruebas, 0);
+    EXPECT_TRUE(conexion.empty());
+}
+
+}  // namespace
+}  // namespace zor::test
