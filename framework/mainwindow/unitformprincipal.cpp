@@ -180,6 +180,8 @@ void TFormPrincipal::EmpresaClick(QAction* sender) {
 void TFormPrincipal::SetDataModule(TDM* dataModule) {
     TZorFormBase::SetDataModule(dataModule);
     MarcarEmpresa();
+    // Another company: another caption at once, not only when idle.
+    PonerTitulo();
 }
 
 void TFormPrincipal::MarcarEmpresa() {
