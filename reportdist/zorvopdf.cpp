@@ -1,0 +1,70 @@
+#include "zorvopdf.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+#include "formfactory.h"
+#include "mainprogram.h"
+#include "unitdmprincipalpdf.h"
+#include "unitformprincipalpdf.h"
+#include "unitinitapp.h"
+#include "unitoptionpdf.h"
+
+namespace zor {
+
+InitAppParams ParametrosZorvoPdf() {
+    InitAppParams params;
+    params.CodApp = "PDF";
+    params.NombreApp = TFormPrincipalPdf::kTitulo;
+    params.SXFExt = ".spx";
+    params.ClaseOpciones = &TZorAppOptPdf::StaticClass();
+    params.ClaseRequerida = &TZorAppOptPdf::StaticClass();
+    params.ForzarLogin = false;
+    return params;
+}
+
+int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
+    QApplication::setApplicationDisplayName(QString::fromStdString(params.NombreApp));
+    if (!ArrancarPrograma(params, std::move(platform))) {
+        InitApp.reset();
+        return 0;
+    }
+    if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
+    // The main window first: the main data module hands it the current
+    // company as soon as it has logged in. Closed, the window frees itself
+    // (a framework form); every window goes before the modules.
+    QPointer<TFormPrincipalPdf> principal =
+        static_cast<TFormPrincipalPdf*>(widgets::FormFactory::Instance().Create("TFormPrincipalPdf", nullptr));
+    std::unique_ptr<TDMPrincipalPdf> dm;
+    const auto cerrarVentanas = [&] {
+        if (dm) dm->SetVentanaPrincipal(nullptr);
+        std::vector<QPointer<QWidget>> forms;
+        for (QWidget* form : widgets::FormRegistry::Instance().Forms()) forms.emplace_back(form);
+        for (const QPointer<QWidget>& form : forms) delete form.data();
+    };
+    int exitCode = 0;
+    try {
+        dm = std::make_unique<TDMPrincipalPdf>(EntornoDeInitApp(*InitApp));
+        dm->SetVentanaPrincipal(principal.data());
+        dm->SetMostrarMensaje([principal](const std::string& text) {
+            if (principal) principal->MostrarMensaje(text);
+        });
+        dm->DataModuleCreate();
+        principal->show();
+        exitCode = QApplication::exec();
+    } catch (...) {
+        cerrarVentanas();
+        dm.reset();
+        InitApp.reset();
+        throw;
+    }
+    cerrarVentanas();
+    dm.reset();
+    InitApp.reset();
+    return exitCode;
+}
+
+}  // namespace zor

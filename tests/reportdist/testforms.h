@@ -1,0 +1,26 @@
+#pragma once
+// Test doubles for the program's forms that later work builds (options,
+// generic grid, batches, recipient lists, schedules): each is an empty
+// framework form registered under the class name the main window opens, so
+// that the dispatch can be seen. The real forms replace these registrations.
+
+#include <string>
+
+#include "formfactory.h"
+#include "unitzorformbase.h"
+
+namespace zor::test {
+
+class TFormDobleDePrueba : public TZorFormBase {
+public:
+    explicit TFormDobleDePrueba(QWidget* owner) : TZorFormBase(owner) { resize(200, 80); }
+};
+
+inline void RegistrarFormsDePrueba() {
+    auto& factory = widgets::FormFactory::Instance();
+    for (const char* name : {"TFormOpciones", "TFormCabLinDet", "TFormLote", "TFormListaDest", "TFormSSPlan"})
+        if (!factory.IsRegistered(name))
+            factory.Register<TFormDobleDePrueba>(name, {name, "TFormBase", "TZorFormBase", "TForm"});
+}
+
+}  // namespace zor::test
