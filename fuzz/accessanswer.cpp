@@ -51,17 +51,30 @@ const Service& Listening() {
     return service;
 }
 
-const fs::path& TraceFile() {
-    static const fs::path file = [] {
-        const fs::path folder = fs::temp_directory_path() / ("fuzz_accessanswer." + std::to_string(::getpid()));
-        fs::create_directories(folder);
+// The trace goes to a folder of the run's own, removed when the run ends.
+class TraceFolder {
+public:
+    TraceFolder() : folder_(fs::temp_directory_path() / ("fuzz_accessanswer." + std::to_string(::getpid()))) {
+        fs::create_directories(folder_);
         zor::TraceSettings settings;
         settings.Level = zor::tlTrace;
-        settings.FileName = (folder / "trace.log").string();
+        settings.FileName = File().string();
         zor::SetTrace(settings);
-        return folder / "trace.log";
-    }();
-    return file;
+    }
+    ~TraceFolder() {
+        zor::SetTrace(zor::TraceSettings{});
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path File() const { return folder_ / "trace.log"; }
+
+private:
+    fs::path folder_;
+};
+
+fs::path TraceFile() {
+    static const TraceFolder folder;
+    return folder.File();
 }
 
 // Accepts one connection, reads the request line, sends the answer in
@@ -102,7 +115,7 @@ int Expected(std::string_view answer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const Service& service = Listening();
-    const fs::path& trace = TraceFile();
+    const fs::path trace = TraceFile();
     const std::size_t blockSize = 1 + data[0] % 64 * (data[0] & 0x80 ? 16 : 1);
     const std::string_view answer(reinterpret_cast<const char*>(data + 1), size - 1);
 
