@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +150,18 @@ void BM_SortedListInsert100k(benchmark::State& state) {
     }
 }
 
+// The same with a payload per line (an owned object), kept beside the lines.
+void BM_SortedListWithPayloadsInsert100k(benchmark::State& state) {
+    zor::StringListT<std::unique_ptr<int>> list;
+    list.SetSorted(true);
+    for (const std::string& key : SharedKeys()) list.AddObject(key, std::make_unique<int>(0));
+    int next = 0;
+    for (auto _ : state) {
+        const int index = list.AddObject(NewKey(next++ % kEntries), std::make_unique<int>(1));
+        list.Delete(index);
+    }
+}
+
 void BM_Reference_MapInsert100k(benchmark::State& state) {
     std::map<std::string, int> map = Map();
     int next = 0;
@@ -166,6 +179,7 @@ BENCHMARK(BM_Reference_StringToList100kAppended)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedListFind100k);
 BENCHMARK(BM_Reference_MapFind100k);
 BENCHMARK(BM_SortedListInsert100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortedListWithPayloadsInsert100k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reference_MapInsert100k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -77,6 +77,9 @@ void ParseServerVersion(std::string_view versionText, ServerInfo& info) {
     int* targets[] = {&info.MajorVersion, &info.MinorVersion};
     for (int* target : targets) {
         const std::string_view part = numbers.substr(0, numbers.find('.'));
+        // Digits only: from_chars takes a sign, and a negative version
+        // would pass every "older than" test.
+        if (part.empty() || part.front() < '0' || part.front() > '9') return;
         int value = 0;
         const auto [end, failure] = std::from_chars(part.data(), part.data() + part.size(), value);
         if (failure != std::errc() || end != part.data() + part.size()) return;

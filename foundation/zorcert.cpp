@@ -27,6 +27,8 @@ namespace {
 constexpr std::string_view kFilterPrefix = "FILTRO=";
 constexpr std::string_view kFilterParam = "FILTER=";
 constexpr std::string_view kPersonalStore = "MY";
+// The parameter that holds the PIN of a protected certificate.
+constexpr std::string_view kPinParam = "PIN";
 constexpr std::string_view kNoName =
     "GetCertificateByName - No se ha pasado ningún nombre de certificado a buscar.";
 constexpr std::string_view kNotFound = "GetCertificatePFX - No se ha encontrado el certificado ";
@@ -136,7 +138,9 @@ PKCS12FolderStore::PKCS12FolderStore(std::string folder, std::string password)
     : folder_(std::move(folder)), password_(std::move(password)) {}
 
 std::optional<std::string> PKCS12FolderStore::FindPFX(const std::string& name,
-                                                      const std::string& store) {
+                                                      const std::string& store,
+                                                      const std::string& pin) {
+    const std::string& password = pin.empty() ? password_ : pin;
     fs::path folder = fs::path(folder_) / store;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -150,9 +154,10 @@ std::optional<std::string> PKCS12FolderStore::FindPFX(const std::string& name,
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         std::string bytes = ReadBytes(file);
-        auto names = ReadNames(bytes, password_);
+        auto names = ReadNames(bytes, password);
         if (!names) {
-            Trace(tlWarning, "GetCertificateByName - no se puede leer " + file.string());
+            Trace(tlWarning, "GetCertificateByName - no se puede abrir " + file.string() +
+                                 " (dañado o protegido con otro PIN)");
             continue;
         }
         ZTRACE(tlTrace, "GetCertificateByName(FRIENDLY_NAME) - certificate in store " + store + ": " +
@@ -173,16 +178,18 @@ CertStore& CurrentCertStore() {
 
 void SetCertStore(std::unique_ptr<CertStore> store) { StoreSlot() = std::move(store); }
 
-std::optional<std::string> GetCertificateByName(const std::string& name, const std::string& store) {
+std::optional<std::string> GetCertificateByName(const std::string& name, const std::string& store,
+                                                const std::string& pin) {
     if (name.empty()) {
         errno = EINVAL;
         RaiseLastWinError(std::string(kNoName));
     }
-    return CurrentCertStore().FindPFX(name, store);
+    return CurrentCertStore().FindPFX(name, store, pin);
 }
 
-bool GetCertificatePFX(TlsCertData& data, const std::string& name, const std::string& store) {
-    auto pfx = GetCertificateByName(name, store);
+bool GetCertificatePFX(TlsCertData& data, const std::string& name, const std::string& store,
+                       const std::string& pin) {
+    auto pfx = GetCertificateByName(name, store, pin);
     if (!pfx) {
         errno = ENOENT;
         RaiseLastWinError(std::string(kNotFound) + name);
@@ -278,7 +285,7 @@ void TZorCert::Prepare() {
     tlsData_ = TlsCertData{};
     pfx_.clear();
     if (!aliasName_.empty()) {
-        GetCertificatePFX(tlsData_, aliasName_, std::string(kPersonalStore));
+        GetCertificatePFX(tlsData_, aliasName_, std::string(kPersonalStore), params_.Values(kPinParam));
     } else if (!fileName_.empty()) {
         tlsData_.FileName = fileName_;
     } else if (!Cert.empty()) {

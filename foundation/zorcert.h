@@ -27,18 +27,22 @@ public:
     virtual ~CertStore() = default;
     // The PKCS#12 bytes of the first certificate of the store whose friendly
     // name, or else whose simple name, contains name (case-sensitive); nullopt
-    // when there is none.
-    virtual std::optional<std::string> FindPFX(const std::string& name, const std::string& store) = 0;
+    // when there is none. pin opens protected certificates; the bytes stay
+    // protected by it, so the TLS layer opens them with the same PIN.
+    virtual std::optional<std::string> FindPFX(const std::string& name, const std::string& store,
+                                               const std::string& pin) = 0;
 };
 
 // A folder per store (folder/<store>/), holding *.p12 and *.pfx files opened
-// with password. The friendly name is the PKCS#12 friendlyName attribute, the
-// simple name the subject's common name. Files are read in name order; one
-// that cannot be read is traced and passed over.
+// with the PIN of the lookup, or the folder's password when it has none.
+// The friendly name is the PKCS#12 friendlyName attribute, the simple name
+// the subject's common name. Files are read in name order; one that cannot
+// be opened is traced at tlWarning, by name, and passed over.
 class PKCS12FolderStore : public CertStore {
 public:
     explicit PKCS12FolderStore(std::string folder, std::string password = "");
-    std::optional<std::string> FindPFX(const std::string& name, const std::string& store) override;
+    std::optional<std::string> FindPFX(const std::string& name, const std::string& store,
+                                       const std::string& pin) override;
 
 private:
     std::string folder_;
@@ -52,9 +56,11 @@ void SetCertStore(std::unique_ptr<CertStore> store);
 
 // The PKCS#12 bytes of the certificate named name; raises when the name is
 // empty.
-std::optional<std::string> GetCertificateByName(const std::string& name, const std::string& store);
+std::optional<std::string> GetCertificateByName(const std::string& name, const std::string& store,
+                                                const std::string& pin = "");
 // Puts the certificate's PKCS#12 bytes into data; raises when it is not found.
-bool GetCertificatePFX(TlsCertData& data, const std::string& name, const std::string& store);
+bool GetCertificatePFX(TlsCertData& data, const std::string& name, const std::string& store,
+                       const std::string& pin = "");
 
 class TZorCert {
 public:
@@ -99,8 +105,9 @@ public:
     virtual void Clear();
     virtual void Unprepare() { prepared_ = false; }
     virtual bool IsEmpty() const;
-    // Rebuilds the TLS data: the store's certificate named AliasName, else
-    // FileName, else the bytes of Cert.
+    // Rebuilds the TLS data: the store's certificate named AliasName (opened
+    // with the parameter PIN when there is one), else FileName, else the
+    // bytes of Cert.
     virtual void Prepare();
 
     bool Prepared() const { return prepared_; }

@@ -141,15 +141,8 @@ int StringList::CompareStrings(std::string_view a, std::string_view b) const {
 }
 
 bool StringList::Find(std::string_view text, int& index) const {
-    int low = 0;
-    int high = Count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (CompareStrings(lines_[static_cast<std::size_t>(middle)], text) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    const int low = static_cast<int>(
+        lines_.PartitionPoint([&](const std::string& line) { return CompareStrings(line, text) < 0; }));
     index = low;
     return low < Count() && CompareStrings(lines_[static_cast<std::size_t>(low)], text) == 0;
 }
@@ -182,7 +175,7 @@ int StringList::PlaceFor(std::string_view text, int& existingIndex) const {
 }
 
 void StringList::InsertLine(int index, std::string text) {
-    lines_.insert(lines_.begin() + index, std::move(text));
+    lines_.insert(static_cast<std::size_t>(index), std::move(text));
     if (LookupIndex* lookup = index_.Get()) {
         if (index + 1 == Count())
             IndexLine(*lookup, index);
@@ -216,10 +209,10 @@ void StringList::Put(int index, std::string text) {
         return;
     }
     index_.Drop();
-    lines_.erase(lines_.begin() + index);
+    lines_.erase(static_cast<std::size_t>(index));
     int place;
     Find(text, place);
-    lines_.insert(lines_.begin() + place, std::move(text));
+    lines_.insert(static_cast<std::size_t>(place), std::move(text));
     if (place != index) LineMoved(index, place);
 }
 
@@ -231,7 +224,7 @@ void StringList::Delete(int index) {
         else
             index_.Drop();
     }
-    lines_.erase(lines_.begin() + index);
+    lines_.erase(static_cast<std::size_t>(index));
     LineDeleted(index);
 }
 
@@ -242,15 +235,16 @@ void StringList::Clear() {
 }
 
 void StringList::Sort() {
-    std::vector<int> order(lines_.size());
+    std::vector<std::string> lines = lines_.TakeAll();
+    std::vector<int> order(lines.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return CompareStrings(lines_[static_cast<std::size_t>(a)], lines_[static_cast<std::size_t>(b)]) < 0;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareStrings(lines[static_cast<std::size_t>(a)], lines[static_cast<std::size_t>(b)]) < 0;
     });
     std::vector<std::string> sortedLines;
-    sortedLines.reserve(lines_.size());
-    for (const int from : order) sortedLines.push_back(std::move(lines_[static_cast<std::size_t>(from)]));
-    lines_ = std::move(sortedLines);
+    sortedLines.reserve(lines.size());
+    for (const int from : order) sortedLines.push_back(std::move(lines[static_cast<std::size_t>(from)]));
+    lines_.Assign(std::move(sortedLines));
     index_.Drop();
     LinesReordered(order);
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blockvector.h"
 #include "exception.h"
 
 namespace zor {
@@ -52,7 +53,8 @@ public:
     bool Empty() const { return lines_.empty(); }
     const std::string& operator[](int index) const;
     const std::string& Strings(int index) const { return (*this)[index]; }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    // A copy of the lines, in order.
+    std::vector<std::string> Lines() const { return lines_.ToVector(); }
     auto begin() const { return lines_.begin(); }
     auto end() const { return lines_.end(); }
 
@@ -165,7 +167,9 @@ private:
     void IndexLine(LookupIndex& index, int at) const;
     void UnindexLine(LookupIndex& index, int at) const;
 
-    std::vector<std::string> lines_;
+    // In blocks, so that a line inserted into a long sorted list moves one
+    // block of lines, not every line after it.
+    BlockVector<std::string> lines_;
     mutable IndexHolder index_;
     bool sorted_ = false;
     bool caseSensitive_ = false;
@@ -216,19 +220,20 @@ public:
     }
 
 protected:
-    void LineInserted(int index) override { payloads_.insert(payloads_.begin() + index, Slot{}); }
-    void LineDeleted(int index) override { payloads_.erase(payloads_.begin() + index); }
+    void LineInserted(int index) override { payloads_.insert(static_cast<std::size_t>(index), Slot{}); }
+    void LineDeleted(int index) override { payloads_.erase(static_cast<std::size_t>(index)); }
     void LinesCleared() override { payloads_.clear(); }
     void LinesReordered(const std::vector<int>& order) override {
+        std::vector<Slot> old = payloads_.TakeAll();
         std::vector<Slot> reordered;
-        reordered.reserve(payloads_.size());
-        for (const int from : order) reordered.push_back(std::move(payloads_[static_cast<std::size_t>(from)]));
-        payloads_ = std::move(reordered);
+        reordered.reserve(old.size());
+        for (const int from : order) reordered.push_back(std::move(old[static_cast<std::size_t>(from)]));
+        payloads_.Assign(std::move(reordered));
     }
     void LineMoved(int from, int to) override {
         Slot moving = std::move(payloads_[static_cast<std::size_t>(from)]);
-        payloads_.erase(payloads_.begin() + from);
-        payloads_.insert(payloads_.begin() + to, std::move(moving));
+        payloads_.erase(static_cast<std::size_t>(from));
+        payloads_.insert(static_cast<std::size_t>(to), std::move(moving));
     }
 
 private:
@@ -236,7 +241,7 @@ private:
     struct Slot {
         Payload value{};
     };
-    std::vector<Slot> payloads_;
+    BlockVector<Slot> payloads_;
 };
 
 }  // namespace zor

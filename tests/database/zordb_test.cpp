@@ -526,6 +526,27 @@ TEST_F(ZorDBSchema, CompanyVariableAliasesAndTheNewestRevision) {
     EXPECT_EQ(db->DatabaseRevision(), 7);
 }
 
+// The three point-of-sale flags each read their own column, once per
+// connection.
+TEST_F(ZorDBSchema, SynchronisationAndPointOfSaleFlags) {
+    const struct {
+        const char* cliente;
+        const char* servidor;
+        const char* tpv;
+    } cases[] = {{"S", "N", "N"}, {"N", "S", "N"}, {"N", "N", "S"}, {"S", "S", "S"}};
+    for (const auto& c : cases) {
+        const std::string row = std::string(c.cliente) + c.servidor + c.tpv;
+        Execute(std::string("update TPV_DATOS_EMPRESA set SINC_CLIENTE = '") + c.cliente +
+                "', SINC_SERVIDOR = '" + c.servidor + "', ES_TPV = '" + c.tpv + "'");
+        auto db = Open();
+        EXPECT_EQ(db->DBIsSyncClient(), c.cliente[0] == 'S') << row;
+        EXPECT_EQ(db->DBIsSyncServer(), c.servidor[0] == 'S') << row;
+        EXPECT_EQ(db->DBIsTPV(), c.tpv[0] == 'S') << row;
+        Execute("update TPV_DATOS_EMPRESA set SINC_CLIENTE = 'N', SINC_SERVIDOR = 'N', ES_TPV = 'N'");
+        EXPECT_EQ(db->DBIsSyncClient(), c.cliente[0] == 'S') << row << ": read again";
+    }
+}
+
 TEST_F(ZorDBSchema, RevisionWithoutRowsAndReadsThatLeaveTheCallersCursorOpen) {
     Execute("delete from Z_CONTROL_VERSION");
     auto db = Open();

@@ -166,6 +166,33 @@ TEST_F(LookupSql, DescriptionFromTheLookupSettings) {
     EXPECT_EQ(Describe(sql, {{"EMPRESA", Variant(1)}, {"CLIENTE", Variant("C1")}}), "O'Brien");
 }
 
+// A key of three columns: the condition takes every earlier column, from
+// the lookup's WHERE or from the foreign key, not only the one before last.
+TEST_F(LookupSql, DescriptionOfAThreeColumnKey) {
+    Execute({"create table ARTICULOS (EMPRESA integer not null, SERIE varchar(2) not null, "
+             "CODIGO varchar(10) not null, NOMBRE varchar(40), primary key (EMPRESA, SERIE, CODIGO))",
+             "create table PEDIDOS (ID integer not null primary key, EMPRESA integer, SERIE varchar(2), "
+             "ARTICULO varchar(10), foreign key (EMPRESA, SERIE, ARTICULO) references ARTICULOS)",
+             "insert into ARTICULOS values (1, 'A', 'X1', 'de la serie A')",
+             "insert into ARTICULOS values (1, 'B', 'X1', 'de la serie B')",
+             "insert into ARTICULOS values (2, 'A', 'X1', 'de otra empresa')"});
+    const std::map<std::string, Variant> values = {
+        {"EMPRESA", Variant(1)}, {"SERIE", Variant("B")}, {"ARTICULO", Variant("X1")}};
+
+    std::string sql;
+    CrearOjearDescSql(transaction_, "PEDIDOS", "ARTICULO", "ARTICULOS",
+                      "select CODIGO, NOMBRE from ARTICULOS where EMPRESA = :EMPRESA and SERIE = :SERIE",
+                      "NOMBRE", sql);
+    EXPECT_EQ(sql, "select max(NOMBRE) from ARTICULOS where CODIGO = :ARTICULO and SERIE = :SERIE and "
+                   "EMPRESA = :EMPRESA");
+    EXPECT_EQ(Describe(sql, values), "de la serie B");
+
+    CrearOjearDescSql(transaction_, "PEDIDOS", "ARTICULO", "", "", "NOMBRE", sql);
+    EXPECT_EQ(sql, "select max(NOMBRE) from ARTICULOS where EMPRESA = :EMPRESA and SERIE = :SERIE and "
+                   "CODIGO = :ARTICULO");
+    EXPECT_EQ(Describe(sql, values), "de la serie B");
+}
+
 TEST_F(LookupSql, DescriptionKeepsAnActiveTransaction) {
     transaction_.StartTransaction();
     std::string sql;

@@ -28,6 +28,8 @@ TEST(ParseServerVersion, Table) {
         // Malformed: what was read stays, no error.
         {"WI-V2.x.1", "WI-V2.x.1", "Windows", 2, 0},
         {"WI-Vx", "WI-Vx", "Windows", 0, 0},
+        {"LI-V-3.0", "LI-V-3.0", "Linux", 0, 0},
+        {"LI-V3.-1", "LI-V3.-1", "Linux", 3, 0},
         {"LI", "LI", "Linux", 0, 0},
         {"", "", "", 0, 0},
     };

@@ -13,6 +13,7 @@
 #include "exception.h"
 #include "tempdir.h"
 #include "testfiles.h"
+#include "tracecapture.h"
 
 namespace zor::test {
 namespace {
@@ -101,7 +102,8 @@ TEST(TZorCert, AssignCopiesExactlyTheSourcesLines) {
 
 class FakeStore : public CertStore {
 public:
-    std::optional<std::string> FindPFX(const std::string& name, const std::string& store) override {
+    std::optional<std::string> FindPFX(const std::string& name, const std::string& store,
+                                       const std::string& /*pin*/) override {
         if (store == "MY" && name == "Juan") return std::string("PFX-DE-JUAN");
         return std::nullopt;
     }
@@ -228,6 +230,38 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
                       "GetCertificateByName - No se puede abrir el almacén de certificados ROOT (", 0),
                   0u)
             << e.Message();
+    }
+    SetCertStore(nullptr);
+}
+
+// A certificate protected by a PIN opens with the PIN of the certificate's
+// parameters; without it, or with another, the file is passed over with a
+// warning that names it.
+TEST(PKCS12FolderStore, ProtectedFileOpensWithTheParameterPin) {
+    TempDir dir;
+    fs::create_directories(dir / "MY");
+    WritePKCS12(dir / "MY" / "protegido.p12", "ANA PIN", "Certificado con PIN", "4321");
+    SetCertStore(std::make_unique<PKCS12FolderStore>(dir.Path().string()));
+    struct Case {
+        const char* params;
+        bool found;
+    };
+    const Case cases[] = {{"PIN=4321", true}, {"pin=4321;OTRO=1", true}, {"", false}, {"PIN=1234", false}};
+    for (const Case& c : cases) {
+        TraceCapture trace(tlWarning);
+        TZorCert cert;
+        cert.SetAliasName("con PIN");
+        cert.ParseParams(c.params);
+        if (c.found) {
+            cert.Prepare();
+            EXPECT_TRUE(cert.TlsData().Bytes == ReadFile(dir / "MY" / "protegido.p12")) << c.params;
+            EXPECT_FALSE(trace.Contains("protegido.p12")) << c.params;
+        } else {
+            EXPECT_THROW(cert.Prepare(), Exception) << c.params;
+            EXPECT_TRUE(trace.Contains("GetCertificateByName - no se puede abrir " +
+                                       (dir / "MY" / "protegido.p12").string()))
+                << c.params << ": " << trace.Text();
+        }
     }
     SetCertStore(nullptr);
 }
