@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "dmfixture.h"
 #include "formfactory.h"
 #include "guitest.h"
+#include "modal.h"
 #include "unitdm.h"
 #include "unitzorformbase.h"
 
@@ -176,6 +178,7 @@ TEST_F(DataModuleComandos, DatabaseMenuItemsOpenClickAndReportMissingClasses) {
     ventana_->archivo->popup(ventana_->mapToGlobal(QPoint(0, 20)));
     GrabShot(ventana_->archivo, "dmcomandos_archivo");
     ventana_->archivo->hide();
+    GrabShot(ventana_.get(), "dmcomandos_principal");
 
     // The item's command opens the form of the class its code names, owned
     // by the main window and shown.
@@ -229,6 +232,31 @@ TEST_F(DataModuleComandos, CommandsWithoutFormOpenTheGenericForms) {
     dm->EjecutarComando(&loose, "G:SQL=select 1 from RDB$DATABASE");
     dm->EjecutarComando(sender, "");
     EXPECT_EQ(FormRegistry::Instance().Count(), before);
+}
+
+TEST_F(DataModuleComandos, AFormOpenedFromAModalFormIsModalToo) {
+    auto principal = CrearConVentana();
+    TDM* dm = principal->DM(0);
+    QPointer<QWidget> owner = FormFactory::Instance().Create("TFormLoteComandos", ventana_.get());
+    auto* sender = new QAction(owner);
+    QPointer<QWidget> opened;
+    bool openedModally = false;
+    bool returned = false;
+    QTimer::singleShot(0, owner, [&] {
+        QTimer::singleShot(0, owner, [&] {
+            opened = FormRegistry::Instance().Forms().back();
+            openedModally = widgets::IsShownModally(opened);
+            opened->close();
+        });
+        // Returns once the opened form is closed.
+        dm->EjecutarComando(sender, "T:NOMBRE_TABLA=SS_LOTE");
+        returned = opened.isNull() || !opened->isVisible();
+        owner->close();
+    });
+    widgets::ShowModal(owner);
+    EXPECT_EQ(FormFactory::ClassNameOf(opened), "TFormCabLinDet");
+    EXPECT_TRUE(openedModally);
+    EXPECT_TRUE(returned);
 }
 
 }  // namespace
