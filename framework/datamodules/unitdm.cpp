@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "aplicarmenus.h"
 #include "exception.h"
 #include "formadatamodule.h"
 #include "formevents.h"
@@ -144,8 +145,7 @@ void TDM::DataModuleCreate() {
         if (ibTrProdRO_.Active()) ibTrProdRO_.Commit();
         if (opciones.CARPETA().AccesoExcel.empty())
             opciones.CARPETA().AccesoExcel = GetExcelPath(ibTrProdRW_);
-        // The main window's registration in the form tables and the menu
-        // model come with the units that own them.
+        ProtocolizarYAplicarMenus();
     } catch (...) {
         if (boundSocket >= 0) ::close(boundSocket);
         throw;
@@ -314,6 +314,19 @@ void TDM::BorrarFilaConexion() {
     remove->Transaction()->Commit();
 }
 
+void TDM::ProtocolizarYAplicarMenus() {
+    QWidget* ventana = dmPrincipal_->VentanaPrincipal();
+    registroForms_ = std::make_unique<TZorRegistroForms>(*sesion_, codAplicacion_,
+                                                         dmPrincipal_->Entorno().AppVersion, ventana);
+    if (ventana != nullptr) registroForms_->ProtocolizarFormulario(ventana);
+    menus_ = std::make_unique<TZorAppMenus>(*sesion_);
+    menus_->OnComando = [this](QObject* sender, const std::string& text) { EjecutarComando(sender, text); };
+    menus_->AsignarShortCuts = true;
+    // The model keeps the applied menu under the window's name, where the
+    // window's key handling finds it.
+    if (ventana != nullptr) AplicarMenusForm(menus_.get(), ventana);
+}
+
 void TDM::EmpezarAEscuchar(int boundSocket) {
     Trace(tlTrace, "...empezar a escuchar por mensajes UDP en el puerto " + std::to_string(puerto_) + "...");
     if (boundSocket < 0) {
@@ -378,6 +391,8 @@ void TDM::DataModuleDestroy() {
     if (GetConectado()) {
         BorrarFilaConexion();
     }
+    menus_.reset();
+    registroForms_.reset();
     sesion_.reset();
     Trace(tlTrace, "...TDM.DataModulDestroy(" + dbConnectionString_ + ")");
 }

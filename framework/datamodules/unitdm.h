@@ -4,7 +4,9 @@
 // makes sure the user exists, registers user and connection, reads the
 // company data and the database version and starts the UDP listener. While
 // it lives it executes the UDP commands other processes send (table
-// refresh notices, messages) on the GUI thread.
+// refresh notices, messages) on the GUI thread, and the menu commands of
+// the forms bound to it. It owns the form registration and the command and
+// menu model of its database.
 //
 // The module is made in two steps, like the forms: the constructor only
 // links it to its owner, and the owner runs DataModuleCreate, so that the
@@ -20,15 +22,18 @@
 
 #include "fbdatabase.h"
 #include "fbtransaction.h"
+#include "protocolizarformulario.h"
 #include "qtguiexecutor.h"
 #include "stringlist.h"
 #include "zorcert.h"
 #include "zordb.h"
+#include "zorappmenus.h"
 #include "zorudplistener.h"
 
 namespace zor {
 
 class TDMPrincipal;
+class TZorFormBase;
 
 class TDM : public QObject {
 public:
@@ -46,6 +51,11 @@ public:
     // passes on (its owner then destroys it).
     virtual void DataModuleCreate();
 
+    // Runs a command text of the menu model for the form the sender belongs
+    // to: clicks a component of an open form, or opens a form (the class
+    // the menus name for its code, or the generic forms) with the command's
+    // parameters. A class the form factory lacks raises EClassNotFound.
+    virtual void EjecutarComando(QObject* sender, const std::string& text);
     // Writes the value to the connection row unless it is already the one
     // written.
     virtual void SetSimulacion(int value);
@@ -60,6 +70,10 @@ public:
 
     TDMPrincipal* DMPrincipal() const { return dmPrincipal_; }
     TZorDB* Sesion() const { return sesion_.get(); }
+    // The command and menu model of the database; null before step 19.
+    TZorAppMenus* Menus() const { return menus_.get(); }
+    // The registration of forms in the form tables; null before step 18.
+    TZorRegistroForms* RegistroForms() const { return registroForms_.get(); }
     FbDatabase& IBDBProd() { return ibdbProd_; }
     FbTransaction& IBTrProdRO() { return ibTrProdRO_; }
     FbTransaction& IBTrProdRW() { return ibTrProdRW_; }
@@ -105,7 +119,9 @@ private:
     void RegistrarUsuarioYConexion();
     void LeerEmpresa();
     void LeerVersion();
+    void ProtocolizarYAplicarMenus();
     void EmpezarAEscuchar(int boundSocket);
+    void PulsarComponente(const std::string& formCode, const std::string& compName);
     void EjecutarComandoUDP(const TZorvoCommand& command);
     void BorrarFilaConexion();
     void DataModuleDestroy();
@@ -128,6 +144,9 @@ private:
     FbTransaction ibTrProdRO_;
     FbTransaction ibTrProdRW_;
     std::unique_ptr<TZorDB> sesion_;
+    // Both work on the session: freed before it.
+    std::unique_ptr<TZorRegistroForms> registroForms_;
+    std::unique_ptr<TZorAppMenus> menus_;
 
     QtGuiExecutor executor_{this};
     std::unique_ptr<TZorvoUDPListener> listener_;

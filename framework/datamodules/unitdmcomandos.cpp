@@ -1,0 +1,91 @@
+// TDM's execution of the menu model's commands: what a menu item, a
+// button or a key of a form bound to the module asks for.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPointer>
+#include <QWidget>
+
+#include "formfactory.h"
+#include "modal.h"
+#include "protocolizarformulario.h"
+#include "trace.h"
+#include "unitdm.h"
+#include "unitzorformbase.h"
+#include "utf8.h"
+#include "zorcomando.h"
+
+namespace zor {
+
+namespace {
+
+constexpr const char* kFormConsulta = "TFormConsulta";
+constexpr const char* kFormCabLinDet = "TFormCabLinDet";
+
+// The framework form a component belongs to: the first one among its
+// parents (a menu item's parent is its form or a menu of it).
+TZorFormBase* FormaDuena(QObject* component) {
+    for (QObject* parent = component ? component->parent() : nullptr; parent != nullptr;
+         parent = parent->parent()) {
+        if (auto* form = dynamic_cast<TZorFormBase*>(parent)) return form;
+    }
+    return nullptr;
+}
+
+// What a click on the component does; false for a component nothing can
+// click (no action, no button).
+bool Pulsar(QObject* component) {
+    if (auto* action = qobject_cast<QAction*>(component)) {
+        action->trigger();
+        return true;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TDM::EjecutarComando(QObject* sender, const std::string& text) {
+    TZorFormBase* owner = FormaDuena(sender);
+    if (owner == nullptr || text.empty()) return;
+    TZorComando comando(menus_.get(), text);
+
+    QPointer<QWidget> opened;
+    if (!comando.Form().empty()) {
+        if (!comando.Comp().empty()) {
+            PulsarComponente(comando.Form(), comando.Comp());
+            return;
+        }
+        // An empty name (a code the menus do not list) is not found either.
+        const std::string className = menus_->ClasesForm.Values(Utf8UpperCase(comando.Form()));
+        opened = AbrirForm(owner, className, 0, "");
+    } else if (comando.FormTipo() == TZorComando::kFormTipoInforme) {
+        opened = AbrirForm(owner, kFormConsulta, 0, comando.GetTexto());
+    } else {
+        if (comando.FormTipo() == TZorComando::kFormTipoCabLinDet)
+            comando.Parametros.Add("TIPO_FORM=REJILLA");
+        opened = AbrirForm(owner, kFormCabLinDet, 0, comando.GetTexto());
+    }
+    // Without MDI every other form stands for a child of the main window and
+    // stays as opened; from a modal form the new one is modal too.
+    if (opened && widgets::IsShownModally(owner)) widgets::ShowModal(opened);
+}
+
+void TDM::PulsarComponente(const std::string& formCode, const std::string& compName) {
+    const QString wanted = QString::fromStdString(compName);
+    for (QWidget* form : widgets::FormRegistry::Instance().ScreenOrder()) {
+        if (Utf8UpperCase(NombreFormRegistrado(form)) != Utf8UpperCase(formCode)) continue;
+        // Only the first form of the code is tried.
+        for (QObject* component : form->findChildren<QObject*>()) {
+            if (component->objectName().compare(wanted, Qt::CaseInsensitive) == 0 && Pulsar(component))
+                return;
+        }
+        Trace(tlTrace, "EjecutarComando: " + formCode + " no tiene el componente " + compName);
+        return;
+    }
+}
+
+}  // namespace zor
