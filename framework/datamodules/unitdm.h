@@ -29,6 +29,8 @@
 namespace zor {
 
 class TDMPrincipal;
+class TZorAppMenus;
+class TZorRegistroForms;
 
 class TDM : public QObject {
 public:
@@ -86,6 +88,10 @@ public:
     int Simulacion() const { return simulacion_; }
     // Null when no port was free, or after the listener ended.
     TZorvoUDPListener* Listener() const { return listener_.get(); }
+    // The registration of the forms bound to the module and the menu model
+    // they are given; null until the creation makes them.
+    TZorRegistroForms* RegistroForms() const { return registroForms_.get(); }
+    TZorAppMenus* AppMenus() const { return appMenus_.get(); }
     const TZorCert& CertAut() const { return certAut_; }
     const TZorCert& CertFirma() const { return certFirma_; }
 
@@ -128,6 +134,8 @@ private:
     FbTransaction ibTrProdRO_;
     FbTransaction ibTrProdRW_;
     std::unique_ptr<TZorDB> sesion_;
+    std::unique_ptr<TZorRegistroForms> registroForms_;
+    std::unique_ptr<TZorAppMenus> appMenus_;
 
     QtGuiExecutor executor_{this};
     std::unique_ptr<TZorvoUDPListener> listener_;
