@@ -114,6 +114,8 @@ TFormBase::TFormBase(QWidget* owner)
 
 TFormBase::~TFormBase() = default;
 
+TDMPrincipal* TFormBase::DMPrincipal() const { return dmPrincipal_.data(); }
+
 std::string TFormBase::FicheroOpciones() const { return InitApp ? InitApp->IniFileName() : std::string(); }
 
 void TFormBase::FormCreate() {

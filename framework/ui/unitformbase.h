@@ -44,7 +44,7 @@ public:
     // The menu model applied to the form; null before FormCreate or when
     // the module has no menus for it.
     TZorFormMenu* FormMenu() const { return formMenu_; }
-    TDMPrincipal* DMPrincipal() const { return dmPrincipal_.data(); }
+    TDMPrincipal* DMPrincipal() const;
     Qt::WindowState EstadoARestaurar() const { return estadoARestaurar_; }
     // The per-installation options file the placement is kept in: the
     // start-up object's; empty (placement not kept) without one.

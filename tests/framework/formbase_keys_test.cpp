@@ -63,6 +63,7 @@ public:
         memo = new QPlainTextEdit(this);
         grid = new grid::TZorDBGrid(this);
         boton = new QPushButton("Aceptar", this);
+        dbEdit->setFixedHeight(edit->sizeHint().height());
         dbMemo->setFixedHeight(50);
         memo->setFixedHeight(50);
         grid->setFixedHeight(70);
