@@ -13,7 +13,9 @@
 #include "getexcelpath.h"
 #include "guard.h"
 #include "trace.h"
+#include "protocolizarformulario.h"
 #include "unitdmprincipal.h"
+#include "zorappmenus.h"
 #include "zornet.h"
 #include "zorprocedures.h"
 

@@ -198,7 +198,9 @@ Qt::WindowState RestorePlacement(QWidget* window, const Placement& placement) {
                         " - Ventana " + std::to_string(placement.top) + "/" + std::to_string(placement.left));
     bool visible = false;
     for (QScreen* each : QGuiApplication::screens()) {
-        visible = visible || each->availableGeometry().contains(bounds.topLeft());
+        // Any part on a screen's work area will do: a screen left of or
+        // above the primary has negative coordinates.
+        visible = visible || each->availableGeometry().intersects(bounds);
     }
     // A screen that has gone, or a position off the visible area.
     if (!visible) bounds.moveTopLeft(CentredTopLeft(bounds.size(), workArea));

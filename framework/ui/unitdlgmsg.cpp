@@ -1,0 +1,139 @@
+#include "unitdlgmsg.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "exception.h"
+#include "formfactory.h"
+#include "modal.h"
+#include "zorbuttons.h"
+
+namespace zor {
+
+namespace {
+
+void Registrar() {
+    static const bool registrado = [] {
+        widgets::FormFactory::Instance().Register<TDlgMsg>(
+            "TDlgMsg", {"TDlgMsg", "TDlgBase", "TFormBase", "TZorFormBase", "TForm"});
+        return true;
+    }();
+    (void)registrado;
+}
+
+// Shows a new message dialog modally and frees it; the modal result.
+int Mostrar(const std::string& text, std::uint8_t tipo) {
+    Registrar();
+    QWidget* owner = QApplication::activeWindow();
+    QPointer<TDlgMsg> dialog(
+        static_cast<TDlgMsg*>(widgets::FormFactory::Instance().Create("TDlgMsg", owner)));
+    dialog->LblMsg->setText(QString::fromStdString(text));
+    dialog->SetTipoMensaje(tipo);
+    if (tipo == TDlgMsg::kPregunta) {
+        dialog->BtnAceptar->setText("Si");
+        dialog->BtnCancelar->setText("No");
+    }
+    const int result = widgets::ShowModal(dialog);
+    delete dialog.data();
+    return result;
+}
+
+}  // namespace
+
+TDlgMsg::TDlgMsg(QWidget* owner) : TDlgBase(owner) {
+    setWindowTitle("Mensaje");
+    PanelTop->hide();
+    PanelLeft->hide();
+    PanelRight->hide();
+    auto* center = new QVBoxLayout(PanelCenter);
+    center->setContentsMargins(10, 10, 10, 10);
+    Imagen = new QLabel(PanelCenter);
+    Imagen->setObjectName("Imagen");
+    Imagen->setAlignment(Qt::AlignCenter);
+    Imagen->hide();  // no picture is given
+    center->addWidget(Imagen);
+    SBCenter = new QScrollArea(PanelCenter);
+    SBCenter->setObjectName("SBCenter");
+    SBCenter->setFrameShape(QFrame::NoFrame);
+    SBCenter->setWidgetResizable(true);
+    SBCenter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LblMsg = new QLabel;
+    LblMsg->setObjectName("LblMsg");
+    LblMsg->setWordWrap(true);
+    LblMsg->setAlignment(Qt::AlignCenter);
+    LblMsg->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont font = LblMsg->font();
+    font.setPixelSize(16);
+    LblMsg->setFont(font);
+    SBCenter->setWidget(LblMsg);
+    center->addWidget(SBCenter, 1);
+}
+
+void TDlgMsg::SetTipoMensaje(std::uint8_t tipo) {
+    if (tipo == tipoMensaje_) return;
+    tipoMensaje_ = tipo;
+    BtnCancelar->setVisible(tipo == kPregunta);
+}
+
+void TDlgMsg::FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu, bool& swallow,
+                           bool& spare) {
+    TDlgBase::FiltrarTecla(control, key, toForm, toMenu, swallow, spare);
+    if (swallow) return;
+    const uint16_t vk = widgets::KeyOf(key);
+    if ((key & (widgets::scShift | widgets::scCtrl | widgets::scAlt)) != 0) return;
+    if (vk != 'N' && vk != 'S') return;
+    // A hidden cancel button still answers "N".
+    (vk == 'N' ? BtnCancelar : BtnAceptar)->click();
+    swallow = true;
+    toForm = false;
+    toMenu = false;
+}
+
+void TDlgMsg::showEvent(QShowEvent* event) {
+    TDlgBase::showEvent(event);
+    ZorFormBaseShow();
+}
+
+void TDlgMsg::ZorFormBaseShow() {
+    if (LblMsg->text().isEmpty()) return;
+    const int width = SBCenter->viewport()->width();
+    const QRect needed = QFontMetrics(LblMsg->font())
+                             .boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap | Qt::AlignHCenter,
+                                           LblMsg->text());
+    if (needed.height() > SBCenter->viewport()->height()) {
+        LblMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        LblMsg->setMinimumHeight(needed.height() + 6);
+    }
+}
+
+void MsgInfo(const std::string& text) { Mostrar(text, TDlgMsg::kInformacion); }
+bool MsgSiNo(const std::string& text) { return Mostrar(text, TDlgMsg::kPregunta) == widgets::mrOk; }
+void MsgError(const std::string& text) { Mostrar(text, TDlgMsg::kError); }
+
+TDlgMsgPrompter::TDlgMsgPrompter() : previous_(widgets::SetPrompter(this)) {}
+TDlgMsgPrompter::~TDlgMsgPrompter() { widgets::SetPrompter(previous_); }
+
+widgets::Prompter& TDlgMsgPrompter::Resto() const {
+    if (previous_ == nullptr) throw Exception("No hay diálogo para esta pregunta.");
+    return *previous_;
+}
+
+Variant TDlgMsgPrompter::ZorInputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
+                                     const std::vector<Variant>& fields) {
+    return Resto().ZorInputBox(owner, caption, prompt, fields);
+}
+std::optional<std::string> TDlgMsgPrompter::OpenFileName(const widgets::FileRequest& request) {
+    return Resto().OpenFileName(request);
+}
+std::optional<std::string> TDlgMsgPrompter::SaveFileName(const widgets::FileRequest& request) {
+    return Resto().SaveFileName(request);
+}
+std::optional<std::string> TDlgMsgPrompter::FolderName(const std::string& caption, const std::string& folder) {
+    return Resto().FolderName(caption, folder);
+}
+std::optional<QColor> TDlgMsgPrompter::PickColor(const QColor& initial) { return Resto().PickColor(initial); }
+std::optional<QDate> TDlgMsgPrompter::PickDate(const QDate& initial) { return Resto().PickDate(initial); }
+
+}  // namespace zor

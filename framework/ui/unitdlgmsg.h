@@ -1,0 +1,75 @@
+#pragma once
+// The message dialog and the three message routines the program asks its
+// questions and shows its notices and errors with. The dialog is modal,
+// owned by the active form (centred on the screen when there is none) and
+// freed before the routine returns. Beside Enter and Escape it answers "S"
+// (accept) and "N" (cancel), also when the cancel button is hidden.
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include <cstdint>
+#include <string>
+
+#include "prompter.h"
+#include "unitdlgbase.h"
+
+namespace zor {
+
+class TDlgMsg : public TDlgBase {
+public:
+    enum : std::uint8_t { kPregunta = 0, kInformacion = 1, kError = 2 };
+
+    explicit TDlgMsg(QWidget* owner);
+
+    QLabel* Imagen;
+    QScrollArea* SBCenter;
+    QLabel* LblMsg;
+
+    std::uint8_t TipoMensaje() const { return tipoMensaje_; }
+    // Hides the cancel button except for a question.
+    void SetTipoMensaje(std::uint8_t tipo);
+
+    void FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu, bool& swallow,
+                      bool& spare) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A text higher than the label is laid out from the top, so that the
+    // scroll box scrolls it.
+    void ZorFormBaseShow();
+
+    std::uint8_t tipoMensaje_ = kPregunta;
+};
+
+void MsgInfo(const std::string& text);
+// True when the dialog closes with the accept result ("Si").
+bool MsgSiNo(const std::string& text);
+void MsgError(const std::string& text);
+
+// The program's prompter: the message questions through TDlgMsg, every
+// other question through the prompter installed before it.
+class TDlgMsgPrompter : public widgets::Prompter {
+public:
+    TDlgMsgPrompter();   // installs itself
+    ~TDlgMsgPrompter() override;  // gives the previous one back
+
+    void MsgInfo(const std::string& text) override { zor::MsgInfo(text); }
+    void MsgError(const std::string& text) override { zor::MsgError(text); }
+    bool MsgSiNo(const std::string& text) override { return zor::MsgSiNo(text); }
+    Variant ZorInputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
+                        const std::vector<Variant>& fields) override;
+    std::optional<std::string> OpenFileName(const widgets::FileRequest& request) override;
+    std::optional<std::string> SaveFileName(const widgets::FileRequest& request) override;
+    std::optional<std::string> FolderName(const std::string& caption, const std::string& folder) override;
+    std::optional<QColor> PickColor(const QColor& initial) override;
+    std::optional<QDate> PickDate(const QDate& initial) override;
+
+private:
+    widgets::Prompter& Resto() const;
+    widgets::Prompter* previous_;
+};
+
+}  // namespace zor

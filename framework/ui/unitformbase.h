@@ -1,0 +1,106 @@
+#pragma once
+// TFormBase, the form that belongs to one company database: its data module
+// is a TDM and its transaction works on that module's database. It is
+// registered and given its menus through the module, its keys drive the
+// main data module's generic actions, it keeps its window placement in the
+// per-installation options file, it refreshes its datasets when another
+// program changed their table, and it posts a record after a lookup has
+// written into it.
+//
+// Only the main window, the login dialog ("TDlgAbrirBD") and the message
+// dialog ("TDlgMsg") may live without a database data module.
+
+#include <QPointer>
+
+#include <set>
+#include <string>
+
+#include "keyfilter.h"
+#include "placementstore.h"
+#include "stringlist.h"
+#include "unitzorformbase.h"
+
+namespace zor {
+
+class DataSet;
+class FbTransaction;
+class TDMPrincipal;
+class TZorFormMenu;
+
+// "TFormBase.FormCreate error interno: No se ha asignado el DataModule."
+extern const char* const kSinDataModule;
+// "TFormBase.SetDataModule error interno: El DataModule no es de tipo TDM (o es nulo)."
+extern const char* const kDataModuleNoTDM;
+
+class TFormBase : public TZorFormBase, public widgets::IKeyPreview {
+public:
+    // The main data module is the main form's when that is a TFormBase.
+    explicit TFormBase(QWidget* owner);
+    ~TFormBase() override;
+
+    // The transaction (write, read committed, record version, no wait),
+    // bound to the module's database by SetDataModule.
+    FbTransaction& IBT() { return ibt_; }
+    // The menu model applied to the form; null before FormCreate or when
+    // the module has no menus for it.
+    TZorFormMenu* FormMenu() const { return formMenu_; }
+    TDMPrincipal* DMPrincipal() const;
+    Qt::WindowState EstadoARestaurar() const { return estadoARestaurar_; }
+    // The per-installation options file the placement is kept in: the
+    // start-up object's; empty (placement not kept) without one.
+    virtual std::string FicheroOpciones() const;
+
+    // The data source of the active control; null for none, a grid or a
+    // control without a data source.
+    virtual DataSource* GetDataSourceActivo();
+    virtual void SetDMPrincipal(TDMPrincipal* dmPrincipal);
+    // The form's data module (always a TDM once created), or null.
+    TDM* GetDM() const { return GetDataModule(); }
+    // Runs from the queue once the form exists and the main data module is
+    // known.
+    virtual void DMPrincipalAsignado() {}
+    // Reopens the open dataset on the same record when its table is the
+    // one named. rest: the further lines of the notice.
+    virtual void RefrescarDataSetTabla(DataSet& dataSet, const std::string& table, const StringList& rest);
+    // Decides which keys stay with the focused control: toForm false keeps
+    // the key with it (toMenu follows toForm in this rule); swallow drops
+    // the key; spare is free for the descendants.
+    virtual void FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu,
+                              bool& swallow, bool& spare);
+    // The key handler every key of the form passes first: the form's menu
+    // shortcuts, then the generic actions.
+    widgets::KeyDisposition FormKeyDown(QWidget* focus, widgets::TShortCut key,
+                                        const QKeyEvent& event) override;
+
+    void FormCreate() override;
+    void DespuesDeCrear() override;
+    void SetDataModule(TDM* dataModule) override;
+
+    // Writes the window placement into the options file (when one is
+    // known); a maximised window stores its normal bounds and
+    // WasMaximized. Runs when the form closes.
+    void GuardarPosicion();
+    // Reads the stored placement and applies the bounds (the state follows
+    // in DespuesDeCrear).
+    void RestaurarPosicion();
+    // Processes the pending refresh notices (on activation).
+    void ProcesarRefrescos();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // UWM_POSTDATASET: Data holds the DataSet* or the Field* a lookup
+    // wrote into.
+    void PostDataSetDiferido(const widgets::FormEvent& message);
+    void CentrarEnAreaDeTrabajo();
+
+    FbTransaction& ibt_;
+    QPointer<TDMPrincipal> dmPrincipal_;
+    TZorFormMenu* formMenu_ = nullptr;
+    Qt::WindowState estadoARestaurar_ = Qt::WindowNoState;
+    std::set<std::string> refrescosPendientes_;
+};
+
+}  // namespace zor
