@@ -95,7 +95,8 @@ private:
         item->setObjectName(QString::fromStdString(entry.Codigo));
         item->setData(QVariant::fromValue(&entry));
         TZorAppMenus* model = &model_;
-        QObject::connect(item, &QAction::triggered, item, [model, item] {
+        QObject::connect(item, &QAction::triggered, item, [model, vida = model_.Vida(), item] {
+            if (vida.expired()) return;  // the entry in the item's data went with the model
             widgets::Guarded([&] { model->ComandoDeComponente(item); });
         });
         if (auto* widget = qobject_cast<QWidget*>(parent)) {

@@ -158,6 +158,10 @@ public:
     // OnComando.
     void ComandoDeComponente(QObject* sender);
 
+    // Expires when the model is destroyed: the items it created outlive it
+    // on a form that stays open, and their clicks must then do nothing.
+    std::weak_ptr<const void> Vida() const { return vida_; }
+
 private:
     void LeerComandos(TZorQuery& query);
     void LeerMenus(TZorQuery& query);
@@ -166,6 +170,7 @@ private:
     std::vector<std::unique_ptr<TZorFormMenu>> formMenus_;
     std::unordered_map<std::string, TZorFormMenu*> formMenuByCode_;
     std::unordered_map<std::string, std::unique_ptr<TZorFormMenu>> menusAplicados_;
+    std::shared_ptr<const void> vida_ = std::make_shared<int>(0);
 };
 
 }  // namespace zor

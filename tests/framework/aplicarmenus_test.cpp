@@ -240,6 +240,22 @@ TEST_F(AplicarMenus, WithoutShortCutsItemsAreMadeButNothingIsBound) {
     EXPECT_EQ(form->busquedas, 0);
 }
 
+// A form can outlive the data module whose model made its items; a click
+// then must not reach the freed model (ASan reports it if it does).
+TEST_F(AplicarMenus, AnItemClickedAfterItsModelIsGoneDoesNothing) {
+    int commands = 0;
+    TFormMenus* form = nullptr;
+    {
+        TZorAppMenus model(*db_);
+        model.OnComando = [&](QObject*, const std::string&) { ++commands; };
+        form = NewForm(model);
+        form->archivo->actions().first()->trigger();
+        EXPECT_EQ(commands, 1);
+    }
+    form->archivo->actions().first()->trigger();
+    EXPECT_EQ(commands, 1);
+}
+
 TEST(QuitarCorchetes, RemovesOnlyAPairAroundTheWholeText) {
     struct Case {
         std::string text;
