@@ -6,14 +6,12 @@
 //   are held), beside the same appends into a bare plain-text edit.
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QFont>
 #include <QPlainTextEdit>
 #include <QWidget>
 
 #include "crearcampos.h"
 #include "unitdlgmensajes.h"
-#include "zorapplication.h"
+#include "offscreenbench.h"
 
 using namespace zor;
 
@@ -62,12 +60,4 @@ BENCHMARK(BM_AppendPlainText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    widgets::ZorApplication app(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 8));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zor::bench::RunOffscreenBenchmarks(argc, argv); }

@@ -5,8 +5,6 @@
 // one painted frame with both marker fields set. Beside each, the floor: a
 // QTableView over a QStandardItemModel holding the same fetched rows.
 
-#include <QApplication>
-#include <QFont>
 #include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -21,7 +19,7 @@
 
 #include "benchdatabase.h"
 #include "datasource.h"
-#include "zorapplication.h"
+#include "offscreenbench.h"
 #include "zordbgrid.h"
 #include "zoribdataset.h"
 
@@ -222,12 +220,4 @@ BENCHMARK(BM_PaintFrameStandardModel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    widgets::ZorApplication app(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 8));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zor::bench::RunOffscreenBenchmarks(argc, argv); }

@@ -8,8 +8,6 @@
 //   registration's trace on one extra run).
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QFont>
 #include <QPushButton>
 #include <QWidget>
 
@@ -24,7 +22,7 @@
 #include "fbstatement.h"
 #include "protocolizarformulario.h"
 #include "trace.h"
-#include "zorapplication.h"
+#include "offscreenbench.h"
 #include "zorappmenus.h"
 #include "zordb.h"
 
@@ -135,7 +133,10 @@ int CountStatements(TZorDB& db, QWidget& form, int components) {
     const std::filesystem::path log =
         std::filesystem::temp_directory_path() / "zorbench-registro.log";
     std::filesystem::remove(log);
-    SetTrace({.Level = tlAll, .FileName = log.string()});
+    TraceSettings settings;
+    settings.Level = tlAll;
+    settings.FileName = log.string();
+    SetTrace(settings);
     Forget(db);
     TZorRegistroForms(db, "PDF", "contar", nullptr).ProtocolizarFormulario(&form);
     SetTrace(TraceSettings{});
@@ -179,12 +180,7 @@ BENCHMARK(BM_ProtocolizarFormularioFirstRun)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    widgets::ZorApplication app(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 8));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& connection : connections) connection.reset();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv, [] {
+        for (auto& connection : connections) connection.reset();
+    });
 }

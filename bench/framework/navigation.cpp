@@ -4,7 +4,6 @@
 // geometry. The target is well under a millisecond per key.
 
 #include <QApplication>
-#include <QFont>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -13,7 +12,7 @@
 #include <memory>
 
 #include "componentnames.h"
-#include "zorapplication.h"
+#include "offscreenbench.h"
 #include "zorvoutilswin.h"
 
 using namespace zor;
@@ -66,12 +65,4 @@ BENCHMARK(BM_PlainWalkOfTheSameControls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    widgets::ZorApplication app(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 8));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zor::bench::RunOffscreenBenchmarks(argc, argv); }
