@@ -249,10 +249,10 @@ TEST_F(AplicarMenus, AnItemClickedAfterItsModelIsGoneDoesNothing) {
         TZorAppMenus model(*db_);
         model.OnComando = [&](QObject*, const std::string&) { ++commands; };
         form = NewForm(model);
-        form->archivo->actions().first()->trigger();
+        form->archivo->actions().last()->trigger();  // LOTES, made from the model
         EXPECT_EQ(commands, 1);
     }
-    form->archivo->actions().first()->trigger();
+    form->archivo->actions().last()->trigger();
     EXPECT_EQ(commands, 1);
 }
 
