@@ -4,11 +4,14 @@
 #include <exception>
 #include <iostream>
 
+#include "unitdlgmsg.h"
 #include "zorapplication.h"
 #include "zorvopdf.h"
 
 int main(int argc, char** argv) {
     zor::widgets::ZorApplication application(argc, argv);
+    // Messages and questions of the program go to its own dialogs.
+    zor::TDlgMsgPrompter prompter;
     try {
         return zor::EjecutarZorvoPdf(zor::StartupPlatform::FromProcess());
     } catch (const std::exception& error) {

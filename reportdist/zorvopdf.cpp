@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formfactory.h"
+#include "initappdialogos.h"
 #include "mainprogram.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformprincipalpdf.h"
@@ -28,7 +29,8 @@ InitAppParams ParametrosZorvoPdf() {
 
 int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     QApplication::setApplicationDisplayName(QString::fromStdString(params.NombreApp));
-    if (!ArrancarPrograma(params, std::move(platform))) {
+    // The login and company dialogs answer the start-up's questions.
+    if (!ArrancarPrograma(params, std::move(platform), CrearTInitAppDialogos)) {
         InitApp.reset();
         return 0;
     }
