@@ -56,7 +56,13 @@ void DesignItem::Reload() {
 }
 
 QRectF DesignItem::boundingRect() const {
-    return QRectF(QPointF(0, 0), size_).adjusted(-kHandle, -kHandle, kHandle, kHandle);
+    QRectF area = QRectF(QPointF(0, 0), size_).adjusted(-kHandle, -kHandle, kHandle, kHandle);
+    if (IsBand()) area |= LabelRect();
+    return area;
+}
+
+QRectF DesignItem::LabelRect() const {
+    return QRectF(-DesignScene::kLabelWidth, 0, DesignScene::kLabelWidth - 6, std::max(size_.height(), 24.0));
 }
 
 QPainterPath DesignItem::shape() const {
@@ -66,6 +72,8 @@ QPainterPath DesignItem::shape() const {
         area.adjust(-kLineHitMargin, -kLineHitMargin, kLineHitMargin, kLineHitMargin);
     if (isSelected()) area.adjust(0, 0, kHandle, kHandle);
     path.addRect(area);
+    // A band is picked by its label too.
+    if (IsBand()) path.addRect(LabelRect());
     return path;
 }
 
@@ -96,19 +104,20 @@ void DesignItem::PaintBand(QPainter* painter) const {
     painter->fillRect(area, IsDataBand(type) ? QColor(232, 240, 252) : QColor(241, 243, 246));
     painter->setPen(QPen(QColor(150, 162, 184), 0, Qt::DashLine));
     painter->drawRect(area);
-    QString label = BandTitle(type) + ": " + Text(object_.Name());
+    // The label stands left of the sheet, where no view covers it.
+    QString label = BandTitle(type) + "\n" + Text(object_.Name());
     if (IsDataBand(type)) {
         const std::string dataset = object_.DatasetStr();
-        label += dataset.empty() ? QString("  (sin datos)")
-                                 : "  (" + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : Text(dataset)) + ")";
+        label += dataset.empty() ? QString(" · sin datos")
+                                 : " · " + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : Text(dataset));
     } else if (type == BandType::GroupHeader && !object_.Condition().empty()) {
-        label += "  [" + Text(object_.Condition()) + "]";
+        label += " · " + Text(object_.Condition());
     }
     QFont font;
-    font.setPixelSize(9);
+    font.setPixelSize(10);
     painter->setFont(font);
-    painter->setPen(QColor(80, 92, 116));
-    painter->drawText(area.adjusted(4, 1, -4, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label);
+    painter->setPen(isSelected() ? QColor(0, 70, 170) : QColor(60, 70, 90));
+    painter->drawText(LabelRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, label);
 }
 
 void DesignItem::PaintMemo(QPainter* painter) const {

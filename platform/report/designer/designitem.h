@@ -44,6 +44,8 @@ protected:
 private:
     enum class Drag { None, Move, Resize };
     bool OnResizeHandle(const QPointF& position) const;
+    // Where a band shows its type and name, left of the sheet.
+    QRectF LabelRect() const;
     void PaintBand(QPainter* painter) const;
     void PaintMemo(QPainter* painter) const;
     void PaintLine(QPainter* painter) const;

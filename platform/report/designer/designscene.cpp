@@ -41,7 +41,7 @@ void DesignScene::Rebuild() {
     clear();
     items_.clear();
     const QRectF sheet = SheetRect();
-    setSceneRect(sheet.adjusted(-kSheetMargin, -kSheetMargin, kSheetMargin, kSheetMargin));
+    setSceneRect(sheet.adjusted(-kSheetMargin - kLabelWidth, -kSheetMargin, kSheetMargin, kSheetMargin));
     for (const DesignObject& object : Page().Objects()) AddItem(object);
 }
 

@@ -23,6 +23,8 @@ class DesignScene : public QGraphicsScene {
 public:
     // Page pixels between grid points.
     static constexpr int kGridStep = 4;
+    // Room left of the sheet where each band shows its type and name.
+    static constexpr int kLabelWidth = 150;
 
     DesignScene(ReportDesign& design, QObject* parent = nullptr);
 

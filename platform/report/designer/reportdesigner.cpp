@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -75,7 +76,7 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     splitter->addWidget(properties_);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({820, 320});
+    splitter->setSizes({960, 340});
 
     status_ = new QLabel(this);
     status_->setObjectName("Estado");
@@ -92,7 +93,7 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     layout->addWidget(tools_);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
-    resize(1180, 760);
+    resize(1310, 780);
     RefreshProperties();
     ShowStatus("");
 }
@@ -102,6 +103,12 @@ ReportDesigner::~ReportDesigner() {
     // selection while it dies: neither may reach this half-destroyed dialog.
     properties_->Reset();
     disconnect(scene_, nullptr, this, nullptr);
+}
+
+void ReportDesigner::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The page opens at its top, where the title and headers are.
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
 }
 
 void ReportDesigner::BuildToolBar() {
@@ -242,7 +249,8 @@ void ReportDesigner::RefreshProperties() {
     const QString kind = object.Kind() == ObjectKind::Band ? BandTitle(object.BandKind())
                          : object.Kind() == ObjectKind::Memo    ? QString("Texto")
                          : object.Kind() == ObjectKind::Line    ? QString("Línea")
-                         : object.Kind() == ObjectKind::Picture ? QString("Imagen")
+                         : object.Kind() == ObjectKind::Picture
+                             ? (ReadBarcodeCommand(Q(object.Memo())) ? QString("Código de barras") : QString("Imagen"))
                                                                 : Q(object.ClassName());
     ShowStatus(QString("%1 (%2): izquierda %3, arriba %4, ancho %5, alto %6")
                    .arg(Q(object.Name()), kind)

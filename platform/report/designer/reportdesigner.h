@@ -50,6 +50,9 @@ public:
     void EditText(const QString& caption, const QString& text, std::function<void(const QString&)> apply,
                   bool replace = false);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildToolBar();
     void Changed(const DesignObject& object);
