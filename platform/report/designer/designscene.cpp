@@ -46,8 +46,11 @@ void DesignScene::Rebuild() {
 }
 
 QRectF DesignScene::SheetRect() const {
+    // A page that states no size is shown as A4; nothing is written.
     const DesignPage page = Page();
-    return QRectF(0, 0, page.PixelWidth(), page.PixelHeight());
+    const int width = page.PixelWidth();
+    const int height = page.PixelHeight();
+    return QRectF(0, 0, width > 0 ? width : PageWidthPixels(2100), height > 0 ? height : PageHeightPixels(2970));
 }
 
 int DesignScene::Snap(double value) const {
@@ -113,7 +116,7 @@ DesignItem* DesignScene::InsertBand(BandType type) {
     const int height = IsDataBand(type) ? 20 : 40;
     int top = page.MarginTop();
     if (type == BandType::PageFooter) {
-        top = page.PixelHeight() - page.MarginBottom() - height;
+        top = static_cast<int>(SheetRect().height()) - page.MarginBottom() - height;
     } else {
         for (DesignItem* item : items_)
             if (item->IsBand() && item->Object().BandKind() != BandType::PageFooter)
@@ -121,6 +124,7 @@ DesignItem* DesignScene::InsertBand(BandType type) {
         top = Snap(top);
     }
     DesignObject band = AddBand(page, type, UniqueObjectName(design_, BandNamePrefix(type)), top, height);
+    band.SetBounds(0, top, static_cast<int>(SheetRect().width()), height);
     DesignItem* item = AddItem(band);
     Select(item);
     Changed(band);

@@ -299,6 +299,36 @@ TEST_F(Designer, BandCarriesItsViewsAndKeysMoveAndRemove) {
     EXPECT_EQ(design_.Pages()[0].Objects().size(), 10u);
 }
 
+TEST_F(Designer, PagesAndClassesItDoesNotEditAreShownAndKept) {
+    const std::string stored = ReportDesign::FromText(ReadFile(HandWrittenDesigns() / "good" / "all_bands.xml")).ToText();
+    Open(stored);
+    EXPECT_EQ(designer_->Scene().Items().size(), 18u);  // a shape among them, drawn by its class name
+    Click(100, 210);
+    EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Shape1");
+    auto* pages = designer_->findChild<QComboBox*>("Paginas");
+    ASSERT_NE(pages, nullptr);
+    pages->setFocus();
+    QTest::keyClick(pages, Qt::Key_Down);
+    EXPECT_EQ(designer_->Scene().PageIndex(), 1);
+    ASSERT_EQ(designer_->Scene().Items().size(), 1u);
+    EXPECT_EQ(designer_->Scene().SheetRect().width(), 752);  // no size stated: shown as A4
+    EXPECT_EQ(design_.ToText(), stored);
+}
+
+TEST_F(Designer, GroupConditionFromTheMemoEditor) {
+    Open(NewDesign().ToText());
+    InsertBandFromMenu("BandaGroupHeader");
+    QPushButton* condition = Property<QPushButton>("Condicion");
+    ASSERT_NE(condition, nullptr);
+    QTest::mouseClick(condition, Qt::LeftButton);
+    ASSERT_NE(designer_->OpenEditor(), nullptr);
+    QTest::keyClicks(designer_->OpenEditor()->TextEdit(), "[LinDatos.\"CIUDAD\"]");
+    AcceptEditor();
+    EXPECT_EQ(design_.FindObject("GroupHeader1").Condition(), "[LinDatos.\"CIUDAD\"]");
+    InsertBandFromMenu("BandaPageFooter");
+    EXPECT_EQ(design_.FindObject("PageFooter1").Top(), 1071 - 36 - 40);
+}
+
 TEST_F(Designer, PicturesAndBarcodes) {
     TempDir folder;
     QImage image(8, 4, QImage::Format_RGB32);
