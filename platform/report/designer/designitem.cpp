@@ -13,6 +13,7 @@
 #include "designscene.h"
 #include "guard.h"
 #include "reportcolor.h"
+#include "reporterror.h"
 #include "reportfonts.h"
 
 namespace zor::report {
@@ -52,6 +53,14 @@ void DesignItem::SetBounds(const QRect& bounds) {
 
 void DesignItem::Reload() {
     SetBounds(QRect(object_.Left(), object_.Top(), object_.Width(), object_.Height()));
+    picture_ = QImage();
+    if (object_.Kind() != ObjectKind::Picture) return;
+    try {
+        if (const std::vector<uint8_t> bytes = object_.PictureData(); !bytes.empty())
+            picture_ = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    } catch (const EReportError&) {
+        // Data that is no hexadecimal shows as an empty box and stays as it is.
+    }
     setVisible(true);
 }
 
@@ -177,8 +186,7 @@ void DesignItem::PaintPicture(QPainter* painter) const {
                           command->type + "\n" + command->value);
         return;
     }
-    const std::vector<uint8_t> bytes = object_.PictureData();
-    const QImage image = bytes.empty() ? QImage() : QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    const QImage& image = picture_;
     if (!image.isNull()) {
         QSizeF drawn = size_;
         if (object_.Flags() & kPictureKeepRatio)

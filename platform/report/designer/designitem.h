@@ -7,6 +7,7 @@
 // changed.
 
 #include <QGraphicsItem>
+#include <QImage>
 #include <QRect>
 
 #include <vector>
@@ -55,6 +56,9 @@ private:
     DesignObject object_;
     DesignScene& scene_;
     QSizeF size_;
+    // A picture's image, decoded from its hexadecimal data once per Reload
+    // rather than at every paint.
+    QImage picture_;
     Drag drag_ = Drag::None;
     QPointF pressPosition_;  // scene position of the press
     QRect pressBounds_;

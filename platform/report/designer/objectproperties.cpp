@@ -247,10 +247,11 @@ public:
             return;
         }
         grid_.BeginGroup("Imagen");
-        const std::vector<uint8_t> bytes = object_.PictureData();
+        // Two hexadecimal digits a byte; the picture is not decoded to show it.
+        const std::size_t bytes = ValueAt(object_.Node(), "Picture/Data", "").size() / 2;
         grid_.AddButton("Imagen", "Imagen",
-                        bytes.empty() ? QString("(ninguna)")
-                                      : Q(object_.PictureType()) + ", " + QString::number(bytes.size()) + " bytes",
+                        bytes == 0 ? QString("(ninguna)")
+                                   : Q(object_.PictureType()) + ", " + QString::number(bytes) + " bytes",
                         "Cargar…", [this] { LoadPicture(); });
         grid_.AddText("Expresion", "Expresión o comando", Q(object_.Memo()).trimmed(),
                       [this](const QString& value) { Set("Data/Memo", value.isEmpty() ? value : value + "\n"); });
