@@ -25,6 +25,7 @@
 
 #include "csvdata.h"
 #include "designedit.h"
+#include "designnodes.h"
 #include "designitem.h"
 #include "formatsettings.h"
 #include "guitest.h"
@@ -327,6 +328,19 @@ TEST_F(Designer, GroupConditionFromTheMemoEditor) {
     EXPECT_EQ(design_.FindObject("GroupHeader1").Condition(), "[LinDatos.\"CIUDAD\"]");
     InsertBandFromMenu("BandaPageFooter");
     EXPECT_EQ(design_.FindObject("PageFooter1").Top(), 1071 - 36 - 40);
+}
+
+TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
+    ReportDesign broken = NewDesign();
+    AddBand(broken.Pages()[0], BandType::ReportTitle, "ReportTitle1", 36, 80);
+    DesignObject picture = AddView(broken.Pages()[0], ObjectKind::Picture, "Picture1", 40, 40, 60, 60);
+    SetValueAt(picture.Node(), "Picture/Data", "ZZ");
+    const std::string stored = broken.ToText();
+    Open(stored);
+    Click(60, 60);
+    EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Picture1");
+    GrabShot(designer_.get());
+    EXPECT_EQ(design_.ToText(), stored);
 }
 
 TEST_F(Designer, PicturesAndBarcodes) {
