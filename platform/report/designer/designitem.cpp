@@ -93,6 +93,19 @@ void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         case ObjectKind::Memo: PaintMemo(painter); break;
         case ObjectKind::Line: PaintLine(painter); break;
         case ObjectKind::Picture: PaintPicture(painter); break;
+        case ObjectKind::Barcode: {
+            const QRectF area(QPointF(0, 0), size_);
+            painter->fillRect(area, QBrush(QColor(205, 205, 205), Qt::VerPattern));
+            painter->setPen(QColor(60, 60, 60));
+            painter->drawRect(area);
+            QFont font;
+            font.setPixelSize(10);
+            painter->setFont(font);
+            painter->drawText(area, Qt::AlignCenter,
+                              "Código " + Text(object_.BarcodeSetting("BarType")).remove("bcCode") + "\n" +
+                                  Text(object_.Memo()).trimmed());
+            break;
+        }
         default: {
             // Classes the designer does not edit are shown as what they are.
             painter->setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));

@@ -249,6 +249,7 @@ void ReportDesigner::RefreshProperties() {
     const QString kind = object.Kind() == ObjectKind::Band ? BandTitle(object.BandKind())
                          : object.Kind() == ObjectKind::Memo    ? QString("Texto")
                          : object.Kind() == ObjectKind::Line    ? QString("Línea")
+                         : object.Kind() == ObjectKind::Barcode ? QString("Código de barras")
                          : object.Kind() == ObjectKind::Picture
                              ? (ReadBarcodeCommand(Q(object.Memo())) ? QString("Código de barras") : QString("Imagen"))
                                                                 : Q(object.ClassName());

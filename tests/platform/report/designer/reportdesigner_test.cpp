@@ -330,6 +330,22 @@ TEST_F(Designer, GroupConditionFromTheMemoEditor) {
     EXPECT_EQ(design_.FindObject("PageFooter1").Top(), 1071 - 36 - 40);
 }
 
+// Opening, selecting each object and closing writes nothing.
+TEST_F(Designer, EveryReferenceDesignOpensAndClosesUnchanged) {
+    for (const std::string& name : ReferenceDesignNames()) {
+        const std::string stored = ReadFile(ReferenceDesigns() / name / "design.xml");
+        Open(stored);
+        for (DesignItem* item : designer_->Scene().Items()) {
+            designer_->Scene().Select(item);
+            Settle();
+        }
+        if (name == "barcode") GrabShot(designer_.get(), QString::fromStdString(name));
+        QTest::mouseClick(designer_->findChild<QPushButton*>("BtnCerrar"), Qt::LeftButton);
+        EXPECT_FALSE(designer_->Modified()) << name;
+        EXPECT_EQ(design_.ToText(), stored) << name;
+    }
+}
+
 TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
     ReportDesign broken = NewDesign();
     AddBand(broken.Pages()[0], BandType::ReportTitle, "ReportTitle1", 36, 80);
