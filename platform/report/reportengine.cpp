@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "datetime.h"
 #include "designnodes.h"
+#include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
 #include "reportformat.h"
@@ -400,6 +401,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
         view.gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
         view.gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
         prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
+        view.highlight = object.Highlight();
     }
     if (kind == ObjectKind::Picture) {
         if (std::vector<uint8_t> bytes = object.PictureData(); !bytes.empty()) {
@@ -437,6 +439,8 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
         // an (empty) line.
         std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), view.format,
                                                  view.formatStr, prepared.flags);
+        // Highlighted before it is laid out: a bold style wraps otherwise.
+        if (kind == ObjectKind::Memo && Highlighted(view, text)) ApplyHighlight(prepared, view.highlight);
         if (kind == ObjectKind::Memo) LayOutMemo(prepared, view, SplitLines(text));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
@@ -451,6 +455,19 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
             WarnOnce(prepared.barType, "Informe: los códigos de barras de tipo " + prepared.barType + " no se imprimen");
     }
     return prepared;
+}
+
+bool ReportEngine::Highlighted(const View& view, const std::string& text) {
+    if (view.highlight.condition.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    // Value is the memo's last expression, or its text when it has none.
+    Variant value = evaluator_.LastMemoValue();
+    if (value.IsEmpty()) value = Variant(text.substr(0, text.find_last_not_of("\r\n") + 1));
+    context_.values.value = value;
+    struct ValueGuard {
+        std::optional<Variant>& value;
+        ~ValueGuard() { value.reset(); }
+    } guard{context_.values.value};
+    return IsTrue(evaluator_.Evaluate(view.highlight.condition));
 }
 
 void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,

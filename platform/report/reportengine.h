@@ -101,9 +101,12 @@ private:
         uint32_t format = 0;
         std::string formatStr;
         int gapX = 0, gapY = 0;
+        DesignHighlight highlight;
     };
     static View ReadView(const DesignObject& object);
     std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top);
+    // Whether the memo's highlight condition holds for its text as printed.
+    bool Highlighted(const View& view, const std::string& text);
     void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
