@@ -166,6 +166,7 @@ int DesignPage::MarginBottom() const { return static_cast<int>(IntegerAt(node_, 
 bool DesignPage::UseMargins() const { return BooleanAt(node_, "UseMargins", true); }
 int DesignPage::ColumnCount() const { return static_cast<int>(IntegerAt(node_, "ColCount", 1)); }
 int DesignPage::ColumnGap() const { return static_cast<int>(IntegerAt(node_, "ColGap", 0)); }
+std::string DesignPage::LayoutOrder() const { return ValueAt(node_, "LayoutOrder", "loColumns"); }
 std::string DesignPage::Script() const { return ValueAt(node_, "Script", ""); }
 
 std::vector<DesignObject> DesignPage::Objects() const {

@@ -175,6 +175,9 @@ public:
     bool UseMargins() const;
     int ColumnCount() const;
     int ColumnGap() const;
+    // How data bands fill the columns: "loColumns" down each column, then
+    // across; "loRows" across the columns, then down.
+    std::string LayoutOrder() const;
     std::string Script() const;
 
     // The page's objects in document order (bands and views alike).

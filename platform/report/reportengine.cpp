@@ -205,6 +205,14 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     pageHeight_ = PageHeightPixels(paperHeight_);
     marginTop_ = page.MarginTop();
     marginBottom_ = page.MarginBottom();
+    // The columns share the width between the margins, less the gaps; the
+    // design draws the first one.
+    columnCount_ = std::max(1, page.ColumnCount());
+    const int gap = page.ColumnGap();
+    const int columnWidth =
+        (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_;
+    columnStep_ = columnWidth + gap;
+    columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
     newPagePending_ = false;
 
@@ -294,29 +302,62 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         StartPage();
         PrintPageHeaders();
     }
+    const bool columned = !pageFooter && FlowsInColumns(band);
+    if (columned)
+        EnterColumn();
+    else if (!pageFooter)
+        LeaveColumns();
     totals_->BandPrinted(band.name, evaluator_);
     ++bandPrints_;
     std::vector<PreparedObject> objects;
-    int height = band.height;
-    for (const View& view : band.objects) {
-        std::optional<PreparedObject> prepared = PrepareObject(view, band, y_);
-        if (!prepared) continue;
-        height = std::max(height, prepared->y + prepared->height - y_);
-        objects.push_back(std::move(*prepared));
-    }
-    if (!pageFooter && y_ + height > FooterTop() && y_ > marginTop_ + PageHeaderHeight()) {
-        // The band begins the next page; what it laid out moves along.
-        const int from = y_;
-        EndPage();
-        StartPage();
-        PrintPageHeaders();
-        for (PreparedObject& object : objects) {
-            object.y += y_ - from;
-            for (PreparedTextLine& line : object.lines) line.y += y_ - from;
+    int height = 0;
+    // A column header or footer shows its objects over every column.
+    const bool acrossColumns = band.type == BandType::ColumnHeader || band.type == BandType::ColumnFooter;
+    auto layOut = [&] {
+        context_.values.column = columned ? column_ + 1 : 1;
+        objects.clear();
+        height = band.height;
+        for (int copy = 0; copy < (acrossColumns ? columnCount_ : 1); ++copy) {
+            const int left = (columned ? column_ : copy) * columnStep_;
+            for (const View& view : band.objects) {
+                std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
+                if (!prepared) continue;
+                height = std::max(height, prepared->y + prepared->height - y_);
+                objects.push_back(std::move(*prepared));
+            }
+        }
+    };
+    layOut();
+    if (!pageFooter && y_ + height > FooterTop()) {
+        // The band begins the next column or the next page, and is laid out
+        // again there: its PAGE# and COLUMN# are the new place's.
+        bool moved = true;
+        if (columned && !columnsByRows_ && column_ + 1 < columnCount_ && y_ > columnTop_) {
+            ++column_;
+            y_ = columnTop_;
+        } else if (y_ > marginTop_ + PageHeaderHeight()) {
+            EndPage();
+            StartPage();
+            PrintPageHeaders();
+            if (columned) EnterColumn();
+        } else {
+            moved = false;  // taller than a page: it prints where it is
+        }
+        if (moved) {
+            ++bandPrints_;  // after the headers the new page printed
+            layOut();
         }
     }
     for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
-    y_ += height;
+    if (columned) {
+        columnsBottom_ = std::max(columnsBottom_, y_ + height);
+        if (columnsByRows_)
+            ++cellsInRow_;
+        else
+            y_ += height;
+    } else {
+        y_ += height;
+    }
     totals_->ResetOwnedBy(band.name);
     if (OnEndBand) OnEndBand(band.Info());
     if (pageFooter) return;
@@ -330,10 +371,56 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     }
 }
 
+bool ReportEngine::FlowsInColumns(const Band& band) const {
+    if (columnCount_ < 2) return false;
+    switch (band.type) {
+        case BandType::MasterHeader:
+        case BandType::MasterData:
+        case BandType::MasterFooter:
+        case BandType::DetailHeader:
+        case BandType::DetailData:
+        case BandType::DetailFooter:
+        case BandType::SubDetailHeader:
+        case BandType::SubDetailData:
+        case BandType::SubDetailFooter:
+        case BandType::GroupHeader:
+        case BandType::GroupFooter: return true;
+        // A child band goes where its parent went.
+        case BandType::Child: return inColumns_;
+        default: return false;
+    }
+}
+
+void ReportEngine::EnterColumn() {
+    if (!inColumns_) {
+        inColumns_ = true;
+        column_ = 0;
+        cellsInRow_ = 0;
+        columnTop_ = y_;
+        columnsBottom_ = y_;
+        return;
+    }
+    if (!columnsByRows_) return;
+    // Across: the next cell of the row, or the first of a new row.
+    if (cellsInRow_ == columnCount_) {
+        y_ = columnsBottom_;
+        cellsInRow_ = 0;
+    }
+    column_ = cellsInRow_;
+}
+
+void ReportEngine::LeaveColumns() {
+    if (!inColumns_) return;
+    inColumns_ = false;
+    y_ = std::max(y_, columnsBottom_);
+    column_ = 0;
+    cellsInRow_ = 0;
+}
+
 int ReportEngine::FooterTop() const {
     int top = pageHeight_ - marginBottom_;
     for (const auto& band : bands_)
-        if (band->type == BandType::PageFooter) top -= band->height;
+        if (band->type == BandType::PageFooter || band->type == BandType::ColumnFooter) top -= band->height;
     return top;
 }
 
@@ -355,6 +442,9 @@ void ReportEngine::StartPage() {
     page_->paperHeight = paperHeight_;
     context_.values.page = page_->number;
     y_ = marginTop_;
+    inColumns_ = false;
+    column_ = 0;
+    cellsInRow_ = 0;
     if (OnBeginPage) OnBeginPage(page_->number);
 }
 
@@ -367,6 +457,11 @@ void ReportEngine::PrintPageHeaders() {
 }
 
 void ReportEngine::EndPage() {
+    // The column footer closes the columns at the foot of every page.
+    if (Band* columns = Find(BandType::ColumnFooter)) {
+        y_ = FooterTop();
+        PrintBand(*columns, true);
+    }
     Band* footer = Find(BandType::PageFooter);
     if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage)) ||
         (page_->number == 1 && !(footer->flags & kBandOnFirstPage)))
@@ -417,7 +512,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
     return view;
 }
 
-std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top) {
+std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top, int left) {
     const ObjectKind kind = view.model.kind;
     if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
         WarnUnknownClass(view.model.className);
@@ -427,6 +522,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
     prepared.band = band.type;
     prepared.bandName = band.name;
     prepared.bandPrint = bandPrints_;
+    prepared.x += left;
     prepared.y = top + view.top - band.top;
 
     std::vector<std::string> memo = view.memo;

@@ -5,15 +5,15 @@
 
 #include <QColor>
 
+#include "designnodes.h"
 #include "fixturedesign.h"
 #include "formatsettings.h"
 #include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reportengine.h"
-#include "reportfonts.h"
 #include "reporterror.h"
+#include "reportfonts.h"
 #include "reportrenderer.h"
-#include "designnodes.h"
 #include "tempdir.h"
 
 namespace zor::test {
@@ -25,22 +25,27 @@ TEST(HighlightFontStyle, BitsGiveTheFontStyles) {
     const struct {
         int bits;
         const char* style;
-    } cases[] = {{0, ""}, {1, "fsItalic"}, {2, "fsBold"}, {3, "fsBold,fsItalic"}, {4, "fsUnderline"},
-                 {8, "fsStrikeOut"}, {15, "fsBold,fsItalic,fsUnderline,fsStrikeOut"}};
+    } cases[] = {{0, ""},
+                 {1, "fsItalic"},
+                 {2, "fsBold"},
+                 {3, "fsBold,fsItalic"},
+                 {4, "fsUnderline"},
+                 {8, "fsStrikeOut"},
+                 {15, "fsBold,fsItalic,fsUnderline,fsStrikeOut"}};
     for (const auto& c : cases) EXPECT_EQ(HighlightFontStyle(c.bits), c.style) << c.bits;
 }
 
 class Highlight : public testing::Test {
 protected:
     Highlight() : settings_(SpanishFormatSettings()) {
-        LoadCsvText(folder_ / "data.csv", "CODIGO:i,NOMBRE,CIUDAD\n1,Uno,Logroño\n2,Dos,Bilbao\n3,Tres,Logroño\n",
-                    data_);
+        LoadCsvText(folder_ / "data.csv",
+                    "CODIGO:i,NOMBRE,CIUDAD\n1,Uno,Logroño\n2,Dos,Bilbao\n3,Tres,Logroño\n", data_);
         dataSets_.Add("LinDatos", &data_);
         dataSets_.AddReportDataSet("frDBDSetDatos", &data_);
     }
 
-    void SetHighlight(const std::string& memo, const std::string& condition, int style, const std::string& font,
-                      const std::string& fill) {
+    void SetHighlight(const std::string& memo, const std::string& condition, int style,
+                      const std::string& font, const std::string& fill) {
         pugi::xml_node node = fixture_.Design().FindObject(memo).Node();
         SetValueAt(node, "Highlight/HighlightStr", condition);
         SetValueAt(node, "Highlight/FontStyle", std::to_string(style));
@@ -48,7 +53,8 @@ protected:
         SetValueAt(node, "Highlight/FillColor", fill);
     }
 
-    std::vector<const PreparedObject*> Prints(const PreparedReport& report, const std::string& memo) {
+    std::vector<const PreparedObject*> Prints(const PreparedReport& report,
+                                              const std::string& memo) {
         std::vector<const PreparedObject*> prints;
         for (const PreparedObject& object : report.pages.at(0).objects)
             if (object.name == memo) prints.push_back(&object);
@@ -94,7 +100,9 @@ TEST_F(Highlight, ConditionOnTheMemosValueOrAFieldChangesStyleColourAndFill) {
 
     // Drawn: the fill of the highlighted code, none behind the first.
     const QImage page = PageImage(report.pages.at(0));
-    auto inside = [&](const PreparedObject& object) { return page.pixelColor(object.x + 50, object.y + 2); };
+    auto inside = [&](const PreparedObject& object) {
+        return page.pixelColor(object.x + 50, object.y + 2);
+    };
     EXPECT_EQ(inside(*codes[2]), QColor(Qt::yellow));
     EXPECT_EQ(inside(*codes[0]), QColor(Qt::white));
 }
