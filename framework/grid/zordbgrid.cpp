@@ -579,6 +579,14 @@ void TZorDBGrid::mousePressEvent(QMouseEvent* event) {
     QTableView::mousePressEvent(event);
     if (!cell.isValid()) return;
     widgets::Guarded([&] {
+        if (MultiSelect && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+            const int row = model_.DataSetRow(cell.row());
+            if (DataSet* dataSet = GetDataSet(); dataSet != nullptr && row >= 0) {
+                const Bookmark bookmark = dataSet->BookmarkOfRow(row);
+                const auto& picked = SelectedRows();
+                SelectRow(bookmark, std::find(picked.begin(), picked.end(), bookmark) == picked.end());
+            }
+        }
         const int column = cell.column();
         if (event->button() == Qt::LeftButton && OnCellClick) OnCellClick(*this, column);
         if (event->button() == Qt::RightButton && OnRBtnCellClick) OnRBtnCellClick(*this, column);

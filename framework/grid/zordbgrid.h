@@ -56,6 +56,12 @@ public:
     void SetNombreCampoRojo(const std::string& name);
     const std::string& NombreCampoAzul() const { return blueField_; }
     void SetNombreCampoAzul(const std::string& name);
+    // dgMultiselect: rows are picked by bookmark (SelectedRows), Ctrl+click
+    // picks or drops the clicked row.
+    bool MultiSelect = false;
+    const std::vector<Bookmark>& SelectedRows() const { return model_.PickedRows(); }
+    void SelectRow(Bookmark bookmark, bool selected) { model_.SetRowPicked(bookmark, selected); }
+    void ClearSelectedRows() { model_.ClearPickedRows(); }
     // Dictionary yes/no fields become check-box columns ("S"/"N").
     bool UsarCheckBox = false;
     bool ReadOnly() const { return readOnly_; }
