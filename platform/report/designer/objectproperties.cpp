@@ -127,7 +127,7 @@ public:
             datasets.insert(datasets.end(), registered.begin(), registered.end());
             grid_.AddChoice("Datos", "Datos que recorre", datasets, Q(object_.DatasetStr()),
                             [this](const QString& name) { Set("DatasetStr", name); });
-            grid_.AddCheck("SiVacio", "Imprimir aunque el detalle esté vacío", object_.Flags() & kBandPrintIfSubsetEmpty,
+            grid_.AddCheck("SiVacio", "Imprimir sin detalle", object_.Flags() & kBandPrintIfSubsetEmpty,
                            [this](bool on) { SetFlag(kBandPrintIfSubsetEmpty, on); });
         }
         if (type == BandType::GroupHeader)
@@ -137,7 +137,7 @@ public:
             });
         grid_.AddCheck("NuevaPagina", "Nueva página después", object_.Flags() & kBandNewPageAfter,
                        [this](bool on) { SetFlag(kBandNewPageAfter, on); });
-        grid_.AddCheck("PuedeDividirse", "Puede dividirse entre páginas", object_.Flags() & kBandPageBreak,
+        grid_.AddCheck("PuedeDividirse", "Puede partirse", object_.Flags() & kBandPageBreak,
                        [this](bool on) { SetFlag(kBandPageBreak, on); });
         grid_.AddCheck("PrimeraPagina", "En la primera página", object_.Flags() & kBandOnFirstPage,
                        [this](bool on) { SetFlag(kBandOnFirstPage, on); });

@@ -24,6 +24,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QTreeWidget(parent) {
     setIndentation(12);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void PropertyGrid::Reset() {

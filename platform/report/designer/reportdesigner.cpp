@@ -22,6 +22,7 @@
 #include "guard.h"
 #include "memoeditor.h"
 #include "objectproperties.h"
+#include "pageproperties.h"
 #include "propertygrid.h"
 #include "reportdatasets.h"
 
@@ -240,7 +241,22 @@ void ReportDesigner::RefreshPropertiesLater() {
 void ReportDesigner::RefreshProperties() {
     refreshPending_ = false;
     DesignItem* item = scene_->Selected();
-    ShowObjectProperties(*properties_, item ? item->Object() : DesignObject(), *context_);
+    if (item) {
+        ShowObjectProperties(*properties_, item->Object(), *context_);
+    } else {
+        ShowPageProperties(
+            *properties_, design_, scene_->Page(),
+            [this] {
+                modified_ = true;
+                // The sheet changes size: drawn again after this edit.
+                QTimer::singleShot(0, this, widgets::Guard([this] { scene_->Rebuild(); }));
+            },
+            [this] {
+                modified_ = true;
+                const std::string title = design_.Title();
+                setWindowTitle(title.empty() ? QString(kDesignerTitle) : QString(kDesignerTitle) + " - " + Q(title));
+            });
+    }
     if (!item) {
         ShowStatus(scene_->Tool() == DesignTool::Select ? QString() : status_->text());
         return;
@@ -262,8 +278,8 @@ void ReportDesigner::RefreshProperties() {
 }
 
 void ReportDesigner::ShowStatus(const QString& text) {
-    status_->setText(text.isEmpty() ? QString("Elija un objeto para ver sus propiedades, o una herramienta para "
-                                              "añadir uno.")
+    status_->setText(text.isEmpty() ? QString("A la derecha, el informe y la página. Elija un objeto para ver sus "
+                                              "propiedades, o una herramienta para añadir uno.")
                                     : text);
 }
 

@@ -359,6 +359,25 @@ TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
     EXPECT_EQ(design_.ToText(), stored);
 }
 
+TEST_F(Designer, WithNothingChosenTheGridEditsReportAndPage) {
+    Open(NewDesign().ToText());
+    Click(300, 500);
+    Type("Titulo", "Facturas");
+    EXPECT_EQ(design_.Title(), "Facturas");
+    EXPECT_EQ(designer_->windowTitle(), "Diseño del informe - Facturas");
+    Toggle(Property<QCheckBox>("DosPasadas"));
+    EXPECT_TRUE(design_.DoublePass());
+    Choose("Orientacion", "Horizontal");
+    Settle();
+    EXPECT_TRUE(design_.Pages()[0].Landscape());
+    EXPECT_EQ(designer_->Scene().SheetRect().width(), 1064);  // the engine's pixels across
+    Choose("Papel", "A5");
+    Settle();
+    EXPECT_EQ(design_.Pages()[0].PaperSize(), 11);
+    EXPECT_EQ(designer_->Scene().SheetRect().size(), QSizeF(752, 534));
+    GrabShot(designer_.get());
+}
+
 TEST_F(Designer, PicturesAndBarcodes) {
     TempDir folder;
     QImage image(8, 4, QImage::Format_RGB32);
