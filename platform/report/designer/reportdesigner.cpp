@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -61,6 +62,8 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     view_->setFocusPolicy(Qt::StrongFocus);
 
     properties_ = new PropertyGrid(this);
+    // Names and editors stay readable on a small screen; the canvas scrolls.
+    properties_->setMinimumWidth(330);
     context_->design = &design_;
     context_->dataSets = &dataSets_;
     context_->changed = [this](const DesignObject& object) {
@@ -94,7 +97,10 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     layout->addWidget(tools_);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
-    resize(1310, 780);
+    // As large as the canvas of an A4 page at 100 % wants, within the screen.
+    QSize size(1310, 780);
+    if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableSize() * 0.95);
+    resize(size);
     RefreshProperties();
     ShowStatus("");
 }
@@ -108,8 +114,10 @@ ReportDesigner::~ReportDesigner() {
 
 void ReportDesigner::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The page opens at its top, where the title and headers are.
+    // The page opens at its top left, where the band names, the title and
+    // the headers are.
     view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
+    view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->minimum());
 }
 
 void ReportDesigner::BuildToolBar() {
@@ -170,6 +178,18 @@ void ReportDesigner::BuildToolBar() {
     snap->setToolTip("Mover y cambiar de tamaño en pasos de la rejilla");
     tools_->widgetForAction(snap)->setObjectName("BtnRejilla");
     connect(snap, &QAction::toggled, this, widgets::Guard([this](bool on) { scene_->SetSnapToGrid(on); }));
+
+    tools_->addSeparator();
+    auto* zoom = new QComboBox(this);
+    zoom->setObjectName("Zoom");
+    zoom->setToolTip("Tamaño con que se ve la página");
+    for (int percent : {50, 75, 100, 125, 150, 200}) zoom->addItem(QString::number(percent) + " %", percent / 100.0);
+    zoom->setCurrentIndex(zoom->findData(1.0));
+    tools_->addWidget(zoom);
+    connect(zoom, &QComboBox::activated, this, widgets::Guard([this, zoom](int index) {
+                const double factor = zoom->itemData(index).toDouble();
+                view_->setTransform(QTransform::fromScale(factor, factor));
+            }));
 
     const std::vector<DesignPage> pages = design_.Pages();
     if (pages.size() > 1) {

@@ -375,6 +375,17 @@ TEST_F(Designer, WithNothingChosenTheGridEditsReportAndPage) {
     Settle();
     EXPECT_EQ(design_.Pages()[0].PaperSize(), 11);
     EXPECT_EQ(designer_->Scene().SheetRect().size(), QSizeF(752, 534));
+    // Zoomed out, a click still lands where the page says.
+    auto* zoom = designer_->findChild<QComboBox*>("Zoom");
+    ASSERT_NE(zoom, nullptr);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Up);
+    EXPECT_EQ(designer_->View()->transform().m11(), 0.75);
+    InsertBandFromMenu("BandaPageHeader");
+    ClickButton("BtnTexto");
+    Click(200, 41);
+    EXPECT_EQ(design_.FindObject("Memo1").Left(), 200);
+    EXPECT_EQ(design_.FindObject("Memo1").Top(), 40);
     GrabShot(designer_.get());
 }
 
