@@ -17,17 +17,22 @@ struct Paper {
     int height;
 };
 constexpr Paper kPapers[] = {
-    {9, "A4", 2100, 2970}, {8, "A3", 2970, 4200}, {11, "A5", 1480, 2100}, {1, "Carta", 2159, 2794},
-    {5, "Legal", 2159, 3556},
+    {9, "A4", 2100, 2970},    {8, "A3", 2970, 4200},    {11, "A5", 1480, 2100},
+    {1, "Carta", 2159, 2794}, {5, "Legal", 2159, 3556},
 };
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class PageEditing {
 public:
     PageEditing(ReportDesign& design, DesignPage page, std::function<void()> pageChanged,
                 std::function<void()> reportChanged)
-        : design_(design), page_(page), pageChanged_(std::move(pageChanged)), reportChanged_(std::move(reportChanged)) {}
+        : design_(design),
+          page_(page),
+          pageChanged_(std::move(pageChanged)),
+          reportChanged_(std::move(reportChanged)) {}
 
     void Show(PropertyGrid& grid) {
         grid.BeginGroup("Informe");
@@ -42,18 +47,22 @@ public:
         });
         grid.BeginGroup("Página");
         std::vector<std::pair<QString, QString>> papers;
-        for (const Paper& paper : kPapers) papers.emplace_back(paper.name, QString::number(paper.code));
-        grid.AddChoice("Papel", "Papel", papers, QString::number(page_.PaperSize()), [this](const QString& code) {
-            for (const Paper& paper : kPapers)
-                if (QString::number(paper.code) == code) {
-                    SetPage("PgSize", code);
-                    SetPage("Width", QString::number(paper.width));
-                    SetPage("Height", QString::number(paper.height));
-                }
-            pageChanged_();
-        });
-        grid.AddChoice("Orientacion", "Orientación", {{"Vertical", "poPortrait"}, {"Horizontal", "poLandscape"}},
-                       Q(ValueAt(page_.Node(), "Orientation", "poPortrait")), [this](const QString& value) {
+        for (const Paper& paper : kPapers)
+            papers.emplace_back(paper.name, QString::number(paper.code));
+        grid.AddChoice("Papel", "Papel", papers, QString::number(page_.PaperSize()),
+                       [this](const QString& code) {
+                           for (const Paper& paper : kPapers)
+                               if (QString::number(paper.code) == code) {
+                                   SetPage("PgSize", code);
+                                   SetPage("Width", QString::number(paper.width));
+                                   SetPage("Height", QString::number(paper.height));
+                               }
+                           pageChanged_();
+                       });
+        grid.AddChoice("Orientacion", "Orientación",
+                       {{"Vertical", "poPortrait"}, {"Horizontal", "poLandscape"}},
+                       Q(ValueAt(page_.Node(), "Orientation", "poPortrait")),
+                       [this](const QString& value) {
                            SetPage("Orientation", value);
                            pageChanged_();
                        });
@@ -71,7 +80,8 @@ public:
 
 private:
     void SetPage(const char* path, const QString& value) {
-        if (ValueAt(page_.Node(), path) != value.toStdString()) SetValueAt(page_.Node(), path, value.toStdString());
+        if (ValueAt(page_.Node(), path) != value.toStdString())
+            SetValueAt(page_.Node(), path, value.toStdString());
     }
 
     ReportDesign& design_;
@@ -82,10 +92,11 @@ private:
 
 }  // namespace
 
-void ShowPageProperties(PropertyGrid& grid, ReportDesign& design, DesignPage page, std::function<void()> pageChanged,
-                        std::function<void()> reportChanged) {
+void ShowPageProperties(PropertyGrid& grid, ReportDesign& design, DesignPage page,
+                        std::function<void()> pageChanged, std::function<void()> reportChanged) {
     grid.Reset();
-    auto editing = std::make_shared<PageEditing>(design, page, std::move(pageChanged), std::move(reportChanged));
+    auto editing = std::make_shared<PageEditing>(design, page, std::move(pageChanged),
+                                                 std::move(reportChanged));
     grid.Keep(editing);
     editing->Show(grid);
     grid.expandAll();
