@@ -120,6 +120,8 @@ QPushButton* PropertyGrid::AddButton(const QString& key, const QString& label,
     layout->addWidget(shown, 1);
     auto* button = new QPushButton(buttonText, cell);
     button->setObjectName("Prop" + key);
+    // Enter in a row's editor must not press it (nor close the designer).
+    button->setAutoDefault(false);
     layout->addWidget(button);
     AddRow(label, cell);
     connect(button, &QPushButton::clicked, button, widgets::Guard(std::move(action)));

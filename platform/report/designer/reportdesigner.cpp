@@ -97,6 +97,7 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText("&Cerrar");
     buttons->button(QDialogButtonBox::Close)->setObjectName("BtnCerrar");
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);

@@ -256,6 +256,7 @@ TEST_F(Designer, PropertyGridWritesOnlyWhatIsEdited) {
     Type("Nombre", "Memo1");  // taken: refused
     EXPECT_EQ(prompter_.Asked.back(), "MsgError: " + std::string(kNameInUse) + "Memo1.");
     Type("Nombre", "CabeceraNombre");
+    EXPECT_TRUE(designer_->isVisible());  // Enter in a row does not close the designer
     QSpinBox* size = Property<QSpinBox>("Tamano");
     size->setFocus();
     size->selectAll();
