@@ -15,6 +15,7 @@
 #include "numbertext.h"
 #include "pagecontrol.h"
 #include "placementstore.h"
+#include "sentencias.h"
 #include "unitdm.h"
 #include "utf8.h"
 #include "zorcomando.h"
@@ -36,18 +37,6 @@ namespace {
 constexpr const char* kClaseGenerica = "TFormCabLinDet";
 constexpr const char* kAlturaDet = "PanelDet.Height";
 constexpr const char* kPaginaGeneral = "General";
-
-// Whether the text, trimmed, begins with SELECT in any letter case.
-bool EsSelect(const std::string& sql) {
-    return Utf8UpperCase(std::string(Trim(sql)).substr(0, 6)) == "SELECT";
-}
-
-// A dataset with something to open: a Firebird dataset with a statement,
-// or a memory table.
-bool TieneSentencia(const DataSet& dataSet) {
-    if (const auto* fb = dynamic_cast<const FbDataSet*>(&dataSet)) return !fb->SelectSQL().empty();
-    return dynamic_cast<const TZorMemoryTable*>(&dataSet) != nullptr;
-}
 
 // A page control with its lone page "General", whose tab is hidden.
 widgets::PageControl* NuevoPageControl(QWidget* parent, const char* name, const char* page, bool tabVisible,
@@ -109,6 +98,7 @@ TFormCabLinDet::TFormCabLinDet(QWidget* owner)
 }
 
 TFormCabLinDet::~TFormCabLinDet() {
+    destruyendo_ = true;
     // The generated datasets go before the form root ends the transaction:
     // their pending edits are posted first.
     widgets::GuardedInDestructor("TFormCabLinDet.Destroy", [this] { PostDataSets(); });
@@ -155,7 +145,7 @@ void TFormCabLinDet::FormCreate() {
     alturaGuardada_ = 0;
     anchuraContenidoCab_ = -1;
     alturaContenidoCab_ = -1;
-    AutoRefreshDatasets = true;
+    autoRefreshDatasets_ = true;
     AutoConfirmar = false;
     ajustePendiente_ = false;
     LimpiarListas();
@@ -210,6 +200,11 @@ void TFormCabLinDet::SetCode(const std::string& text) {
 // --- generated datasets ---------------------------------------------------------
 
 void TFormCabLinDet::LimpiarListas() {
+    timers_.clear();
+    for (const std::unique_ptr<FbDataSet>& dataSet : dataSets_) {
+        std::erase(enlazados_, dataSet.get());
+        std::erase(suspendidos_, dataSet.get());
+    }
     for (const std::unique_ptr<TZorDataSource>& source : dataSources_) QuitarComponente(nullptr, source.get());
     for (const std::unique_ptr<FbDataSet>& dataSet : dataSets_) QuitarComponente(dataSet.get(), nullptr);
     // A control made for a source stays, without it, until the form goes.
@@ -258,6 +253,7 @@ FbDataSet* TFormCabLinDet::CrearDataset(const std::string& sql, const std::strin
         CrearDatasetDeSQL(dataSets_, &IBT(), text, kCrearInsert | kCrearUpdate | kCrearDelete,
                           TCrearDatasetSQL{name, insertSQL, deleteSQL, modifySQL, refreshSQL});
     const std::size_t indexDataSet = dataSets_.size() - 1;
+    EnlazarEventos(*dataSet, false);
     // A read-only row of the form definitions gets no insert, edit or
     // delete.
     dataSet->ReadOnly = readOnly;
@@ -312,40 +308,6 @@ bool TFormCabLinDet::ContieneDataSets(QWidget* container) const {
         if (ContieneDataSets(child)) return true;
     }
     return false;
-}
-
-void TFormCabLinDet::DoAbrirDatasets() {
-    ajustePendiente_ = true;
-    countNiveles_ = kMaxNiveles;
-    if (AbrirDataSetsNivel(0, true) == 0) AbrirDataSetsNivel(1, true);
-}
-
-int TFormCabLinDet::AbrirDataSetsNivel(int nivel, bool) {
-    widgets::OverrideCursor hourglass;
-    const std::vector<DataSet*> items = GetDataSetsNivel(nivel);
-    for (DataSet* dataSet : items) {
-        bool abrir = true;
-        if (OnAbrirDataset) OnAbrirDataset(*this, *dataSet, abrir);
-        if (abrir) AbrirDataSet(*dataSet);
-    }
-    CrearCamposNivel(items);
-    if (!items.empty() && GetDataSetsNivel(nivel + 1).empty()) AjustarPaneles();
-    if (items.empty()) countNiveles_ = nivel;
-    return static_cast<int>(items.size());
-}
-
-void TFormCabLinDet::AbrirDataSet(DataSet& dataSet) {
-    if (!TieneSentencia(dataSet)) return;
-    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
-    if (fb != nullptr && !EsSelect(fb->SelectSQL())) return;
-    ControlsDisabledScope disabled(dataSet);
-    const std::optional<Bookmark> marca =
-        dataSet.Active() && !dataSet.IsEmpty() ? std::optional<Bookmark>(dataSet.GetBookmark()) : std::nullopt;
-    dataSet.Close();
-    dataSet.Open();
-    if (marca && dataSet.BookmarkValid(*marca)) dataSet.GotoBookmark(*marca);
-    if (comando_ != nullptr && comando_->MostrarTodo())
-        for (Field* field : dataSet.FieldList()) field->Visible = true;
 }
 
 void TFormCabLinDet::CrearCamposNivel(const std::vector<DataSet*>& dataSets) {

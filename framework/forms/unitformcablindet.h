@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "dataset.h"
+#include "oneshottimer.h"
 #include "unitformchild.h"
+#include "variant.h"
 #include "zorcreardatasetdesql.h"
 
 namespace zor {
@@ -35,6 +38,15 @@ class PageControl;
 
 // "Error interno en UnitFormCabLinDet.CrearDataset"
 extern const char* const kCrearDatasetListas;
+
+// The handlers a dataset had before the form hooked it, by event code:
+// "AD" AfterDelete, "AI" AfterInsert, "BP" BeforePost, "AS" AfterScroll,
+// "AO" AfterOpen, "IR" the record initialisation (framework datasets only).
+struct TDSetSavedEvents {
+    using Event = zor::DataSet::Event;
+    Event AfterDelete, AfterInsert, BeforePost, AfterScroll, AfterOpen, OnInicRegistro;
+    zor::DataSet* DataSet = nullptr;
+};
 
 // Zone codes of Z_FORM_TABLA and ZONA: "CAB" 0, "LIN" 1, "DET" 2, else -1.
 int StrToPosicion(const std::string& text);
@@ -75,8 +87,14 @@ public:
     TZorDataSource& DSLin;
     TZorDataSource& DSDet;
 
-    // Published properties (their effects come with the levels).
-    bool AutoRefreshDatasets = true;
+    // The interval after which the level below follows a scroll.
+    static constexpr int kIntervaloNivel = 300;
+
+    // Published properties. Without AutoRefreshDatasets the lower levels
+    // do not follow the upper ones; with AutoConfirmar an executed
+    // statement is committed without asking.
+    bool AutoRefreshDatasets() const { return autoRefreshDatasets_; }
+    void SetAutoRefreshDatasets(bool value);
     bool AutoConfirmar = false;
 
     // The form's command, parsed from its parameter text; null without a
@@ -132,6 +150,38 @@ public:
     // focus.
     void PCChange();
 
+    // --- levels and events ---
+    void Loaded() override;
+    // The next level follows this dataset's record, kIntervaloNivel after
+    // the first call since the last opening.
+    virtual void SincronizarDataSet(DataSet& dataSet);
+    void DataSetScrolled(DataSet& dataSet);
+    void TimSincTimer(int nivel);
+    bool TimerNivelActivo(int nivel) const;
+    // Fills the parameters of the dataset's statement from the form.
+    virtual void AsignarParametrosDataSet(DataSet& dataSet);
+    // The value of a parameter for a dataset of the level: a field of an
+    // upper level, the form's parameter, the module's variable; "PREFIX.FIELD"
+    // a field of the dataset of that name. Unassigned when none.
+    Variant BuscarValorParametro(std::string name, int nivel);
+    // The form's parameters that are fields of the dataset become filters.
+    virtual void FiltrarPorParametros(DataSet& dataSet);
+    // The saved handler of the code ran.
+    bool DispararEventoGuardado(DataSet& dataSet, const std::string& code);
+    virtual void DoAfterDelete(DataSet& dataSet);
+    virtual void DoAfterInsert(DataSet& dataSet);
+    virtual void DoBeforePost(DataSet& dataSet);
+    virtual void DoAfterScroll(DataSet& dataSet);
+    virtual void DoAfterOpen(DataSet& dataSet);
+    virtual void DoInicRegistro(DataSet& dataSet);
+    // A new lower-level record takes its key from the record above.
+    virtual void InicRegistroDetalle(DataSet& dataSet);
+    void DBControlOnExit(QObject* sender) override;
+    // Confirms or unconfirms the record (its CONFIRMADO "S"/"N") after
+    // asking; a null dataset is Cab.
+    virtual void ConfirmarRegistro(const std::string& description, DataSet* dataSet,
+                                   const std::string& descriptionField);
+
     // The detail panel's height kept in the options file beside the
     // window placement ("PanelDet.Height", at least 10).
     void RestaurarAlturaDet();
@@ -147,6 +197,13 @@ protected:
 
 private:
     void CrearComponentes();
+    // Installs the form's handlers on the dataset (a designed one keeps its
+    // own in the saved events).
+    void EnlazarEventos(DataSet& dataSet, bool guardar);
+    // Executes a statement that is no SELECT and asks whether to keep it.
+    void EjecutarSentencia(FbDataSet& dataSet);
+    // The datasets the form synchronises: those it hooked.
+    bool Sincronizado(const DataSet* dataSet) const;
     // Lays the panels and pages out for the form's size now.
     void MedirPaneles();
     // The controls of the level's generated datasets, made once each.
@@ -163,6 +220,12 @@ private:
     int alturaContenidoCab_ = -1;
     bool ajustePendiente_ = false;
     int countNiveles_ = kMaxNiveles;
+    bool autoRefreshDatasets_ = true;
+    bool destruyendo_ = false;
+    std::vector<std::unique_ptr<widgets::OneShotTimer>> timers_;
+    std::vector<std::unique_ptr<TDSetSavedEvents>> eventosGuardados_;
+    std::vector<DataSet*> enlazados_;
+    std::vector<DataSet*> suspendidos_;
 };
 
 // Registers the bare form under "TFormCabLinDet" (the generic form the

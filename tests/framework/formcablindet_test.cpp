@@ -228,8 +228,12 @@ TEST_F(FormCabLinDet, TableCommandAndStatements) {
 
     // A statement that is no SELECT: a source without dataset, no
     // controls; a level that is no number is level 0.
+    // (It is executed as its level opens: the answer No keeps the form.)
+    prompter_.Queue(false);
     auto* sentencia = Abrir("TFormCabLinDet", "SQL=update SS_TIPO_TAREA set NOMBRE = NOMBRE;NIVEL=uno");
     ASSERT_NE(sentencia, nullptr);
+    EXPECT_EQ(prompter_.Asked, (std::vector<std::string>{"MsgSiNo: ¡Instrucción ejecutada!\r\n(update SS_TIPO_TAREA "
+                                                         "set NOMBRE = NOMBRE...)\r\n¿Quiere guardar los cambios?"}));
     ASSERT_EQ(sentencia->DataSetsGenerados().size(), 1u);
     EXPECT_EQ(sentencia->DataSourcesGenerados()[0]->GetDataSet(), nullptr);
     EXPECT_EQ(sentencia->DataSetsGenerados()[0]->Level, 0);
