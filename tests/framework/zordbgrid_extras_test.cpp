@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include "keyfilter.h"
 #include "memorydata.h"
 #include "prompter.h"
+#include "unitzordlgsimpletextbox.h"
 #include "zorbuttons.h"
 #include "zordbgrid.h"
 
@@ -309,6 +312,60 @@ TEST(ZorDBGridDialogs, TheColumnDialogHidesAndReordersColumnsAndTheOrderSurvives
     QApplication::processEvents();
     EXPECT_EQ(names(), expected) << "after the dataset opens again";
     EXPECT_EQ(view.grid->GetIndicesCampos(0), (std::vector<int>{1, 0, 2, 4}));
+}
+
+// Drives the popup text box once it is shown.
+void WhenBoxShown(const std::function<void(TZorDlgSimpleTextBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<TZorDlgSimpleTextBox*>(top); box != nullptr && box->isVisible()) {
+                box->activateWindow();
+                box->TextBox()->setFocus();
+                act(*box);
+                return;
+            }
+        ADD_FAILURE() << "no box shown";
+    });
+}
+
+TEST(ZorDBGridLongText, TheBoxOpensOnTheCellWithTheEditorsTextAndWritesBackToEditorAndField) {
+    MemoryData people;
+    FillPeople(people, 3);
+    GridForm view(people);
+    const int nombre = view.ColumnOf("NOMBRE");
+    view.grid->SetSelectedIndex(nombre);
+    view.grid->setFocus();
+    // The first character opens the cell's editor, the others go to it.
+    for (const char* character : {"A", "n", "a"}) QTest::keyClicks(QApplication::focusWidget(), character);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
+    ASSERT_EQ(editor->text(), "Ana");
+    const QPoint cell = view.grid->viewport()->mapToGlobal(view.grid->visualRect(view.grid->currentIndex()).topLeft());
+    WhenBoxShown([&](TZorDlgSimpleTextBox& box) {
+        EXPECT_EQ(box.TextBox()->toPlainText(), "Ana") << "what is being typed, not the stored value";
+        EXPECT_EQ(box.TextBox()->textCursor().position(), 3);
+        EXPECT_EQ(box.pos(), cell) << "over the current cell";
+        box.TextBox()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box.TextBox(), " Belen");
+        GrabShot(&box);
+        QTest::keyClick(box.TextBox(), Qt::Key_Return);
+    });
+    view.grid->EditarTextoLargo();
+    EXPECT_EQ(editor->text(), "Ana Belen");
+    EXPECT_EQ(editor->cursorPosition(), 9);
+    EXPECT_EQ(people.FieldByName("NOMBRE").AsString(), "Ana Belen");
+    EXPECT_EQ(people.State(), DataSetState::Edit);
+    people.Cancel();
+
+    // A read-only grid shows the text and changes nothing.
+    view.grid->SetReadOnly(true);
+    WhenBoxShown([](TZorDlgSimpleTextBox& box) {
+        EXPECT_TRUE(box.TextBox()->isReadOnly());
+        QTest::keyClick(box.TextBox(), Qt::Key_Return);
+    });
+    view.grid->EditarTextoLargo();
+    EXPECT_EQ(people.FieldByName("NOMBRE").AsString(), "Persona 1");
+    EXPECT_EQ(people.State(), DataSetState::Browse);
 }
 
 }  // namespace
