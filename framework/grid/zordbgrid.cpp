@@ -12,6 +12,7 @@
 #include "fbtransaction.h"
 #include "field.h"
 #include "gridcelleditors.h"
+#include "gridfilterrow.h"
 #include "guard.h"
 #include "mainservices.h"
 #include "modal.h"
@@ -76,6 +77,8 @@ private:
 
 TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new GridCellDelegate(*this)) {
     setModel(&model_);
+    filterRow_ = new GridFilterRow(*this);
+    setHorizontalHeader(filterRow_);
     setSelectionModel(new SelectionModel(*this, &model_));
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,13 +93,16 @@ TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new Grid
     connect(&model_, &DatasetTableModel::CursorMoved, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &DatasetTableModel::UpdateDataRequested, this, widgets::Guard([this] { CommitEditor(); }));
     connect(&model_, &DatasetTableModel::LinkActiveChanged, this, widgets::Guard([this](bool active) {
-                if (!active) return;
-                SizeColumns();
-                ConfigurarColumnas();
+                if (active) {
+                    SizeColumns();
+                    ConfigurarColumnas();
+                }
+                SincronizarFiltro();
             }));
     connect(&model_, &DatasetTableModel::LayoutChanged, this, widgets::Guard([this] {
                 SizeColumns();
                 ConfigurarColumnas();
+                SincronizarFiltro();
             }));
     connect(&model_, &QAbstractItemModel::modelReset, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &QAbstractItemModel::rowsInserted, this, widgets::Guard([this] { FollowCursor(); }));
