@@ -3,8 +3,9 @@
 // cancelled dialog writes nothing, the file replaces an older one and is
 // read back by xlrd, the record stays current, the result dialog opens over
 // the form; an unknown extension is refused before the file is touched;
-// without a focused open dataset the action is not handled. The last test
-// answers Qt's own save dialog with the keyboard.
+// without a focused open dataset the action is not handled; Qt's own save
+// dialog answered with the keyboard. On the demo database a dictionary
+// title gives the ASCII name and every field, hidden or not, a column.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "datasource.h"
+#include "dmfixture.h"
 #include "dbexportarexcel.h"
 #include "dialogosfichero.h"
 #include "dialogscript.h"
@@ -28,6 +30,8 @@
 #include "unitdlgexportresultado.h"
 #include "unitdlgmsg.h"
 #include "zordbgrid.h"
+#include "zoribdataset.h"
+#include "zorleedicint.h"
 
 #include <QFileDialog>
 
@@ -151,6 +155,51 @@ TEST_F(DBExportar, TheSaveDialogAddsTheDefaultExtension) {
     EXPECT_EQ(usuario.Shown(), 1);
     EXPECT_TRUE(fs::exists(dir_ / "clientes de Núñez.xls"));
     ASSERT_NE(Resultado(), nullptr);
+}
+
+// The demo database's batches, with a dictionary title of accents, a
+// character beyond them and a "/".
+class DBExportarDiccionario : public ExportFixtureOn<DataModule> {};
+
+TEST_F(DBExportarDiccionario, TheTitleGivesTheNameAndEveryFieldItsColumn) {
+    Execute("update Z_DIC_TABLAS set DESCRIPCION = 'Año señal/2026 €' where NOMBRE = 'SS_LOTE'");
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('L1', 'Facturas de Núñez')");
+    ResetLeeDicIntCache();
+    FbDatabase database;
+    Connect(database);
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    TZorIBDataSet lotes;
+    lotes.SetDatabase(&database);
+    lotes.SetTransaction(&transaction);
+    lotes.SetSelectSQL("select * from SS_LOTE");
+    lotes.Open();
+    lotes.FieldByName("NOMBRE").Visible = false;
+    DataSource source;
+    source.SetDataSet(&lotes);
+    auto* grid = form_->Poner(new grid::TZorDBGrid(form_));
+    grid->SetDataSource(&source);
+    TempDir dir;
+    Carpeta().SetExport(dir.Path().string());
+    Enfocar(grid);
+
+    const fs::path file = dir / "Ano senal_2026 E2.xls";
+    prompter_.Queue(std::optional<std::string>(file.string()));
+    EXPECT_TRUE(DBExportarExcel(*principal_));
+    EXPECT_EQ(prompter_.Peticiones.at(0).fileName, file.string());
+    // The header names every field, the hidden ones too.
+    std::string header;
+    for (int i = 0; i < lotes.FieldCount(); ++i)
+        header += "0," + std::to_string(i) + " text " + lotes.Fields(i).FieldName() + "\n";
+    const std::string dump = Xlrd(file);
+    EXPECT_EQ(dump.substr(0, dump.find("\n") + 1), "sheet Sheet " + std::to_string(lotes.RecordCount() + 1) + " " +
+                                                       std::to_string(lotes.FieldCount()) + "\n");
+    EXPECT_NE(dump.find(header), std::string::npos) << dump;
+    EXPECT_NE(dump.find("text Facturas de Núñez"), std::string::npos);
+    delete Resultado();
+    delete grid;
+    lotes.Close();
+    transaction.Commit();
 }
 
 }  // namespace
