@@ -2,9 +2,11 @@
 // spreadsheet program shows the message and stays, with one it starts the
 // program with the file as one argument and closes; "Cambiar carpeta"
 // moves the file and makes the folder the export folder, the file's own
-// folder keeps the file, a failed move keeps it where it was; "Enviar"
-// does nothing.
+// folder keeps the file, a failed move keeps it where it was, and the
+// folder can be typed into Qt's own folder dialog; "Enviar" does nothing.
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,10 +16,12 @@
 #include <thread>
 
 #include "exportfixture.h"
+#include "dialogscript.h"
 #include "guitest.h"
 #include "tempdir.h"
 #include "testfiles.h"
 #include "unitdlgexportresultado.h"
+#include "unitdlgmsg.h"
 #include "zorbuttons.h"
 
 namespace zor::test {
@@ -122,6 +126,25 @@ TEST_F(DlgExportResultado, CambiarMovesTheFileAndTheExportFolder) {
                                           " a la carpeta " + falta.string());
     EXPECT_EQ(ReadFile(nuevo), "hoja");
     EXPECT_EQ(dialog_->Fichero(), nuevo.string());
+    EXPECT_EQ(Carpeta().GetExport(), otra.string());
+}
+
+TEST_F(DlgExportResultado, TheFolderIsChosenInQtsDialogByKeyboard) {
+    TDlgMsgPrompter dialogos;
+    const fs::path otra = dir_ / "Exportaciones de Núñez";
+    fs::create_directories(otra);
+    DialogScript<QFileDialog> usuario({[&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), fichero_.parent_path().string());
+        auto* nombre = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nombre, nullptr);
+        GrabShot(&dialog);
+        nombre->setFocus();
+        Teclear(nombre, QString::fromStdString(otra.string()));
+        QTest::keyClick(nombre, Qt::Key_Return);
+    }});
+    Pulsar(dialog_->BtnCambiar);
+    EXPECT_EQ(usuario.Shown(), 1);
+    EXPECT_EQ(ReadFile(otra / fichero_.filename()), "hoja");
     EXPECT_EQ(Carpeta().GetExport(), otra.string());
 }
 
