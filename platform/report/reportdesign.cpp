@@ -151,6 +151,8 @@ std::string DesignObject::BarcodeSetting(const char* name) const {
     return node_.child("BarCode").attribute(name).value();
 }
 
+int DesignObject::SubPage() const { return static_cast<int>(IntegerAt(node_, "SubPage", -1)); }
+
 // DesignPage
 
 std::string DesignPage::Name() const { return ValueAt(node_, "Name", ""); }
