@@ -152,6 +152,7 @@ void ReportEngine::RunPass() {
     runningSubReports_.clear();
     if (OnBeginDoc) OnBeginDoc();
     const std::vector<DesignPage> pages = design_.Pages();
+    WarnScripts(pages);
     // The pages sub-reports print are printed by them alone.
     std::set<int> subPages;
     for (const DesignPage& page : pages)
@@ -669,6 +670,18 @@ void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
         prepared.lines.push_back({prepared.x, y, std::move(line)});
         y += prepared.lineHeight;
     }
+}
+
+void ReportEngine::WarnScripts(const std::vector<DesignPage>& pages) {
+    auto blank = [](const std::string& script) { return script.find_first_not_of(" \t\r\n") == std::string::npos; };
+    std::string where;
+    if (!blank(design_.Script())) where = "del informe";
+    for (const DesignPage& page : pages) {
+        if (where.empty() && !blank(page.Script())) where = "de " + page.Name();
+        for (const DesignObject& object : page.Objects())
+            if (where.empty() && !blank(object.Script())) where = "de " + object.Name();
+    }
+    if (!where.empty()) WarnOnce("script", "Informe: los scripts no se ejecutan (el script " + where + ")");
 }
 
 void ReportEngine::WarnUnknownClass(const std::string& className) {

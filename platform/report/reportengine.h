@@ -135,6 +135,9 @@ private:
     // Whether the memo's highlight condition holds for its text as printed.
     bool Highlighted(const View& view, const std::string& text);
     void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
+    // Scripts are not run (the designs in use hold none; the census lists
+    // any): the first one found is traced as a warning, once a report.
+    void WarnScripts(const std::vector<DesignPage>& pages);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
     void WarnOnce(const std::string& what, const std::string& message);
