@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "csvdata.h"
 #include "designnodes.h"
@@ -136,6 +137,11 @@ TEST_F(SubReport, PrintsItsPagesBandsWhereItStands) {
     std::string pdf = PdfText(reference.Prepare(), folder_ / "reference.pdf");
     pdf.insert(pdf.find("Pedido 104"), "Pedido 103 - Sin líneas S.A. 03/03/2024\n");
     EXPECT_EQ(PdfText(report, folder_ / "subreport.pdf"), pdf);
+    // Page 1 rasterised, for a person to look at.
+    const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
+    std::filesystem::create_directories(shots);
+    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + (folder_ / "subreport.pdf").string() + " " +
+           (shots / "pdf_subreport").string());
 }
 
 TEST_F(SubReport, MovesItsBandsToItsLeftEdgeAndGoesOnAfterThem) {
