@@ -249,9 +249,11 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     // The columns share the width between the margins, less the gaps; the
     // design draws the first one.
     columnCount_ = std::max(1, page.ColumnCount());
-    const int gap = page.ColumnGap();
-    const int columnWidth =
-        (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_;
+    // A gap or a count the page has no room for never makes the columns
+    // run leftwards.
+    const int gap = std::max(0, page.ColumnGap());
+    const int columnWidth = std::max(
+        1, (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_);
     columnStep_ = columnWidth + gap;
     columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;

@@ -15,6 +15,7 @@
 #include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reportengine.h"
+#include "reportexports.h"
 #include "reporterror.h"
 #include "reportfonts.h"
 #include "reportrenderer.h"
@@ -109,6 +110,12 @@ TEST_F(Highlight, ConditionOnTheMemosValueOrAFieldChangesStyleColourAndFill) {
     };
     EXPECT_EQ(inside(*codes[2]), QColor(Qt::yellow));
     EXPECT_EQ(inside(*codes[0]), QColor(Qt::white));
+
+    // The HTML export gives the highlighted codes a class of their own.
+    const std::string html = ExportHtml(report);
+    EXPECT_NE(html.find("  font-weight: bold;\n  color: #FF0000;\n  background-color: #FFFF00;\n"),
+              std::string::npos)
+        << html;
 
     // And in the PDF, as poppler rasterises it (kept in build/test-shots).
     const std::string pdf = (folder_ / "highlight.pdf").string();
