@@ -153,7 +153,24 @@ std::string DesignObject::BarcodeSetting(const char* name) const {
 
 int DesignObject::SubPage() const { return static_cast<int>(IntegerAt(node_, "SubPage", -1)); }
 
+int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
+int PageHeightPixels(int tenthsOfMillimetre) {
+    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
+}
+
 // DesignPage
+
+int DesignPage::PixelWidth() const {
+    const int width = Width();
+    const int height = Height();
+    return PageWidthPixels(Landscape() && width < height ? height : width);
+}
+
+int DesignPage::PixelHeight() const {
+    const int width = Width();
+    const int height = Height();
+    return PageHeightPixels(Landscape() && width < height ? width : height);
+}
 
 std::string DesignPage::Name() const { return ValueAt(node_, "Name", ""); }
 std::string DesignPage::ClassName() const { return ValueAt(node_, "ClassName", ""); }

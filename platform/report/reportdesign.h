@@ -161,6 +161,12 @@ private:
     pugi::xml_node node_;
 };
 
+// Page size in page pixels from tenths of a millimetre. The engine's paper
+// table gives A4 (2100 x 2970) as 752 x 1071 page pixels: a little more
+// pixels to the millimetre down than across.
+int PageWidthPixels(int tenthsOfMillimetre);
+int PageHeightPixels(int tenthsOfMillimetre);
+
 class DesignPage {
 public:
     explicit DesignPage(pugi::xml_node node) : node_(node) {}
@@ -172,6 +178,9 @@ public:
     int Height() const;
     int PaperSize() const;  // the printer's paper code (9 = A4)
     bool Landscape() const;
+    // The sheet in page pixels, turned for a landscape page.
+    int PixelWidth() const;
+    int PixelHeight() const;
     int MarginLeft() const;  // page pixels
     int MarginTop() const;
     int MarginRight() const;

@@ -17,15 +17,6 @@
 namespace zor::report {
 namespace {
 
-// Page size in page pixels from tenths of a millimetre (A4, 2100 x 2970,
-// is 752 x 1071).
-// The engine's paper table gives A4 (2100 x 2970) as 752 x 1071 page
-// pixels: a little more pixels to the millimetre down than across.
-int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
-int PageHeightPixels(int tenthsOfMillimetre) {
-    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
-}
-
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
