@@ -5,8 +5,11 @@
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers
-// marked to repeat print again. A design that asks for two passes
-// (DoublePass, for TOTALPAGES) is prepared twice.
+// marked to repeat print again. On a page of several columns the data
+// bands fill the columns, down or across, between the column header and
+// footer. A memo whose highlight condition holds prints in the highlight's
+// style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
+// prepared twice.
 //
 // Five events let a program take part, each a std::function that a
 // handler replaces, keeping the one it replaced to call it (handlers
