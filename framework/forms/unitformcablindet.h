@@ -24,6 +24,7 @@ namespace zor {
 
 class DataSet;
 class FbDataSet;
+class TDicInterno;
 class TZorComando;
 class TZorDataSource;
 class TZorIBDataSet;
@@ -177,6 +178,17 @@ public:
     // A new lower-level record takes its key from the record above.
     virtual void InicRegistroDetalle(DataSet& dataSet);
     void DBControlOnExit(QObject* sender) override;
+    // The report of the header's record: its print statement with the
+    // parameter values, to the query/report form; directo prints, else
+    // previews. Nothing for an empty or closed header or no PrintSQL.
+    virtual void Imprimir(bool directo);
+    // Called before the report parameter text is built; the base does
+    // nothing.
+    virtual void EventoComando(std::string& sql, std::vector<std::string>& names, std::vector<Variant>& values,
+                               bool& autoPrint, bool& autoClose, TDicInterno& dictionary);
+    // A field of the header (or "PREFIX.FIELD" of the dataset of that name);
+    // unassigned when none.
+    Variant BuscarValorImpresion(std::string name);
     // Confirms or unconfirms the record (its CONFIRMADO "S"/"N") after
     // asking; a null dataset is Cab.
     virtual void ConfirmarRegistro(const std::string& description, DataSet* dataSet,

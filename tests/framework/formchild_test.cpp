@@ -68,6 +68,16 @@ public:
     int calculos = 0;
 };
 
+// A form whose timers run on a clock the test moves.
+class TFormReloj : public TFormLotesPrueba {
+public:
+    using TFormLotesPrueba::TFormLotesPrueba;
+    widgets::FakeClock reloj;
+
+protected:
+    widgets::TimerSource& Temporizadores() override { return reloj; }
+};
+
 class FormChild : public FormsDeDatos {
 protected:
     void SetUp() override {
@@ -76,6 +86,8 @@ protected:
         if (!factory.IsRegistered("TFormLotesPrueba")) {
             factory.Register<TFormLotesPrueba>(
                 "TFormLotesPrueba", {"TFormLotesPrueba", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+            factory.Register<TFormReloj>(
+                "TFormReloj", {"TFormReloj", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
             factory.Register<TFormCalculo>(
                 "TFormCalculo", {"TFormCalculo", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
         }
@@ -179,6 +191,18 @@ TEST_F(FormChild, RegistroShowsOnlyWithAWiredItem) {
     Mostrar(calculo);
     QTest::keyClick(calculo, Qt::Key_F10);
     EXPECT_EQ(static_cast<TFormCalculo*>(calculo)->calculos, 1);
+}
+
+TEST_F(FormChild, RefreshTimerFiresOnceAfterFiveSeconds) {
+    auto* form = Abrir<TFormReloj>("TFormReloj", "");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->TimRefrescoActivo());
+    form->reloj.Advance(4999);
+    EXPECT_TRUE(form->TimRefrescoActivo());
+    form->reloj.Advance(1);
+    EXPECT_FALSE(form->TimRefrescoActivo());
+    form->reloj.Advance(10000);
+    EXPECT_FALSE(form->TimRefrescoActivo());
 }
 
 TEST_F(FormChild, StatusPanelShowsTheFocusedField) {

@@ -28,6 +28,7 @@ class FormsDeDatos : public DataModule {
 protected:
     void SetUp() override {
         DataModule::SetUp();
+        PrepararBase();
         widgets::FormFactory& factory = widgets::FormFactory::Instance();
         if (!factory.IsRegistered("TFormPrincipal"))
             factory.Register<TFormPrincipal>("TFormPrincipal", {"TFormPrincipal", "TZorFormBase", "TForm"});
@@ -53,6 +54,9 @@ protected:
         delete ventana_.data();
         principal_.reset();
     }
+
+    // Runs on the new database before the modules connect to it.
+    virtual void PrepararBase() {}
 
     TDM& Modulo() { return *principal_->DM(0); }
 
