@@ -248,7 +248,7 @@ void TFormBase::CentrarEnAreaDeTrabajo() {
 
 void TFormBase::RestaurarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || objectName().isEmpty()) return;
+    if (!XMLPropStorageActivo || file.empty() || objectName().isEmpty()) return;
     const std::optional<widgets::Placement> stored =
         widgets::PlacementStore(file).Load(objectName().toStdString());
     if (stored) estadoARestaurar_ = widgets::RestorePlacement(this, *stored);
@@ -256,7 +256,7 @@ void TFormBase::RestaurarPosicion() {
 
 void TFormBase::GuardarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || objectName().isEmpty()) return;
+    if (!XMLPropStorageActivo || file.empty() || objectName().isEmpty()) return;
     widgets::PlacementStore(file).Save(objectName().toStdString(), widgets::CapturePlacement(this));
 }
 
