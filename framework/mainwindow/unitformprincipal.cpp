@@ -202,6 +202,8 @@ void TFormPrincipal::PrepararConDMPrincipal() {
     RestaurarPosicion();
     if (windowState() != EstadoARestaurar()) setWindowState(EstadoARestaurar());
     CrearItemsEmpresa();
+    // The start-up benchmark measures up to this line.
+    Trace(tlTrace, kVentanaPreparada);
 }
 
 void TFormPrincipal::CrearItemsEmpresa() {

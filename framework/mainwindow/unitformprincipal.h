@@ -36,6 +36,8 @@ class Field;
 class TFormPrincipal : public TFormBase, public widgets::IMainServices {
 public:
     static constexpr const char* kNoSePuedeCrear = "No se puede crear el formulario.";
+    // Traced once the window is placed on its main data module.
+    static constexpr const char* kVentanaPreparada = "Ventana principal preparada.";
     // The group index of the company items.
     static constexpr int kGrupoEmpresas = 9;
 
