@@ -9,6 +9,7 @@
 #include "formfactory.h"
 #include "initappdialogos.h"
 #include "mainprogram.h"
+#include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
 #include "unitformprincipalpdf.h"
@@ -29,7 +30,9 @@ InitAppParams ParametrosZorvoPdf() {
 }
 
 int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
-    QApplication::setApplicationDisplayName(QString::fromStdString(params.NombreApp));
+    // No display name: the window system would append it to every caption
+    // ("ZorvoPdf - Ñandú — ZorvoPdf"); the application name (the title, set
+    // by the start) stands in where Qt needs one.
     // The login and company dialogs answer the start-up's questions.
     if (!ArrancarPrograma(params, std::move(platform), CrearTInitAppDialogos)) {
         InitApp.reset();
@@ -58,6 +61,8 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
         });
         dm->DataModuleCreate();
         principal->show();
+        // The database engine took SIGTERM and SIGINT when it loaded.
+        widgets::RestoreTerminationSignals();
         exitCode = QApplication::exec();
     } catch (...) {
         cerrarVentanas();

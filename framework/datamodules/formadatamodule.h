@@ -1,7 +1,8 @@
 #pragma once
 // What the data modules ask of the framework's forms, implemented by the
-// form root: the database module a form works on, its caption, and the
-// notifications the main module sends every form.
+// form root: the database module a form works on, its caption, the
+// notifications the main module sends every form, and the main module
+// itself, which it hands the main window once it is made.
 
 #include <cstdint>
 
@@ -21,6 +22,8 @@ public:
     virtual void PonerTitulo() = 0;
     // A direct call from the main module to every form.
     virtual void Notificacion(std::uint8_t code, void* data) = 0;
+    // Only a form bound to a database module keeps it.
+    virtual void SetDMPrincipal(TDMPrincipal*) {}
 };
 
 }  // namespace zor

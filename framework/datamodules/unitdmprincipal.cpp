@@ -107,6 +107,7 @@ void TDMPrincipal::DataModuleCreate() {
                                                    [this] { MarcarIdle(); }));
     previousSink_ = widgets::SetExceptionSink([this](std::exception_ptr e) { MostrarExcepcion(e); });
     sinkInstalled_ = true;
+    if (auto* ventana = dynamic_cast<IFormaDataModule*>(ventanaPrincipal_)) ventana->SetDMPrincipal(this);
     // The first module becomes current here, so that the main window and a
     // form opened from it find their module from the start.
     if (!listaDM_.empty()) SetIdxDMActual(0);

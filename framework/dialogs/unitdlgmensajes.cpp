@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "formfactory.h"
+
 namespace zor {
 
 namespace {
@@ -48,6 +50,15 @@ void TDlgMensajes::AgregarMensaje(const QString& text) {
         cursor.removeSelectedText();
     }
     memoMsg_->appendPlainText(text);
+}
+
+void RegistrarDlgMensajes() {
+    static const bool registrado = [] {
+        widgets::FormFactory::Instance().Register<TDlgMensajes>(
+            "TDlgMensajes", {"TDlgMensajes", "TDlgInput", "TZorFormBase", "TForm"});
+        return true;
+    }();
+    (void)registrado;
 }
 
 }  // namespace zor

@@ -24,4 +24,8 @@ private:
     QPlainTextEdit* memoMsg_;
 };
 
+// Registers the class with the form factory (once), so that the main window
+// can open it by name.
+void RegistrarDlgMensajes();
+
 }  // namespace zor

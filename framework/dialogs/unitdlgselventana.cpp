@@ -1,6 +1,7 @@
 #include "unitdlgselventana.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QToolButton>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "field.h"
 #include "guard.h"
 #include "memorydata.h"
+#include "placementstore.h"
 #include "zordbgrid.h"
 
 namespace zor {
@@ -32,6 +34,8 @@ TDlgSelVentana::TDlgSelVentana(QWidget* owner) : TDlgInput(owner), grid_(new gri
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     widgets::SetAlign(grid_, widgets::Align::Client);
     connect(grid_, &QAbstractItemView::doubleClicked, this, widgets::Guard([this] { Aceptar(); }));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(widgets::CentredTopLeft(size(), screen->availableGeometry()));
 }
 
 void TDlgSelVentana::DoAbrirDatasets() {

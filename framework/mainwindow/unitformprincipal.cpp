@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,10 +16,15 @@
 
 #include <vector>
 
+#include "accionesgenericas.h"
 #include "condicionrelacionado.h"
 #include "exception.h"
 #include "fbdataset.h"
+#include "formevents.h"
+#include "puedeojearcampo.h"
 #include "trace.h"
+#include "unitdlgmensajes.h"
+#include "unitdlgselventana.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
 #include "unitinitapp.h"
@@ -33,6 +41,8 @@ namespace {
 
 constexpr const char* kGroupIndex = "groupIndex";
 constexpr int kAnchosPaneles[3] = {100, 100, 50};
+constexpr int kAnchoInicial = 640;
+constexpr int kAltoInicial = 120;
 
 std::vector<std::string> PartirPorPuntoYComa(const std::string& text) {
     std::vector<std::string> parts;
@@ -44,6 +54,20 @@ std::vector<std::string> PartirPorPuntoYComa(const std::string& text) {
         if (end == std::string::npos) return parts;
         start = end + 1;
     }
+}
+
+// The enabled, visible item of the menu (or of its submenus) whose
+// shortcut is the key pressed.
+QAction* ItemDeAtajo(const QList<QAction*>& items, const QKeySequence& key) {
+    for (QAction* item : items) {
+        if (!item->isVisible() || !item->isEnabled()) continue;
+        if (item->menu() != nullptr) {
+            if (QAction* found = ItemDeAtajo(item->menu()->actions(), key)) return found;
+        } else if (!item->isSeparator() && item->shortcut() == key) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 std::string NombreDe(const QObject* component) {
@@ -68,7 +92,9 @@ std::string NombreAplicacion() {
 
 }  // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* owner) : TZorFormBase(owner) {
+TFormPrincipal::TFormPrincipal(QWidget* owner) : TFormBase(owner) {
+    // Placed only once the main data module exists.
+    XMLPropStorageActivo = false;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -87,7 +113,7 @@ TFormPrincipal::TFormPrincipal(QWidget* owner) : TZorFormBase(owner) {
     QAction* salir = archivo_->addAction(QStringLiteral("Salir"));
     salir->setObjectName(QStringLiteral("Salir"));
     salir->setStatusTip(QStringLiteral("Salir"));
-    connect(salir, &QAction::triggered, this, [this] { SalirClick(); });
+    connect(salir, &QAction::triggered, this, widgets::Guard([this] { SalirClick(); }));
 
     configuracion_ = AgregarMenu("Configuracion", QStringLiteral("&Configuración"), 3);
     formularios_ = AgregarMenu("Formularios", QStringLiteral("F&ormularios"), 3);
@@ -99,11 +125,15 @@ TFormPrincipal::TFormPrincipal(QWidget* owner) : TZorFormBase(owner) {
     ayuda_ = AgregarMenu("Ayuda", QStringLiteral("A&yuda"), 5);
     QAction* acercaDe = ayuda_->addAction(QStringLiteral("&Acerca de"));
     acercaDe->setObjectName(QStringLiteral("AcercaDe"));
-    connect(acercaDe, &QAction::triggered, this, [this] { AcercaDeClick(); });
+    connect(acercaDe, &QAction::triggered, this, widgets::Guard([this] { AcercaDeClick(); }));
     ayuda_->addSeparator()->setObjectName(QStringLiteral("AyudaN1"));
+    QAction* ventanas = ayuda_->addAction(QStringLiteral("Lista de ventanas"));
+    ventanas->setObjectName(QStringLiteral("Listadeventanas"));
+    ventanas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(ventanas, &QAction::triggered, this, widgets::Guard([this] { ListadeventanasClick(); }));
     QAction* mensajes = ayuda_->addAction(QStringLiteral("Mensajes"));
     mensajes->setObjectName(QStringLiteral("Mensajes"));
-    connect(mensajes, &QAction::triggered, this, [this] { MensajesClick(); });
+    connect(mensajes, &QAction::triggered, this, widgets::Guard([this] { MensajesClick(); }));
     QAction* prueba = ayuda_->addAction(QStringLiteral("Prueba"));
     prueba->setObjectName(QStringLiteral("Prueba"));
     prueba->setVisible(false);
@@ -118,11 +148,15 @@ TFormPrincipal::TFormPrincipal(QWidget* owner) : TZorFormBase(owner) {
     }
     layout->addWidget(statusBar_);
 
+    // Wide enough for the whole menu bar; the stored placement wins.
+    resize(kAnchoInicial, kAltoInicial);
     OnPonerTitulo = [this](TZorFormBase&) { FormPonerTitulo(); };
     SetFormPrincipal(this);
+    widgets::SetMainServices(this);
 }
 
 TFormPrincipal::~TFormPrincipal() {
+    if (widgets::MainServices() == this) widgets::SetMainServices(nullptr);
     if (FormPrincipal() == this) SetFormPrincipal(nullptr);
 }
 
@@ -137,19 +171,39 @@ QMenu* TFormPrincipal::AgregarMenu(const char* name, const QString& caption, int
 QAction* TFormPrincipal::AgregarItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, [this, item] { MenuClick(item); });
+    connect(item, &QAction::triggered, this, widgets::Guard([this, item] { MenuClick(item); }));
     return item;
 }
 
-TDMPrincipal* TFormPrincipal::DMPrincipal() const {
-    TDM* module = GetDataModule();
-    return module != nullptr ? module->DMPrincipal() : nullptr;
+widgets::KeyDisposition TFormPrincipal::FormKeyDown(QWidget* focus, widgets::TShortCut key,
+                                                    const QKeyEvent& event) {
+    const widgets::KeyDisposition disposition = TFormBase::FormKeyDown(focus, key, event);
+    if (disposition != widgets::KeyDisposition::Pass) return disposition;
+    // The framework's key filter turns shortcuts into key presses, so the
+    // menu bar's own shortcuts reach the window as keys.
+    QAction* item = ItemDeAtajo(mainMenu_->actions(), QKeySequence(event.keyCombination()));
+    if (item == nullptr) return disposition;
+    item->trigger();
+    return widgets::KeyDisposition::Consumed;
 }
 
 void TFormPrincipal::DespuesDeCrear() {
-    TZorFormBase::DespuesDeCrear();
-    if (DMPrincipal() == nullptr) return;
+    TFormBase::DespuesDeCrear();
+    if (DMPrincipal() != nullptr) PrepararConDMPrincipal();
+}
+
+// The main data module may come after the window's creation has run.
+void TFormPrincipal::DMPrincipalAsignado() { PrepararConDMPrincipal(); }
+
+void TFormPrincipal::PrepararConDMPrincipal() {
+    if (preparado_) return;
+    preparado_ = true;
+    XMLPropStorageActivo = true;
+    RestaurarPosicion();
+    if (windowState() != EstadoARestaurar()) setWindowState(EstadoARestaurar());
     CrearItemsEmpresa();
+    // The start-up benchmark measures up to this line.
+    Trace(tlTrace, kVentanaPreparada);
 }
 
 void TFormPrincipal::CrearItemsEmpresa() {
@@ -167,7 +221,7 @@ void TFormPrincipal::CrearItemsEmpresa() {
         item->setChecked(i == principal->IdxDMActual());
         empresas_->addAction(item);
         archivo_->insertAction(archivoN2_, item);
-        connect(item, &QAction::triggered, this, [this, item] { EmpresaClick(item); });
+        connect(item, &QAction::triggered, this, widgets::Guard([this, item] { EmpresaClick(item); }));
     }
 }
 
@@ -178,7 +232,11 @@ void TFormPrincipal::EmpresaClick(QAction* sender) {
 }
 
 void TFormPrincipal::SetDataModule(TDM* dataModule) {
-    TZorFormBase::SetDataModule(dataModule);
+    // The window reads nothing through its own transaction (started when
+    // it was shown): it ends before the window moves to another company's
+    // database.
+    if (IBT().Active() && dataModule != GetDataModule()) IBT().Commit();
+    TFormBase::SetDataModule(dataModule);
     MarcarEmpresa();
     // Another company: another caption at once, not only when idle.
     PonerTitulo();
@@ -246,8 +304,20 @@ QWidget* TFormPrincipal::AbrirFormTabla(QWidget*, const std::string&, const std:
 }
 
 void TFormPrincipal::MostrarMensaje(const std::string& text) {
-    // Until the messages window exists, the texts go to the trace.
-    if (!text.empty()) Trace(tlInfo, text);
+    TDMPrincipal* principal = DMPrincipal();
+    const QPointer<QWidget> activo = principal != nullptr ? principal->GetFormActivo() : QApplication::activeWindow();
+    RegistrarDlgMensajes();
+    auto* ventana = dynamic_cast<TDlgMensajes*>(FormPorClase("TDlgMensajes"));
+    if (ventana == nullptr) ventana = dynamic_cast<TDlgMensajes*>(AbrirForm(this, "TDlgMensajes", 0, ""));
+    if (ventana == nullptr) throw Exception(kNoSePuedeCrear);
+    ventana->show();
+    ventana->raise();
+    if (!text.empty()) ventana->AgregarMensaje(QString::fromStdString(text));
+    // The user goes on working where they were.
+    if (activo != nullptr && activo != ventana) {
+        activo->raise();
+        activo->activateWindow();
+    }
 }
 
 bool TFormPrincipal::AbrirFormRelacionado(QWidget* form, Field* field, std::string condicion,
@@ -285,7 +355,7 @@ bool TFormPrincipal::AbrirFormRelacionado(QWidget* form, Field* field, std::stri
 }
 
 void TFormPrincipal::showEvent(QShowEvent* event) {
-    TZorFormBase::showEvent(event);
+    TFormBase::showEvent(event);
     if (!mostrado_) {
         mostrado_ = true;
         FormShow();
@@ -338,14 +408,57 @@ void TFormPrincipal::AcercaDeClick() {
     QMessageBox::information(this, windowTitle(), QString::fromStdString(TextoAcercaDe()));
 }
 
+void TFormPrincipal::ListadeventanasClick() {
+    const QString nombre = QString::fromStdString(SeleccionarVentana(this));
+    if (nombre.isEmpty()) return;
+    // The window may have gone while the picker was open.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->objectName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+}
+
 void TFormPrincipal::MensajesClick() { MostrarMensaje(""); }
 
-void TFormPrincipal::SalirClick() { close(); }
+void TFormPrincipal::SalirClick() {
+    if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal()); acciones != nullptr && acciones->EjecutarAccion("Salir"))
+        return;
+    close();
+}
+
+int TFormPrincipal::Ficha(QObject*, bool filtrar) {
+    // The lookup actions work on the focused control, the one asking.
+    if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal()))
+        acciones->EjecutarAccion(filtrar ? "DBOjearFiltrar" : "DBOjear");
+    return 1;
+}
+
+bool TFormPrincipal::PuedeOjear(QObject* control, const Field* field) {
+    return field != nullptr ? PuedeOjearCampo(field) : PuedeOjearCampo(control);
+}
+
+bool TFormPrincipal::FormRelacionado() {
+    TDMPrincipal* principal = DMPrincipal();
+    Field* field = principal != nullptr ? principal->GetCampoFoco() : CampoEnfocado(nullptr);
+    QWidget* form = principal != nullptr ? principal->GetFormActivo() : QApplication::activeWindow();
+    if (dynamic_cast<TFormBase*>(form) == nullptr || field == nullptr) return false;
+    return AbrirFormRelacionado(form, field, "", 0, false);
+}
+
+bool TFormPrincipal::event(QEvent* event) {
+    const widgets::FormEvent* own = widgets::AsFormEvent(event);
+    if (own == nullptr || own->Message() != widgets::UWM_FORM_RELACIONADO) return TFormBase::event(event);
+    return widgets::DispatchFormEvent(event, [this](widgets::FormEvent&) { FormRelacionado(); });
+}
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {
-    TZorFormBase::closeEvent(event);
-    // The program ends with its main window, even with other windows open.
-    if (event->isAccepted()) QCoreApplication::quit();
+    TFormBase::closeEvent(event);
+    // The program ends with its main window, even with other windows (a
+    // modal dialog among them) open: exit() leaves every event loop, where
+    // quit() would first ask each window to close.
+    if (event->isAccepted()) QCoreApplication::exit(0);
 }
 
 }  // namespace zor

@@ -7,16 +7,20 @@
 // main window derives from it and adds its forms by overriding
 // EjecutarMenu and AbrirFormTabla.
 //
-// It is a framework form like any other (made by the form factory), with
-// the menu bar and the status bar in its own layout. Closing it ends the
-// program even while other windows are open; Esc never closes it.
+// It is a data-module-bound form (made by the form factory) with the menu
+// bar and the status bar in its own layout; its placement is restored only
+// once the main data module exists. It answers the data-aware controls'
+// questions (lookup, "can this field be looked up", read-only) as the
+// program's main services. Closing it ends the program even while other
+// windows are open; Esc never closes it.
 
 #include <QPointer>
 
 #include <cstdint>
 #include <string>
 
-#include "unitzorformbase.h"
+#include "mainservices.h"
+#include "unitformbase.h"
 
 class QAction;
 class QActionGroup;
@@ -28,11 +32,12 @@ class QStatusBar;
 namespace zor {
 
 class Field;
-class TDMPrincipal;
 
-class TFormPrincipal : public TZorFormBase {
+class TFormPrincipal : public TFormBase, public widgets::IMainServices {
 public:
     static constexpr const char* kNoSePuedeCrear = "No se puede crear el formulario.";
+    // Traced once the window is placed on its main data module.
+    static constexpr const char* kVentanaPreparada = "Ventana principal preparada.";
     // The group index of the company items.
     static constexpr int kGrupoEmpresas = 9;
 
@@ -49,9 +54,6 @@ public:
     QMenu* Formularios() const { return formularios_; }
     QMenu* Herramientas() const { return herramientas_; }
     QAction* ArchivoN2() const { return archivoN2_; }
-
-    // The main data module, through the window's module; null before one.
-    TDMPrincipal* DMPrincipal() const;
 
     virtual void EmpresaClick(QAction* sender);
     virtual void MenuItemClick(QAction* sender);
@@ -71,7 +73,12 @@ public:
     virtual bool AbrirFormRelacionado(QWidget* form, Field* field, std::string condicion,
                                       int32_t id, bool flag);
 
+    // The form's keys first; a key it leaves runs the menu item of that
+    // shortcut (Ctrl+O, and those the menu model gives).
+    widgets::KeyDisposition FormKeyDown(QWidget* focus, widgets::TShortCut key,
+                                        const QKeyEvent& event) override;
     void DespuesDeCrear() override;
+    void DMPrincipalAsignado() override;
     void SetDataModule(TDM* dataModule) override;
     // The main window is never cancelled.
     void Cancelar() override {}
@@ -80,8 +87,20 @@ public:
     // The text of the about box.
     std::string TextoAcercaDe();
     void AcercaDeClick();
+    // Ctrl+O: the window picker; the chosen window comes to the front.
+    void ListadeventanasClick();
     void MensajesClick();
+    // The main data module's "Salir" action; closing the window until the
+    // generic actions exist.
     void SalirClick();
+
+    // The main services of the data-aware controls.
+    int Ficha(QObject* control, bool filtrar) override;
+    bool PuedeOjear(QObject* control, const Field* field) override;
+    int SoloLectura() override { return 0; }
+    // The related record of the focused lookup field, opened from the
+    // active form; true when a form was opened.
+    bool FormRelacionado();
 
     // The handler of every main menu item (also of those the menu model
     // adds).
@@ -92,10 +111,14 @@ protected:
     QAction* AgregarItem(QMenu* menu, const char* name, const QString& caption);
     void FormShow();
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Once both the window and the main data module exist: the stored
+    // placement and the company items.
+    void PrepararConDMPrincipal();
     void CrearItemsEmpresa();
     void MarcarEmpresa();
     void PonerPanel(int index, const QString& text);
@@ -111,6 +134,7 @@ private:
     QAction* archivoN2_ = nullptr;
     QActionGroup* empresas_ = nullptr;
     bool mostrado_ = false;
+    bool preparado_ = false;
 };
 
 }  // namespace zor

@@ -31,7 +31,7 @@ bool ArrancarPrograma(const InitAppParams& params, StartupPlatform platform,
         Trace(tlTrace, "Cerrar, porque hemos arrancado otra instancia del programa.");
         return false;
     }
-    if (CheckSingleInstance(InitApp->NombreApp(), false, true)) {
+    if (CheckSingleInstance(InitApp->IdInstancia(), false, true)) {
         Trace(tlTrace, kAlreadyRunning);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -82,6 +83,12 @@ bool StartServer(const QString& name) {
 }
 
 }  // namespace
+
+std::string InstanceIdentifier(const std::string& title, const std::string& dataFolder) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(dataFolder), QCryptographicHash::Sha1).toHex();
+    return title + "_" + digest.left(8).toStdString();
+}
 
 std::string SingleInstanceServerId(const std::string& identifier) {
     const std::string name =

@@ -10,6 +10,12 @@
 
 namespace zor {
 
+// The program's identifier for one user data folder: the title, "_" and
+// the first 8 hex digits of the folder's SHA-1. Starts with another HOME or
+// XDG tree (a test's, a sandbox) keep other options files and databases,
+// so they do not stop each other.
+std::string InstanceIdentifier(const std::string& title, const std::string& dataFolder);
+
 // "tuniqueinstance_" + identifier (the running executable's file name when
 // empty) + "_" + the user id.
 std::string SingleInstanceServerId(const std::string& identifier);

@@ -288,7 +288,7 @@ void TInitAppBase::ComprobarAccesoYLogin() {
     // second instance would fail its login before it ever reached the
     // single-instance check, so it asks first.
     if (SplitConnectionString(conexion).Local &&
-        CheckSingleInstance(params_.NombreApp, false, false)) {
+        CheckSingleInstance(IdInstancia(), false, false)) {
         Trace(tlTrace, "Otra instancia del programa tiene abierta la base de datos " +
                            Quoted(conexion) + ": no se conecta.");
         otraInstancia_ = true;
@@ -354,6 +354,10 @@ void TInitAppBase::TrazarResumen() {
         {"SXFFileName: ", &commandLine_.SXFFileName},
     };
     for (const auto& [label, value] : lines) Trace(tlTrace, label + *value);
+}
+
+std::string TInitAppBase::IdInstancia() const {
+    return InstanceIdentifier(params_.NombreApp, platform_.UserDataFolder);
 }
 
 std::string TInitAppBase::ConexionInicial() const {

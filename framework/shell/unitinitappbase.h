@@ -64,6 +64,9 @@ public:
     const std::string& NombreEmpresa() const { return nombreEmpresa_; }
     const std::string& CodApp() const { return params_.CodApp; }
     const std::string& NombreApp() const { return params_.NombreApp; }
+    // What the single-instance check knows the program by: the title within
+    // the user's data folder.
+    std::string IdInstancia() const;
     const std::string& AppVersion() const { return appVersion_; }
     const std::string& CarpetaPrograma() const { return carpetaPrograma_; }
     const std::string& NombrePrograma() const { return nombrePrograma_; }

@@ -282,14 +282,14 @@ std::string TFormBase::RaizPropiedades() const {
 
 void TFormBase::RestaurarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || RaizPropiedades().empty()) return;
+    if (!XMLPropStorageActivo || file.empty() || RaizPropiedades().empty()) return;
     const std::optional<widgets::Placement> stored = widgets::PlacementStore(file).Load(RaizPropiedades());
     if (stored) estadoARestaurar_ = widgets::RestorePlacement(this, *stored);
 }
 
 void TFormBase::GuardarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || RaizPropiedades().empty()) return;
+    if (!XMLPropStorageActivo || file.empty() || RaizPropiedades().empty()) return;
     widgets::PlacementStore(file).Save(RaizPropiedades(), widgets::CapturePlacement(this));
 }
 

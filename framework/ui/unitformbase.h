@@ -53,7 +53,7 @@ public:
     // The data source of the active control; null for none, a grid or a
     // control without a data source.
     virtual DataSource* GetDataSourceActivo();
-    virtual void SetDMPrincipal(TDMPrincipal* dmPrincipal);
+    void SetDMPrincipal(TDMPrincipal* dmPrincipal) override;
     // The form's data module (always a TDM once created), or null.
     TDM* GetDM() const { return GetDataModule(); }
     // Runs from the queue once the form exists and the main data module is
@@ -94,6 +94,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // The placement storage: off, the form neither restores nor saves its
+    // placement (the main window keeps it off until it can place itself).
+    bool XMLPropStorageActivo = true;
 
 private:
     // UWM_POSTDATASET: Data holds the DataSet* or the Field* a lookup

@@ -251,6 +251,9 @@ void TZorFormBase::PonerTitulo() {
         ExpandirPlantilla(Titulo, GetDataSetCab(), variables, caption);
     } else {
         caption = GetTituloDefecto();
+        // A form with neither template nor header dataset (a dialog) keeps
+        // the caption it was made with instead of going blank.
+        if (caption.empty() && GetDataSetCab() == nullptr) return;
     }
     const QString text = QString::fromStdString(caption);
     if (text != windowTitle()) setWindowTitle(text);

@@ -24,6 +24,8 @@ ZOR_PACKAGES=(
   libzint-dev fonts-liberation2 poppler-utils libzxing-dev
   # BIFF8 ".xls" files are read back by xlrd; the export benchmark measures xlwt beside our writer
   python3-xlrd python3-xlwt
+  # the end-to-end run drives the real program on a virtual X server
+  xvfb xauth xdotool
 )
 
 zor_install_packages() {

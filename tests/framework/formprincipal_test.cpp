@@ -17,11 +17,30 @@
 #include <string>
 #include <vector>
 
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+#include "accionesgenericas.h"
 #include "condicionrelacionado.h"
+#include "dialogscript.h"
+#include "fields.h"
 #include "formfactory.h"
 #include "guitest.h"
+#include "keyfilter.h"
+#include "memorydata.h"
+#include "mainservices.h"
+#include "unitdlgmensajes.h"
+#include "unitdlgselventana.h"
+#include "unitdmprincipal.h"
 #include "unitformprincipal.h"
+#include "zordbgrid.h"
+#include "zoribdatefields.h"
+#include "zoribnumfields.h"
+#include "zoribtextfields.h"
 #include "zortokens.h"
+#include "zorvoutilswin.h"
 
 namespace zor::test {
 namespace {
@@ -120,6 +139,155 @@ TEST(FormPrincipal, CloseEndsTheEventLoop) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     delete form.data();
+}
+
+// Test double of the main data module's generic actions (their unit comes
+// later): records each action run and reports it handled.
+class AccionesGrabadas : public TDMPrincipal, public IAccionesGenericas {
+public:
+    explicit AccionesGrabadas(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
+    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
+    bool EjecutarAccion(const std::string& name) override {
+        Ejecutadas.push_back(name);
+        return true;
+    }
+    std::vector<std::string> Ejecutadas;
+
+private:
+    std::vector<ZorAction> actions_;
+};
+
+// The main window with its main module, keys through the framework's
+// filter, as the program runs it.
+class FormPrincipalServicios : public ::testing::Test {
+protected:
+    void SetUp() override {
+        opciones_ = TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "zorvoprueba", &TZorAppOpt::StaticClass(), ".spx");
+        TEntornoDM entorno;
+        entorno.Opciones = opciones_.get();
+        acciones_ = std::make_unique<AccionesGrabadas>(entorno);
+        widgets::FrameworkKeyFilter::Install();
+        form_ = AbrirPrincipal();
+        form_->SetDMPrincipal(acciones_.get());
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != form_ && window->parentWidget() == form_) delete window;
+        delete form_;
+        widgets::FrameworkKeyFilter::Uninstall();
+        acciones_.reset();
+    }
+
+    OptionPtr<TZorAppOpt> opciones_;
+    std::unique_ptr<AccionesGrabadas> acciones_;
+    TFormPrincipal* form_ = nullptr;
+};
+
+TEST_F(FormPrincipalServicios, SalirAndTheLookupRunTheMainModulesActions) {
+    EXPECT_EQ(widgets::MainServices(), form_);
+    form_->findChild<QAction*>("Salir")->trigger();
+    EXPECT_EQ(form_->Ficha(nullptr, false), 1);
+    EXPECT_EQ(form_->Ficha(nullptr, true), 1);
+    EXPECT_EQ(form_->SoloLectura(), 0);
+    EXPECT_EQ(acciones_->Ejecutadas, (std::vector<std::string>{"Salir", "DBOjear", "DBOjearFiltrar"}));
+    EXPECT_TRUE(form_->isVisible()) << "the action decides, not the window";
+}
+
+// Ctrl+O shows the picker; the chosen window comes to the front; a window
+// gone while the picker was open, or a cancel, changes nothing.
+TEST_F(FormPrincipalServicios, CtrlOBringsTheChosenWindowToTheFront) {
+    std::vector<std::unique_ptr<QWidget>> otras;
+    for (const char* name : {"FormAlfa", "FormBeta"}) {
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(name);
+        window->setWindowTitle(QString::fromLatin1(name).mid(4));
+        window->resize(200, 80);
+        window->show();
+        otras.push_back(std::move(window));
+    }
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+    const auto elegir = [](const char* titulo) {
+        return [titulo](TDlgSelVentana& picker) {
+            MemoryData& table = picker.MTCab();
+            for (table.First(); !table.Eof(); table.Next())
+                if (table.FieldByName("VENTANA_TITULO").AsString() == titulo) break;
+            GrabShot(&picker, titulo);
+            QTest::mouseClick(picker.BtnAceptar(), Qt::LeftButton);
+        };
+    };
+    QWidget* beta = otras[1].get();
+    DialogScript<TDlgSelVentana> script({
+        elegir("Beta"),
+        [&](TDlgSelVentana& picker) {
+            // Alfa goes away while the picker is open.
+            otras[0].reset();
+            elegir("Alfa")(picker);
+        },
+        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnCancelar(), Qt::LeftButton); },
+    });
+    QTest::keyClick(form_, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(beta));
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+    QTest::keyClick(form_, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form_, Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(beta->isActiveWindow()) << "a gone window or a cancel brings nothing forward";
+    EXPECT_EQ(script.Shown(), 3);
+}
+
+// Texts go to one messages window, which keeps them; the user's own window
+// keeps the focus.
+TEST_F(FormPrincipalServicios, MessagesGoToOneWindow) {
+    form_->MostrarMensaje("hola");
+    auto* mensajes = dynamic_cast<TDlgMensajes*>(FormPorClase("TDlgMensajes"));
+    ASSERT_NE(mensajes, nullptr);
+    EXPECT_TRUE(mensajes->isVisible());
+    form_->MostrarMensaje("adiós");
+    form_->findChild<QAction*>("Mensajes")->trigger();
+    EXPECT_EQ(FormPorClase("TDlgMensajes"), mensajes) << "the same window";
+    EXPECT_EQ(mensajes->MemoMsg()->toPlainText(), QString::fromUtf8("hola\nadiós"));
+    EXPECT_EQ(mensajes->windowTitle(), "Mensajes");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_));
+    GrabShot(mensajes);
+}
+
+// A value picker exists for a lookup, a colour code, a blob other than the
+// framework's memo and a date; not for a plain text or a time.
+TEST(FormPrincipal, PuedeOjearByKindOfField) {
+    TFormPrincipal* form = AbrirPrincipal();
+    TZorIBStringField lookup, color, plain;
+    lookup.SetFieldName("COD_LOTE");
+    lookup.SetOjearTabla("SS_LOTE");
+    color.SetFieldName("COLOR_FONDO");
+    color.Size = 8;
+    plain.SetFieldName("NOMBRE");
+    plain.Size = 40;
+    TZorIntegerField integerSql;
+    integerSql.SetOjearSQLText("select CODIGO from SS_LOTE");
+    TZorIntegerField integerPlain;
+    TZorIBMemoField memo;
+    BlobField blob;
+    TZorDateField date;
+    TimeField time;
+    struct Caso {
+        const char* nombre;
+        const Field* field;
+        bool puede;
+    };
+    for (const Caso& caso : {Caso{"lookup table", &lookup, true}, Caso{"colour code", &color, true},
+                             Caso{"plain text", &plain, false}, Caso{"integer with lookup SQL", &integerSql, true},
+                             Caso{"plain integer", &integerPlain, false}, Caso{"framework memo", &memo, false},
+                             Caso{"picture blob", &blob, true}, Caso{"date", &date, true},
+                             Caso{"time", &time, false}}) {
+        EXPECT_EQ(form->PuedeOjear(nullptr, caso.field), caso.puede) << caso.nombre;
+    }
+    EXPECT_FALSE(form->PuedeOjear(form, nullptr)) << "no data-aware control";
+    delete form;
 }
 
 // A condition built from values holding separators, equals signs and quotes

@@ -456,5 +456,14 @@ TEST(ZorFormBase, LeavingADataAwareControlReachesDBControlOnExit) {
     delete form;
 }
 
+// A dialog (no template, no header dataset) keeps the caption it was made
+// with when the idle work renews the captions.
+TEST(ZorFormBaseCaption, DialogKeepsItsCaption) {
+    TZorFormBase form(nullptr);
+    form.setWindowTitle("Seleccionar ventana");
+    form.PonerTitulo();
+    EXPECT_EQ(form.windowTitle(), "Seleccionar ventana");
+}
+
 }  // namespace
 }  // namespace zor::test

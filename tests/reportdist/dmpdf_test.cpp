@@ -15,6 +15,8 @@
 #include "unitdmpdf.h"
 #include "unitdmprincipalpdf.h"
 #include "unitoptionpdf.h"
+#include "zordb.h"
+#include "zorquery.h"
 
 namespace zor::test {
 namespace {
@@ -23,7 +25,37 @@ class DMPdfTest : public DataModule {
 protected:
     std::unique_ptr<TDMPrincipalPdf> CrearPrincipalPdf() { return CrearDMPrincipal<TDMPrincipalPdf>(Entorno()); }
     static TDMPdf& Modulo(TDMPrincipalPdf& principal) { return *dynamic_cast<TDMPdf*>(principal.DM(0)); }
+
+    // The rows of Z_DATABASE the module's connection has read so far, as
+    // the server's monitoring tables count them.
+    std::string Lecturas(TDMPdf& dm) {
+        TZorQuery* query = dm.Sesion()->DefaultROQuery();
+        query->SetSQL("select CURRENT_CONNECTION from RDB$DATABASE");
+        query->ExecQuery();
+        const std::string conexion = query->Fields(0).AsString();
+        query->Close();
+        return Value(
+            "select coalesce(sum(R.MON$RECORD_SEQ_READS), 0) from MON$ATTACHMENTS A "
+            "join MON$TABLE_STATS T on T.MON$STAT_ID = A.MON$STAT_ID "
+            "join MON$RECORD_STATS R on R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+            "where trim(T.MON$TABLE_NAME) = 'Z_DATABASE' and A.MON$ATTACHMENT_ID = " +
+            conexion);
+    }
 };
+
+// Each call that reads is one read of the row: a NULL value is read on
+// every call, "S" once for the module's life.
+TEST_F(DMPdfTest, ReadsCountedByTheServer) {
+    Execute("update Z_DATABASE set SS_USAR_FP_REPORT = null");
+    auto principal = CrearPrincipalPdf();
+    TDMPdf& dm = Modulo(*principal);
+    const int antes = std::stoi(Lecturas(dm));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(dm.GetUsarFPReport());
+    EXPECT_EQ(std::stoi(Lecturas(dm)) - antes, 3) << "NULL: read again every time";
+    Execute("update Z_DATABASE set SS_USAR_FP_REPORT = 'S'");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(dm.GetUsarFPReport());
+    EXPECT_EQ(std::stoi(Lecturas(dm)) - antes, 4) << "\"S\": read once";
+}
 
 TEST_F(DMPdfTest, FlagIsReadOnceUnlessEmpty) {
     Execute("update Z_DATABASE set SS_USAR_FP_REPORT = null");

@@ -14,6 +14,7 @@
 
 #include "../framework/dmfixture.h"
 #include "guitest.h"
+#include "placementstore.h"
 #include "tempdir.h"
 #include "testforms.h"
 #include "unitdmprincipalpdf.h"
@@ -128,6 +129,42 @@ TEST_F(Empresas, ToolsOnlyForThePrivilegedUsers) {
         principal_.reset();
         opciones_->BASE_DE_DATOS().Usuario = Login().User;
     }
+}
+
+// The program's main window keeping its placement in a file of the test's.
+class TFormPrincipalColocada : public TFormPrincipalPdf {
+public:
+    explicit TFormPrincipalColocada(QWidget* owner) : TFormPrincipalPdf(owner) {}
+    std::string FicheroOpciones() const override { return Fichero; }
+    static inline std::string Fichero;
+};
+
+// The placement is restored only once the main module exists, and saved
+// when the window closes.
+TEST_F(Empresas, PlacementRestoredWithTheMainModuleAndSavedOnClose) {
+    TFormPrincipalColocada::Fichero = (otra_ / "zorvopdf.xml").string();
+    widgets::FormFactory::Instance().Register<TFormPrincipalColocada>(
+        "TFormPrincipalColocada", {"TFormPrincipalColocada", "TFormPrincipalPdf", "TFormPrincipal", "TFormBase",
+                                   "TZorFormBase", "TForm"});
+    const widgets::PlacementStore store(TFormPrincipalColocada::Fichero);
+    store.Save("FormPrincipalColocada", widgets::Placement{.top = 40, .left = 50, .width = 700, .height = 180});
+    ventana_ = static_cast<TFormPrincipalPdf*>(widgets::FormFactory::Instance().Create("TFormPrincipalColocada", nullptr));
+    ventana_->show();
+    QApplication::processEvents();
+    EXPECT_NE(ventana_->size(), QSize(700, 180)) << "not before the main module";
+    principal_ = std::make_unique<TDMPrincipalPdf>(Entorno());
+    principal_->SetVentanaPrincipal(ventana_);
+    principal_->DataModuleCreate();
+    QApplication::processEvents();
+    EXPECT_EQ(ventana_->geometry(), QRect(50, 40, 700, 180));
+    ventana_->resize(720, 200);
+    ventana_->close();
+    const std::optional<widgets::Placement> saved = store.Load("FormPrincipalColocada");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->width, 720);
+    EXPECT_EQ(saved->height, 200);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ventana_ = nullptr;
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ TEST(SingleInstance, NameAndParameterText) {
     EXPECT_EQ(SingleInstanceServerId(""), "tuniqueinstance_test_framework_shell_" + uid);
     EXPECT_EQ(SingleInstanceParams({"-c", "KEY"}), "-c|KEY|");
     EXPECT_EQ(SingleInstanceParams({}), "");
+    // One identity per user data folder: another HOME is another instance.
+    const std::string propia = InstanceIdentifier("ZorvoPdf", "/home/ana/.local/share");
+    EXPECT_EQ(propia.size(), std::string("ZorvoPdf_").size() + 8);
+    EXPECT_TRUE(propia.starts_with("ZorvoPdf_")) << propia;
+    EXPECT_EQ(InstanceIdentifier("ZorvoPdf", "/home/ana/.local/share"), propia);
+    EXPECT_NE(InstanceIdentifier("ZorvoPdf", "/tmp/prueba/share"), propia);
 }
 
 TEST(SingleInstance, SecondCheckFindsTheServerOfTheFirst) {
@@ -92,6 +98,9 @@ protected:
         return process.exitCode();
     }
 
+    // The user data folder, which scopes the probe's instance.
+    static std::string ProbeDataFolder() { return std::getenv("XDG_DATA_HOME"); }
+
     std::string Trace() const {
         return ReadFile(fs::path(std::getenv("XDG_DATA_HOME")) / "startup_probe" / "EMP" /
                         "startup_probe.log");
@@ -109,7 +118,7 @@ TEST_F(ProgramStart, SecondInstanceEndsWithoutOpeningTheDatabase) {
     held.SetLoginPrompt(false);
     held.SetParam("user_name", "SYSDBA");
     held.Open();
-    ASSERT_FALSE(CheckSingleInstance(title_, false, true));
+    ASSERT_FALSE(CheckSingleInstance(InstanceIdentifier(title_, ProbeDataFolder()), false, true));
     EXPECT_EQ(RunToEnd(), 3);
     const std::string trace = Trace();
     EXPECT_NE(trace.find("): Ya estamos funcionando, cerrar.\r\n"), std::string::npos) << trace;
