@@ -140,11 +140,11 @@ TEST_F(AppMenus, ReadsTheMenusOfEachFormCode) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Etiqueta, "Otra");
     EXPECT_EQ(a->Orden, 1);
-    EXPECT_EQ(a->ShortCut, scCtrl | VK_F1 + 6);
+    EXPECT_EQ(a->ShortCut, scCtrl | (VK_F1 + 6));
     EXPECT_FALSE(a->ShortCutDeControl);
     EXPECT_EQ(a->Comando, model.GetComando(12));
     // Either spelling of the modifiers.
-    EXPECT_EQ(menu->GetItemByCode("ITEM_D")->ShortCut, scShift | VK_F1 + 7);
+    EXPECT_EQ(menu->GetItemByCode("ITEM_D")->ShortCut, scShift | (VK_F1 + 7));
     // 40000 does not fit the order's 16 bits.
     EXPECT_EQ(menu->GetItemByCode("ITEM_B")->Orden, -25536);
     // A row without a command binds none, though command 0 exists.

@@ -42,7 +42,9 @@ TEST(DesignXml, EveryGoodDesignSavesBackEqual) {
         ASSERT_FALSE(text.empty());
         const std::string saved = ReportDesign::FromText(text).ToText();
         EXPECT_EQ(CanonicalXml(saved), CanonicalXml(text));
-        if (good.writtenByEngine) EXPECT_EQ(saved, text);
+        if (good.writtenByEngine) {
+            EXPECT_EQ(saved, text);
+        }
     }
 }
 
