@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "docklayout.h"
+
 namespace zor {
 
 namespace {
@@ -17,12 +19,12 @@ constexpr int kMargenInferior = 100;
 
 }  // namespace
 
-TDlgMensajes::TDlgMensajes(QWidget* owner) : TDlgInput(owner), memoMsg_(new QPlainTextEdit(PanelCenter())) {
+TDlgMensajes::TDlgMensajes(QWidget* owner) : TDlgInput(owner), memoMsg_(new QPlainTextEdit(PanelCenter)) {
     setObjectName(QStringLiteral("DlgMensajes"));
     setWindowTitle(QString::fromUtf8(kTitulo));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    PanelBottom()->hide();
+    PanelBottom->hide();
     memoMsg_->setObjectName(QStringLiteral("MemoMsg"));
     memoMsg_->setReadOnly(true);
     memoMsg_->setLineWrapMode(QPlainTextEdit::NoWrap);
