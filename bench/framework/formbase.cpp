@@ -102,14 +102,17 @@ public:
         auto* layout = new QVBoxLayout(this);
         edit = new QLineEdit("Lotes", this);
         layout->addWidget(edit);
-        auto* buttons = new QGridLayout;
+        // In a panel, as a form's buttons are.
+        auto* panel = new QWidget(this);
+        panel->setObjectName("PanelBotones");
+        auto* buttons = new QGridLayout(panel);
         for (int i = 0; i < kEntries; ++i) {
-            auto* button = new QToolButton(this);
+            auto* button = new QToolButton(panel);
             button->setObjectName(QString("Btn%1").arg(i, 3, 10, QChar('0')));
             connect(button, &QToolButton::clicked, this, [this] { ++clicks; });
             buttons->addWidget(button, i / 25, i % 25);
         }
-        layout->addLayout(buttons);
+        layout->addWidget(panel);
     }
     QLineEdit* edit;
     long clicks = 0;
