@@ -62,19 +62,19 @@ TDlgAbrirBD::TDlgAbrirBD() : TDlgInput(nullptr) {
     setObjectName(QStringLiteral("DlgAbrirBD"));
     setWindowTitle(QString::fromUtf8(kTitulo));
     resize(kTamano);
-    PanelTop()->hide();
+    PanelTop->hide();
     MemoryData& table = MTCab();
     for (const CampoLogin& campo : kCampos) table.GetFieldDefs().Add(campo.name, FieldType::String, campo.size);
     table.Open();
     table.FieldByName("Connection").SetDisplayLabel(kCampos[0].label);
 
     for (int index = 0; index < 4; ++index) {
-        auto* edit = new TZorDBEdit(PanelCenter());
+        auto* edit = new TZorDBEdit(PanelCenter);
         edit->setObjectName(QStringLiteral("ZorDBEdit%1").arg(index + 1));
         edit->SetDataSource(&DSCab());
         edit->SetDataField(kCampos[index].name);
         edit->setGeometry(PosicionColumna(0, 0), kMargen + kPasoEdit * index, kCampos[index].width, kAlturaEdit);
-        auto* label = new TZorLabel(PanelCenter());
+        auto* label = new TZorLabel(PanelCenter);
         label->setObjectName(QStringLiteral("ZorLabel%1").arg(index + 1));
         label->resize(120, label->height());
         label->SetZorDBEdit(edit);
@@ -83,7 +83,7 @@ TDlgAbrirBD::TDlgAbrirBD() : TDlgInput(nullptr) {
     }
     edits_[3]->findChild<QLineEdit*>()->setEchoMode(QLineEdit::Password);
 
-    memoMsg_ = new QPlainTextEdit(PanelCenter());
+    memoMsg_ = new QPlainTextEdit(PanelCenter);
     memoMsg_->setObjectName(QStringLiteral("MemoMsg"));
     memoMsg_->setReadOnly(true);
     memoMsg_->setFocusPolicy(Qt::NoFocus);

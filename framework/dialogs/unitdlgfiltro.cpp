@@ -67,7 +67,7 @@ TDlgFiltro::TDlgFiltro(QWidget* owner) : TDlgInput(owner) {
     OnClose = [](TZorFormBase&, TCloseAction& action) { action = TCloseAction::caHide; };
     resize(width(), kAlturaCampo);
 
-    panelCTop_ = new QWidget(PanelCenter());
+    panelCTop_ = new QWidget(PanelCenter);
     panelCTop_->setObjectName(QStringLiteral("PanelCTop"));
     auto* top = new QGridLayout(panelCTop_);
     top->setContentsMargins(12, 12, 12, 6);
@@ -89,7 +89,7 @@ TDlgFiltro::TDlgFiltro(QWidget* owner) : TDlgInput(owner) {
     top->setRowStretch(3, 1);
     widgets::SetAlign(panelCTop_, widgets::Align::Client);
 
-    panelCBottom_ = new QWidget(PanelCenter());
+    panelCBottom_ = new QWidget(PanelCenter);
     panelCBottom_->setObjectName(QStringLiteral("PanelCBottom"));
     auto* bottom = new QVBoxLayout(panelCBottom_);
     bottom->setContentsMargins(8, 8, 8, 8);
@@ -187,7 +187,7 @@ void TDlgFiltro::ZorBitBtn2Click() {
     panelCTop_->hide();
     panelCBottom_->show();
     resize(std::max(width(), kTamanoTodos.width()), std::max(height(), kTamanoTodos.height()));
-    if (auto* dock = widgets::DockLayoutOf(PanelCenter())) dock->Realign();
+    if (auto* dock = widgets::DockLayoutOf(PanelCenter)) dock->Realign();
     gridFiltros_->setFocus();
     llenando_ = true;
     gridFiltros_->setRowCount(0);

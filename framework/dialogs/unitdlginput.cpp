@@ -1,12 +1,7 @@
 #include "unitdlginput.h"
 
-#include <QAbstractButton>
 #include <QDateTime>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include <cmath>
 #include <memory>
@@ -15,10 +10,8 @@
 #include "docklayout.h"
 #include "exception.h"
 #include "field.h"
-#include "guard.h"
 #include "memorydata.h"
 #include "modal.h"
-#include "zorbuttons.h"
 
 namespace zor {
 
@@ -29,31 +22,9 @@ constexpr char kNoEsArray[] = "ZorInputBox: El parámetro aCampos tiene que ser 
 constexpr char kDimension[] = "ZorInputBox: El parámetro aCampos tiene que ser un VarArray con dimensión 1.";
 constexpr char kMultiplo3[] = "ZorInputBox: El parámetro aCampos tiene que tener un múltiple de 3 de campos.";
 
-constexpr QSize kTamanoDialogo(453, 288);
-constexpr int kAlturaPanelBotones = 47;
+constexpr int kAlturaPanelMensaje = 47;
 constexpr int kBordePanelMensaje = 5;
 constexpr int kAnchuraMaximaTexto = 60;
-constexpr QSize kTamanoBoton(96, 30);
-
-QPushButton* CrearBoton(QWidget* parent, const char* caption, const char* name) {
-    auto* button = new TZorBitBtn(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    QFont font = button->font();
-    font.setBold(true);
-    font.setPixelSize(13);
-    button->setFont(font);
-    button->setFixedSize(kTamanoBoton);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::ClickFocus);
-    return button;
-}
-
-bool EsMemo(const QWidget* widget) {
-    for (const QWidget* at = widget; at != nullptr && !at->isWindow(); at = at->parentWidget())
-        if (qobject_cast<const QPlainTextEdit*>(at) != nullptr || qobject_cast<const QTextEdit*>(at) != nullptr)
-            return true;
-    return false;
-}
 
 // Day 0 of the toolkit's dates.
 const QDateTime& FechaCero() {
@@ -124,62 +95,46 @@ QVariant ValorDeCampo(const Field& field) {
 }  // namespace
 
 TDlgInput::TDlgInput(QWidget* owner)
-    : TZorFormBase(owner), mtCab_(Componente<MemoryData>()), dsCab_(Componente<DataSource>()) {
+    : TDlgBase(owner), mtCab_(Componente<MemoryData>()), dsCab_(Componente<DataSource>()) {
     setObjectName(QStringLiteral("DlgInput"));
     setWindowTitle(QString::fromUtf8(kTitulo));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(kTamanoDialogo);
     mtCab_.Name = "MTCab";
     dsCab_.SetDataSet(&mtCab_);
-    new widgets::DockLayout(this);
 
-    panelTop_ = new widgets::DockPanel(this, widgets::Align::Top);
-    panelTop_->setObjectName(QStringLiteral("PanelTop"));
-    lblMsg_ = new QLabel(panelTop_);
-    lblMsg_->setObjectName(QStringLiteral("LblMsg"));
-    lblMsg_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblMsg_->setWordWrap(true);
-    widgets::SetAlign(lblMsg_, widgets::Align::Top);
-    panelTop_->setContentsMargins(kBordePanelMensaje, kBordePanelMensaje, kBordePanelMensaje, kBordePanelMensaje);
-    panelTop_->hide();
-
-    panelBottom_ = new QWidget(this);
-    panelBottom_->setObjectName(QStringLiteral("PanelBottom"));
-    panelBottom_->setFixedHeight(kAlturaPanelBotones);
-    panelBottom_->setAutoFillBackground(true);
-    panelBottom_->setBackgroundRole(QPalette::Button);
-    widgets::SetAlign(panelBottom_, widgets::Align::Bottom);
-    btnAceptar_ = CrearBoton(panelBottom_, "Acep&tar", "BtnAceptar");
-    btnCancelar_ = CrearBoton(panelBottom_, "Cance&lar", "BtnCancelar");
-    auto* buttons = new QHBoxLayout(panelBottom_);
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->addStretch();
-    buttons->addWidget(btnAceptar_);
-    buttons->addWidget(btnCancelar_);
-    connect(btnAceptar_, &QPushButton::clicked, this, widgets::Guard([this] { BtnAceptarClick(); }));
-    connect(btnCancelar_, &QPushButton::clicked, this, widgets::Guard([this] { BtnCancelarClick(); }));
-
-    panelCenter_ = new widgets::DockPanel(this, widgets::Align::Client);
-    panelCenter_->setObjectName(QStringLiteral("PanelCenter"));
+    PanelTop->setFixedHeight(kAlturaPanelMensaje);
+    PanelTop->setContentsMargins(kBordePanelMensaje, kBordePanelMensaje, kBordePanelMensaje, kBordePanelMensaje);
+    new widgets::DockLayout(PanelTop);
+    LblMsg = new QLabel(PanelTop);
+    LblMsg->setObjectName(QStringLiteral("LblMsg"));
+    LblMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LblMsg->setWordWrap(true);
+    widgets::SetAlign(LblMsg, widgets::Align::Top);
+    PanelTop->hide();
+    for (QFrame* side : {PanelLeft, PanelRight}) {
+        side->setFixedWidth(0);
+        side->hide();
+    }
+    // The fields, and what the dialogs built on this one put here, dock.
+    new widgets::DockLayout(PanelCenter);
 }
 
 void TDlgInput::SetMensaje(const QString& text) {
-    lblMsg_->setText(text);
+    LblMsg->setText(text);
     LblMsgResize();
 }
 
 void TDlgInput::LblMsgResize() {
-    if (lblMsg_->text().isEmpty()) {
-        panelTop_->hide();
-        panelTop_->setFixedHeight(0);
+    if (LblMsg->text().isEmpty()) {
+        PanelTop->hide();
+        PanelTop->setFixedHeight(0);
     } else {
         const int textWidth = width() - 2 * kBordePanelMensaje;
-        const int labelHeight = lblMsg_->heightForWidth(textWidth);
-        lblMsg_->setFixedHeight(labelHeight);
-        panelTop_->setFixedHeight(labelHeight + 12);
-        panelTop_->show();
+        const int labelHeight = LblMsg->heightForWidth(textWidth);
+        LblMsg->setFixedHeight(labelHeight);
+        PanelTop->setFixedHeight(labelHeight + 12);
+        PanelTop->show();
     }
-    if (auto* dock = widgets::DockLayoutOf(this)) dock->Realign();
+    if (auto* dock = widgets::DockLayoutOf(PanelTop)) dock->Realign();
 }
 
 void TDlgInput::DoAbrirDatasets() {
@@ -187,29 +142,6 @@ void TDlgInput::DoAbrirDatasets() {
 }
 
 bool TDlgInput::Ejecutar() { return widgets::ShowModal(this) == widgets::mrOk; }
-
-widgets::KeyDisposition TDlgInput::FormKeyDown(QWidget* focus, widgets::TShortCut, const QKeyEvent& event) {
-    if (event.modifiers() != Qt::NoModifier && event.modifiers() != Qt::KeypadModifier)
-        return widgets::KeyDisposition::Pass;
-    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    if (event.key() == Qt::Key_Escape || (enter && focus == btnCancelar_)) {
-        if (btnCancelar_->isVisible())
-            btnCancelar_->click();
-        else
-            Cancelar();
-        return widgets::KeyDisposition::Consumed;
-    }
-    if (!enter) return widgets::KeyDisposition::Pass;
-    if (EsMemo(focus)) return widgets::KeyDisposition::Pass;
-    if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
-        button->click();
-    } else if (btnAceptar_->isVisible()) {
-        btnAceptar_->click();
-    } else {
-        Aceptar();
-    }
-    return widgets::KeyDisposition::Consumed;
-}
 
 QVariant ZorInputBox(QWidget* owner, const QString& caption, const QString& prompt, const QVariant& fields) {
     if (fields.typeId() != QMetaType::QVariantList || fields.toList().isEmpty()) throw Exception(kNoEsArray);
@@ -239,7 +171,7 @@ QVariant ZorInputBox(QWidget* owner, const QString& caption, const QString& prom
     }
     table.Post();
 
-    const TamanoExtra extra = CrearCamposFromDataset(dialog->DSCab(), dialog->PanelCenter(), false);
+    const TamanoExtra extra = CrearCamposFromDataset(dialog->DSCab(), dialog->PanelCenter, false);
     dialog->resize(dialog->width() + std::max(0, extra.anchura), dialog->height() + std::max(0, extra.altura));
 
     if (!dialog->Ejecutar() || !table.Active() || table.RecordCount() == 0) return {};

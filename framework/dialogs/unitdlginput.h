@@ -1,33 +1,26 @@
 #pragma once
 // The input dialog: a prompt above, input fields built from the fields of
-// its memory table, and the accept and cancel buttons below. Enter accepts
-// (a memo keeps it for its line break, a focused button is clicked), Escape
-// cancels. ZorInputBox builds such a dialog from a flat list of
-// (label, initial value, width) triples and answers the values typed.
+// its memory table, and the dialog base's accept and cancel buttons below,
+// with the base's keys (Enter accepts, a memo keeps it for its line break,
+// a focused button is clicked; Escape cancels). ZorInputBox builds such a
+// dialog from a flat list of (label, initial value, width) triples and
+// answers the values typed.
 
 #include <QVariant>
 
-#include "docklayout.h"
-#include "keyfilter.h"
-#include "unitzorformbase.h"
+#include "unitdlgbase.h"
 
 class QLabel;
-class QPushButton;
 
 namespace zor {
 
 class MemoryData;
 
-class TDlgInput : public TZorFormBase, public widgets::IKeyPreview {
+class TDlgInput : public TDlgBase {
 public:
     explicit TDlgInput(QWidget* owner);
 
-    widgets::DockPanel* PanelTop() const { return panelTop_; }
-    widgets::DockPanel* PanelCenter() const { return panelCenter_; }
-    QWidget* PanelBottom() const { return panelBottom_; }
-    QLabel* LblMsg() const { return lblMsg_; }
-    QPushButton* BtnAceptar() const { return btnAceptar_; }
-    QPushButton* BtnCancelar() const { return btnCancelar_; }
+    QLabel* LblMsg;
     MemoryData& MTCab() { return mtCab_; }
     DataSource& DSCab() { return dsCab_; }
 
@@ -37,26 +30,14 @@ public:
     // Shows the dialog modally; true when it was accepted.
     bool Ejecutar();
 
-    widgets::KeyDisposition FormKeyDown(QWidget* focus, widgets::TShortCut shortCut,
-                                        const QKeyEvent& event) override;
     // Opens the memory table when it has fields.
     void DoAbrirDatasets() override;
-
-protected:
-    virtual void BtnAceptarClick() { Aceptar(); }
-    virtual void BtnCancelarClick() { Cancelar(); }
 
 private:
     void LblMsgResize();
 
     MemoryData& mtCab_;
     DataSource& dsCab_;
-    widgets::DockPanel* panelTop_;
-    QWidget* panelBottom_;
-    widgets::DockPanel* panelCenter_;
-    QLabel* lblMsg_;
-    QPushButton* btnAceptar_;
-    QPushButton* btnCancelar_;
 };
 
 // Fields is a flat list of (label, initial value, width) triples. The

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include "formfactory.h"
+#include "docklayout.h"
 
 namespace zor {
 
@@ -19,12 +20,12 @@ constexpr int kMargenInferior = 100;
 
 }  // namespace
 
-TDlgMensajes::TDlgMensajes(QWidget* owner) : TDlgInput(owner), memoMsg_(new QPlainTextEdit(PanelCenter())) {
+TDlgMensajes::TDlgMensajes(QWidget* owner) : TDlgInput(owner), memoMsg_(new QPlainTextEdit(PanelCenter)) {
     setObjectName(QStringLiteral("DlgMensajes"));
     setWindowTitle(QString::fromUtf8(kTitulo));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    PanelBottom()->hide();
+    PanelBottom->hide();
     memoMsg_->setObjectName(QStringLiteral("MemoMsg"));
     memoMsg_->setReadOnly(true);
     memoMsg_->setLineWrapMode(QPlainTextEdit::NoWrap);

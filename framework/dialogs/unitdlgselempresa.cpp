@@ -13,6 +13,7 @@
 #include "docklayout.h"
 #include "exception.h"
 #include "guard.h"
+#include "zorbuttons.h"
 #include "zorinstalaciones.h"
 
 namespace zor {
@@ -38,7 +39,7 @@ TDlgSelEmpresa::TDlgSelEmpresa(QWidget* owner, const std::string& nombreApp)
     : TDlgInput(owner), nombreApp_(nombreApp) {
     setObjectName(QStringLiteral("DlgSelEmpresa"));
     setWindowTitle(QString::fromUtf8(kTitulo));
-    lbEmpresas_ = new QListWidget(PanelCenter());
+    lbEmpresas_ = new QListWidget(PanelCenter);
     lbEmpresas_->setObjectName(QStringLiteral("LBEmpresas"));
     QFont font = lbEmpresas_->font();
     font.setBold(true);
@@ -47,13 +48,13 @@ TDlgSelEmpresa::TDlgSelEmpresa(QWidget* owner, const std::string& nombreApp)
     lbEmpresas_->setUniformItemSizes(true);
     widgets::SetAlign(lbEmpresas_, widgets::Align::Client);
 
-    btnCrearIcono_ = new QPushButton(QString::fromUtf8(kCrearIcono), PanelBottom());
+    btnCrearIcono_ = new QPushButton(QString::fromUtf8(kCrearIcono), PanelBottom);
     btnCrearIcono_->setObjectName(QStringLiteral("BtnCrearIcono"));
     btnCrearIcono_->setToolTip(QString::fromUtf8(kAyudaCrearIcono));
     btnCrearIcono_->setAutoDefault(false);
     btnCrearIcono_->setFocusPolicy(Qt::ClickFocus);
-    btnCrearIcono_->setFixedHeight(BtnAceptar()->height());
-    static_cast<QBoxLayout*>(PanelBottom()->layout())->insertWidget(0, btnCrearIcono_);
+    btnCrearIcono_->setFixedHeight(BtnAceptar->height());
+    static_cast<QBoxLayout*>(PanelBottom->layout())->insertWidget(0, btnCrearIcono_);
     connect(btnCrearIcono_, &QPushButton::clicked, this, widgets::Guard([this] { BtnCrearIconoClick(); }));
 }
 

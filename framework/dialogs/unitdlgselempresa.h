@@ -3,6 +3,8 @@
 // options in TDlgSelEmpresa when there are several, and the dialog can put a
 // desktop shortcut for the selected one on the user's desktop.
 
+#include <QPushButton>
+
 #include <string>
 
 #include "unitdlginput.h"

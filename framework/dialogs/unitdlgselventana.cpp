@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "field.h"
+#include "docklayout.h"
 #include "guard.h"
 #include "memorydata.h"
 #include "placementstore.h"
@@ -23,7 +24,7 @@ constexpr int kLongitud = 254;
 
 }  // namespace
 
-TDlgSelVentana::TDlgSelVentana(QWidget* owner) : TDlgInput(owner), grid_(new grid::TZorDBGrid(PanelCenter())) {
+TDlgSelVentana::TDlgSelVentana(QWidget* owner) : TDlgInput(owner), grid_(new grid::TZorDBGrid(PanelCenter)) {
     setObjectName(QStringLiteral("DlgSelVentana"));
     setWindowTitle(QString::fromUtf8(kTitulo));
     setWindowFlags(Qt::Dialog);

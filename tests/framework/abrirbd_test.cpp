@@ -1,7 +1,8 @@
 // The login against the embedded engine: complete credentials connect
 // without a dialog, Ctrl or a forced login or a failing connection bring the
 // dialog up with its reason, the edited values are tried at once, the
-// read-only mask and the focus rule, and cancelling.
+// read-only mask and the focus rule, and cancelling. Against the loopback
+// server: a wrong password brings the dialog back with the server's text.
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,8 +28,9 @@ QString Motivo(TDlgAbrirBD& dialog) { return dialog.MemoMsg()->toPlainText(); }
 
 void Aceptar() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
-class AbrirBDTest : public ::testing::Test {
+class AbrirBDFixture : public ::testing::Test {
 protected:
+    explicit AbrirBDFixture(FbAccess access) : file(access) {}
     void SetUp() override { widgets::FrameworkKeyFilter::Install(); }
     void TearDown() override { SetSondaCtrl({}); }
 
@@ -45,6 +47,16 @@ protected:
             return ProbarLogin(c, u, g, p);
         };
     }
+};
+
+class AbrirBDTest : public AbrirBDFixture {
+protected:
+    AbrirBDTest() : AbrirBDFixture(FbAccess::Embedded) {}
+};
+
+class AbrirBDLoopback : public AbrirBDFixture {
+protected:
+    AbrirBDLoopback() : AbrirBDFixture(FbAccess::Loopback) {}
 };
 
 TEST_F(AbrirBDTest, CompleteCredentialsConnectWithoutDialog) {
@@ -139,6 +151,31 @@ TEST_F(AbrirBDTest, MaskMakesEditsReadOnlyAndFocusGoesToTheConnection) {
     EXPECT_EQ(script.Shown(), 1);
     EXPECT_EQ(pruebas, 0);
     EXPECT_TRUE(conexion.empty());
+}
+
+TEST_F(AbrirBDLoopback, AWrongPasswordBringsTheDialogBackWithTheServersText) {
+    const std::string correcta = FbTestDatabase::Password();
+    clave = correcta + "-mal";
+    DialogScript<TDlgAbrirBD> script({
+        [&](TDlgAbrirBD& dialog) {
+            const QString motivo = Motivo(dialog);
+            EXPECT_TRUE(motivo.startsWith("Error al abrir la base de datos.\r\n") ||
+                        motivo.startsWith("Error al abrir la base de datos.\n"))
+                << motivo.toStdString();
+            EXPECT_TRUE(motivo.contains("password", Qt::CaseInsensitive)) << "the server's text follows";
+            GrabShot(&dialog);
+            QLineEdit* edit = Linea(dialog.ZorDBEdit4());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromStdString(correcta));
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+    });
+    EXPECT_TRUE(AbrirBD(conexion, usuario, grupo, clave, false, 0, Contando()));
+    EXPECT_EQ(script.Shown(), 1);
+    EXPECT_EQ(pruebas, 2) << "the wrong password, then the corrected one";
+    EXPECT_EQ(clave, correcta);
 }
 
 }  // namespace

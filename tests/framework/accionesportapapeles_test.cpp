@@ -124,7 +124,7 @@ TEST_F(Portapapeles, HexCopyOfABlobHasEightyDigitsALine) {
 }
 
 void Cancelar(TDlgInput& dialog) {
-    QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter()).at(0)->Edit();
+    QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter).at(0)->Edit();
     QTest::mouseClick(columna, Qt::LeftButton);
     QTest::keyClick(columna, Qt::Key_Escape);
 }
@@ -133,7 +133,7 @@ TEST_F(Portapapeles, TheGridAsksUpToWhichColumnAndCutChangesNothing) {
     EnfocarColumna("NOMBRE");
     DialogScript<TDlgInput> usuario({
         [](TDlgInput& dialog) {
-            QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter()).at(0)->Edit();
+            QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter).at(0)->Edit();
             EXPECT_EQ(columna->text(), "2") << "the selected column counted from 1";
             GrabShot(&dialog);
             QTest::mouseClick(columna, Qt::LeftButton);
@@ -142,7 +142,7 @@ TEST_F(Portapapeles, TheGridAsksUpToWhichColumnAndCutChangesNothing) {
             QTest::keyClick(columna, Qt::Key_Return);
         },
         [](TDlgInput& dialog) {
-            QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter()).at(0)->Edit();
+            QLineEdit* columna = Descendants<TZorDBEdit>(dialog.PanelCenter).at(0)->Edit();
             QTest::mouseClick(columna, Qt::LeftButton);
             QTest::keyClick(columna, Qt::Key_A, Qt::ControlModifier);
             Teclear(columna, "-1");

@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,11 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "accionesgenericas.h"
 #include "dmfixture.h"
 #include "formfactory.h"
 #include "guitest.h"
+#include "keyfilter.h"
 #include "modal.h"
 #include "unitdm.h"
+#include "unitdmprincipal.h"
+#include "unitformbase.h"
 #include "unitzorformbase.h"
 
 namespace zor::test {
@@ -72,6 +78,43 @@ public:
     int clicks = 0;
 };
 
+// A database-bound form with a text to type in and a button that the menu
+// model gives a shortcut.
+class TFormAtajos : public TFormBase {
+public:
+    explicit TFormAtajos(QWidget* owner) : TFormBase(owner) {
+        AbrirDatasets = false;
+        setWindowTitle("Atajos del formulario");
+        auto* layout = new QVBoxLayout(this);
+        nombre = new QLineEdit(this);
+        nombre->setObjectName("EdtNombre");
+        auto* refrescar = new QPushButton("&Refrescar", this);
+        refrescar->setObjectName("BtnRefrescar");
+        QObject::connect(refrescar, &QPushButton::clicked, this, [this] { ++clicks; });
+        layout->addWidget(nombre);
+        layout->addWidget(refrescar);
+        resize(260, 90);
+    }
+    QLineEdit* nombre;
+    int clicks = 0;
+};
+
+// Test double of the main data module's generic actions (their unit comes
+// later): records each action run; F2 is the search's shortcut.
+class DMPrincipalGrabador : public TDMPrincipal, public IAccionesGenericas {
+public:
+    explicit DMPrincipalGrabador(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
+    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
+    bool EjecutarAccion(const std::string& name) override {
+        Ejecutadas.push_back(name);
+        return true;
+    }
+    std::vector<std::string> Ejecutadas;
+
+private:
+    std::vector<ZorAction> actions_{{"DBBuscar", static_cast<widgets::TShortCut>(widgets::VK_F1 + 1)}};
+};
+
 // Stands in for the generic forms a later unit builds, to see the class
 // and the parameter text they are opened with.
 class TFormGenericoSustituto : public TZorFormBase {
@@ -85,6 +128,7 @@ void RegistrarForms() {
     factory.Register<TFormPrincipalComandos>(
         "TFormPrincipalComandos", {"TFormPrincipalComandos", "TFormPrincipal", "TZorFormBase", "TForm"});
     factory.Register<TFormLoteComandos>("TFormLoteComandos", {"TFormLoteComandos", "TZorFormBase", "TForm"});
+    factory.Register<TFormAtajos>("TFormAtajos", {"TFormAtajos", "TFormBase", "TZorFormBase", "TForm"});
     for (const char* generic : {"TFormConsulta", "TFormCabLinDet"})
         if (!factory.IsRegistered(generic))
             factory.Register<TFormGenericoSustituto>(generic, {generic, "TZorFormBase", "TForm"});
@@ -201,6 +245,47 @@ TEST_F(DataModuleComandos, DatabaseMenuItemsOpenClickAndReportMissingClasses) {
     fantasma->trigger();
     EXPECT_EQ(prompter_.Asked, std::vector<std::string>{"MsgError: No se encuentra la clase \"TFormFantasma\""});
     EXPECT_EQ(FormRegistry::Instance().Count(), forms);
+}
+
+// The form's menu model comes first: a shortcut the model gives a button
+// clicks it, before the generic action of the same key; keys the model
+// does not know still reach the generic actions.
+TEST_F(DataModuleComandos, AMenuShortcutClicksItsButtonThroughTheFormsKeys) {
+    {
+        // The first run registers the form and its button.
+        auto principal = CrearConVentana();
+        std::unique_ptr<QWidget> form(FormFactory::Instance().Create("TFormAtajos", ventana_.get()));
+    }
+    Execute("update Z_FORM_COMPONENT set SHORTCUT = 'F2' where COD_APLICACION = 'PDF' and COD_FORM = "
+            "'FORMATAJOS' and CODIGO = 'BTNREFRESCAR'");
+    ASSERT_EQ(Value("select SHORTCUT from Z_FORM_COMPONENT where COD_FORM = 'FORMATAJOS' and CODIGO = "
+                    "'BTNREFRESCAR'"),
+              "F2");
+
+    auto principal = std::make_unique<DMPrincipalGrabador>(Entorno());
+    principal->SetVentanaPrincipal(ventana_.get());
+    principal->DataModuleCreate();
+    widgets::FrameworkKeyFilter::Install();
+    QPointer<TFormAtajos> form(
+        static_cast<TFormAtajos*>(FormFactory::Instance().Create("TFormAtajos", ventana_.get())));
+    ASSERT_NE(form->FormMenu(), nullptr) << "the model was applied";
+    form->SetDMPrincipal(principal.get());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->nombre->setFocus();
+    QTest::keyClicks(form->nombre, "Lotes");
+    GrabShot(form.data());
+
+    QTest::keyClick(form->nombre, Qt::Key_F2);
+    EXPECT_EQ(form->clicks, 1) << "the model's shortcut";
+    EXPECT_TRUE(principal->Ejecutadas.empty()) << "before the generic action of F2";
+    EXPECT_EQ(form->nombre->text(), "Lotes");
+    QTest::keyClick(form->nombre, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(principal->Ejecutadas, std::vector<std::string>{"DBOjear"});
+    EXPECT_EQ(form->clicks, 1);
+    delete form.data();
+    widgets::FrameworkKeyFilter::Uninstall();
 }
 
 TEST_F(DataModuleComandos, CommandsWithoutFormOpenTheGenericForms) {

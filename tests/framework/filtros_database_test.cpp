@@ -124,7 +124,7 @@ TEST_F(FiltrosDatabase, TheDialogShowsTheFieldsConditionAndAnEmptyConditionRemov
     {
         DialogScript<TDlgFiltro> again({[&](TDlgFiltro& dialog) {
             EXPECT_EQ(dialog.EdtFiltro()->text(), "2");
-            dialog.BtnAceptar()->click();
+            dialog.BtnAceptar->click();
         }});
         FiltrarCampo(source_, "CODIGO", ignorar);
     }
@@ -195,7 +195,7 @@ TEST_F(FiltrosDatabase, AllFieldsModeUpperCasesOnlyTheLinesOfCodeFieldsAndSendsO
             QTest::keyClick(dialog.EdtFiltro(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(dialog.EdtFiltro(), Qt::Key_Delete);
             dialog.ZorBitBtn2()->click();
-            dialog.BtnAceptar()->click();
+            dialog.BtnAceptar->click();
         }});
         FiltrarCampo(source_, "CODIGO", ignorar);
     }
@@ -210,7 +210,7 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
     {
         DialogScript<TDlgFiltro> notAllowed({[&](TDlgFiltro& dialog) {
             EXPECT_FALSE(dialog.CBIgnorar()->isVisible());
-            dialog.BtnCancelar()->click();
+            dialog.BtnCancelar->click();
         }});
         EXPECT_EQ(PedirFiltro(&source_, "NOMBRE", &result, ignorar), widgets::mrCancel);
     }
@@ -221,7 +221,7 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
     {
         DialogScript<TDlgFiltro> number({[&](TDlgFiltro& dialog) {
             EXPECT_FALSE(dialog.CBIgnorar()->isVisible());
-            dialog.BtnCancelar()->click();
+            dialog.BtnCancelar->click();
         }});
         ignorar = true;
         PedirFiltro(&source_, "MAX_NRO_SUSPENDIDO", &result, ignorar);
@@ -240,7 +240,7 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
             Teclear(dialog.EdtFiltro(), "=cierre MENSUAL");
             dialog.ZorBitBtn2()->click();
             TypeCondition(dialog, "MAX_NRO_SUSPENDIDO", "<5");
-            dialog.BtnAceptar()->click();
+            dialog.BtnAceptar->click();
         }});
         FiltrarCampo(source_, "NOMBRE", ignorar);
     }
@@ -260,7 +260,7 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
         DialogScript<TDlgFiltro> next({[&](TDlgFiltro& dialog) {
             EXPECT_TRUE(dialog.CBIgnorar()->isChecked());
             QTest::mouseClick(dialog.CBIgnorar(), Qt::LeftButton, {}, QPoint(6, dialog.CBIgnorar()->height() / 2));
-            dialog.BtnCancelar()->click();
+            dialog.BtnCancelar->click();
         }});
         PedirFiltro(&source_, "NOMBRE", &result, ignorar);
     }

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "accionesgenericas.h"
+#include "datasource.h"
 #include "exception.h"
 #include "formfactory.h"
+#include "gridtestdata.h"
 #include "guitest.h"
 #include "keyfilter.h"
 #include "unitdmprincipal.h"
@@ -230,6 +232,32 @@ TEST_F(FormBaseKeys, EnterInAMemoBreaksTheLine) {
     QTest::keyClick(form_->memo, Qt::Key_Return);
     QTest::keyClicks(form_->memo, "dos");
     EXPECT_EQ(form_->memo->toPlainText().toStdString(), "uno\ndos");
+}
+
+// The grid's shown cell editor stands for the grid in the form's rule: the
+// keys the grid keeps reach it from the editor and the focus stays in it.
+TEST_F(FormBaseKeys, TheGridsShownEditorKeepsTheGridsKeys) {
+    MemoryData data;
+    FillPeople(data, 5);
+    DataSource source;
+    source.SetDataSet(&data);
+    form_->grid->SetDataSource(&source);
+    form_->grid->setFocus();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, form_->grid) << "the editor is shown";
+    ASSERT_TRUE(form_->grid->isAncestorOf(editor));
+    principal_->Ejecutadas.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(data.RecNo(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_GT(data.RecNo(), 2) << "the grid's page, not the form's next record";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(principal_->Ejecutadas.empty());
+    EXPECT_TRUE(form_->grid->isAncestorOf(QApplication::focusWidget())) << "Enter does not leave the grid";
+    GrabShot(form_);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(principal_->Ejecutadas, std::vector<std::string>{"DBBuscar"}) << "the form's own keys still work";
+    form_->grid->SetDataSource(nullptr);
 }
 
 TEST(FormBaseDataModule, OnlyTheMainWindowAndTheStartUpDialogsLiveWithoutOne) {

@@ -14,12 +14,13 @@
 #include <functional>
 
 #include "controlsfixture.h"
-#include "exception.h"
 #include "dialogscript.h"
+#include "exception.h"
 #include "guitest.h"
 #include "keyfilter.h"
 #include "memorydata.h"
 #include "unitdlginput.h"
+#include "zorbuttons.h"
 #include "zordbedit.h"
 #include "zordbmemo.h"
 
@@ -50,7 +51,7 @@ QVariant ConUsuario(const QVariantList& fields, const std::function<void(TDlgInp
 }
 
 QLineEdit* LineaDe(TDlgInput& dialog, int index) {
-    const auto edits = Descendants<TZorDBEdit>(dialog.PanelCenter());
+    const auto edits = Descendants<TZorDBEdit>(dialog.PanelCenter);
     return edits.at(index)->findChild<QLineEdit*>();
 }
 
@@ -85,7 +86,7 @@ TEST(ZorInputBoxTest, InitialValuesChooseTheFieldKinds) {
             EXPECT_EQ(field.IsNull(), cases[index].null) << cases[index].what;
         }
         EXPECT_EQ(table.Fields(0).DisplayLabel(), "Cantidad");
-        EXPECT_EQ(Descendants<TZorDBMemo>(dialog.PanelCenter()).size(), 1U);
+        EXPECT_EQ(Descendants<TZorDBMemo>(dialog.PanelCenter).size(), 1U);
         GrabShot(&dialog);
         QTest::keyClick(LineaDe(dialog, 0), Qt::Key_Escape);
     });
@@ -118,8 +119,8 @@ TEST(ZorInputBoxTest, AcceptButtonAcceptsWithoutPrompt) {
     const QVariant result = ConUsuario(
         {"Nombre", "Ana", 20},
         [&](TDlgInput& dialog) {
-            EXPECT_TRUE(dialog.PanelTop()->isHidden()) << "no prompt, no top panel";
-            QTest::mouseClick(dialog.BtnAceptar(), Qt::LeftButton);
+            EXPECT_TRUE(dialog.PanelTop->isHidden()) << "no prompt, no top panel";
+            QTest::mouseClick(dialog.BtnAceptar, Qt::LeftButton);
         },
         "");
     ASSERT_EQ(result.toList().size(), 1);
@@ -128,13 +129,13 @@ TEST(ZorInputBoxTest, AcceptButtonAcceptsWithoutPrompt) {
 
 TEST(ZorInputBoxTest, EnterInAMemoBreaksTheLine) {
     const QVariant result = ConUsuario({"Notas", "", 200}, [&](TDlgInput& dialog) {
-        auto* memo = Descendants<TZorDBMemo>(dialog.PanelCenter()).at(0);
+        auto* memo = Descendants<TZorDBMemo>(dialog.PanelCenter).at(0);
         QTest::mouseClick(memo->viewport(), Qt::LeftButton);
         QTest::keyClicks(memo, "uno");
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClicks(memo, "dos");
         EXPECT_TRUE(dialog.isVisible()) << "Enter in a memo does not accept";
-        QTest::mouseClick(dialog.BtnAceptar(), Qt::LeftButton);
+        QTest::mouseClick(dialog.BtnAceptar, Qt::LeftButton);
     });
     ASSERT_EQ(result.toList().size(), 1);
     EXPECT_EQ(result.toList()[0].toString(), "uno\ndos");

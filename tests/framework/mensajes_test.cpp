@@ -19,6 +19,7 @@
 #include "memorydata.h"
 #include "unitdlgmensajes.h"
 #include "unitdlgselventana.h"
+#include "zorbuttons.h"
 #include "zordbgrid.h"
 
 namespace zor::test {
@@ -84,8 +85,8 @@ TEST_F(DlgSelVentanaTest, DoubleClickAndAcceptButtonBothAccept) {
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Fila(grid, 3));
             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, Fila(grid, 3));
         },
-        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnAceptar(), Qt::LeftButton); },
-        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnCancelar(), Qt::LeftButton); },
+        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnAceptar, Qt::LeftButton); },
+        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnCancelar, Qt::LeftButton); },
     });
     EXPECT_EQ(SeleccionarVentana(nullptr), "FormGamma");
     EXPECT_EQ(SeleccionarVentana(nullptr), "FormAlfa");
