@@ -216,7 +216,7 @@ TEST_F(FormPrincipalServicios, CtrlOBringsTheChosenWindowToTheFront) {
             for (table.First(); !table.Eof(); table.Next())
                 if (table.FieldByName("VENTANA_TITULO").AsString() == titulo) break;
             GrabShot(&picker, titulo);
-            QTest::mouseClick(picker.BtnAceptar(), Qt::LeftButton);
+            QTest::mouseClick(picker.BtnAceptar, Qt::LeftButton);
         };
     };
     QWidget* beta = otras[1].get();
@@ -227,7 +227,7 @@ TEST_F(FormPrincipalServicios, CtrlOBringsTheChosenWindowToTheFront) {
             otras[0].reset();
             elegir("Alfa")(picker);
         },
-        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnCancelar(), Qt::LeftButton); },
+        [](TDlgSelVentana& picker) { QTest::mouseClick(picker.BtnCancelar, Qt::LeftButton); },
     });
     QTest::keyClick(form_, Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitForWindowActive(beta));
