@@ -117,16 +117,13 @@ std::optional<std::string> PedirFichero(bool guardar, const char* extension, con
 
 }  // namespace
 
-TAccionesPortapapeles::TAccionesPortapapeles(TDMPrincipal& principal, TCopiarRejilla copiarRejilla)
-    : principal_(principal), copiarRejilla_(std::move(copiarRejilla)) {}
-
 void TAccionesPortapapeles::CopiarRejilla(TZorDBGrid& grid) {
     const QVariant respuesta = ZorInputBox(&grid, kTituloColumna, QString::fromUtf8(kMensajeColumna),
                                            QVariantList{"Columna", grid.SelectedIndex() + 1, 10});
     if (!respuesta.isValid()) return;
     const QVariant columna = respuesta.toList().value(0);
     if (columna.isNull() || columna.toString().isEmpty()) return;
-    copiarRejilla_(grid, columna.toInt());
+    grid.CopiarAlPortapapeles(grid.GetIndicesCampos(columna.toInt()));
 }
 
 bool TAccionesPortapapeles::Copiar() {

@@ -13,8 +13,6 @@
 // Each action returns its handled flag: true when it did the work, so the
 // key goes no further.
 
-#include <functional>
-
 namespace zor {
 
 class TDMPrincipal;
@@ -34,12 +32,7 @@ inline constexpr const char* kFiltroCombinado =
 
 class TAccionesPortapapeles {
 public:
-    // The grid's copy of the whole dataset to the clipboard as text, with
-    // the fields of its columns up to hastaColumna (0: every visible
-    // column, -1: every field of the dataset).
-    using TCopiarRejilla = std::function<void(grid::TZorDBGrid& grid, int hastaColumna)>;
-
-    TAccionesPortapapeles(TDMPrincipal& principal, TCopiarRejilla copiarRejilla);
+    explicit TAccionesPortapapeles(TDMPrincipal& principal) : principal_(principal) {}
 
     bool Copiar();
     bool Cortar();
@@ -48,11 +41,12 @@ public:
     bool Exportar();
 
 private:
-    // The column dialog, then the grid's copy; cancelling copies nothing.
+    // The column dialog, then the grid's copy of the whole dataset as text
+    // with the fields of its columns up to the one given (0: every visible
+    // column, -1: every field); cancelling copies nothing.
     void CopiarRejilla(grid::TZorDBGrid& grid);
 
     TDMPrincipal& principal_;
-    TCopiarRejilla copiarRejilla_;
 };
 
 }  // namespace zor

@@ -42,7 +42,9 @@ protected:
         datos_.GetFieldDefs().Add("NOMBRE", FieldType::String, 30);
         datos_.GetFieldDefs().Add("DATOS", FieldType::Blob);
         datos_.GetFieldDefs().Add("FOTO", FieldType::Blob);
+        datos_.GetFieldDefs().Add("OCULTO", FieldType::Integer);
         datos_.Open();
+        datos_.FieldByName("OCULTO").Visible = false;
         datos_.Append();
         datos_.FieldByName("CODIGO").SetAsInteger(7);
         datos_.FieldByName("NOMBRE").SetAsString("Núñez");
@@ -61,13 +63,7 @@ protected:
         memo_ = form_->Poner(new QPlainTextEdit(form_));
         linea_ = form_->Poner(new QLineEdit(form_));
         Carpeta().SetExport(dir_.Path().string());
-        // Stands in for the grid's own copy of the dataset, which the grid
-        // extras bring: it records the column it was given.
-        acciones_ = std::make_unique<TAccionesPortapapeles>(
-            *principal_, [this](grid::TZorDBGrid& grid, int hasta) {
-                EXPECT_EQ(&grid, grid_);
-                columnas_.push_back(hasta);
-            });
+        acciones_ = std::make_unique<TAccionesPortapapeles>(*principal_);
     }
     void PonerBytes(const std::string& bytes) {
         datos_.Edit();
@@ -87,7 +83,6 @@ protected:
     MemoryData datos_;
     DataSource source_;
     int posts_ = 0;
-    std::vector<int> columnas_;
     std::unique_ptr<TAccionesPortapapeles> acciones_;
     grid::TZorDBGrid* grid_ = nullptr;
     TZorDBImage* imagen_ = nullptr;
@@ -151,21 +146,26 @@ TEST_F(Portapapeles, TheGridAsksUpToWhichColumnAndCutChangesNothing) {
         Cancelar,
         Cancelar,
     });
-    for (int vez = 0; vez < 3; ++vez) {
+    // Blobs are left out of the copy; the hidden field only with -1.
+    const char* const copias[] = {"CODIGO\tNOMBRE\t\r\n7\tNúñez\t\r\n",
+                                  "CODIGO\tNOMBRE\tOCULTO\t\r\n7\tNúñez\t\t\r\n", "sin copia"};
+    for (const char* copia : copias) {
         EnfocarColumna("NOMBRE");
+        QApplication::clipboard()->setText("sin copia");
         EXPECT_TRUE(acciones_->Copiar());
+        EXPECT_EQ(Texto(), QString::fromUtf8(copia));
     }
-    EXPECT_EQ(columnas_, (std::vector<int>{0, -1}));
 
     // A cut on a blob column asks no hex question and leaves the data.
     PonerBytes("datos");
     EnfocarColumna("DATOS");
+    QApplication::clipboard()->setText("sin copia");
     EXPECT_TRUE(acciones_->Cortar());
     EXPECT_EQ(usuario.Shown(), 4);
     EXPECT_TRUE(prompter_.Asked.empty());
     EXPECT_EQ(Blob("DATOS").AsBytes(), AsVector("datos"));
     EXPECT_EQ(datos_.State(), DataSetState::Browse);
-    EXPECT_EQ(columnas_.size(), 2U);
+    EXPECT_EQ(Texto(), "sin copia");
 }
 
 TEST_F(Portapapeles, PastingNoPictureKeepsThePictureAndStillPosts) {
