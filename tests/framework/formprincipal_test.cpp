@@ -35,6 +35,7 @@
 #include "unitdlgselventana.h"
 #include "unitdmprincipal.h"
 #include "unitformprincipal.h"
+#include "zorbuttons.h"
 #include "zordbgrid.h"
 #include "zoribdatefields.h"
 #include "zoribnumfields.h"
