@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -15,6 +16,7 @@ namespace zor::grid {
 // $00CCCCFF and $00FFCCCC, in the toolkit's BGR order.
 const QColor DatasetTableModel::kMarkerRed = QColor(0xFF, 0xCC, 0xCC);
 const QColor DatasetTableModel::kMarkerBlue = QColor(0xCC, 0xCC, 0xFF);
+const QColor DatasetTableModel::kPickedRow = QColor(0x99, 0xC9, 0xEF);
 
 namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -130,6 +132,7 @@ bool DatasetTableModel::IsCursorRow(int row) const { return row >= 0 && row == C
 
 void DatasetTableModel::OnActive(bool active) {
     beginResetModel();
+    pickedRows_.clear();
     DataSet* dataSet = GetDataSet();
     rows_ = active && dataSet != nullptr ? dataSet->RowCount() : 0;
     insertedRow_ = -1;
@@ -249,6 +252,35 @@ QColor DatasetTableModel::RowColour(int row) const {
     return {};
 }
 
+// --- picked rows ---------------------------------------------------------------------
+
+bool DatasetTableModel::RowPicked(int row) const {
+    if (pickedRows_.empty()) return false;
+    const int dataSetRow = DataSetRow(row);
+    DataSet* dataSet = GetDataSet();
+    if (dataSetRow < 0 || dataSet == nullptr) return false;
+    const Bookmark bookmark = dataSet->BookmarkOfRow(dataSetRow);
+    return std::find(pickedRows_.begin(), pickedRows_.end(), bookmark) != pickedRows_.end();
+}
+
+void DatasetTableModel::SetRowPicked(Bookmark bookmark, bool picked) {
+    const auto at = std::find(pickedRows_.begin(), pickedRows_.end(), bookmark);
+    if (picked == (at != pickedRows_.end()) || !bookmark) return;
+    if (picked)
+        pickedRows_.push_back(bookmark);
+    else
+        pickedRows_.erase(at);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+void DatasetTableModel::ClearPickedRows() {
+    if (pickedRows_.empty()) return;
+    pickedRows_.clear();
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 // --- the item model ----------------------------------------------------------------
 
 int DatasetTableModel::rowCount(const QModelIndex& parent) const {
@@ -263,6 +295,7 @@ int DatasetTableModel::columnCount(const QModelIndex& parent) const {
 QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columnCount() || !LinkActive()) return {};
     if (role == Qt::BackgroundRole) {
+        if (RowPicked(index.row())) return kPickedRow;
         const QColor colour = RowColour(index.row());
         return colour.isValid() ? QVariant(colour) : QVariant();
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset.h"
 #include "gridcolumn.h"
 
 namespace zor {
@@ -36,6 +37,8 @@ public:
     // The row colours of the marker fields: light red and light blue.
     static const QColor kMarkerRed;
     static const QColor kMarkerBlue;
+    // The background of the rows picked in a multi-select grid.
+    static const QColor kPickedRow;
 
     explicit DatasetTableModel(QObject* parent = nullptr);
     ~DatasetTableModel() override;
@@ -70,6 +73,13 @@ public:
     // The marker colour of a row; invalid when neither marker says "S" or
     // a marker cannot be read.
     QColor RowColour(int row) const;
+
+    // The rows picked in a multi-select grid, by bookmark, in the order
+    // picked (the toolkit's SelectedRows). Closing the dataset drops them.
+    const std::vector<Bookmark>& PickedRows() const { return pickedRows_; }
+    bool RowPicked(int row) const;
+    void SetRowPicked(Bookmark bookmark, bool picked);
+    void ClearPickedRows();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -124,6 +134,7 @@ private:
     int indicatorRow_ = -1;
     std::string redField_;
     std::string blueField_;
+    std::vector<Bookmark> pickedRows_;
 };
 
 }  // namespace zor::grid

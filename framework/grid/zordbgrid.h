@@ -65,10 +65,19 @@ public:
     void SetNombreCampoRojo(const std::string& name);
     const std::string& NombreCampoAzul() const { return blueField_; }
     void SetNombreCampoAzul(const std::string& name);
+    // dgMultiselect: rows are picked by bookmark (SelectedRows), Ctrl+click
+    // picks or drops the clicked row.
+    bool MultiSelect = false;
+    const std::vector<Bookmark>& SelectedRows() const { return model_.PickedRows(); }
+    void SelectRow(Bookmark bookmark, bool selected) { model_.SetRowPicked(bookmark, selected); }
+    void ClearSelectedRows() { model_.ClearPickedRows(); }
     // Dictionary yes/no fields become check-box columns ("S"/"N").
     bool UsarCheckBox = false;
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
+    // While the grid has the focus and is editable, the current cell's
+    // editor stays shown, following the current cell.
+    bool AlwaysShowEditor = true;
 
     // The selected column (the toolkit's SelectedIndex) and its field.
     int SelectedIndex() const;
@@ -128,7 +137,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -150,6 +158,13 @@ private:
     bool ColumnShown(int column) const;
     bool DataSetEditing() const;
     void UpdateEditTriggers();
+    // The focus came into the grid or its editor from elsewhere, or left
+    // them both.
+    void DoEnter();
+    void DoExit();
+    bool HoldsFocusOf(const QWidget* widget) const;
+    // Opens the current cell's editor again when it stays shown.
+    void ShowEditorIfAlways();
     void SizeColumns();
 
     DatasetTableModel model_;
@@ -158,6 +173,8 @@ private:
     std::string blueField_;
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
+    bool editorAlwaysShown_ = false;  // set by the grid itself on entry, cleared on exit
+    QMetaObject::Connection focusWatch_;
     // The filter row (the titles' header) and its options; the busy flag
     // its operations share.
     unsigned optionsRx_ = 0;
@@ -169,6 +186,7 @@ private:
     bool syncing_ = false;
     bool scrollConnected_ = false;
     void PassScroll(Qt::Orientation orientation, int value);
+    void CopiarValorAnterior(DataSet& dataSet, Field& field);
 };
 
 }  // namespace zor::grid

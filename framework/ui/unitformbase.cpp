@@ -36,6 +36,7 @@
 #include "zordbedit.h"
 #include "zordbgrid.h"
 #include "zordbmemo.h"
+#include "zordbtreeview.h"
 #include "zoribdataset.h"
 #include "zoribfieldprops.h"
 #include "zorvoutilswin.h"
@@ -88,6 +89,18 @@ bool DentroDeArbol(QWidget* control) {
     for (QWidget* up = control; up != nullptr && !up->isWindow(); up = up->parentWidget())
         if (qobject_cast<QTreeView*>(up) != nullptr) return true;
     return false;
+}
+
+// Keys the tree view keeps when no modifier is held.
+bool EsTeclaDeArbol(uint16_t vk) {
+    using namespace widgets;
+    switch (vk) {
+        case VK_TAB: case VK_RETURN: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
+        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool Editando(const DataSet& dataSet) {
@@ -176,8 +189,15 @@ void TFormBase::FiltrarTecla(QWidget* control, TShortCut key, bool& toForm, bool
     } else if (dynamic_cast<grid::TZorDBGrid*>(control) != nullptr) {
         if ((Llano(key) && EsTeclaDeEdicion(vk, false)) || key == (widgets::VK_RETURN | widgets::scCtrl))
             toForm = false;
+    } else if (dynamic_cast<tree::TZorDBTreeView*>(control) != nullptr) {
+        if ((key & kModificadores) == 0 && EsTeclaDeArbol(vk)) toForm = false;
     } else if (EsMemo(control)) {
         if (Llano(key) && EsTeclaDeEdicion(vk, false)) toForm = false;
+    } else if (DentroDeArbol(control)) {
+        // The tree's in-place editor: Esc cancels and Enter confirms the
+        // node's text rather than the form's record.
+        if ((key & kModificadores) == 0 && (vk == widgets::VK_ESCAPE || EsTeclaDeEdicion(vk, true)))
+            toForm = false;
     }
     if (toForm) {
         if (QLineEdit* edit = EditDeUnaLinea(control)) {

@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "datetime.h"
 #include "designnodes.h"
+#include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
 #include "reportformat.h"
@@ -15,15 +16,6 @@
 
 namespace zor::report {
 namespace {
-
-// Page size in page pixels from tenths of a millimetre (A4, 2100 x 2970,
-// is 752 x 1071).
-// The engine's paper table gives A4 (2100 x 2970) as 752 x 1071 page
-// pixels: a little more pixels to the millimetre down than across.
-int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
-int PageHeightPixels(int tenthsOfMillimetre) {
-    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -204,6 +196,14 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     pageHeight_ = PageHeightPixels(paperHeight_);
     marginTop_ = page.MarginTop();
     marginBottom_ = page.MarginBottom();
+    // The columns share the width between the margins, less the gaps; the
+    // design draws the first one.
+    columnCount_ = std::max(1, page.ColumnCount());
+    const int gap = page.ColumnGap();
+    const int columnWidth =
+        (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_;
+    columnStep_ = columnWidth + gap;
+    columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
     newPagePending_ = false;
 
@@ -293,29 +293,62 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         StartPage();
         PrintPageHeaders();
     }
+    const bool columned = !pageFooter && FlowsInColumns(band);
+    if (columned)
+        EnterColumn();
+    else if (!pageFooter)
+        LeaveColumns();
     totals_->BandPrinted(band.name, evaluator_);
     ++bandPrints_;
     std::vector<PreparedObject> objects;
-    int height = band.height;
-    for (const View& view : band.objects) {
-        std::optional<PreparedObject> prepared = PrepareObject(view, band, y_);
-        if (!prepared) continue;
-        height = std::max(height, prepared->y + prepared->height - y_);
-        objects.push_back(std::move(*prepared));
-    }
-    if (!pageFooter && y_ + height > FooterTop() && y_ > marginTop_ + PageHeaderHeight()) {
-        // The band begins the next page; what it laid out moves along.
-        const int from = y_;
-        EndPage();
-        StartPage();
-        PrintPageHeaders();
-        for (PreparedObject& object : objects) {
-            object.y += y_ - from;
-            for (PreparedTextLine& line : object.lines) line.y += y_ - from;
+    int height = 0;
+    // A column header or footer shows its objects over every column.
+    const bool acrossColumns = band.type == BandType::ColumnHeader || band.type == BandType::ColumnFooter;
+    auto layOut = [&] {
+        context_.values.column = columned ? column_ + 1 : 1;
+        objects.clear();
+        height = band.height;
+        for (int copy = 0; copy < (acrossColumns ? columnCount_ : 1); ++copy) {
+            const int left = (columned ? column_ : copy) * columnStep_;
+            for (const View& view : band.objects) {
+                std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
+                if (!prepared) continue;
+                height = std::max(height, prepared->y + prepared->height - y_);
+                objects.push_back(std::move(*prepared));
+            }
+        }
+    };
+    layOut();
+    if (!pageFooter && y_ + height > FooterTop()) {
+        // The band begins the next column or the next page, and is laid out
+        // again there: its PAGE# and COLUMN# are the new place's.
+        bool moved = true;
+        if (columned && !columnsByRows_ && column_ + 1 < columnCount_ && y_ > columnTop_) {
+            ++column_;
+            y_ = columnTop_;
+        } else if (y_ > marginTop_ + PageHeaderHeight()) {
+            EndPage();
+            StartPage();
+            PrintPageHeaders();
+            if (columned) EnterColumn();
+        } else {
+            moved = false;  // taller than a page: it prints where it is
+        }
+        if (moved) {
+            ++bandPrints_;  // after the headers the new page printed
+            layOut();
         }
     }
     for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
-    y_ += height;
+    if (columned) {
+        columnsBottom_ = std::max(columnsBottom_, y_ + height);
+        if (columnsByRows_)
+            ++cellsInRow_;
+        else
+            y_ += height;
+    } else {
+        y_ += height;
+    }
     totals_->ResetOwnedBy(band.name);
     if (OnEndBand) OnEndBand(band.Info());
     if (pageFooter) return;
@@ -329,10 +362,56 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     }
 }
 
+bool ReportEngine::FlowsInColumns(const Band& band) const {
+    if (columnCount_ < 2) return false;
+    switch (band.type) {
+        case BandType::MasterHeader:
+        case BandType::MasterData:
+        case BandType::MasterFooter:
+        case BandType::DetailHeader:
+        case BandType::DetailData:
+        case BandType::DetailFooter:
+        case BandType::SubDetailHeader:
+        case BandType::SubDetailData:
+        case BandType::SubDetailFooter:
+        case BandType::GroupHeader:
+        case BandType::GroupFooter: return true;
+        // A child band goes where its parent went.
+        case BandType::Child: return inColumns_;
+        default: return false;
+    }
+}
+
+void ReportEngine::EnterColumn() {
+    if (!inColumns_) {
+        inColumns_ = true;
+        column_ = 0;
+        cellsInRow_ = 0;
+        columnTop_ = y_;
+        columnsBottom_ = y_;
+        return;
+    }
+    if (!columnsByRows_) return;
+    // Across: the next cell of the row, or the first of a new row.
+    if (cellsInRow_ == columnCount_) {
+        y_ = columnsBottom_;
+        cellsInRow_ = 0;
+    }
+    column_ = cellsInRow_;
+}
+
+void ReportEngine::LeaveColumns() {
+    if (!inColumns_) return;
+    inColumns_ = false;
+    y_ = std::max(y_, columnsBottom_);
+    column_ = 0;
+    cellsInRow_ = 0;
+}
+
 int ReportEngine::FooterTop() const {
     int top = pageHeight_ - marginBottom_;
     for (const auto& band : bands_)
-        if (band->type == BandType::PageFooter) top -= band->height;
+        if (band->type == BandType::PageFooter || band->type == BandType::ColumnFooter) top -= band->height;
     return top;
 }
 
@@ -354,6 +433,9 @@ void ReportEngine::StartPage() {
     page_->paperHeight = paperHeight_;
     context_.values.page = page_->number;
     y_ = marginTop_;
+    inColumns_ = false;
+    column_ = 0;
+    cellsInRow_ = 0;
     if (OnBeginPage) OnBeginPage(page_->number);
 }
 
@@ -366,6 +448,11 @@ void ReportEngine::PrintPageHeaders() {
 }
 
 void ReportEngine::EndPage() {
+    // The column footer closes the columns at the foot of every page.
+    if (Band* columns = Find(BandType::ColumnFooter)) {
+        y_ = FooterTop();
+        PrintBand(*columns, true);
+    }
     Band* footer = Find(BandType::PageFooter);
     if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage)) ||
         (page_->number == 1 && !(footer->flags & kBandOnFirstPage)))
@@ -400,6 +487,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
         view.gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
         view.gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
         prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
+        view.highlight = object.Highlight();
     }
     if (kind == ObjectKind::Picture) {
         if (std::vector<uint8_t> bytes = object.PictureData(); !bytes.empty()) {
@@ -415,7 +503,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
     return view;
 }
 
-std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top) {
+std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top, int left) {
     const ObjectKind kind = view.model.kind;
     if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
         WarnUnknownClass(view.model.className);
@@ -425,6 +513,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
     prepared.band = band.type;
     prepared.bandName = band.name;
     prepared.bandPrint = bandPrints_;
+    prepared.x += left;
     prepared.y = top + view.top - band.top;
 
     std::vector<std::string> memo = view.memo;
@@ -437,6 +526,8 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
         // an (empty) line.
         std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), view.format,
                                                  view.formatStr, prepared.flags);
+        // Highlighted before it is laid out: a bold style wraps otherwise.
+        if (kind == ObjectKind::Memo && Highlighted(view, text)) ApplyHighlight(prepared, view.highlight);
         if (kind == ObjectKind::Memo) LayOutMemo(prepared, view, SplitLines(text));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
@@ -451,6 +542,19 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
             WarnOnce(prepared.barType, "Informe: los códigos de barras de tipo " + prepared.barType + " no se imprimen");
     }
     return prepared;
+}
+
+bool ReportEngine::Highlighted(const View& view, const std::string& text) {
+    if (view.highlight.condition.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    // Value is the memo's last expression, or its text when it has none.
+    Variant value = evaluator_.LastMemoValue();
+    if (value.IsEmpty()) value = Variant(text.substr(0, text.find_last_not_of("\r\n") + 1));
+    context_.values.value = value;
+    struct ValueGuard {
+        std::optional<Variant>& value;
+        ~ValueGuard() { value.reset(); }
+    } guard{context_.values.value};
+    return IsTrue(evaluator_.Evaluate(view.highlight.condition));
 }
 
 void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,

@@ -87,7 +87,14 @@ private:
     void PopHeaders();
     // A page footer prints where it is put and never begins a page.
     void PrintBand(Band& band, bool pageFooter = false);
+    // Where the bands above the page's feet must end: the page footer's
+    // and the column footer's tops.
     int FooterTop() const;
+    // Columns: data bands, their headers and footers and groups flow in
+    // the page's columns; any other band prints across the page below them.
+    bool FlowsInColumns(const Band& band) const;
+    void EnterColumn();
+    void LeaveColumns();
     int PageHeaderHeight() const;
     void StartPage();
     void PrintPageHeaders();
@@ -101,9 +108,12 @@ private:
         uint32_t format = 0;
         std::string formatStr;
         int gapX = 0, gapY = 0;
+        DesignHighlight highlight;
     };
     static View ReadView(const DesignObject& object);
-    std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top);
+    std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top, int left);
+    // Whether the memo's highlight condition holds for its text as printed.
+    bool Highlighted(const View& view, const std::string& text);
     void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
@@ -125,6 +135,15 @@ private:
     int pageWidth_ = 0, pageHeight_ = 0, paperWidth_ = 0, paperHeight_ = 0;
     int marginTop_ = 0, marginBottom_ = 0;
     int y_ = 0;
+    // The page's columns (ColCount), columnStep_ pixels apart.
+    int columnCount_ = 1;
+    int columnStep_ = 0;
+    bool columnsByRows_ = false;  // LayoutOrder loRows: across, then down
+    bool inColumns_ = false;
+    int column_ = 0;              // the column being filled, from 0
+    int cellsInRow_ = 0;          // by rows: the bands in the current row
+    int columnTop_ = 0;           // where the page's columns begin
+    int columnsBottom_ = 0;       // the lowest end of a column on the page
     int bandPrints_ = 0;
     bool lastPage_ = false;
     bool newPagePending_ = false;
