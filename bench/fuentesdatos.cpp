@@ -13,7 +13,8 @@
 namespace {
 
 std::string LargeDesign() {
-    static const char* const kSources[] = {"LinDatos", "LinParams", "LinDatos", "Clientes", "LinDatos"};
+    static const char* const kSources[] = {"LinDatos", "LinParams", "LinDatos", "Clientes",
+                                           "LinDatos"};
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CONFIG>\n  <LazReport>\n";
     for (int i = 0; i < 50000; ++i) {
         text += "          <Memo Value=\"Línea ";
@@ -47,7 +48,8 @@ void BM_FindBrackets(benchmark::State& state) {
         std::size_t pairs = 0;
         const char* position = design.data();
         const char* end = design.data() + design.size();
-        while (const void* open = std::memchr(position, '[', static_cast<std::size_t>(end - position))) {
+        while (const void* open =
+                   std::memchr(position, '[', static_cast<std::size_t>(end - position))) {
             const char* next = static_cast<const char*>(open) + 1;
             const void* close = std::memchr(next, ']', static_cast<std::size_t>(end - next));
             if (!close) break;

@@ -31,7 +31,8 @@ void AppendName(std::string& result, std::string_view name) {
 
 }  // namespace
 
-std::optional<InformeDocumento> CargarInforme(bool hayDocumento, const std::optional<std::string>& disenoLaz,
+std::optional<InformeDocumento> CargarInforme(bool hayDocumento,
+                                              const std::optional<std::string>& disenoLaz,
                                               bool usarFPReport) {
     if (!hayDocumento) return std::nullopt;
     InformeDocumento informe;

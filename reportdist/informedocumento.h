@@ -14,8 +14,8 @@ namespace zor {
 
 // What CargarInforme gives the form for its current document.
 struct InformeDocumento {
-    bool vacio = true;              // the document has no design
-    report::ReportDesign diseno;    // its design; a new blank one when vacio
+    bool vacio = true;            // the document has no design
+    report::ReportDesign diseno;  // its design; a new blank one when vacio
 };
 
 // The design of the current document. hayDocumento false (the header dataset
@@ -26,7 +26,8 @@ struct InformeDocumento {
 // that is no XML design (n = 2, whatever the choice). A document without
 // design gets a blank design of its own, never the one loaded before.
 // A text that begins with "<" but is no design raises EDesignError.
-std::optional<InformeDocumento> CargarInforme(bool hayDocumento, const std::optional<std::string>& disenoLaz,
+std::optional<InformeDocumento> CargarInforme(bool hayDocumento,
+                                              const std::optional<std::string>& disenoLaz,
                                               bool usarFPReport);
 
 // The sources named in the design's bracketed expressions ("[Source.Field]")
@@ -36,10 +37,13 @@ std::optional<InformeDocumento> CargarInforme(bool hayDocumento, const std::opti
 std::string FuentesDeDatosNoAccesibles(std::string_view diseno);
 
 inline constexpr const char* kCambioAFPReport1 =
-    "ZorvoPdf error interno: Cambio a FPReport (1). Mande una copia de la pantalla a Zorvo, por favor.";
+    "ZorvoPdf error interno: Cambio a FPReport (1). Mande una copia de la pantalla a Zorvo, por "
+    "favor.";
 inline constexpr const char* kCambioAFPReport2 =
-    "ZorvoPdf error interno: Cambio a FPReport (2). Mande una copia de la pantalla a Zorvo, por favor.";
+    "ZorvoPdf error interno: Cambio a FPReport (2). Mande una copia de la pantalla a Zorvo, por "
+    "favor.";
 inline constexpr const char* kCambioAFPReport3 =
-    "ZorvoPdf error interno: Cambio a FPReport (3). Mande una copia de la pantalla a Zorvo, por favor.";
+    "ZorvoPdf error interno: Cambio a FPReport (3). Mande una copia de la pantalla a Zorvo, por "
+    "favor.";
 
 }  // namespace zor

@@ -11,7 +11,8 @@
 namespace zor::report {
 namespace {
 
-constexpr const char* kCannotAdd = "Error interno: no se puede añadir un objeto de esa clase al diseño.";
+constexpr const char* kCannotAdd =
+    "Error interno: no se puede añadir un objeto de esa clase al diseño.";
 
 // An empty A4 page, as the engine writes a new report.
 constexpr const char* kNewDesign = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -172,7 +173,9 @@ DesignObject AppendObject(DesignPage page, const char* templateText, std::string
 
 }  // namespace
 
-ReportDesign NewDesign() { return ReportDesign::FromText(kNewDesign); }
+ReportDesign NewDesign() {
+    return ReportDesign::FromText(kNewDesign);
+}
 
 DesignObject AddBand(DesignPage page, BandType type, std::string_view name, int top, int height) {
     DesignObject band = AppendObject(page, kBand, name);
@@ -181,8 +184,8 @@ DesignObject AddBand(DesignPage page, BandType type, std::string_view name, int 
     return band;
 }
 
-DesignObject AddView(DesignPage page, ObjectKind kind, std::string_view name, int left, int top, int width,
-                     int height) {
+DesignObject AddView(DesignPage page, ObjectKind kind, std::string_view name, int left, int top,
+                     int width, int height) {
     const char* templateText = kind == ObjectKind::Memo      ? kMemo
                                : kind == ObjectKind::Picture ? kPicture
                                : kind == ObjectKind::Line    ? kLine
@@ -207,7 +210,9 @@ std::string UniqueObjectName(const ReportDesign& design, std::string_view prefix
     for (const DesignPage& page : design.Pages())
         for (const DesignObject& object : page.Objects()) {
             const std::string name = object.Name();
-            if (name.size() <= prefix.size() || !Utf8SameText(name.substr(0, prefix.size()), prefix)) continue;
+            if (name.size() <= prefix.size() ||
+                !Utf8SameText(name.substr(0, prefix.size()), prefix))
+                continue;
             int number = 0;
             const char* end = name.data() + name.size();
             const auto [ptr, error] = std::from_chars(name.data() + prefix.size(), end, number);

@@ -21,8 +21,8 @@ DesignObject AddBand(DesignPage page, BandType type, std::string_view name, int 
 // A view of kind Memo, Line or Picture (anything else raises EReportError),
 // with the class's defaults: memos stretch and wrap, pictures stretch and
 // keep their ratio, lines take the frame's colour.
-DesignObject AddView(DesignPage page, ObjectKind kind, std::string_view name, int left, int top, int width,
-                     int height);
+DesignObject AddView(DesignPage page, ObjectKind kind, std::string_view name, int left, int top,
+                     int width, int height);
 // Removes the object; the later objects are renumbered (Object1...ObjectN,
 // as the engine numbers them) and ObjectCount follows.
 void RemoveObject(DesignPage page, DesignObject object);

@@ -151,6 +151,8 @@ std::string DesignObject::BarcodeSetting(const char* name) const {
     return node_.child("BarCode").attribute(name).value();
 }
 
+int DesignObject::SubPage() const { return static_cast<int>(IntegerAt(node_, "SubPage", -1)); }
+
 int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
 int PageHeightPixels(int tenthsOfMillimetre) {
     return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);

@@ -153,6 +153,10 @@ public:
     // An attribute of the BarCode element of a barcode object ("BarType").
     std::string BarcodeSetting(const char* name) const;
 
+    // Sub-reports: the page (from 0) whose bands the sub-report prints; -1
+    // when it names none.
+    int SubPage() const;
+
 private:
     pugi::xml_node node_;
 };

@@ -90,6 +90,7 @@ struct ReportEngine::Band {
     std::string child;
     DataSet* dataSet = nullptr;
     std::vector<View> objects;
+    BandList* list = nullptr;  // the bands it is one of (its child is there)
 
     ReportBand Info() const { return {name, type, flags, condition}; }
 };
@@ -139,14 +140,48 @@ void ReportEngine::RunPass() {
     bandPrints_ = 0;
     context_.values.page = 0;
     context_.values.lineThrough = 0;
+    runningSubReports_.clear();
     if (OnBeginDoc) OnBeginDoc();
-    for (const DesignPage& page : design_.Pages()) PreparePage(page);
+    const std::vector<DesignPage> pages = design_.Pages();
+    WarnScripts(pages);
+    // The pages sub-reports print are printed by them alone.
+    std::set<int> subPages;
+    for (const DesignPage& page : pages)
+        for (const DesignObject& object : page.Objects())
+            if (object.Kind() == ObjectKind::SubReport) subPages.insert(object.SubPage());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!subPages.count(static_cast<int>(i))) PreparePage(pages[i]);
 }
 
 void ReportEngine::CollectBands(const DesignPage& page) {
     bands_.clear();
+    subReports_.clear();
+    levelBands_ = &bands_;
     repeatHeaders_.clear();
     *totals_ = BandTotals();
+    ReadBands(page, bands_);
+    // The pages of the page's sub-reports, and of theirs.
+    const std::vector<DesignPage> pages = design_.Pages();
+    std::vector<const BandList*> pending = {&bands_};
+    while (!pending.empty()) {
+        const BandList* bands = pending.back();
+        pending.pop_back();
+        for (const auto& band : *bands)
+            for (const View& view : band->objects) {
+                const int index = view.subPage;
+                if (view.model.kind != ObjectKind::SubReport || index < 0 ||
+                    index >= static_cast<int>(pages.size()) || subReports_.count(index))
+                    continue;
+                SubReport& subReport = subReports_[index];
+                subReport.marginLeft = pages[index].MarginLeft();
+                ReadBands(pages[index], subReport.bands);
+                pending.push_back(&subReport.bands);
+            }
+    }
+    if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
+}
+
+void ReportEngine::ReadBands(const DesignPage& page, BandList& bands) {
     std::vector<DesignObject> views;
     for (const DesignObject& object : page.Objects()) {
         if (!object.Visible()) continue;
@@ -163,13 +198,14 @@ void ReportEngine::CollectBands(const DesignPage& page) {
         band->height = object.Height();
         band->condition = object.Condition();
         band->child = object.ChildBand();
+        band->list = &bands;
         if (const std::string source = object.DatasetStr(); !source.empty())
             band->dataSet = dataSets_.FindReportDataSet(source);
-        bands_.push_back(std::move(band));
+        bands.push_back(std::move(band));
     }
     // An object belongs to the band whose vertical span holds its top.
     for (const DesignObject& view : views) {
-        for (auto& band : bands_) {
+        for (auto& band : bands) {
             if (view.Top() >= band->top && view.Top() < band->top + band->height) {
                 band->objects.push_back(ReadView(view));
                 if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
@@ -178,11 +214,16 @@ void ReportEngine::CollectBands(const DesignPage& page) {
             }
         }
     }
-    if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
 }
 
 ReportEngine::Band* ReportEngine::Find(BandType type) {
     for (auto& band : bands_)
+        if (band->type == type) return band.get();
+    return nullptr;
+}
+
+ReportEngine::Band* ReportEngine::FindLevel(BandType type) {
+    for (auto& band : *levelBands_)
         if (band->type == type) return band.get();
     return nullptr;
 }
@@ -199,9 +240,11 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     // The columns share the width between the margins, less the gaps; the
     // design draws the first one.
     columnCount_ = std::max(1, page.ColumnCount());
-    const int gap = page.ColumnGap();
-    const int columnWidth =
-        (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_;
+    // A gap or a count the page has no room for never makes the columns
+    // run leftwards.
+    const int gap = std::max(0, page.ColumnGap());
+    const int columnWidth = std::max(
+        1, (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_);
     columnStep_ = columnWidth + gap;
     columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
@@ -229,15 +272,15 @@ constexpr LevelBands kLevels[] = {{BandType::MasterHeader, BandType::MasterData,
 
 void ReportEngine::RunLevel(int level) {
     if (level >= 3) return;
-    Band* data = Find(kLevels[level].data);
+    Band* data = FindLevel(kLevels[level].data);
     if (!data || !data->dataSet) return;
     DataSet& dataSet = *data->dataSet;
     if (!dataSet.Active()) return;
-    Band* header = Find(kLevels[level].header);
-    Band* footer = Find(kLevels[level].footer);
-    Band* groupHeader = level == 0 ? Find(BandType::GroupHeader) : nullptr;
-    Band* groupFooter = level == 0 ? Find(BandType::GroupFooter) : nullptr;
-    Band* next = level < 2 ? Find(kLevels[level + 1].data) : nullptr;
+    Band* header = FindLevel(kLevels[level].header);
+    Band* footer = FindLevel(kLevels[level].footer);
+    Band* groupHeader = level == 0 ? FindLevel(BandType::GroupHeader) : nullptr;
+    Band* groupFooter = level == 0 ? FindLevel(BandType::GroupFooter) : nullptr;
+    Band* next = level < 2 ? FindLevel(kLevels[level + 1].data) : nullptr;
 
     dataSet.First();
     if (dataSet.Eof()) return;
@@ -279,6 +322,37 @@ void ReportEngine::RunLevel(int level) {
     if (footer) PrintBand(*footer);
 }
 
+void ReportEngine::RunSubReport(const View& view, const Band& band, int bandTop) {
+    const auto found = subReports_.find(view.subPage);
+    if (found == subReports_.end() || runningSubReports_.count(view.subPage)) {
+        WarnOnce("subreport " + view.model.name,
+                 "Informe: el subinforme " + view.model.name + " no tiene una página que imprimir");
+        return;
+    }
+    // What the sub-report changes, given back when it ends.
+    BandList* const levelBands = levelBands_;
+    const int xShift = xShift_;
+    const std::vector<Band*> repeatHeaders = repeatHeaders_;
+    const int line = context_.values.line;
+    DataSet* const current = context_.currentDataSet;
+    const int page = page_->number;
+    const int bandEnd = y_;
+
+    runningSubReports_.insert(view.subPage);
+    levelBands_ = &found->second.bands;
+    xShift_ += view.model.x - found->second.marginLeft;
+    y_ = bandTop + view.top - band.top;
+    RunLevel(0);
+    // The band's own end when the sub-report ended above it on its page.
+    if (page_->number == page) y_ = std::max(y_, bandEnd);
+    runningSubReports_.erase(view.subPage);
+    levelBands_ = levelBands;
+    xShift_ = xShift;
+    repeatHeaders_ = repeatHeaders;
+    context_.values.line = line;
+    context_.currentDataSet = current;
+}
+
 void ReportEngine::PrintHeader(Band& header) {
     PrintBand(header);
     if (header.flags & kBandRepeatHeader) repeatHeaders_.push_back(&header);
@@ -309,7 +383,7 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         objects.clear();
         height = band.height;
         for (int copy = 0; copy < (acrossColumns ? columnCount_ : 1); ++copy) {
-            const int left = (columned ? column_ : copy) * columnStep_;
+            const int left = xShift_ + (columned ? column_ : copy) * columnStep_;
             for (const View& view : band.objects) {
                 std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
                 if (!prepared) continue;
@@ -340,6 +414,7 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         }
     }
     for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
+    const int bandTop = y_;
     if (columned) {
         columnsBottom_ = std::max(columnsBottom_, y_ + height);
         if (columnsByRows_)
@@ -352,9 +427,11 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     totals_->ResetOwnedBy(band.name);
     if (OnEndBand) OnEndBand(band.Info());
     if (pageFooter) return;
+    for (const View& view : band.objects)
+        if (view.model.kind == ObjectKind::SubReport) RunSubReport(view, band, bandTop);
     if (band.flags & kBandNewPageAfter) newPagePending_ = true;
-    if (!band.child.empty()) {
-        for (auto& child : bands_)
+    if (!band.child.empty() && band.list) {
+        for (auto& child : *band.list)
             if (Utf8SameText(child->name, band.child) && child.get() != &band) {
                 PrintBand(*child);
                 break;
@@ -496,6 +573,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
         }
     }
     if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
+    if (kind == ObjectKind::SubReport) view.subPage = object.SubPage();
     view.top = object.Top();
     view.memo = SplitLines(object.Memo());
     view.format = object.Format();
@@ -505,7 +583,9 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
 
 std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top, int left) {
     const ObjectKind kind = view.model.kind;
-    if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
+    // A sub-report prints bands, not itself (RunSubReport).
+    if (kind == ObjectKind::SubReport) return std::nullopt;
+    if (kind == ObjectKind::Unknown) {
         WarnUnknownClass(view.model.className);
         return std::nullopt;
     }
@@ -583,6 +663,18 @@ void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
         prepared.lines.push_back({prepared.x, y, std::move(line)});
         y += prepared.lineHeight;
     }
+}
+
+void ReportEngine::WarnScripts(const std::vector<DesignPage>& pages) {
+    auto blank = [](const std::string& script) { return script.find_first_not_of(" \t\r\n") == std::string::npos; };
+    std::string where;
+    if (!blank(design_.Script())) where = "del informe";
+    for (const DesignPage& page : pages) {
+        if (where.empty() && !blank(page.Script())) where = "de " + page.Name();
+        for (const DesignObject& object : page.Objects())
+            if (where.empty() && !blank(object.Script())) where = "de " + object.Name();
+    }
+    if (!where.empty()) WarnOnce("script", "Informe: los scripts no se ejecutan (el script " + where + ")");
 }
 
 void ReportEngine::WarnUnknownClass(const std::string& className) {

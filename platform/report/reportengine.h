@@ -5,13 +5,20 @@
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers
-// marked to repeat print again. A design that asks for two passes
-// (DoublePass, for TOTALPAGES) is prepared twice.
+// marked to repeat print again. On a page of several columns the data
+// bands fill the columns, down or across, between the column header and
+// footer. A memo whose highlight condition holds prints in the highlight's
+// style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
+// prepared twice.
 //
 // Five events let a program take part, each a std::function that a
 // handler replaces, keeping the one it replaced to call it (handlers
 // chain): OnBeginDoc, OnBeginPage(page), OnEndBand(band), the context's
 // OnGetValue(name, value) and OnEnterRect(memo lines, view).
+//
+// A sub-report object prints the data bands of another page of the design
+// (its headers, data, footers and groups) where it stands in its band, as
+// soon as the band has printed; that page is not printed on its own.
 
 #include <functional>
 #include <map>
@@ -76,13 +83,25 @@ public:
 
 private:
     struct Band;
+    struct View;
+    using BandList = std::vector<std::unique_ptr<Band>>;
+    // The bands of a page a sub-report prints, and the page's left margin
+    // (which lines up with the sub-report's left edge).
+    struct SubReport {
+        BandList bands;
+        int marginLeft = 0;
+    };
 
     void RunPass();
     void PreparePage(const DesignPage& page);
     void CollectBands(const DesignPage& page);
+    void ReadBands(const DesignPage& page, BandList& bands);
     // The data band of a level (0 master, 1 detail, 2 subdetail) over its
     // dataset, with its header, footer and groups, and the levels below.
     void RunLevel(int level);
+    // Prints the sub-report's page where the view stands in band, which
+    // printed at bandTop.
+    void RunSubReport(const View& view, const Band& band, int bandTop);
     void PrintHeader(Band& header);
     void PopHeaders();
     // A page footer prints where it is put and never begins a page.
@@ -99,7 +118,10 @@ private:
     void StartPage();
     void PrintPageHeaders();
     void EndPage();
+    // A band of the page being printed.
     Band* Find(BandType type);
+    // A data level's band: the page's, or the sub-report's being printed.
+    Band* FindLevel(BandType type);
     // What a view prints with, read from the design once per report.
     struct View {
         PreparedObject model;
@@ -109,12 +131,16 @@ private:
         std::string formatStr;
         int gapX = 0, gapY = 0;
         DesignHighlight highlight;
+        int subPage = -1;
     };
     static View ReadView(const DesignObject& object);
     std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top, int left);
     // Whether the memo's highlight condition holds for its text as printed.
     bool Highlighted(const View& view, const std::string& text);
     void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
+    // Scripts are not run (the designs in use hold none; the census lists
+    // any): the first one found is traced as a warning, once a report.
+    void WarnScripts(const std::vector<DesignPage>& pages);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
     void WarnOnce(const std::string& what, const std::string& message);
@@ -125,7 +151,11 @@ private:
     ReportContext context_;
     Evaluator evaluator_;
     std::unique_ptr<BandTotals> totals_;
-    std::vector<std::unique_ptr<Band>> bands_;
+    BandList bands_;
+    std::map<int, SubReport> subReports_;  // by page index
+    BandList* levelBands_ = &bands_;       // where the data levels' bands are found
+    std::set<int> runningSubReports_;      // a sub-report never prints itself
+    int xShift_ = 0;                       // a sub-report's place: added to what prints
     std::vector<Band*> repeatHeaders_;  // headers printed again on each new page
     std::set<std::string> warned_;
     std::map<int, std::function<void()>> freeNotifications_;

@@ -33,7 +33,8 @@ TEST(CargarInforme, RefusesWhatTheSecondEngineWouldNeed) {
         EXPECT_EQ(MensajeDe(std::string(" <CONFIG/>"), usarFPReport), kCambioAFPReport2);
     }
     EXPECT_EQ(std::string(kCambioAFPReport2),
-              "ZorvoPdf error interno: Cambio a FPReport (2). Mande una copia de la pantalla a Zorvo, por favor.");
+              "ZorvoPdf error interno: Cambio a FPReport (2). Mande una copia de la pantalla a "
+              "Zorvo, por favor.");
 }
 
 TEST(CargarInforme, NoDocumentLoadsNothing) {
@@ -51,13 +52,15 @@ TEST(CargarInforme, LoadsTheDocumentsOwnDesign) {
         EXPECT_EQ(informe->diseno.Title(), "Albarán");
         EXPECT_EQ(informe->diseno.ToText(), text);
     }
-    EXPECT_THROW(CargarInforme(true, std::string("<CONFIG><LazReport>"), false), report::EDesignError);
+    EXPECT_THROW(CargarInforme(true, std::string("<CONFIG><LazReport>"), false),
+                 report::EDesignError);
 }
 
 // Without a design the document starts blank, never from the design another
 // document left in the form.
 TEST(CargarInforme, WithoutDesignStartsBlank) {
-    for (const std::optional<std::string>& diseno : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& diseno :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         std::optional<InformeDocumento> informe = CargarInforme(true, diseno, false);
         ASSERT_TRUE(informe);
         EXPECT_TRUE(informe->vacio);
@@ -80,12 +83,13 @@ TEST(FuentesDeDatosNoAccesibles, Table) {
         {"[A,B.C] [Tab\tX.Y]", "\"A,B\",\"Tab\tX\""},
         {"[Otra.\"CAMPO\"] [Otra.X] [Z.Y] [Otra.W]", "Otra,Z"},
         {"<Memo Value=\"[LinDatos.&quot;NOMBRE&quot;] [Cli.&quot;NIF&quot;]&#xA;\"/>", "Cli"},
-        {"[X.B", ""},               // never closed
+        {"[X.B", ""},  // never closed
         {"] [X.B] [", "X"},
-        {"[a[b.c]", "a[b"},         // the first bracket runs to the first close
+        {"[a[b.c]", "a[b"},  // the first bracket runs to the first close
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(FuentesDeDatosNoAccesibles(c.diseno), c.fuentes) << c.diseno;
+    for (const Case& c : cases)
+        EXPECT_EQ(FuentesDeDatosNoAccesibles(c.diseno), c.fuentes) << c.diseno;
 }
 
 }  // namespace

@@ -10,8 +10,10 @@ std::optional<BarcodeCommand> ReadBarcodeCommand(const QString& memo) {
     if (!text.startsWith("CODIGOBARRA", Qt::CaseInsensitive)) return std::nullopt;
     QString arguments = text.mid(11);
     // "CODIGOBARRA:value,type" or "CODIGOBARRA(value;type)".
-    if (arguments.startsWith(':')) arguments.remove(0, 1);
-    else if (arguments.startsWith('(') && arguments.endsWith(')')) arguments = arguments.mid(1, arguments.size() - 2);
+    if (arguments.startsWith(':'))
+        arguments.remove(0, 1);
+    else if (arguments.startsWith('(') && arguments.endsWith(')'))
+        arguments = arguments.mid(1, arguments.size() - 2);
     const QStringList words = arguments.split(QRegularExpression("[,;]"), Qt::SkipEmptyParts);
     BarcodeCommand command;
     if (!words.isEmpty()) command.value = words.front().trimmed();

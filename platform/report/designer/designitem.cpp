@@ -23,7 +23,9 @@ constexpr double kHandle = 5;         // side of a resize handle, page pixels
 constexpr double kLineHitMargin = 3;  // a line is picked this close to it
 constexpr int kMinimumSize = 4;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QColor ColorOr(const std::string& text, const QColor& fallback) {
     const QColor color = ReportColor(text);
@@ -41,7 +43,8 @@ DesignItem::DesignItem(DesignObject object, DesignScene& scene) : object_(object
 
 QRect DesignItem::Bounds() const {
     return QRect(static_cast<int>(std::lround(pos().x())), static_cast<int>(std::lround(pos().y())),
-                 static_cast<int>(std::lround(size_.width())), static_cast<int>(std::lround(size_.height())));
+                 static_cast<int>(std::lround(size_.width())),
+                 static_cast<int>(std::lround(size_.height())));
 }
 
 void DesignItem::SetBounds(const QRect& bounds) {
@@ -71,7 +74,8 @@ QRectF DesignItem::boundingRect() const {
 }
 
 QRectF DesignItem::LabelRect() const {
-    return QRectF(-DesignScene::kLabelWidth, 0, DesignScene::kLabelWidth - 6, std::max(size_.height(), 24.0));
+    return QRectF(-DesignScene::kLabelWidth, 0, DesignScene::kLabelWidth - 6,
+                  std::max(size_.height(), 24.0));
 }
 
 QPainterPath DesignItem::shape() const {
@@ -89,10 +93,18 @@ QPainterPath DesignItem::shape() const {
 void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->save();
     switch (object_.Kind()) {
-        case ObjectKind::Band: PaintBand(painter); break;
-        case ObjectKind::Memo: PaintMemo(painter); break;
-        case ObjectKind::Line: PaintLine(painter); break;
-        case ObjectKind::Picture: PaintPicture(painter); break;
+        case ObjectKind::Band:
+            PaintBand(painter);
+            break;
+        case ObjectKind::Memo:
+            PaintMemo(painter);
+            break;
+        case ObjectKind::Line:
+            PaintLine(painter);
+            break;
+        case ObjectKind::Picture:
+            PaintPicture(painter);
+            break;
         case ObjectKind::Barcode: {
             const QRectF area(QPointF(0, 0), size_);
             painter->fillRect(area, QBrush(QColor(205, 205, 205), Qt::VerPattern));
@@ -102,8 +114,8 @@ void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             font.setPixelSize(10);
             painter->setFont(font);
             painter->drawText(area, Qt::AlignCenter,
-                              "Código " + Text(object_.BarcodeSetting("BarType")).remove("bcCode") + "\n" +
-                                  Text(object_.Memo()).trimmed());
+                              "Código " + Text(object_.BarcodeSetting("BarType")).remove("bcCode") +
+                                  "\n" + Text(object_.Memo()).trimmed());
             break;
         }
         default: {
@@ -113,7 +125,8 @@ void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             QFont font;
             font.setPixelSize(10);
             painter->setFont(font);
-            painter->drawText(QRectF(QPointF(0, 0), size_), Qt::AlignCenter, Text(object_.ClassName()));
+            painter->drawText(QRectF(QPointF(0, 0), size_), Qt::AlignCenter,
+                              Text(object_.ClassName()));
         }
     }
     painter->restore();
@@ -130,8 +143,9 @@ void DesignItem::PaintBand(QPainter* painter) const {
     QString label = BandTitle(type) + "\n" + Text(object_.Name());
     if (IsDataBand(type)) {
         const std::string dataset = object_.DatasetStr();
-        label += dataset.empty() ? QString(" · sin datos")
-                                 : " · " + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : Text(dataset));
+        label += dataset.empty()
+                     ? QString(" · sin datos")
+                     : " · " + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : Text(dataset));
     } else if (type == BandType::GroupHeader && !object_.Condition().empty()) {
         label += " · " + Text(object_.Condition());
     }
@@ -153,7 +167,9 @@ void DesignItem::PaintMemo(QPainter* painter) const {
         painter->drawRect(area);
     } else {
         painter->setPen(QPen(ColorOr(frame.color, Qt::black), std::max(1.0, frame.width)));
-        const auto has = [&](const char* border) { return frame.borders.find(border) != std::string::npos; };
+        const auto has = [&](const char* border) {
+            return frame.borders.find(border) != std::string::npos;
+        };
         if (has("frbLeft")) painter->drawLine(area.topLeft(), area.bottomLeft());
         if (has("frbTop")) painter->drawLine(area.topLeft(), area.topRight());
         if (has("frbRight")) painter->drawLine(area.topRight(), area.bottomRight());
@@ -166,9 +182,12 @@ void DesignItem::PaintMemo(QPainter* painter) const {
     painter->setPen(ColorOr(font.color, Qt::black));
     const std::string alignment = object_.Alignment();
     const std::string layout = object_.Layout();
-    int flags = alignment == "taRightJustify" ? Qt::AlignRight : alignment == "taCenter" ? Qt::AlignHCenter
-                                                                                          : Qt::AlignLeft;
-    flags |= layout == "tlCenter" ? Qt::AlignVCenter : layout == "tlBottom" ? Qt::AlignBottom : Qt::AlignTop;
+    int flags = alignment == "taRightJustify" ? Qt::AlignRight
+                : alignment == "taCenter"     ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+    flags |= layout == "tlCenter"   ? Qt::AlignVCenter
+             : layout == "tlBottom" ? Qt::AlignBottom
+                                    : Qt::AlignTop;
     if (object_.Flags() & kMemoWordWrap) flags |= Qt::TextWordWrap;
     painter->setClipRect(area);
     painter->drawText(area.adjusted(1, 1, -1, -1), flags, text);
@@ -177,8 +196,10 @@ void DesignItem::PaintMemo(QPainter* painter) const {
 void DesignItem::PaintLine(QPainter* painter) const {
     const DesignFrame frame = object_.Frame();
     QPen pen(ColorOr(frame.color, Qt::black), std::max(1.0, frame.width));
-    if (frame.style == "frsDash") pen.setStyle(Qt::DashLine);
-    else if (frame.style == "frsDot") pen.setStyle(Qt::DotLine);
+    if (frame.style == "frsDash")
+        pen.setStyle(Qt::DashLine);
+    else if (frame.style == "frsDot")
+        pen.setStyle(Qt::DotLine);
     painter->setPen(pen);
     if (size_.height() <= size_.width())
         painter->drawLine(QPointF(0, 0), QPointF(size_.width(), 0));
@@ -208,7 +229,8 @@ void DesignItem::PaintPicture(QPainter* painter) const {
             drawn = QSizeF(image.size()).boundedTo(size_);
         QPointF corner(0, 0);
         if (object_.Flags() & kPictureCenter)
-            corner = QPointF((size_.width() - drawn.width()) / 2, (size_.height() - drawn.height()) / 2);
+            corner =
+                QPointF((size_.width() - drawn.width()) / 2, (size_.height() - drawn.height()) / 2);
         painter->drawImage(QRectF(corner, drawn), image);
     } else {
         painter->setPen(QColor(120, 120, 120));
@@ -226,7 +248,8 @@ void DesignItem::PaintHandles(QPainter* painter) const {
     painter->drawRect(QRectF(QPointF(0, 0), size_));
     painter->setBrush(QColor(0, 90, 200));
     const auto handle = [&](QPointF centre) {
-        painter->drawRect(QRectF(centre.x() - kHandle / 2, centre.y() - kHandle / 2, kHandle, kHandle));
+        painter->drawRect(
+            QRectF(centre.x() - kHandle / 2, centre.y() - kHandle / 2, kHandle, kHandle));
     };
     if (IsBand()) {
         handle(QPointF(size_.width() / 2, size_.height()));
@@ -240,8 +263,10 @@ void DesignItem::PaintHandles(QPainter* painter) const {
 
 bool DesignItem::OnResizeHandle(const QPointF& position) const {
     if (!isSelected()) return false;
-    const QPointF corner = IsBand() ? QPointF(position.x(), size_.height()) : QPointF(size_.width(), size_.height());
-    return std::abs(position.x() - corner.x()) <= kHandle && std::abs(position.y() - corner.y()) <= kHandle;
+    const QPointF corner =
+        IsBand() ? QPointF(position.x(), size_.height()) : QPointF(size_.width(), size_.height());
+    return std::abs(position.x() - corner.x()) <= kHandle &&
+           std::abs(position.y() - corner.y()) <= kHandle;
 }
 
 void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
@@ -258,7 +283,8 @@ void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
         pressBounds_ = Bounds();
         carried_.clear();
         if (IsBand() && drag_ == Drag::Move)
-            for (DesignItem* view : scene_.ViewsOn(this)) carried_.emplace_back(view, view->Bounds());
+            for (DesignItem* view : scene_.ViewsOn(this))
+                carried_.emplace_back(view, view->Bounds());
     });
 }
 
@@ -270,15 +296,19 @@ void DesignItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
         if (drag_ == Drag::Move) {
             bounds.moveTop(scene_.Snap(pressBounds_.top() + delta.y()));
             if (!IsBand()) bounds.moveLeft(scene_.Snap(pressBounds_.left() + delta.x()));
-            for (auto& [view, start] : carried_) view->SetBounds(start.translated(0, bounds.top() - pressBounds_.top()));
+            for (auto& [view, start] : carried_)
+                view->SetBounds(start.translated(0, bounds.top() - pressBounds_.top()));
         } else {
             const bool line = object_.Kind() == ObjectKind::Line;
             const bool horizontalLine = line && pressBounds_.height() <= pressBounds_.width();
             if (!IsBand() && !(line && !horizontalLine))
-                bounds.setWidth(std::max(kMinimumSize, scene_.Snap(pressBounds_.right() + 1 + delta.x()) - bounds.left()));
+                bounds.setWidth(
+                    std::max(kMinimumSize,
+                             scene_.Snap(pressBounds_.right() + 1 + delta.x()) - bounds.left()));
             if (!horizontalLine)
                 bounds.setHeight(
-                    std::max(kMinimumSize, scene_.Snap(pressBounds_.bottom() + 1 + delta.y()) - bounds.top()));
+                    std::max(kMinimumSize,
+                             scene_.Snap(pressBounds_.bottom() + 1 + delta.y()) - bounds.top()));
         }
         SetBounds(bounds);
     });

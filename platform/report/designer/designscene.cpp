@@ -22,15 +22,20 @@ constexpr int kBandGap = 4;
 constexpr const char* kPlaceOnBand = "Coloque el objeto sobre una banda.";
 
 // The object name of a band type: "MasterData" for btMasterData.
-std::string BandNamePrefix(BandType type) { return std::string(BandTypeName(type).substr(2)); }
+std::string BandNamePrefix(BandType type) {
+    return std::string(BandTypeName(type).substr(2));
+}
 
 }  // namespace
 
-DesignScene::DesignScene(ReportDesign& design, QObject* parent) : QGraphicsScene(parent), design_(design) {
+DesignScene::DesignScene(ReportDesign& design, QObject* parent)
+    : QGraphicsScene(parent), design_(design) {
     Rebuild();
 }
 
-DesignPage DesignScene::Page() const { return design_.Pages().at(static_cast<std::size_t>(pageIndex_)); }
+DesignPage DesignScene::Page() const {
+    return design_.Pages().at(static_cast<std::size_t>(pageIndex_));
+}
 
 void DesignScene::SetPageIndex(int index) {
     pageIndex_ = index;
@@ -41,7 +46,8 @@ void DesignScene::Rebuild() {
     clear();
     items_.clear();
     const QRectF sheet = SheetRect();
-    setSceneRect(sheet.adjusted(-kSheetMargin - kLabelWidth, -kSheetMargin, kSheetMargin, kSheetMargin));
+    setSceneRect(
+        sheet.adjusted(-kSheetMargin - kLabelWidth, -kSheetMargin, kSheetMargin, kSheetMargin));
     for (const DesignObject& object : Page().Objects()) AddItem(object);
 }
 
@@ -50,7 +56,8 @@ QRectF DesignScene::SheetRect() const {
     const DesignPage page = Page();
     const int width = page.PixelWidth();
     const int height = page.PixelHeight();
-    return QRectF(0, 0, width > 0 ? width : PageWidthPixels(2100), height > 0 ? height : PageHeightPixels(2970));
+    return QRectF(0, 0, width > 0 ? width : PageWidthPixels(2100),
+                  height > 0 ? height : PageHeightPixels(2970));
 }
 
 int DesignScene::Snap(double value) const {
@@ -61,11 +68,21 @@ int DesignScene::Snap(double value) const {
 void DesignScene::SetTool(DesignTool tool) {
     tool_ = tool;
     switch (tool) {
-        case DesignTool::Select: Status(""); break;
-        case DesignTool::Memo: Status("Haga clic sobre una banda para colocar el texto."); break;
-        case DesignTool::Line: Status("Haga clic sobre una banda para colocar la línea."); break;
-        case DesignTool::Picture: Status("Haga clic sobre una banda para colocar la imagen."); break;
-        case DesignTool::Barcode: Status("Haga clic sobre una banda para colocar el código de barras."); break;
+        case DesignTool::Select:
+            Status("");
+            break;
+        case DesignTool::Memo:
+            Status("Haga clic sobre una banda para colocar el texto.");
+            break;
+        case DesignTool::Line:
+            Status("Haga clic sobre una banda para colocar la línea.");
+            break;
+        case DesignTool::Picture:
+            Status("Haga clic sobre una banda para colocar la imagen.");
+            break;
+        case DesignTool::Barcode:
+            Status("Haga clic sobre una banda para colocar el código de barras.");
+            break;
     }
 }
 
@@ -106,7 +123,8 @@ std::vector<DesignItem*> DesignScene::ViewsOn(const DesignItem* band) const {
     std::vector<DesignItem*> views;
     const QRect bounds = band->Bounds();
     for (DesignItem* item : items_)
-        if (!item->IsBand() && item->Bounds().top() >= bounds.top() && item->Bounds().top() < bounds.bottom() + 1)
+        if (!item->IsBand() && item->Bounds().top() >= bounds.top() &&
+            item->Bounds().top() < bounds.bottom() + 1)
             views.push_back(item);
     return views;
 }
@@ -123,7 +141,8 @@ DesignItem* DesignScene::InsertBand(BandType type) {
                 top = std::max(top, item->Bounds().bottom() + 1 + kBandGap);
         top = Snap(top);
     }
-    DesignObject band = AddBand(page, type, UniqueObjectName(design_, BandNamePrefix(type)), top, height);
+    DesignObject band =
+        AddBand(page, type, UniqueObjectName(design_, BandNamePrefix(type)), top, height);
     band.SetBounds(0, top, static_cast<int>(SheetRect().width()), height);
     DesignItem* item = AddItem(band);
     Select(item);
@@ -142,17 +161,21 @@ DesignItem* DesignScene::InsertView(DesignTool tool, const QPointF& position) {
     DesignObject object;
     switch (tool) {
         case DesignTool::Memo:
-            object = AddView(page, ObjectKind::Memo, UniqueObjectName(design_, "Memo"), left, top, 100, 18);
+            object = AddView(page, ObjectKind::Memo, UniqueObjectName(design_, "Memo"), left, top,
+                             100, 18);
             break;
         case DesignTool::Line:
-            object = AddView(page, ObjectKind::Line, UniqueObjectName(design_, "Line"), left, top, 100, 0);
+            object = AddView(page, ObjectKind::Line, UniqueObjectName(design_, "Line"), left, top,
+                             100, 0);
             break;
         case DesignTool::Picture:
         case DesignTool::Barcode:
-            object = AddView(page, ObjectKind::Picture, UniqueObjectName(design_, "Picture"), left, top, 60, 60);
+            object = AddView(page, ObjectKind::Picture, UniqueObjectName(design_, "Picture"), left,
+                             top, 60, 60);
             if (tool == DesignTool::Barcode) object.SetMemo(BarcodeMemo({"0", "QR"}).toStdString());
             break;
-        case DesignTool::Select: return nullptr;
+        case DesignTool::Select:
+            return nullptr;
     }
     DesignItem* item = AddItem(object);
     Select(item);
@@ -210,8 +233,10 @@ void DesignScene::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->setPen(QPen(QColor(200, 206, 216), 0));
     const QRectF visible = rect.intersected(margins);
     const int step = 2 * kGridStep;
-    for (int y = static_cast<int>(std::ceil(visible.top() / step)) * step; y <= visible.bottom(); y += step)
-        for (int x = static_cast<int>(std::ceil(visible.left() / step)) * step; x <= visible.right(); x += step)
+    for (int y = static_cast<int>(std::ceil(visible.top() / step)) * step; y <= visible.bottom();
+         y += step)
+        for (int x = static_cast<int>(std::ceil(visible.left() / step)) * step;
+             x <= visible.right(); x += step)
             painter->drawPoint(x, y);
     painter->setPen(QPen(QColor(120, 150, 210), 0, Qt::DashLine));
     painter->drawRect(margins);
@@ -234,13 +259,27 @@ void DesignScene::keyPressEvent(QKeyEvent* event) {
         const int step = snap_ ? kGridStep : 1;
         QPoint offset;
         switch (event->key()) {
-            case Qt::Key_Delete: RemoveSelected(); return;
-            case Qt::Key_Escape: SetTool(DesignTool::Select); return;
-            case Qt::Key_Left: offset = QPoint(-step, 0); break;
-            case Qt::Key_Right: offset = QPoint(step, 0); break;
-            case Qt::Key_Up: offset = QPoint(0, -step); break;
-            case Qt::Key_Down: offset = QPoint(0, step); break;
-            default: QGraphicsScene::keyPressEvent(event); return;
+            case Qt::Key_Delete:
+                RemoveSelected();
+                return;
+            case Qt::Key_Escape:
+                SetTool(DesignTool::Select);
+                return;
+            case Qt::Key_Left:
+                offset = QPoint(-step, 0);
+                break;
+            case Qt::Key_Right:
+                offset = QPoint(step, 0);
+                break;
+            case Qt::Key_Up:
+                offset = QPoint(0, -step);
+                break;
+            case Qt::Key_Down:
+                offset = QPoint(0, step);
+                break;
+            default:
+                QGraphicsScene::keyPressEvent(event);
+                return;
         }
         if (!item) return;
         if (item->IsBand()) offset.setX(0);

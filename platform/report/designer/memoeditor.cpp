@@ -35,7 +35,8 @@ constexpr Variable kVariables[] = {
 
 }  // namespace
 
-MemoEditor::MemoEditor(const QString& caption, const QString& memo, const ReportDataSets& dataSets, QWidget* parent)
+MemoEditor::MemoEditor(const QString& caption, const QString& memo, const ReportDataSets& dataSets,
+                       QWidget* parent)
     : QDialog(parent) {
     setObjectName("MemoEditor");
     setWindowTitle(caption);
@@ -55,7 +56,8 @@ MemoEditor::MemoEditor(const QString& caption, const QString& memo, const Report
     auto* insert = new QPushButton("&Insertar", this);
     insert->setObjectName("BtnInsertar");
     insert->setToolTip("Inserta el campo o la variable elegida donde está el cursor");
-    connect(insert, &QPushButton::clicked, this, widgets::Guard([this] { InsertItem(fields_->currentItem()); }));
+    connect(insert, &QPushButton::clicked, this,
+            widgets::Guard([this] { InsertItem(fields_->currentItem()); }));
     connect(fields_, &QTreeWidget::itemDoubleClicked, this,
             widgets::Guard([this](QTreeWidgetItem* item, int) { InsertItem(item); }));
 
@@ -91,8 +93,10 @@ void MemoEditor::FillFields(const ReportDataSets& dataSets) {
         auto* top = new QTreeWidgetItem(fields_, {QString::fromStdString(name), "Datos"});
         for (const Field* field : dataSet->FieldList()) {
             const QString fieldName = QString::fromStdString(field->FieldName());
-            auto* item = new QTreeWidgetItem(top, {fieldName, QString::fromStdString(field->DisplayLabel())});
-            item->setData(0, kExpressionRole, "[" + QString::fromStdString(name) + ".\"" + fieldName + "\"]");
+            auto* item = new QTreeWidgetItem(
+                top, {fieldName, QString::fromStdString(field->DisplayLabel())});
+            item->setData(0, kExpressionRole,
+                          "[" + QString::fromStdString(name) + ".\"" + fieldName + "\"]");
         }
     }
     auto* variables = new QTreeWidgetItem(fields_, {"Variables", "Del informe"});
@@ -112,6 +116,8 @@ void MemoEditor::InsertItem(QTreeWidgetItem* item) {
     text_->setFocus();
 }
 
-QString MemoEditor::Memo() const { return text_->toPlainText() + "\n"; }
+QString MemoEditor::Memo() const {
+    return text_->toPlainText() + "\n";
+}
 
 }  // namespace zor::report

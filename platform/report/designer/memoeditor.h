@@ -18,7 +18,8 @@ class ReportDataSets;
 
 class MemoEditor : public QDialog {
 public:
-    MemoEditor(const QString& caption, const QString& memo, const ReportDataSets& dataSets, QWidget* parent = nullptr);
+    MemoEditor(const QString& caption, const QString& memo, const ReportDataSets& dataSets,
+               QWidget* parent = nullptr);
 
     // The text as the design stores it (ending with a line end), or, for a
     // single expression, as typed.

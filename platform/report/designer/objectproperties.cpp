@@ -11,8 +11,8 @@
 #include "dataset.h"
 #include "designertexts.h"
 #include "designnodes.h"
-#include "propertygrid.h"
 #include "prompter.h"
+#include "propertygrid.h"
 #include "reportdatasets.h"
 #include "utf8.h"
 
@@ -23,13 +23,16 @@ using Choices = std::vector<std::pair<QString, QString>>;
 
 constexpr int kMaxCoordinate = 10000;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 const Choices& Colors(bool withNone) {
-    static const Choices colors = {{"Negro", "clBlack"},       {"Blanco", "clWhite"},   {"Gris", "clGray"},
-                                   {"Gris claro", "clSilver"}, {"Rojo", "clRed"},       {"Granate", "clMaroon"},
-                                   {"Verde", "clGreen"},       {"Azul", "clBlue"},      {"Azul marino", "clNavy"},
-                                   {"Amarillo", "clYellow"}};
+    static const Choices colors = {{"Negro", "clBlack"},      {"Blanco", "clWhite"},
+                                   {"Gris", "clGray"},        {"Gris claro", "clSilver"},
+                                   {"Rojo", "clRed"},         {"Granate", "clMaroon"},
+                                   {"Verde", "clGreen"},      {"Azul", "clBlue"},
+                                   {"Azul marino", "clNavy"}, {"Amarillo", "clYellow"}};
     static const Choices withNoneColors = [] {
         Choices all = {{"Sin color", "clNone"}};
         all.insert(all.end(), colors.begin(), colors.end());
@@ -94,19 +97,22 @@ public:
 
     void General() const {
         grid_.BeginGroup("General");
-        grid_.AddText("Nombre", "Nombre", Q(object_.Name()), [this](const QString& name) { Rename(name); });
+        grid_.AddText("Nombre", "Nombre", Q(object_.Name()),
+                      [this](const QString& name) { Rename(name); });
         grid_.AddCheck("Visible", "Visible", object_.Visible(),
                        [this](bool on) { Set("Visible", on ? "True" : "False"); });
         grid_.BeginGroup("Posición (puntos de la página)");
         const auto bound = [this](const QString& key, const QString& label, int value, int which) {
-            grid_.AddNumber(key, label, value, which >= 2 ? 0 : -kMaxCoordinate, kMaxCoordinate, [this, which](int v) {
-                DesignObject object = object_;
-                int bounds[4] = {object.Left(), object.Top(), object.Width(), object.Height()};
-                if (bounds[which] == v) return;
-                bounds[which] = v;
-                object.SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
-                context_.changed(object);
-            });
+            grid_.AddNumber(
+                key, label, value, which >= 2 ? 0 : -kMaxCoordinate, kMaxCoordinate,
+                [this, which](int v) {
+                    DesignObject object = object_;
+                    int bounds[4] = {object.Left(), object.Top(), object.Width(), object.Height()};
+                    if (bounds[which] == v) return;
+                    bounds[which] = v;
+                    object.SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+                    context_.changed(object);
+                });
         };
         if (object_.Kind() != ObjectKind::Band) bound("Izquierda", "Izquierda", object_.Left(), 0);
         bound("Arriba", "Arriba", object_.Top(), 1);
@@ -117,7 +123,8 @@ public:
     void Band() const {
         grid_.BeginGroup("Banda");
         Choices types;
-        for (BandType type : InsertableBands()) types.emplace_back(BandTitle(type), Q(std::string(BandTypeName(type))));
+        for (BandType type : InsertableBands())
+            types.emplace_back(BandTitle(type), Q(std::string(BandTypeName(type))));
         grid_.AddChoice("TipoBanda", "Tipo", types, Q(object_.BandTypeText()),
                         [this](const QString& type) { Set("BandType", type); });
         const BandType type = object_.BandKind();
@@ -127,17 +134,20 @@ public:
             datasets.insert(datasets.end(), registered.begin(), registered.end());
             grid_.AddChoice("Datos", "Datos que recorre", datasets, Q(object_.DatasetStr()),
                             [this](const QString& name) { Set("DatasetStr", name); });
-            grid_.AddCheck("SiVacio", "Imprimir aunque el detalle esté vacío", object_.Flags() & kBandPrintIfSubsetEmpty,
+            grid_.AddCheck("SiVacio", "Imprimir sin detalle",
+                           object_.Flags() & kBandPrintIfSubsetEmpty,
                            [this](bool on) { SetFlag(kBandPrintIfSubsetEmpty, on); });
         }
         if (type == BandType::GroupHeader)
-            grid_.AddButton("Condicion", "Condición del grupo", Q(object_.Condition()), "…", [this] {
-                context_.editText("Condición del grupo", Q(object_.Condition()),
-                                  [this](const QString& text) { Set("Condition", text.trimmed()); }, false);
-            });
+            grid_.AddButton(
+                "Condicion", "Condición del grupo", Q(object_.Condition()), "…", [this] {
+                    context_.editText(
+                        "Condición del grupo", Q(object_.Condition()),
+                        [this](const QString& text) { Set("Condition", text.trimmed()); }, false);
+                });
         grid_.AddCheck("NuevaPagina", "Nueva página después", object_.Flags() & kBandNewPageAfter,
                        [this](bool on) { SetFlag(kBandNewPageAfter, on); });
-        grid_.AddCheck("PuedeDividirse", "Puede dividirse entre páginas", object_.Flags() & kBandPageBreak,
+        grid_.AddCheck("PuedeDividirse", "Puede partirse", object_.Flags() & kBandPageBreak,
                        [this](bool on) { SetFlag(kBandPageBreak, on); });
         grid_.AddCheck("PrimeraPagina", "En la primera página", object_.Flags() & kBandOnFirstPage,
                        [this](bool on) { SetFlag(kBandOnFirstPage, on); });
@@ -152,14 +162,18 @@ public:
         QString memo = Q(object_.Memo());
         if (memo.endsWith('\n')) memo.chop(1);
         grid_.AddButton("Texto", "Texto", memo.replace('\n', " ¶ "), "Editar…", [this] {
-            context_.editText("Texto de " + Q(object_.Name()), Q(object_.Memo()),
-                              [this](const QString& text) { Set("Data/Memo", text); }, false);
+            context_.editText(
+                "Texto de " + Q(object_.Name()), Q(object_.Memo()),
+                [this](const QString& text) { Set("Data/Memo", text); }, false);
         });
-        grid_.AddChoice("Alineacion", "Alineación",
-                        {{"Izquierda", "taLeftJustify"}, {"Centro", "taCenter"}, {"Derecha", "taRightJustify"}},
-                        Q(object_.Alignment()), [this](const QString& value) { Set("Alignment", value); });
-        grid_.AddChoice("Vertical", "Posición vertical", {{"Arriba", "tlTop"}, {"Centro", "tlCenter"}, {"Abajo", "tlBottom"}},
-                        Q(object_.Layout()), [this](const QString& value) { Set("Layout", value); });
+        grid_.AddChoice(
+            "Alineacion", "Alineación",
+            {{"Izquierda", "taLeftJustify"}, {"Centro", "taCenter"}, {"Derecha", "taRightJustify"}},
+            Q(object_.Alignment()), [this](const QString& value) { Set("Alignment", value); });
+        grid_.AddChoice("Vertical", "Posición vertical",
+                        {{"Arriba", "tlTop"}, {"Centro", "tlCenter"}, {"Abajo", "tlBottom"}},
+                        Q(object_.Layout()),
+                        [this](const QString& value) { Set("Layout", value); });
         grid_.AddCheck("Estirar", "Crecer con el texto", object_.Flags() & kMemoStretched,
                        [this](bool on) { SetFlag(kMemoStretched, on); });
         grid_.AddCheck("AjusteLinea", "Partir las líneas largas", object_.Flags() & kMemoWordWrap,
@@ -181,8 +195,11 @@ public:
         grid_.BeginGroup("Letra");
         const DesignFont font = object_.Font();
         grid_.AddChoice("Fuente", "Tipo de letra",
-                        {{"Arial", "Arial"}, {"Times New Roman", "Times New Roman"}, {"Courier New", "Courier New"},
-                         {"Verdana", "Verdana"}, {"Tahoma", "Tahoma"}},
+                        {{"Arial", "Arial"},
+                         {"Times New Roman", "Times New Roman"},
+                         {"Courier New", "Courier New"},
+                         {"Verdana", "Verdana"},
+                         {"Tahoma", "Tahoma"}},
                         Q(font.name), [this](const QString& value) { Set("Font/Name", value); });
         grid_.AddNumber("Tamano", "Tamaño (puntos)", font.size, 4, 96,
                         [this](int value) { Set("Font/Size", QString::number(value)); });
@@ -191,27 +208,35 @@ public:
         for (const auto& [word, label] : {std::pair<const char*, const char*>{"fsBold", "Negrita"},
                                           {"fsItalic", "Cursiva"},
                                           {"fsUnderline", "Subrayada"}})
-            grid_.AddCheck(QString(word).mid(2), label, HasWord("Font/Style", word),
-                           [this, word = QString(word)](bool on) { SetWord("Font/Style", word, on); });
+            grid_.AddCheck(
+                QString(word).mid(2), label, HasWord("Font/Style", word),
+                [this, word = QString(word)](bool on) { SetWord("Font/Style", word, on); });
     }
 
     void Frame(bool borders) const {
         grid_.BeginGroup(borders ? "Marco" : "Línea");
         const DesignFrame frame = object_.Frame();
         if (borders)
-            for (const auto& [word, label] : {std::pair<const char*, const char*>{"frbLeft", "Borde izquierdo"},
-                                              {"frbTop", "Borde superior"},
-                                              {"frbRight", "Borde derecho"},
-                                              {"frbBottom", "Borde inferior"}})
+            for (const auto& [word, label] :
+                 {std::pair<const char*, const char*>{"frbLeft", "Borde izquierdo"},
+                  {"frbTop", "Borde superior"},
+                  {"frbRight", "Borde derecho"},
+                  {"frbBottom", "Borde inferior"}})
                 grid_.AddCheck(word, label, HasWord("Frames/FrameBorders", word),
-                               [this, word = QString(word)](bool on) { SetWord("Frames/FrameBorders", word, on); });
+                               [this, word = QString(word)](bool on) {
+                                   SetWord("Frames/FrameBorders", word, on);
+                               });
         grid_.AddNumber("Grosor", "Grosor", static_cast<int>(frame.width), 1, 20,
                         [this](int value) { Set("Frames/FrameWidth", QString::number(value)); });
         grid_.AddChoice("ColorMarco", "Color", Colors(false), Q(frame.color),
                         [this](const QString& value) { Set("Frames/FrameColor", value); });
         grid_.AddChoice("EstiloMarco", "Estilo",
-                        {{"Continuo", "frsSolid"}, {"Rayas", "frsDash"}, {"Puntos", "frsDot"}, {"Doble", "frsDouble"}},
-                        Q(frame.style), [this](const QString& value) { Set("Frames/FrameStyle", value); });
+                        {{"Continuo", "frsSolid"},
+                         {"Rayas", "frsDash"},
+                         {"Puntos", "frsDot"},
+                         {"Doble", "frsDouble"}},
+                        Q(frame.style),
+                        [this](const QString& value) { Set("Frames/FrameStyle", value); });
     }
 
     void Highlight() const {
@@ -231,30 +256,37 @@ public:
             grid_.BeginGroup("Código de barras");
             grid_.AddButton("ValorCodigo", "Valor", command->value, "…", [this] {
                 const BarcodeCommand current = *ReadBarcodeCommand(Q(object_.Memo()));
-                context_.editText("Valor del código de barras", current.value, [this](const QString& text) {
-                    BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
-                    edited.value = text.trimmed();
-                    Set("Data/Memo", BarcodeMemo(edited));
-                }, true);
+                context_.editText(
+                    "Valor del código de barras", current.value,
+                    [this](const QString& text) {
+                        BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
+                        edited.value = text.trimmed();
+                        Set("Data/Memo", BarcodeMemo(edited));
+                    },
+                    true);
             });
             Choices types;
             for (const QString& type : BarcodeTypes()) types.emplace_back(type, type);
-            grid_.AddChoice("TipoCodigo", "Tipo", types, command->type, [this](const QString& type) {
-                BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
-                edited.type = type;
-                Set("Data/Memo", BarcodeMemo(edited));
-            });
+            grid_.AddChoice("TipoCodigo", "Tipo", types, command->type,
+                            [this](const QString& type) {
+                                BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
+                                edited.type = type;
+                                Set("Data/Memo", BarcodeMemo(edited));
+                            });
             return;
         }
         grid_.BeginGroup("Imagen");
         // Two hexadecimal digits a byte; the picture is not decoded to show it.
         const std::size_t bytes = ValueAt(object_.Node(), "Picture/Data", "").size() / 2;
         grid_.AddButton("Imagen", "Imagen",
-                        bytes == 0 ? QString("(ninguna)")
-                                   : Q(object_.PictureType()) + ", " + QString::number(bytes) + " bytes",
+                        bytes == 0
+                            ? QString("(ninguna)")
+                            : Q(object_.PictureType()) + ", " + QString::number(bytes) + " bytes",
                         "Cargar…", [this] { LoadPicture(); });
         grid_.AddText("Expresion", "Expresión o comando", Q(object_.Memo()).trimmed(),
-                      [this](const QString& value) { Set("Data/Memo", value.isEmpty() ? value : value + "\n"); });
+                      [this](const QString& value) {
+                          Set("Data/Memo", value.isEmpty() ? value : value + "\n");
+                      });
         grid_.AddCheck("EstirarImagen", "Ajustar al cuadro", object_.Flags() & kPictureStretched,
                        [this](bool on) { SetFlag(kPictureStretched, on); });
         grid_.AddCheck("Centrar", "Centrar", object_.Flags() & kPictureCenter,
@@ -309,11 +341,20 @@ void ShowObjectProperties(PropertyGrid& grid, DesignObject object, const Propert
     grid.Keep(editing);
     editing->General();
     switch (object.Kind()) {
-        case ObjectKind::Band: editing->Band(); break;
-        case ObjectKind::Memo: editing->Memo(); break;
-        case ObjectKind::Line: editing->Frame(false); break;
-        case ObjectKind::Picture: editing->Picture(); break;
-        default: break;
+        case ObjectKind::Band:
+            editing->Band();
+            break;
+        case ObjectKind::Memo:
+            editing->Memo();
+            break;
+        case ObjectKind::Line:
+            editing->Frame(false);
+            break;
+        case ObjectKind::Picture:
+            editing->Picture();
+            break;
+        default:
+            break;
     }
     grid.expandAll();
 }

@@ -25,8 +25,8 @@ struct PropertyContext {
     std::function<void(const DesignObject&)> changed;
     // Opens the memo editor on a text; apply receives the edited text;
     // replace: the text starts selected.
-    std::function<void(const QString& caption, const QString& text, std::function<void(const QString&)> apply,
-                       bool replace)>
+    std::function<void(const QString& caption, const QString& text,
+                       std::function<void(const QString&)> apply, bool replace)>
         editText;
 };
 

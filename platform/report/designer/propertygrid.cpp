@@ -24,6 +24,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QTreeWidget(parent) {
     setIndentation(12);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void PropertyGrid::Reset() {
@@ -65,8 +66,8 @@ QLineEdit* PropertyGrid::AddText(const QString& key, const QString& label, const
     return editor;
 }
 
-QSpinBox* PropertyGrid::AddNumber(const QString& key, const QString& label, int value, int minimum, int maximum,
-                                  std::function<void(int)> apply) {
+QSpinBox* PropertyGrid::AddNumber(const QString& key, const QString& label, int value, int minimum,
+                                  int maximum, std::function<void(int)> apply) {
     auto* editor = new QSpinBox;
     editor->setObjectName("Prop" + key);
     editor->setRange(minimum, maximum);
@@ -88,7 +89,8 @@ QCheckBox* PropertyGrid::AddCheck(const QString& key, const QString& label, bool
 }
 
 QComboBox* PropertyGrid::AddChoice(const QString& key, const QString& label,
-                                   std::vector<std::pair<QString, QString>> choices, const QString& current,
+                                   std::vector<std::pair<QString, QString>> choices,
+                                   const QString& current,
                                    std::function<void(const QString&)> apply) {
     auto* editor = new QComboBox;
     editor->setObjectName("Prop" + key);
@@ -100,13 +102,15 @@ QComboBox* PropertyGrid::AddChoice(const QString& key, const QString& label,
     if (!found) editor->addItem(current, current);
     editor->setCurrentIndex(editor->findData(current));
     AddRow(label, editor);
-    connect(editor, &QComboBox::activated, editor,
-            widgets::Guard([editor, apply](int index) { apply(editor->itemData(index).toString()); }));
+    connect(editor, &QComboBox::activated, editor, widgets::Guard([editor, apply](int index) {
+                apply(editor->itemData(index).toString());
+            }));
     return editor;
 }
 
-QPushButton* PropertyGrid::AddButton(const QString& key, const QString& label, const QString& summary,
-                                     const QString& buttonText, std::function<void()> action) {
+QPushButton* PropertyGrid::AddButton(const QString& key, const QString& label,
+                                     const QString& summary, const QString& buttonText,
+                                     std::function<void()> action) {
     auto* cell = new QWidget;
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,12 +120,16 @@ QPushButton* PropertyGrid::AddButton(const QString& key, const QString& label, c
     layout->addWidget(shown, 1);
     auto* button = new QPushButton(buttonText, cell);
     button->setObjectName("Prop" + key);
+    // Enter in a row's editor must not press it (nor close the designer).
+    button->setAutoDefault(false);
     layout->addWidget(button);
     AddRow(label, cell);
     connect(button, &QPushButton::clicked, button, widgets::Guard(std::move(action)));
     return button;
 }
 
-QWidget* PropertyGrid::Editor(const QString& key) const { return findChild<QWidget*>("Prop" + key); }
+QWidget* PropertyGrid::Editor(const QString& key) const {
+    return findChild<QWidget*>("Prop" + key);
+}
 
 }  // namespace zor::report

@@ -32,13 +32,15 @@ public:
 
     QLineEdit* AddText(const QString& key, const QString& label, const QString& value,
                        std::function<void(const QString&)> apply);
-    QSpinBox* AddNumber(const QString& key, const QString& label, int value, int minimum, int maximum,
-                        std::function<void(int)> apply);
-    QCheckBox* AddCheck(const QString& key, const QString& label, bool value, std::function<void(bool)> apply);
+    QSpinBox* AddNumber(const QString& key, const QString& label, int value, int minimum,
+                        int maximum, std::function<void(int)> apply);
+    QCheckBox* AddCheck(const QString& key, const QString& label, bool value,
+                        std::function<void(bool)> apply);
     // choices: (shown text, value); a current value that is not among them
     // is added as it is, so that showing an object never changes it.
-    QComboBox* AddChoice(const QString& key, const QString& label, std::vector<std::pair<QString, QString>> choices,
-                         const QString& current, std::function<void(const QString&)> apply);
+    QComboBox* AddChoice(const QString& key, const QString& label,
+                         std::vector<std::pair<QString, QString>> choices, const QString& current,
+                         std::function<void(const QString&)> apply);
     // A read-only summary with a button that opens an editor.
     QPushButton* AddButton(const QString& key, const QString& label, const QString& summary,
                            const QString& buttonText, std::function<void()> action);

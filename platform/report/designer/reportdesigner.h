@@ -47,8 +47,8 @@ public:
     // its answer); apply receives the text when the user accepts. With
     // replace the text starts selected, so that what is typed or inserted
     // takes its place.
-    void EditText(const QString& caption, const QString& text, std::function<void(const QString&)> apply,
-                  bool replace = false);
+    void EditText(const QString& caption, const QString& text,
+                  std::function<void(const QString&)> apply, bool replace = false);
 
 protected:
     void showEvent(QShowEvent* event) override;

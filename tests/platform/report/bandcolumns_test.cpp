@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "designnodes.h"
 #include "fixturedesign.h"
@@ -139,6 +140,10 @@ TEST_F(BandColumns, DownThenAcrossFillsAColumnBeforeTheNext) {
     const std::string pdf = (folder_ / "columns.pdf").string();
     ExportPdf(report, pdf);
     const std::string layout = Output("pdftotext -layout -enc UTF-8 -f 1 -l 1 " + pdf + " -");
+    // Page 1 rasterised, for a person to look at.
+    const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
+    std::filesystem::create_directories(shots);
+    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + pdf + " " + (shots / "pdf_columns").string());
     const std::size_t first = layout.find("Cliente 1 c1");
     ASSERT_NE(first, std::string::npos) << layout;
     const std::size_t lineEnd = layout.find('\n', first);

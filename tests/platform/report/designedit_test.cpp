@@ -42,7 +42,8 @@ TEST(DesignEdit, NewDesignIsOneBlankA4Page) {
 }
 
 TEST(DesignEdit, AddsAtTheEndAndLeavesTheOthersAsTheyWere) {
-    ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    ReportDesign design =
+        ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
     DesignPage page = design.Pages()[0];
     const std::vector<std::string> before = ObjectTexts(page);
 
@@ -77,7 +78,8 @@ TEST(DesignEdit, AddsAtTheEndAndLeavesTheOthersAsTheyWere) {
 }
 
 TEST(DesignEdit, RemovesAndRenumbers) {
-    ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    ReportDesign design =
+        ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
     DesignPage page = design.Pages()[0];
     RemoveObject(page, design.FindObject("MasterData1"));
     const std::vector<DesignObject> objects = page.Objects();
@@ -90,7 +92,8 @@ TEST(DesignEdit, RemovesAndRenumbers) {
 }
 
 TEST(DesignEdit, UniqueNamesSkipTheUsedOnes) {
-    ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    ReportDesign design =
+        ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
     EXPECT_EQ(UniqueObjectName(design, "Memo"), "Memo9");
     EXPECT_EQ(UniqueObjectName(design, "MasterData"), "MasterData2");
     EXPECT_EQ(UniqueObjectName(design, "Line"), "Line1");

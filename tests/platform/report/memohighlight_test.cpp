@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "designnodes.h"
 #include "fixturedesign.h"
@@ -11,6 +15,7 @@
 #include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reportengine.h"
+#include "reportexports.h"
 #include "reporterror.h"
 #include "reportfonts.h"
 #include "reportrenderer.h"
@@ -105,6 +110,29 @@ TEST_F(Highlight, ConditionOnTheMemosValueOrAFieldChangesStyleColourAndFill) {
     };
     EXPECT_EQ(inside(*codes[2]), QColor(Qt::yellow));
     EXPECT_EQ(inside(*codes[0]), QColor(Qt::white));
+
+    // The HTML export gives the highlighted codes a class of their own.
+    const std::string html = ExportHtml(report);
+    EXPECT_NE(html.find("  font-weight: bold;\n  color: #FF0000;\n  background-color: #FFFF00;\n"),
+              std::string::npos)
+        << html;
+
+    // And in the PDF, as poppler rasterises it (kept in build/test-shots).
+    const std::string pdf = (folder_ / "highlight.pdf").string();
+    ExportPdf(report, pdf);
+    const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
+    std::filesystem::create_directories(shots);
+    const std::string image = (shots / "pdf_highlight").string();
+    const std::string command = "pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + pdf + " " + image;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage raster(QString::fromStdString(image + ".png"));
+    ASSERT_FALSE(raster.isNull());
+    auto rasterInside = [&](const PreparedObject& object) {
+        return raster.pixelColor(static_cast<int>((object.x + 50) * raster.width() / 752.0),
+                                 static_cast<int>((object.y + object.height / 2) * raster.height() / 1071.0));
+    };
+    EXPECT_EQ(rasterInside(*codes[2]), QColor(Qt::yellow));
+    EXPECT_EQ(rasterInside(*codes[0]), QColor(Qt::white));
 }
 
 TEST_F(Highlight, ABoldHighlightIsLaidOutBold) {

@@ -4,6 +4,7 @@
 // in the memo editor; the design saved, read again and prepared by the band
 // engine, with every object the session did not touch as it was read.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,22 +19,21 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 
 #include "csvdata.h"
 #include "designedit.h"
-#include "designnodes.h"
 #include "designitem.h"
+#include "designnodes.h"
 #include "formatsettings.h"
 #include "guitest.h"
 #include "memoeditor.h"
 #include "memorydata.h"
 #include "objectproperties.h"
-#include "propertygrid.h"
 #include "prompter.h"
+#include "propertygrid.h"
 #include "reportdatasets.h"
 #include "reportdesigner.h"
 #include "reportengine.h"
@@ -59,14 +59,16 @@ std::string NodeText(const pugi::xml_node& node) {
 std::map<std::string, std::string> ObjectTexts(const ReportDesign& design) {
     std::map<std::string, std::string> texts;
     for (const DesignPage& page : design.Pages())
-        for (const DesignObject& object : page.Objects()) texts[object.Name()] = NodeText(object.Node());
+        for (const DesignObject& object : page.Objects())
+            texts[object.Name()] = NodeText(object.Node());
     return texts;
 }
 
 // The customer list of the reference designs without its data band and the
 // views on it: a title, column headings and a page footer to keep.
 std::string StoredDesignWithoutData() {
-    ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    ReportDesign design =
+        ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
     for (const char* name : {"MasterData1", "Memo5", "Memo6", "Memo7"})
         RemoveObject(design.Pages()[0], design.FindObject(name));
     return design.ToText();
@@ -107,7 +109,8 @@ protected:
             auto* menu = designer_->findChild<QMenu*>("MenuBandas");
             for (QAction* entry : menu->actions())
                 if (entry->objectName() == action)
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(entry).center());
         });
         ClickButton("BtnBanda");
     }
@@ -148,7 +151,8 @@ protected:
     void InsertField(const QString& name) {
         MemoEditor* editor = designer_->OpenEditor();
         ASSERT_NE(editor, nullptr);
-        const QList<QTreeWidgetItem*> found = editor->FieldList()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found =
+            editor->FieldList()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
         QWidget* list = editor->FieldList()->viewport();
         const QPoint centre = editor->FieldList()->visualItemRect(found.front()).center();
@@ -235,7 +239,7 @@ TEST_F(Designer, PropertyGridWritesOnlyWhatIsEdited) {
     QLineEdit* name = Property<QLineEdit>("Nombre");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Memo6");
-    Click(200, 82);  // Memo3, a column heading
+    Click(200, 82);   // Memo3, a column heading
     Click(700, 130);  // the data band itself
     EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "MasterData1");
     EXPECT_EQ(design_.ToText(), stored);
@@ -252,6 +256,7 @@ TEST_F(Designer, PropertyGridWritesOnlyWhatIsEdited) {
     Type("Nombre", "Memo1");  // taken: refused
     EXPECT_EQ(prompter_.Asked.back(), "MsgError: " + std::string(kNameInUse) + "Memo1.");
     Type("Nombre", "CabeceraNombre");
+    EXPECT_TRUE(designer_->isVisible());  // Enter in a row does not close the designer
     QSpinBox* size = Property<QSpinBox>("Tamano");
     size->setFocus();
     size->selectAll();
@@ -301,9 +306,11 @@ TEST_F(Designer, BandCarriesItsViewsAndKeysMoveAndRemove) {
 }
 
 TEST_F(Designer, PagesAndClassesItDoesNotEditAreShownAndKept) {
-    const std::string stored = ReportDesign::FromText(ReadFile(HandWrittenDesigns() / "good" / "all_bands.xml")).ToText();
+    const std::string stored =
+        ReportDesign::FromText(ReadFile(HandWrittenDesigns() / "good" / "all_bands.xml")).ToText();
     Open(stored);
-    EXPECT_EQ(designer_->Scene().Items().size(), 18u);  // a shape among them, drawn by its class name
+    EXPECT_EQ(designer_->Scene().Items().size(),
+              18u);  // a shape among them, drawn by its class name
     Click(100, 210);
     EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Shape1");
     auto* pages = designer_->findChild<QComboBox*>("Paginas");
@@ -349,7 +356,8 @@ TEST_F(Designer, EveryReferenceDesignOpensAndClosesUnchanged) {
 TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
     ReportDesign broken = NewDesign();
     AddBand(broken.Pages()[0], BandType::ReportTitle, "ReportTitle1", 36, 80);
-    DesignObject picture = AddView(broken.Pages()[0], ObjectKind::Picture, "Picture1", 40, 40, 60, 60);
+    DesignObject picture =
+        AddView(broken.Pages()[0], ObjectKind::Picture, "Picture1", 40, 40, 60, 60);
     SetValueAt(picture.Node(), "Picture/Data", "ZZ");
     const std::string stored = broken.ToText();
     Open(stored);
@@ -357,6 +365,36 @@ TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
     EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Picture1");
     GrabShot(designer_.get());
     EXPECT_EQ(design_.ToText(), stored);
+}
+
+TEST_F(Designer, WithNothingChosenTheGridEditsReportAndPage) {
+    Open(NewDesign().ToText());
+    Click(300, 500);
+    Type("Titulo", "Facturas");
+    EXPECT_EQ(design_.Title(), "Facturas");
+    EXPECT_EQ(designer_->windowTitle(), "Diseño del informe - Facturas");
+    Toggle(Property<QCheckBox>("DosPasadas"));
+    EXPECT_TRUE(design_.DoublePass());
+    Choose("Orientacion", "Horizontal");
+    Settle();
+    EXPECT_TRUE(design_.Pages()[0].Landscape());
+    EXPECT_EQ(designer_->Scene().SheetRect().width(), 1064);  // the engine's pixels across
+    Choose("Papel", "A5");
+    Settle();
+    EXPECT_EQ(design_.Pages()[0].PaperSize(), 11);
+    EXPECT_EQ(designer_->Scene().SheetRect().size(), QSizeF(752, 534));
+    // Zoomed out, a click still lands where the page says.
+    auto* zoom = designer_->findChild<QComboBox*>("Zoom");
+    ASSERT_NE(zoom, nullptr);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Up);
+    EXPECT_EQ(designer_->View()->transform().m11(), 0.75);
+    InsertBandFromMenu("BandaPageHeader");
+    ClickButton("BtnTexto");
+    Click(200, 41);
+    EXPECT_EQ(design_.FindObject("Memo1").Left(), 200);
+    EXPECT_EQ(design_.FindObject("Memo1").Top(), 40);
+    GrabShot(designer_.get());
 }
 
 TEST_F(Designer, PicturesAndBarcodes) {
@@ -376,7 +414,8 @@ TEST_F(Designer, PicturesAndBarcodes) {
     prompter_.Queue(std::optional<std::string>(file));
     QTest::mouseClick(Property<QPushButton>("Imagen"), Qt::LeftButton);
     EXPECT_EQ(picture.PictureType(), "png");
-    EXPECT_EQ(picture.PictureData().size(), static_cast<std::size_t>(QFile(QString::fromStdString(file)).size()));
+    EXPECT_EQ(picture.PictureData().size(),
+              static_cast<std::size_t>(QFile(QString::fromStdString(file)).size()));
 
     // A barcode asks for its value at once; its type is a row of the grid.
     ClickButton("BtnCodigo");
