@@ -186,6 +186,7 @@ private:
     bool syncing_ = false;
     bool scrollConnected_ = false;
     void PassScroll(Qt::Orientation orientation, int value);
+    void CopiarValorAnterior(DataSet& dataSet, Field& field);
 };
 
 }  // namespace zor::grid

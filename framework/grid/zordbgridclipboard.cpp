@@ -150,27 +150,38 @@ void TZorDBGrid::CopiarAnterior() {
     if (readOnly_ || dataSet == nullptr || !dataSet->Active() || dataSet->IsEmpty() || field == nullptr ||
         field->ReadOnly)
         return;
-    ControlsDisabledScope disabled(*dataSet);
+    // The cell's editor closes first, what was typed going to the field: it
+    // would go on showing the value the copy replaces.
+    if (QWidget* editor = delegate_->OpenEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    CopiarValorAnterior(*dataSet, *field);
+    ShowEditorIfAlways();
+}
+
+void TZorDBGrid::CopiarValorAnterior(DataSet& dataSet, Field& field) {
+    ControlsDisabledScope disabled(dataSet);
     Variant value;
-    if (const auto* firebird = dynamic_cast<const FbDataSet*>(dataSet)) value = firebird->PreviousValue(*field);
+    if (const auto* firebird = dynamic_cast<const FbDataSet*>(&dataSet)) value = firebird->PreviousValue(field);
     if (VarIsEmpty(value)) {
-        if (dataSet->State() == DataSetState::Insert) {
+        if (dataSet.State() == DataSetState::Insert) {
             widgets::CurrentPrompter().MsgError(kNoRepetirInsertando);
             return;
         }
-        const Bookmark mark = dataSet->GetBookmark();
-        dataSet->Prior();
-        if (!dataSet->Bof()) value = field->Value();
-        dataSet->GotoBookmark(mark);
+        const Bookmark mark = dataSet.GetBookmark();
+        dataSet.Prior();
+        if (!dataSet.Bof()) value = field.Value();
+        dataSet.GotoBookmark(mark);
         if (VarIsEmpty(value)) return;
     }
-    const bool started = !EditandoOInsertando(*dataSet);
-    if (started) dataSet->Edit();
+    const bool started = !EditandoOInsertando(dataSet);
+    if (started) dataSet.Edit();
     if (value.IsNull())
-        field->Clear();
+        field.Clear();
     else
-        field->SetValue(value);
-    if (started) dataSet->Post();
+        field.SetValue(value);
+    if (started) dataSet.Post();
 }
 
 void TZorDBGrid::EditarTextoLargo() {
