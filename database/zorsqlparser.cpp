@@ -66,7 +66,7 @@ std::unique_ptr<TZorTokenList> CreateSQLTokenList() {
         owner, kCommentKind, "/*", "*/", std::vector<std::string>{}, kCommentPattern, 0));
     list->AddTokenType(std::make_unique<TZorSQLTokenType>(owner, "IDENT", "\"", "\"",
                                                           std::vector<std::string>{"\"\"=\""},
-                                                          "[a-zA-Z][a-zA-Z0-9_$]*", 1));
+                                                          kSQLIdentifierPattern, 1));
     list->AddTokenType(std::make_unique<TZorTokenType>(
         owner, "HNUMBER", "", "", std::vector<std::string>{}, "0[xX][0-9a-fA-F]+", 1));
     list->AddTokenType(std::make_unique<TZorTokenType>(owner, "NUMBER", "", "",

@@ -267,14 +267,14 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
     const std::optional<std::size_t> opening = open_.MatchAtStart(text);
     if (!opening) return nullptr;
     // The memo of dead ends holds only while the owner reads one text.
-    const bool memo = deadEndsOf_ == text.data() + text.size() && deadEnds_.size() > text.size();
+    const bool memo = deadEndsOf_ == text.data() + text.size() && deadEndsSize_ > text.size();
     std::vector<std::size_t>& visited = visited_;
     visited.clear();
     std::string content;
     std::size_t index = *opening;
     while (index < text.size()) {
         if (memo) {
-            if (deadEnds_[text.size() - index]) break;
+            if (!deadEnds_.empty() && deadEnds_[text.size() - index]) break;
             visited.push_back(index);
         }
         bool escaped = false;
@@ -301,17 +301,22 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
     }
     // No closing delimiter: the scan from each place it stepped on is the same
     // whoever steps there, so every such place leads nowhere.
+    if (memo && deadEnds_.empty()) deadEnds_.assign(deadEndsSize_, false);
     for (const std::size_t place : visited) deadEnds_[text.size() - place] = true;
     return nullptr;
 }
 
 void TZorTokenType::BeginText(std::string_view text) {
+    // The memo's table is made by the first scan that fails: most texts
+    // close every delimiter they open.
     deadEndsOf_ = text.data() + text.size();
-    deadEnds_.assign(text.size() + 1, false);
+    deadEndsSize_ = text.size() + 1;
+    deadEnds_.clear();
 }
 
 void TZorTokenType::EndText() {
     deadEndsOf_ = nullptr;
+    deadEndsSize_ = 0;
     deadEnds_.clear();
     visited_.clear();
     // A kind outlives its text (the statement's lists are reused): what one
@@ -472,10 +477,30 @@ TZorToken* TZorSQLTokenType::FindMatch(std::string_view text) {
     // A quoted identifier is a name, never a keyword: a column called "WHERE"
     // must not start a clause.
     if (TZorToken* quoted = MatchAt(text)) return quoted;
-    TZorToken* token = MatchPattern(text);
+    TZorToken* token = nullptr;
+    if (Pattern() == kSQLIdentifierPattern) {
+        const std::size_t length = PlainWordLength(text);
+        if (length == 0) return nullptr;
+        const std::string_view word = text.substr(0, length);
+        token = NewToken(std::string(word), MakeValue(word));
+    } else {
+        token = MatchPattern(text);
+    }
     if (token == nullptr) return nullptr;
     token->SetFlags(token->Flags() | WordFlags(token->Value()));
     return token;
+}
+
+std::size_t TZorSQLTokenType::PlainWordLength(std::string_view text) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !letter(text.front())) return 0;
+    std::size_t length = 1;
+    while (length < text.size()) {
+        const char c = text[length];
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '$') break;
+        ++length;
+    }
+    return length;
 }
 
 // ---- TZorToken ----

@@ -138,6 +138,7 @@ private:
     void BeginText(std::string_view text);
     void EndText();
     const char* deadEndsOf_ = nullptr;
+    std::size_t deadEndsSize_ = 0;  // the table's size once it is made
     std::vector<bool> deadEnds_;
     std::vector<std::size_t> visited_;  // the places one scan stepped on, kept for its capacity
 };
@@ -180,6 +181,9 @@ private:
     std::array<std::size_t, 257> opsStart_{};
 };
 
+// The pattern of the SQL set's bare identifiers.
+inline constexpr std::string_view kSQLIdentifierPattern = "[a-zA-Z][a-zA-Z0-9_$]*";
+
 // The identifier kind of SQL: its tokens carry kTokenReservedWord and
 // kTokenKeyword when their value is a reserved word or keyword of Firebird.
 class TZorSQLTokenType : public TZorTokenType {
@@ -193,6 +197,12 @@ public:
     static int WordFlags(std::string_view word);
 
     TZorToken* FindMatch(std::string_view text) override;
+
+private:
+    // The bare word at the start of text when the pattern is
+    // kSQLIdentifierPattern, read without the regular expression (most
+    // tokens of a statement are words): its length, or 0.
+    static std::size_t PlainWordLength(std::string_view text);
 };
 
 class TZorToken {

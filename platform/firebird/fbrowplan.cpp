@@ -30,6 +30,14 @@ std::string_view Chars(const unsigned char* data, std::size_t size) {
 
 std::string_view Varying(const unsigned char* data) { return Chars(data + 2, Load<uint16_t>(data)); }
 
+// Every code page of the server leaves ASCII as it is: such texts, most of
+// a table's, need no conversion buffer.
+bool IsAscii(std::string_view text) {
+    unsigned char high = 0;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
 }  // namespace
 
 void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& columns, int keyColumn) {
@@ -66,6 +74,16 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
         steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0});
 }
 
+void FbRowPlan::ConvertedText(std::string_view text, RowWriter& writer) {
+    if (IsAscii(text)) {
+        writer.Text(text);
+        return;
+    }
+    text_.clear();
+    AppendConvertedToSys(text_, text, codePage_);
+    writer.Text(text_);
+}
+
 void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
     statement.CheckRow();
     const unsigned char* row = statement.row_.data();
@@ -83,16 +101,10 @@ void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
         case Kind::Text: {
             std::string_view text = Chars(data, step.length);
             while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-            text_.clear();
-            AppendConvertedToSys(text_, text, codePage_);
-            writer.Text(text_);
+            ConvertedText(text, writer);
             break;
         }
-        case Kind::Varying:
-            text_.clear();
-            AppendConvertedToSys(text_, Varying(data), codePage_);
-            writer.Text(text_);
-            break;
+        case Kind::Varying: ConvertedText(Varying(data), writer); break;
         case Kind::RawText: writer.Text(Chars(data, step.length)); break;
         case Kind::RawVarying: writer.Text(Varying(data)); break;
         case Kind::Short: fb::SinkScaled(writer, Load<int16_t>(data), step.scale, false); break;

@@ -6,6 +6,7 @@
 // packs it; blobs go through the column itself, as they need the server.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zor {
@@ -50,6 +51,9 @@ private:
         unsigned nullOffset;
         unsigned length;
     };
+
+    // A text of the server's code page into `writer`, in the system's.
+    void ConvertedText(std::string_view text, RowWriter& writer);
 
     std::vector<Step> steps_;
     unsigned short codePage_ = 0;

@@ -17,6 +17,8 @@ ZOR_PACKAGES=(
   locales libreoffice-calc-nogui
   # the report-design benchmark measures xmllint's parse beside the design load
   libxml2-utils
+  # the benchmarks are also read as instruction counts under callgrind
+  valgrind
   # spreadsheet packages; written ones are read back by openpyxl and odfpy
   libzip-dev python3-openpyxl python3-odf
   # report layer: barcodes, fonts metric-compatible with the designs' fonts,

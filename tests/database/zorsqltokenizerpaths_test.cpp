@@ -1,8 +1,9 @@
 // The tokenizer's quick paths against the plain ones they stand for: trying
 // at each position only the kinds that can begin with its byte, against
 // trying every kind in order; blanks and operators found without the
-// pattern, against the pattern; the case change of plain ASCII, against
-// ChangeCase; tokens beyond the first storage block.
+// pattern, against the pattern; bare words read without the pattern,
+// against the pattern; the case change of plain ASCII, against ChangeCase;
+// tokens beyond the first storage block.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -140,6 +141,25 @@ TEST(SqlTokenizerPaths, OperatorSearchIsThePatternsSearch) {
             EXPECT_EQ(quick->length, plain->length) << kind.what << ": " << text;
             EXPECT_EQ(quick->group1, plain->group1) << kind.what << ": " << text;
         }
+    }
+}
+
+TEST(SqlTokenizerPaths, BareWordsReadAsThePattern) {
+    // The same words, once by the identifier pattern read by hand and once
+    // by an equal pattern written otherwise, which goes through the regex.
+    TZorSQLTokenType quick(nullptr, "IDENT", "\"", "\"", {"\"\"=\""}, kSQLIdentifierPattern, 1);
+    TZorSQLTokenType plain(nullptr, "IDENT", "\"", "\"", {"\"\"=\""}, "[a-zA-Z][a-zA-Z0-9_$]{0,}", 1);
+    std::vector<std::string> texts = GeneratedTexts(600);
+    for (int c = 0; c < 256; ++c) texts.push_back(std::string(1, static_cast<char>(c)) + "a1_$\xc3\xa9 x");
+    texts.push_back("SELECT_1$x");
+    for (const std::string& text : texts) {
+        const TZorToken* fast = quick.FindMatch(text);
+        const TZorToken* slow = plain.FindMatch(text);
+        ASSERT_EQ(fast == nullptr, slow == nullptr) << "text: " << text;
+        if (fast == nullptr) continue;
+        EXPECT_EQ(Describe("", fast->Text(), fast->Value(), fast->Flags()),
+                  Describe("", slow->Text(), slow->Value(), slow->Flags()))
+            << "text: " << text;
     }
 }
 
