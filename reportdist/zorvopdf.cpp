@@ -10,6 +10,7 @@
 #include "initappdialogos.h"
 #include "mainprogram.h"
 #include "unitdmprincipalpdf.h"
+#include "unitformcablindet.h"
 #include "unitformprincipalpdf.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
@@ -35,6 +36,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
         return 0;
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
+    RegistrarFormCabLinDet();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.

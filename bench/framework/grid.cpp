@@ -3,9 +3,12 @@
 // not grow with the table), 100 PageDowns near the top and after 200,000
 // fetched rows (equal), the memory the grid adds to the record cache, and
 // one painted frame with both marker fields set. Beside each, the floor: a
-// QTableView over a QStandardItemModel holding the same fetched rows.
+// QTableView over a QStandardItemModel holding the same fetched rows, and
+// for the loopback server isql-fb fetching the first 50 rows.
 
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +116,40 @@ void BM_OpenToFirstPaintedRows(benchmark::State& state) {
     }
     state.SetLabel(std::string(bench::AccessName(access)) + ", " + std::to_string(state.range(0)) + " rows");
 }
+// The peer: isql-fb started, attached over the loopback server and showing
+// the first 50 rows of the same select. (The embedded engine holds its file
+// for the benchmark's own process, so isql-fb has only the server.)
+void BM_IsqlFirst50Rows(benchmark::State& state) {
+    std::string error;
+    bench::DemoDatabase* demo = Results(bench::Access::Loopback, state.range(0), error);
+    if (demo == nullptr) return state.SkipWithError(error.c_str());
+    const char* password = std::getenv("ZOR_FB_PASSWORD");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Through the environment: a password on the command line is seen by
+    // every user of the machine.
+    environment.insert("ISC_USER", "SYSDBA");
+    environment.insert("ISC_PASSWORD", password != nullptr ? password : "");
+    const QByteArray script = QByteArray("set heading off;\nselect first 50 ") +
+                              QByteArray(kSelect).mid(QByteArray("select ").size()) + ";\n";
+    for (auto _ : state) {
+        QProcess isql;
+        isql.setProcessEnvironment(environment);
+        isql.start("isql-fb", {"-q", QString::fromStdString(demo->ConnectionString())});
+        isql.write(script);
+        isql.closeWriteChannel();
+        if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
+            state.SkipWithError("isql-fb did not run");
+            break;
+        }
+        const QByteArray output = isql.readAllStandardOutput();
+        if (output.count("Correcto") != 50) {
+            state.SkipWithError("isql-fb did not show 50 rows");
+            break;
+        }
+    }
+    state.SetLabel("loopback, " + std::to_string(state.range(0)) + " rows");
+}
+
 [[maybe_unused]] const bool registered = [] {
     for (std::int64_t rows : {10000, 100000, 1000000})
         for (std::int64_t access : {0, 1}) {
@@ -120,6 +158,8 @@ void BM_OpenToFirstPaintedRows(benchmark::State& state) {
                 ->Args({rows, access})
                 ->Unit(benchmark::kMillisecond);
         }
+    for (std::int64_t rows : {10000, 100000, 1000000})
+        benchmark::RegisterBenchmark("BM_IsqlFirst50Rows", BM_IsqlFirst50Rows)->Arg(rows)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
+#include "menucomponents.h"
 #include "zorappmenus.h"
 
 namespace zor {
@@ -17,6 +20,30 @@ bool PulsarControl(QObject* control) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+QAction* ItemDeShortCut(const QObject* parent, widgets::TShortCut shortCut) {
+    for (QAction* item : ItemsDe(parent)) {
+        if (!item->isVisible() || !item->isEnabled() || item->isSeparator()) continue;
+        const QKeySequence keys = item->shortcut();
+        if (!keys.isEmpty() &&
+            widgets::ShortCutFromQt(keys[0].key(), keys[0].keyboardModifiers()) == shortCut)
+            return item;
+        if (QAction* nested = ItemDeShortCut(item, shortCut)) return nested;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool PulsarShortCutMenuPrincipal(QMenuBar* menu, widgets::TShortCut shortCut) {
+    if (menu == nullptr || shortCut == 0) return false;
+    QAction* item = ItemDeShortCut(menu, shortCut);
+    if (item == nullptr) return false;
+    item->trigger();
+    return true;
 }
 
 bool PulsarShortCutMenu(TZorFormMenu* menu, widgets::TShortCut shortCut, bool toForm, bool toMenu) {

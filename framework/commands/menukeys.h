@@ -7,6 +7,7 @@
 
 #include "keycodes.h"
 
+class QMenuBar;
 class QObject;
 
 namespace zor {
@@ -16,6 +17,11 @@ class TZorFormMenu;
 // Clicks the visible control bound to the key (a checkable one toggles);
 // true when one was found.
 bool PulsarShortCutMenu(TZorFormMenu* menu, widgets::TShortCut shortCut, bool toForm, bool toMenu);
+
+// Clicks the first visible and enabled item of the form's own main menu
+// (at any depth, under visible items) whose shortcut is the key; true when
+// one was found.
+bool PulsarShortCutMenuPrincipal(QMenuBar* menu, widgets::TShortCut shortCut);
 
 // Clicks a bound control as the key handler does: an action triggers, a
 // button clicks.

@@ -302,7 +302,9 @@ std::string TDMPrincipal::NombreFicheroExportacion(const DataSet* dataset) {
     if (name.empty())
         if (QWidget* activo = QApplication::activeWindow()) name = activo->windowTitle().toStdString();
     if (name.empty()) name = kDatosExportados;
-    name = StringToASCII(name, "_", true, true, true);
+    // Accents folded, any other non-ASCII character as the hex digits of its
+    // first byte ("€" gives "E2").
+    name = StringToASCII(name, "", true, true, false);
     // A title such as "Altas/bajas" must not point into a subfolder.
     for (char& c : name)
         if (c == '/' || c == '\\' || c == '\0') c = '_';

@@ -156,6 +156,10 @@ void DatasetTableModel::OnRows(const RowNotice& notice) {
     switch (notice.change) {
     case RowChange::AboutToReset: beginResetModel(); break;
     case RowChange::Reset:
+        // A dataset closed and opened again while its controls were
+        // disabled has new fields: the columns take them by name.
+        for (GridColumn& column : columns_)
+            column.field = dataSet != nullptr && LinkActive() ? dataSet->FindField(column.FieldName) : nullptr;
         rows_ = dataSet != nullptr ? dataSet->RowCount() : 0;
         insertedRow_ = dataSet != nullptr && !adopting_ ? dataSet->InsertRow() : -1;
         endResetModel();

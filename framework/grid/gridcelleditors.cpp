@@ -275,10 +275,13 @@ bool GridCellDelegate::HandOnToGrid(QWidget* editor, QKeyEvent* key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: handOn = true; break;
+    // Up and down move between records in every editor: the date editor
+    // does not step its date, the closed pick list does not step its item
+    // (the open list takes its keys before they reach here).
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: handOn = text || ctrl; break;
+    case Qt::Key_PageDown: handOn = true; break;
     case Qt::Key_Left:
     case Qt::Key_Right: handOn = ctrl; break;
     // The text editor's one change: Home and End, alone or with Ctrl, are

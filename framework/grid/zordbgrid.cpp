@@ -12,6 +12,7 @@
 #include "fbtransaction.h"
 #include "field.h"
 #include "gridcelleditors.h"
+#include "gridfilterrow.h"
 #include "guard.h"
 #include "mainservices.h"
 #include "modal.h"
@@ -76,6 +77,8 @@ private:
 
 TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new GridCellDelegate(*this)) {
     setModel(&model_);
+    filterRow_ = new GridFilterRow(*this);
+    setHorizontalHeader(filterRow_);
     setSelectionModel(new SelectionModel(*this, &model_));
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,20 +93,34 @@ TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new Grid
     connect(&model_, &DatasetTableModel::CursorMoved, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &DatasetTableModel::UpdateDataRequested, this, widgets::Guard([this] { CommitEditor(); }));
     connect(&model_, &DatasetTableModel::LinkActiveChanged, this, widgets::Guard([this](bool active) {
-                if (!active) return;
-                SizeColumns();
-                ConfigurarColumnas();
+                if (active) {
+                    SizeColumns();
+                    ConfigurarColumnas();
+                }
+                SincronizarFiltro();
             }));
     connect(&model_, &DatasetTableModel::LayoutChanged, this, widgets::Guard([this] {
                 SizeColumns();
                 ConfigurarColumnas();
+                SincronizarFiltro();
             }));
     connect(&model_, &QAbstractItemModel::modelReset, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &QAbstractItemModel::rowsInserted, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, widgets::Guard([this] { FollowCursor(); }));
+    // The grid and its cell editor are one control for the focus: moving
+    // between them is neither an entry nor an exit.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          widgets::Guard([this](QWidget* before, QWidget* now) {
+                              const bool was = HoldsFocusOf(before);
+                              const bool is = HoldsFocusOf(now);
+                              if (!was && is) DoEnter();
+                              if (was && !is) DoExit();
+                          }));
 }
 
 TZorDBGrid::~TZorDBGrid() {
+    // Being destroyed is no exit: the focus leaving now changes nothing.
+    disconnect(focusWatch_);
     // The link goes before the view: no notice reaches a half-destroyed grid.
     model_.disconnect(this);
     model_.SetDataSource(nullptr);
@@ -148,9 +165,15 @@ void TZorDBGrid::SetReadOnly(bool value) {
 }
 
 void TZorDBGrid::UpdateEditTriggers() {
-    setEditTriggers(readOnly_ ? QAbstractItemView::NoEditTriggers
-                              : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    if (readOnly_) {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return;
+    }
+    EditTriggers triggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
+    // The always-shown editor opens on every cell the selection reaches.
+    if (editorAlwaysShown_) triggers |= QAbstractItemView::CurrentChanged;
+    setEditTriggers(triggers);
 }
 
 // --- columns ---------------------------------------------------------------------------
@@ -405,6 +428,9 @@ void TZorDBGrid::keyPressEvent(QKeyEvent* event) {
 
 void TZorDBGrid::KeyDown(QKeyEvent* event) {
     if (!HandleKey(event)) QTableView::keyPressEvent(event);
+    // A key that closed the editor and left the cell where it was (Enter
+    // that only posts, Esc that cancels) shows it again.
+    ShowEditorIfAlways();
 }
 
 bool TZorDBGrid::HandleKey(QKeyEvent* event) {
@@ -515,12 +541,34 @@ void TZorDBGrid::MoveByTab(bool forward) {
 
 // --- mouse and focus ----------------------------------------------------------------------
 
-void TZorDBGrid::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
-    widgets::Guarded([this] {
-        if (widgets::IMainServices* services = widgets::MainServices(); services != nullptr && services->SoloLectura() < 0)
-            SetReadOnly(true);
-    });
+bool TZorDBGrid::HoldsFocusOf(const QWidget* widget) const {
+    // Up the parents, not only inside this window: the date editor's
+    // calendar is a popup window of its own.
+    for (; widget != nullptr; widget = widget->parentWidget())
+        if (widget == this) return true;
+    return false;
+}
+
+void TZorDBGrid::DoEnter() {
+    if (widgets::IMainServices* services = widgets::MainServices(); services != nullptr && services->SoloLectura() < 0)
+        SetReadOnly(true);
+    if (AlwaysShowEditor && !editorAlwaysShown_) {
+        editorAlwaysShown_ = true;
+        UpdateEditTriggers();
+    }
+    ShowEditorIfAlways();
+}
+
+// The editor that lost the focus has already written its value and closed.
+void TZorDBGrid::DoExit() {
+    if (!editorAlwaysShown_) return;
+    editorAlwaysShown_ = false;
+    UpdateEditTriggers();
+}
+
+void TZorDBGrid::ShowEditorIfAlways() {
+    if (!editorAlwaysShown_ || readOnly_ || delegate_->OpenEditor() != nullptr || !isVisible() || !hasFocus()) return;
+    if (currentIndex().isValid()) edit(currentIndex(), QAbstractItemView::CurrentChanged, nullptr);
 }
 
 void TZorDBGrid::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 // columns from the data dictionary (check boxes, lookup buttons, warning
 // hints) and the row colours of two marker fields.
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -28,6 +29,14 @@ class Field;
 namespace zor::grid {
 
 class GridCellDelegate;
+class GridFilterRow;
+
+// Which scroll directions a grid passes on to its SyncGrid.
+enum class TZorSyncAction { ssaBoth, ssaVertical, ssaHorizontal };
+
+// The filter options of the grid (OptionsRx): rdgFilter shows the filter
+// row, rdgAllowQuickFilter lets FiltrarRapido show it.
+enum TZorRxGridOption : unsigned { rdgFilter = 1u, rdgAllowQuickFilter = 2u };
 
 // The information text of the big-table guard.
 inline constexpr const char* kTablaDemasiadoGrande =
@@ -66,6 +75,9 @@ public:
     bool UsarCheckBox = false;
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
+    // While the grid has the focus and is editable, the current cell's
+    // editor stays shown, following the current cell.
+    bool AlwaysShowEditor = true;
 
     // The selected column (the toolkit's SelectedIndex) and its field.
     int SelectedIndex() const;
@@ -98,9 +110,33 @@ public:
     // Makes the open cell editor write its value into the field.
     void CommitEditor();
 
+    // The whole dataset as tab-separated text on the clipboard
+    // (zordbgridclipboard.cpp): the fields of the indexes, every visible one
+    // when none are given.
+    void CopiarAlPortapapeles(const std::vector<int>& indices = {});
+    // The field indexes of the first `maximo` columns shown (all columns
+    // for 0, every field for a negative maximum).
+    std::vector<int> GetIndicesCampos(int maximo) const;
+    // The previous record's value into the selected field.
+    void CopiarAnterior();
+    // The selected field's text in the popup text box.
+    void EditarTextoLargo();
+
+    // The filter row (zordbgridfilter.cpp).
+    unsigned OptionsRx() const { return optionsRx_; }
+    void SetOptionsRx(unsigned options);
+    virtual void SincronizarFiltro();
+    void MostrarTodo();
+    void FiltrarRapido();
+    GridFilterRow* FilterRow() const { return filterRow_; }
+
+    // Scrolling passed on to another grid (zordbgridsync.cpp).
+    TZorDBGrid* SyncGrid() const { return syncGrid_; }
+    void SetSyncGrid(TZorDBGrid* grid);
+    TZorSyncAction SyncAction = TZorSyncAction::ssaBoth;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -122,6 +158,13 @@ private:
     bool ColumnShown(int column) const;
     bool DataSetEditing() const;
     void UpdateEditTriggers();
+    // The focus came into the grid or its editor from elsewhere, or left
+    // them both.
+    void DoEnter();
+    void DoExit();
+    bool HoldsFocusOf(const QWidget* widget) const;
+    // Opens the current cell's editor again when it stays shown.
+    void ShowEditorIfAlways();
     void SizeColumns();
 
     DatasetTableModel model_;
@@ -130,6 +173,19 @@ private:
     std::string blueField_;
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
+    bool editorAlwaysShown_ = false;  // set by the grid itself on entry, cleared on exit
+    QMetaObject::Connection focusWatch_;
+    // The filter row (the titles' header) and its options; the busy flag
+    // its operations share.
+    unsigned optionsRx_ = 0;
+    GridFilterRow* filterRow_ = nullptr;
+    bool filtering_ = false;
+    // The grid whose scrolling follows this one's, and the guard that keeps
+    // two grids naming each other from passing a scroll back and forth.
+    QPointer<TZorDBGrid> syncGrid_;
+    bool syncing_ = false;
+    bool scrollConnected_ = false;
+    void PassScroll(Qt::Orientation orientation, int value);
 };
 
 }  // namespace zor::grid

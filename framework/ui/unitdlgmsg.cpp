@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "dialogosfichero.h"
 #include "exception.h"
 #include "formfactory.h"
 #include "modal.h"
@@ -125,13 +126,13 @@ Variant TDlgMsgPrompter::ZorInputBox(QWidget* owner, const std::string& caption,
     return Resto().ZorInputBox(owner, caption, prompt, fields);
 }
 std::optional<std::string> TDlgMsgPrompter::OpenFileName(const widgets::FileRequest& request) {
-    return Resto().OpenFileName(request);
+    return DialogoAbrirFichero(request);
 }
 std::optional<std::string> TDlgMsgPrompter::SaveFileName(const widgets::FileRequest& request) {
-    return Resto().SaveFileName(request);
+    return DialogoGuardarFichero(request);
 }
 std::optional<std::string> TDlgMsgPrompter::FolderName(const std::string& caption, const std::string& folder) {
-    return Resto().FolderName(caption, folder);
+    return DialogoCarpeta(caption, folder);
 }
 std::optional<QColor> TDlgMsgPrompter::PickColor(const QColor& initial) { return Resto().PickColor(initial); }
 std::optional<QDate> TDlgMsgPrompter::PickDate(const QDate& initial) { return Resto().PickDate(initial); }

@@ -49,8 +49,9 @@ void MsgInfo(const std::string& text);
 bool MsgSiNo(const std::string& text);
 void MsgError(const std::string& text);
 
-// The program's prompter: the message questions through TDlgMsg, every
-// other question through the prompter installed before it.
+// The program's prompter: the message questions through TDlgMsg, the file
+// and folder choosers through Qt's dialogs (dialogosfichero.h), every other
+// question through the prompter installed before it.
 class TDlgMsgPrompter : public widgets::Prompter {
 public:
     TDlgMsgPrompter();   // installs itself

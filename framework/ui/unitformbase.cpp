@@ -127,7 +127,12 @@ TFormBase::TFormBase(QWidget* owner)
 
 TFormBase::~TFormBase() = default;
 
-TDMPrincipal* TFormBase::DMPrincipal() const { return dmPrincipal_.data(); }
+TDMPrincipal* TFormBase::DMPrincipal() const {
+    if (dmPrincipal_ != nullptr) return dmPrincipal_.data();
+    // The main window is no TFormBase: the module's own main module.
+    TDM* dm = GetDM();
+    return dm != nullptr ? dm->DMPrincipal() : nullptr;
+}
 
 std::string TFormBase::FicheroOpciones() const { return InitApp ? InitApp->IniFileName() : std::string(); }
 
@@ -218,9 +223,14 @@ KeyDisposition TFormBase::FormKeyDown(QWidget*, TShortCut key, const QKeyEvent&)
     FiltrarTecla(control, key, toForm, toMenu, swallow, spare);
     if (key != 0 && formMenu_ != nullptr) handled = PulsarShortCutMenu(formMenu_, key, toForm, toMenu);
     if (handled) return KeyDisposition::Consumed;
+    // A form with a main menu of its own runs its items by their
+    // shortcuts (they stand for the generic actions); one without runs the
+    // actions by theirs.
+    QMenuBar* mainMenu = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (toMenu && mainMenu != nullptr && PulsarShortCutMenuPrincipal(mainMenu, key)) return KeyDisposition::Consumed;
     IAccionesGenericas* acciones = AccionesDe(dmPrincipal_.data());
     if (toForm && acciones != nullptr && key != 0) {
-        if (findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+        if (mainMenu == nullptr) {
             for (const ZorAction& action : acciones->ZorActions()) {
                 if (action.ShortCut == key) {
                     handled = acciones->EjecutarAccion(action.Name);
@@ -266,18 +276,21 @@ void TFormBase::CentrarEnAreaDeTrabajo() {
     move(widgets::CentredTopLeft(size(), screen->availableGeometry()));
 }
 
+std::string TFormBase::RaizPropiedades() const {
+    return raizPropiedades_.empty() ? objectName().toStdString() : raizPropiedades_;
+}
+
 void TFormBase::RestaurarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || objectName().isEmpty()) return;
-    const std::optional<widgets::Placement> stored =
-        widgets::PlacementStore(file).Load(objectName().toStdString());
+    if (file.empty() || RaizPropiedades().empty()) return;
+    const std::optional<widgets::Placement> stored = widgets::PlacementStore(file).Load(RaizPropiedades());
     if (stored) estadoARestaurar_ = widgets::RestorePlacement(this, *stored);
 }
 
 void TFormBase::GuardarPosicion() {
     const std::string file = FicheroOpciones();
-    if (file.empty() || objectName().isEmpty()) return;
-    widgets::PlacementStore(file).Save(objectName().toStdString(), widgets::CapturePlacement(this));
+    if (file.empty() || RaizPropiedades().empty()) return;
+    widgets::PlacementStore(file).Save(RaizPropiedades(), widgets::CapturePlacement(this));
 }
 
 void TFormBase::closeEvent(QCloseEvent* event) {

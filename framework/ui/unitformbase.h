@@ -76,6 +76,11 @@ public:
     void DespuesDeCrear() override;
     void SetDataModule(TDM* dataModule) override;
 
+    // The element the placement is kept under: the form's name unless a
+    // root was set (a generic form keeps one per table or form code).
+    std::string RaizPropiedades() const;
+    void SetRaizPropiedades(std::string root) { raizPropiedades_ = std::move(root); }
+
     // Writes the window placement into the options file (when one is
     // known); a maximised window stores its normal bounds and
     // WasMaximized. Runs when the form closes.
@@ -101,6 +106,7 @@ private:
     TZorFormMenu* formMenu_ = nullptr;
     Qt::WindowState estadoARestaurar_ = Qt::WindowNoState;
     std::set<std::string> refrescosPendientes_;
+    std::string raizPropiedades_;
 };
 
 }  // namespace zor

@@ -70,7 +70,18 @@ TZorFormBase::~TZorFormBase() {
         DesactivarTransaccion();
     });
     dataSources_.clear();
+    dataSets_.clear();
     while (!componentes_.empty()) componentes_.pop_back();
+}
+
+void TZorFormBase::RegistrarComponente(DataSet* dataSet, DataSource* source) {
+    if (dataSet != nullptr) dataSets_.push_back(dataSet);
+    if (source != nullptr) dataSources_.push_back(source);
+}
+
+void TZorFormBase::QuitarComponente(DataSet* dataSet, DataSource* source) {
+    std::erase(dataSets_, dataSet);
+    std::erase(dataSources_, source);
 }
 
 void TZorFormBase::Loaded() {

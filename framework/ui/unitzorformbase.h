@@ -25,6 +25,7 @@
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
+#include "dataset.h"
 #include "datasource.h"
 #include "stringlist.h"
 
@@ -123,9 +124,16 @@ protected:
         T& component = holder->value;
         componentes_.push_back(std::move(holder));
         if constexpr (std::is_base_of_v<DataSource, T>) dataSources_.push_back(&component);
+        if constexpr (std::is_base_of_v<DataSet, T>) dataSets_.push_back(&component);
         return component;
     }
+    // The form's data sources and datasets in the order they were made.
     const std::vector<DataSource*>& DataSources() const { return dataSources_; }
+    const std::vector<DataSet*>& DataSets() const { return dataSets_; }
+    // Datasets and data sources a form makes at run time and owns itself:
+    // registered after the components, unregistered before they are freed.
+    void RegistrarComponente(DataSet* dataSet, DataSource* source);
+    void QuitarComponente(DataSet* dataSet, DataSource* source);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +167,7 @@ private:
     bool creado_ = false;
     std::vector<QPointer<QWidget>> formsOcultos_;
     std::vector<DataSource*> dataSources_;
+    std::vector<DataSet*> dataSets_;
     std::vector<std::unique_ptr<Holder>> componentes_;
 };
 

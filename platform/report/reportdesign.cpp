@@ -116,6 +116,15 @@ DesignFrame DesignObject::Frame() const {
 }
 
 std::string DesignObject::HighlightCondition() const { return ValueAt(node_, "Highlight/HighlightStr", ""); }
+
+DesignHighlight DesignObject::Highlight() const {
+    DesignHighlight highlight;
+    highlight.condition = HighlightCondition();
+    highlight.fontStyle = static_cast<int>(IntegerAt(node_, "Highlight/FontStyle", 2));
+    highlight.fontColor = ValueAt(node_, "Highlight/FontColor", "clBlack");
+    highlight.fillColor = ValueAt(node_, "Highlight/FillColor", "clWhite");
+    return highlight;
+}
 BandType DesignObject::BandKind() const { return BandTypeFromName(BandTypeText()); }
 std::string DesignObject::BandTypeText() const { return ValueAt(node_, "BandType", ""); }
 std::string DesignObject::Condition() const { return ValueAt(node_, "Condition", ""); }
@@ -142,7 +151,26 @@ std::string DesignObject::BarcodeSetting(const char* name) const {
     return node_.child("BarCode").attribute(name).value();
 }
 
+int DesignObject::SubPage() const { return static_cast<int>(IntegerAt(node_, "SubPage", -1)); }
+
+int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
+int PageHeightPixels(int tenthsOfMillimetre) {
+    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
+}
+
 // DesignPage
+
+int DesignPage::PixelWidth() const {
+    const int width = Width();
+    const int height = Height();
+    return PageWidthPixels(Landscape() && width < height ? height : width);
+}
+
+int DesignPage::PixelHeight() const {
+    const int width = Width();
+    const int height = Height();
+    return PageHeightPixels(Landscape() && width < height ? width : height);
+}
 
 std::string DesignPage::Name() const { return ValueAt(node_, "Name", ""); }
 std::string DesignPage::ClassName() const { return ValueAt(node_, "ClassName", ""); }
@@ -157,6 +185,7 @@ int DesignPage::MarginBottom() const { return static_cast<int>(IntegerAt(node_, 
 bool DesignPage::UseMargins() const { return BooleanAt(node_, "UseMargins", true); }
 int DesignPage::ColumnCount() const { return static_cast<int>(IntegerAt(node_, "ColCount", 1)); }
 int DesignPage::ColumnGap() const { return static_cast<int>(IntegerAt(node_, "ColGap", 0)); }
+std::string DesignPage::LayoutOrder() const { return ValueAt(node_, "LayoutOrder", "loColumns"); }
 std::string DesignPage::Script() const { return ValueAt(node_, "Script", ""); }
 
 std::vector<DesignObject> DesignPage::Objects() const {

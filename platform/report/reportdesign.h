@@ -80,6 +80,17 @@ struct DesignFont {
     std::string style;     // "fsBold,fsItalic,fsUnderline,fsStrikeOut", any of them
 };
 
+// A memo's highlight: when the condition holds as the memo prints, the
+// memo takes this font style, font colour and fill. The style is a number:
+// 1 italic, 2 bold, 4 underline, 8 strike-out (the designer's default, 2,
+// is bold).
+struct DesignHighlight {
+    std::string condition;  // "" for none
+    int fontStyle = 2;
+    std::string fontColor;
+    std::string fillColor;
+};
+
 struct DesignFrame {
     std::string color;
     std::string style;     // frsSolid, frsDash, frsDot, frsDashDot, frsDashDotDot, frsDouble
@@ -124,6 +135,7 @@ public:
     DesignFont Font() const;
     DesignFrame Frame() const;
     std::string HighlightCondition() const;
+    DesignHighlight Highlight() const;
 
     // Bands.
     BandType BandKind() const;
@@ -141,9 +153,19 @@ public:
     // An attribute of the BarCode element of a barcode object ("BarType").
     std::string BarcodeSetting(const char* name) const;
 
+    // Sub-reports: the page (from 0) whose bands the sub-report prints; -1
+    // when it names none.
+    int SubPage() const;
+
 private:
     pugi::xml_node node_;
 };
+
+// Page size in page pixels from tenths of a millimetre. The engine's paper
+// table gives A4 (2100 x 2970) as 752 x 1071 page pixels: a little more
+// pixels to the millimetre down than across.
+int PageWidthPixels(int tenthsOfMillimetre);
+int PageHeightPixels(int tenthsOfMillimetre);
 
 class DesignPage {
 public:
@@ -156,6 +178,9 @@ public:
     int Height() const;
     int PaperSize() const;  // the printer's paper code (9 = A4)
     bool Landscape() const;
+    // The sheet in page pixels, turned for a landscape page.
+    int PixelWidth() const;
+    int PixelHeight() const;
     int MarginLeft() const;  // page pixels
     int MarginTop() const;
     int MarginRight() const;
@@ -163,6 +188,9 @@ public:
     bool UseMargins() const;
     int ColumnCount() const;
     int ColumnGap() const;
+    // How data bands fill the columns: "loColumns" down each column, then
+    // across; "loRows" across the columns, then down.
+    std::string LayoutOrder() const;
     std::string Script() const;
 
     // The page's objects in document order (bands and views alike).

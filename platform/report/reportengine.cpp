@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "datetime.h"
 #include "designnodes.h"
+#include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
 #include "reportformat.h"
@@ -15,15 +16,6 @@
 
 namespace zor::report {
 namespace {
-
-// Page size in page pixels from tenths of a millimetre (A4, 2100 x 2970,
-// is 752 x 1071).
-// The engine's paper table gives A4 (2100 x 2970) as 752 x 1071 page
-// pixels: a little more pixels to the millimetre down than across.
-int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
-int PageHeightPixels(int tenthsOfMillimetre) {
-    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -98,6 +90,7 @@ struct ReportEngine::Band {
     std::string child;
     DataSet* dataSet = nullptr;
     std::vector<View> objects;
+    BandList* list = nullptr;  // the bands it is one of (its child is there)
 
     ReportBand Info() const { return {name, type, flags, condition}; }
 };
@@ -147,14 +140,48 @@ void ReportEngine::RunPass() {
     bandPrints_ = 0;
     context_.values.page = 0;
     context_.values.lineThrough = 0;
+    runningSubReports_.clear();
     if (OnBeginDoc) OnBeginDoc();
-    for (const DesignPage& page : design_.Pages()) PreparePage(page);
+    const std::vector<DesignPage> pages = design_.Pages();
+    WarnScripts(pages);
+    // The pages sub-reports print are printed by them alone.
+    std::set<int> subPages;
+    for (const DesignPage& page : pages)
+        for (const DesignObject& object : page.Objects())
+            if (object.Kind() == ObjectKind::SubReport) subPages.insert(object.SubPage());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!subPages.count(static_cast<int>(i))) PreparePage(pages[i]);
 }
 
 void ReportEngine::CollectBands(const DesignPage& page) {
     bands_.clear();
+    subReports_.clear();
+    levelBands_ = &bands_;
     repeatHeaders_.clear();
     *totals_ = BandTotals();
+    ReadBands(page, bands_);
+    // The pages of the page's sub-reports, and of theirs.
+    const std::vector<DesignPage> pages = design_.Pages();
+    std::vector<const BandList*> pending = {&bands_};
+    while (!pending.empty()) {
+        const BandList* bands = pending.back();
+        pending.pop_back();
+        for (const auto& band : *bands)
+            for (const View& view : band->objects) {
+                const int index = view.subPage;
+                if (view.model.kind != ObjectKind::SubReport || index < 0 ||
+                    index >= static_cast<int>(pages.size()) || subReports_.count(index))
+                    continue;
+                SubReport& subReport = subReports_[index];
+                subReport.marginLeft = pages[index].MarginLeft();
+                ReadBands(pages[index], subReport.bands);
+                pending.push_back(&subReport.bands);
+            }
+    }
+    if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
+}
+
+void ReportEngine::ReadBands(const DesignPage& page, BandList& bands) {
     std::vector<DesignObject> views;
     for (const DesignObject& object : page.Objects()) {
         if (!object.Visible()) continue;
@@ -171,13 +198,14 @@ void ReportEngine::CollectBands(const DesignPage& page) {
         band->height = object.Height();
         band->condition = object.Condition();
         band->child = object.ChildBand();
+        band->list = &bands;
         if (const std::string source = object.DatasetStr(); !source.empty())
             band->dataSet = dataSets_.FindReportDataSet(source);
-        bands_.push_back(std::move(band));
+        bands.push_back(std::move(band));
     }
     // An object belongs to the band whose vertical span holds its top.
     for (const DesignObject& view : views) {
-        for (auto& band : bands_) {
+        for (auto& band : bands) {
             if (view.Top() >= band->top && view.Top() < band->top + band->height) {
                 band->objects.push_back(ReadView(view));
                 if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
@@ -186,11 +214,16 @@ void ReportEngine::CollectBands(const DesignPage& page) {
             }
         }
     }
-    if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
 }
 
 ReportEngine::Band* ReportEngine::Find(BandType type) {
     for (auto& band : bands_)
+        if (band->type == type) return band.get();
+    return nullptr;
+}
+
+ReportEngine::Band* ReportEngine::FindLevel(BandType type) {
+    for (auto& band : *levelBands_)
         if (band->type == type) return band.get();
     return nullptr;
 }
@@ -204,6 +237,16 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     pageHeight_ = PageHeightPixels(paperHeight_);
     marginTop_ = page.MarginTop();
     marginBottom_ = page.MarginBottom();
+    // The columns share the width between the margins, less the gaps; the
+    // design draws the first one.
+    columnCount_ = std::max(1, page.ColumnCount());
+    // A gap or a count the page has no room for never makes the columns
+    // run leftwards.
+    const int gap = std::max(0, page.ColumnGap());
+    const int columnWidth = std::max(
+        1, (pageWidth_ - page.MarginLeft() - page.MarginRight() - gap * (columnCount_ - 1)) / columnCount_);
+    columnStep_ = columnWidth + gap;
+    columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
     newPagePending_ = false;
 
@@ -229,15 +272,15 @@ constexpr LevelBands kLevels[] = {{BandType::MasterHeader, BandType::MasterData,
 
 void ReportEngine::RunLevel(int level) {
     if (level >= 3) return;
-    Band* data = Find(kLevels[level].data);
+    Band* data = FindLevel(kLevels[level].data);
     if (!data || !data->dataSet) return;
     DataSet& dataSet = *data->dataSet;
     if (!dataSet.Active()) return;
-    Band* header = Find(kLevels[level].header);
-    Band* footer = Find(kLevels[level].footer);
-    Band* groupHeader = level == 0 ? Find(BandType::GroupHeader) : nullptr;
-    Band* groupFooter = level == 0 ? Find(BandType::GroupFooter) : nullptr;
-    Band* next = level < 2 ? Find(kLevels[level + 1].data) : nullptr;
+    Band* header = FindLevel(kLevels[level].header);
+    Band* footer = FindLevel(kLevels[level].footer);
+    Band* groupHeader = level == 0 ? FindLevel(BandType::GroupHeader) : nullptr;
+    Band* groupFooter = level == 0 ? FindLevel(BandType::GroupFooter) : nullptr;
+    Band* next = level < 2 ? FindLevel(kLevels[level + 1].data) : nullptr;
 
     dataSet.First();
     if (dataSet.Eof()) return;
@@ -279,6 +322,37 @@ void ReportEngine::RunLevel(int level) {
     if (footer) PrintBand(*footer);
 }
 
+void ReportEngine::RunSubReport(const View& view, const Band& band, int bandTop) {
+    const auto found = subReports_.find(view.subPage);
+    if (found == subReports_.end() || runningSubReports_.count(view.subPage)) {
+        WarnOnce("subreport " + view.model.name,
+                 "Informe: el subinforme " + view.model.name + " no tiene una página que imprimir");
+        return;
+    }
+    // What the sub-report changes, given back when it ends.
+    BandList* const levelBands = levelBands_;
+    const int xShift = xShift_;
+    const std::vector<Band*> repeatHeaders = repeatHeaders_;
+    const int line = context_.values.line;
+    DataSet* const current = context_.currentDataSet;
+    const int page = page_->number;
+    const int bandEnd = y_;
+
+    runningSubReports_.insert(view.subPage);
+    levelBands_ = &found->second.bands;
+    xShift_ += view.model.x - found->second.marginLeft;
+    y_ = bandTop + view.top - band.top;
+    RunLevel(0);
+    // The band's own end when the sub-report ended above it on its page.
+    if (page_->number == page) y_ = std::max(y_, bandEnd);
+    runningSubReports_.erase(view.subPage);
+    levelBands_ = levelBands;
+    xShift_ = xShift;
+    repeatHeaders_ = repeatHeaders;
+    context_.values.line = line;
+    context_.currentDataSet = current;
+}
+
 void ReportEngine::PrintHeader(Band& header) {
     PrintBand(header);
     if (header.flags & kBandRepeatHeader) repeatHeaders_.push_back(&header);
@@ -293,35 +367,71 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         StartPage();
         PrintPageHeaders();
     }
+    const bool columned = !pageFooter && FlowsInColumns(band);
+    if (columned)
+        EnterColumn();
+    else if (!pageFooter)
+        LeaveColumns();
     totals_->BandPrinted(band.name, evaluator_);
     ++bandPrints_;
     std::vector<PreparedObject> objects;
-    int height = band.height;
-    for (const View& view : band.objects) {
-        std::optional<PreparedObject> prepared = PrepareObject(view, band, y_);
-        if (!prepared) continue;
-        height = std::max(height, prepared->y + prepared->height - y_);
-        objects.push_back(std::move(*prepared));
-    }
-    if (!pageFooter && y_ + height > FooterTop() && y_ > marginTop_ + PageHeaderHeight()) {
-        // The band begins the next page; what it laid out moves along.
-        const int from = y_;
-        EndPage();
-        StartPage();
-        PrintPageHeaders();
-        for (PreparedObject& object : objects) {
-            object.y += y_ - from;
-            for (PreparedTextLine& line : object.lines) line.y += y_ - from;
+    int height = 0;
+    // A column header or footer shows its objects over every column.
+    const bool acrossColumns = band.type == BandType::ColumnHeader || band.type == BandType::ColumnFooter;
+    auto layOut = [&] {
+        context_.values.column = columned ? column_ + 1 : 1;
+        objects.clear();
+        height = band.height;
+        for (int copy = 0; copy < (acrossColumns ? columnCount_ : 1); ++copy) {
+            const int left = xShift_ + (columned ? column_ : copy) * columnStep_;
+            for (const View& view : band.objects) {
+                std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
+                if (!prepared) continue;
+                height = std::max(height, prepared->y + prepared->height - y_);
+                objects.push_back(std::move(*prepared));
+            }
+        }
+    };
+    layOut();
+    if (!pageFooter && y_ + height > FooterTop()) {
+        // The band begins the next column or the next page, and is laid out
+        // again there: its PAGE# and COLUMN# are the new place's.
+        bool moved = true;
+        if (columned && !columnsByRows_ && column_ + 1 < columnCount_ && y_ > columnTop_) {
+            ++column_;
+            y_ = columnTop_;
+        } else if (y_ > marginTop_ + PageHeaderHeight()) {
+            EndPage();
+            StartPage();
+            PrintPageHeaders();
+            if (columned) EnterColumn();
+        } else {
+            moved = false;  // taller than a page: it prints where it is
+        }
+        if (moved) {
+            ++bandPrints_;  // after the headers the new page printed
+            layOut();
         }
     }
     for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
-    y_ += height;
+    const int bandTop = y_;
+    if (columned) {
+        columnsBottom_ = std::max(columnsBottom_, y_ + height);
+        if (columnsByRows_)
+            ++cellsInRow_;
+        else
+            y_ += height;
+    } else {
+        y_ += height;
+    }
     totals_->ResetOwnedBy(band.name);
     if (OnEndBand) OnEndBand(band.Info());
     if (pageFooter) return;
+    for (const View& view : band.objects)
+        if (view.model.kind == ObjectKind::SubReport) RunSubReport(view, band, bandTop);
     if (band.flags & kBandNewPageAfter) newPagePending_ = true;
-    if (!band.child.empty()) {
-        for (auto& child : bands_)
+    if (!band.child.empty() && band.list) {
+        for (auto& child : *band.list)
             if (Utf8SameText(child->name, band.child) && child.get() != &band) {
                 PrintBand(*child);
                 break;
@@ -329,10 +439,56 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     }
 }
 
+bool ReportEngine::FlowsInColumns(const Band& band) const {
+    if (columnCount_ < 2) return false;
+    switch (band.type) {
+        case BandType::MasterHeader:
+        case BandType::MasterData:
+        case BandType::MasterFooter:
+        case BandType::DetailHeader:
+        case BandType::DetailData:
+        case BandType::DetailFooter:
+        case BandType::SubDetailHeader:
+        case BandType::SubDetailData:
+        case BandType::SubDetailFooter:
+        case BandType::GroupHeader:
+        case BandType::GroupFooter: return true;
+        // A child band goes where its parent went.
+        case BandType::Child: return inColumns_;
+        default: return false;
+    }
+}
+
+void ReportEngine::EnterColumn() {
+    if (!inColumns_) {
+        inColumns_ = true;
+        column_ = 0;
+        cellsInRow_ = 0;
+        columnTop_ = y_;
+        columnsBottom_ = y_;
+        return;
+    }
+    if (!columnsByRows_) return;
+    // Across: the next cell of the row, or the first of a new row.
+    if (cellsInRow_ == columnCount_) {
+        y_ = columnsBottom_;
+        cellsInRow_ = 0;
+    }
+    column_ = cellsInRow_;
+}
+
+void ReportEngine::LeaveColumns() {
+    if (!inColumns_) return;
+    inColumns_ = false;
+    y_ = std::max(y_, columnsBottom_);
+    column_ = 0;
+    cellsInRow_ = 0;
+}
+
 int ReportEngine::FooterTop() const {
     int top = pageHeight_ - marginBottom_;
     for (const auto& band : bands_)
-        if (band->type == BandType::PageFooter) top -= band->height;
+        if (band->type == BandType::PageFooter || band->type == BandType::ColumnFooter) top -= band->height;
     return top;
 }
 
@@ -354,6 +510,9 @@ void ReportEngine::StartPage() {
     page_->paperHeight = paperHeight_;
     context_.values.page = page_->number;
     y_ = marginTop_;
+    inColumns_ = false;
+    column_ = 0;
+    cellsInRow_ = 0;
     if (OnBeginPage) OnBeginPage(page_->number);
 }
 
@@ -366,6 +525,11 @@ void ReportEngine::PrintPageHeaders() {
 }
 
 void ReportEngine::EndPage() {
+    // The column footer closes the columns at the foot of every page.
+    if (Band* columns = Find(BandType::ColumnFooter)) {
+        y_ = FooterTop();
+        PrintBand(*columns, true);
+    }
     Band* footer = Find(BandType::PageFooter);
     if (!footer || (lastPage_ && !(footer->flags & kBandOnLastPage)) ||
         (page_->number == 1 && !(footer->flags & kBandOnFirstPage)))
@@ -400,6 +564,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
         view.gapX = static_cast<int>(IntegerAt(node, "Data/GapX", 0));
         view.gapY = static_cast<int>(IntegerAt(node, "Data/GapY", 0));
         prepared.lineHeight = LineHeightOf(prepared.font, static_cast<int>(IntegerAt(node, "Data/LineSpacing", 2)));
+        view.highlight = object.Highlight();
     }
     if (kind == ObjectKind::Picture) {
         if (std::vector<uint8_t> bytes = object.PictureData(); !bytes.empty()) {
@@ -408,6 +573,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
         }
     }
     if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
+    if (kind == ObjectKind::SubReport) view.subPage = object.SubPage();
     view.top = object.Top();
     view.memo = SplitLines(object.Memo());
     view.format = object.Format();
@@ -415,9 +581,11 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
     return view;
 }
 
-std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top) {
+std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, const Band& band, int top, int left) {
     const ObjectKind kind = view.model.kind;
-    if (kind == ObjectKind::Unknown || kind == ObjectKind::SubReport) {
+    // A sub-report prints bands, not itself (RunSubReport).
+    if (kind == ObjectKind::SubReport) return std::nullopt;
+    if (kind == ObjectKind::Unknown) {
         WarnUnknownClass(view.model.className);
         return std::nullopt;
     }
@@ -425,6 +593,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
     prepared.band = band.type;
     prepared.bandName = band.name;
     prepared.bandPrint = bandPrints_;
+    prepared.x += left;
     prepared.y = top + view.top - band.top;
 
     std::vector<std::string> memo = view.memo;
@@ -437,6 +606,8 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
         // an (empty) line.
         std::string text = evaluator_.ExpandMemo(JoinLines(memo) + (memo.empty() ? "" : "\n"), view.format,
                                                  view.formatStr, prepared.flags);
+        // Highlighted before it is laid out: a bold style wraps otherwise.
+        if (kind == ObjectKind::Memo && Highlighted(view, text)) ApplyHighlight(prepared, view.highlight);
         if (kind == ObjectKind::Memo) LayOutMemo(prepared, view, SplitLines(text));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
@@ -451,6 +622,19 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
             WarnOnce(prepared.barType, "Informe: los códigos de barras de tipo " + prepared.barType + " no se imprimen");
     }
     return prepared;
+}
+
+bool ReportEngine::Highlighted(const View& view, const std::string& text) {
+    if (view.highlight.condition.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+    // Value is the memo's last expression, or its text when it has none.
+    Variant value = evaluator_.LastMemoValue();
+    if (value.IsEmpty()) value = Variant(text.substr(0, text.find_last_not_of("\r\n") + 1));
+    context_.values.value = value;
+    struct ValueGuard {
+        std::optional<Variant>& value;
+        ~ValueGuard() { value.reset(); }
+    } guard{context_.values.value};
+    return IsTrue(evaluator_.Evaluate(view.highlight.condition));
 }
 
 void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
@@ -479,6 +663,18 @@ void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
         prepared.lines.push_back({prepared.x, y, std::move(line)});
         y += prepared.lineHeight;
     }
+}
+
+void ReportEngine::WarnScripts(const std::vector<DesignPage>& pages) {
+    auto blank = [](const std::string& script) { return script.find_first_not_of(" \t\r\n") == std::string::npos; };
+    std::string where;
+    if (!blank(design_.Script())) where = "del informe";
+    for (const DesignPage& page : pages) {
+        if (where.empty() && !blank(page.Script())) where = "de " + page.Name();
+        for (const DesignObject& object : page.Objects())
+            if (where.empty() && !blank(object.Script())) where = "de " + object.Name();
+    }
+    if (!where.empty()) WarnOnce("script", "Informe: los scripts no se ejecutan (el script " + where + ")");
 }
 
 void ReportEngine::WarnUnknownClass(const std::string& className) {

@@ -5,13 +5,20 @@
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers
-// marked to repeat print again. A design that asks for two passes
-// (DoublePass, for TOTALPAGES) is prepared twice.
+// marked to repeat print again. On a page of several columns the data
+// bands fill the columns, down or across, between the column header and
+// footer. A memo whose highlight condition holds prints in the highlight's
+// style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
+// prepared twice.
 //
 // Five events let a program take part, each a std::function that a
 // handler replaces, keeping the one it replaced to call it (handlers
 // chain): OnBeginDoc, OnBeginPage(page), OnEndBand(band), the context's
 // OnGetValue(name, value) and OnEnterRect(memo lines, view).
+//
+// A sub-report object prints the data bands of another page of the design
+// (its headers, data, footers and groups) where it stands in its band, as
+// soon as the band has printed; that page is not printed on its own.
 
 #include <functional>
 #include <map>
@@ -76,23 +83,45 @@ public:
 
 private:
     struct Band;
+    struct View;
+    using BandList = std::vector<std::unique_ptr<Band>>;
+    // The bands of a page a sub-report prints, and the page's left margin
+    // (which lines up with the sub-report's left edge).
+    struct SubReport {
+        BandList bands;
+        int marginLeft = 0;
+    };
 
     void RunPass();
     void PreparePage(const DesignPage& page);
     void CollectBands(const DesignPage& page);
+    void ReadBands(const DesignPage& page, BandList& bands);
     // The data band of a level (0 master, 1 detail, 2 subdetail) over its
     // dataset, with its header, footer and groups, and the levels below.
     void RunLevel(int level);
+    // Prints the sub-report's page where the view stands in band, which
+    // printed at bandTop.
+    void RunSubReport(const View& view, const Band& band, int bandTop);
     void PrintHeader(Band& header);
     void PopHeaders();
     // A page footer prints where it is put and never begins a page.
     void PrintBand(Band& band, bool pageFooter = false);
+    // Where the bands above the page's feet must end: the page footer's
+    // and the column footer's tops.
     int FooterTop() const;
+    // Columns: data bands, their headers and footers and groups flow in
+    // the page's columns; any other band prints across the page below them.
+    bool FlowsInColumns(const Band& band) const;
+    void EnterColumn();
+    void LeaveColumns();
     int PageHeaderHeight() const;
     void StartPage();
     void PrintPageHeaders();
     void EndPage();
+    // A band of the page being printed.
     Band* Find(BandType type);
+    // A data level's band: the page's, or the sub-report's being printed.
+    Band* FindLevel(BandType type);
     // What a view prints with, read from the design once per report.
     struct View {
         PreparedObject model;
@@ -101,10 +130,17 @@ private:
         uint32_t format = 0;
         std::string formatStr;
         int gapX = 0, gapY = 0;
+        DesignHighlight highlight;
+        int subPage = -1;
     };
     static View ReadView(const DesignObject& object);
-    std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top);
+    std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top, int left);
+    // Whether the memo's highlight condition holds for its text as printed.
+    bool Highlighted(const View& view, const std::string& text);
     void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
+    // Scripts are not run (the designs in use hold none; the census lists
+    // any): the first one found is traced as a warning, once a report.
+    void WarnScripts(const std::vector<DesignPage>& pages);
     // One warning per class or barcode type and report.
     void WarnUnknownClass(const std::string& className);
     void WarnOnce(const std::string& what, const std::string& message);
@@ -115,7 +151,11 @@ private:
     ReportContext context_;
     Evaluator evaluator_;
     std::unique_ptr<BandTotals> totals_;
-    std::vector<std::unique_ptr<Band>> bands_;
+    BandList bands_;
+    std::map<int, SubReport> subReports_;  // by page index
+    BandList* levelBands_ = &bands_;       // where the data levels' bands are found
+    std::set<int> runningSubReports_;      // a sub-report never prints itself
+    int xShift_ = 0;                       // a sub-report's place: added to what prints
     std::vector<Band*> repeatHeaders_;  // headers printed again on each new page
     std::set<std::string> warned_;
     std::map<int, std::function<void()>> freeNotifications_;
@@ -125,6 +165,15 @@ private:
     int pageWidth_ = 0, pageHeight_ = 0, paperWidth_ = 0, paperHeight_ = 0;
     int marginTop_ = 0, marginBottom_ = 0;
     int y_ = 0;
+    // The page's columns (ColCount), columnStep_ pixels apart.
+    int columnCount_ = 1;
+    int columnStep_ = 0;
+    bool columnsByRows_ = false;  // LayoutOrder loRows: across, then down
+    bool inColumns_ = false;
+    int column_ = 0;              // the column being filled, from 0
+    int cellsInRow_ = 0;          // by rows: the bands in the current row
+    int columnTop_ = 0;           // where the page's columns begin
+    int columnsBottom_ = 0;       // the lowest end of a column on the page
     int bandPrints_ = 0;
     bool lastPage_ = false;
     bool newPagePending_ = false;

@@ -108,7 +108,7 @@ Variant Comparison(const std::string& op, const Variant& left, const Variant& ri
     return Variant(order >= 0);
 }
 
-bool Truth(const Variant& value) { return !Blank(value) && value.AsBoolean(); }
+bool Truth(const Variant& value) { return IsTrue(value); }
 
 std::optional<Variant> BuiltInVariable(const std::string& name, const BuiltInValues& values) {
     const std::string upper = AsciiUpperCase(name);
@@ -121,6 +121,7 @@ std::optional<Variant> BuiltInVariable(const std::string& name, const BuiltInVal
     if (upper == "COLUMN#") return Variant(values.column);
     if (upper == "CURRENT#") return Variant(values.current);
     if (upper == "REPORTTITLE") return Variant(values.reportTitle);
+    if (upper == "VALUE" && values.value) return *values.value;
     return std::nullopt;
 }
 
@@ -130,6 +131,8 @@ bool IsFieldReference(const std::string& name) {
 }
 
 }  // namespace
+
+bool IsTrue(const Variant& value) { return !Blank(value) && value.AsBoolean(); }
 
 Variant ApplyOperator(const std::string& op, const Variant& left, const Variant& right) {
     if (op == "and") return Variant(Truth(left) && Truth(right));
@@ -243,11 +246,14 @@ Variant Evaluator::ValueOf(const std::string& name) {
 std::string Evaluator::ExpandMemo(std::string_view text, uint32_t format, std::string_view formatStr,
                                   uint32_t flags) {
     std::string out;
+    lastMemoValue_ = Variant();
     for (const MemoPart& part : SplitMemoText(text)) {
-        if (!part.expression)
+        if (!part.expression) {
             out += part.text;
-        else
-            out += FormatValue(Evaluate(part.text), format, formatStr, (flags & kMemoHideZeros) != 0);
+        } else {
+            lastMemoValue_ = Evaluate(part.text);
+            out += FormatValue(lastMemoValue_, format, formatStr, (flags & kMemoHideZeros) != 0);
+        }
     }
     return out;
 }

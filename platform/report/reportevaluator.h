@@ -6,7 +6,8 @@
 // A name is looked for, in this order: the design's own variables; a field
 // (Dataset.Field through the registered datasets, a bare name in the band's
 // current dataset); the built-in variables (DATE, TIME, PAGE#, TOTALPAGES,
-// LINE#, LINETHROUGH#, COLUMN#, CURRENT#, REPORTTITLE); the program's
+// LINE#, LINETHROUGH#, COLUMN#, CURRENT#, REPORTTITLE, and Value while a
+// memo's highlight condition is evaluated); the program's
 // variables; last, the OnGetValue event, whose handler chain may answer any
 // name. When nobody answers, the evaluation fails.
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +46,9 @@ struct BuiltInValues {
     int column = 0;      // COLUMN#
     int current = 0;     // CURRENT#
     std::string reportTitle;
+    // Value: the memo's value (its last expression's) while its highlight
+    // condition is evaluated; no variable otherwise.
+    std::optional<Variant> value;
 };
 
 // Asked for a name nobody else knows. A handler answers by assigning value;
@@ -89,6 +94,9 @@ public:
     // display format; the memo's flags give hide-zeros.
     std::string ExpandMemo(std::string_view text, uint32_t format = 0, std::string_view formatStr = {},
                            uint32_t flags = 0);
+    // The value of the last "[...]" the last ExpandMemo evaluated; empty
+    // when the text had none.
+    const Variant& LastMemoValue() const { return lastMemoValue_; }
 
 private:
     Variant CallFunction(const ExprNode& call);
@@ -97,8 +105,13 @@ private:
 
     ReportContext& context_;
     std::unordered_map<std::string, Expression> parsed_;
+    Variant lastMemoValue_;
     int depth_ = 0;
 };
+
+// Whether a condition's value holds: true, or a non-zero number; empty and
+// NULL do not.
+bool IsTrue(const Variant& value);
 
 // Operators as expressions apply them; exposed for the engine's totals.
 Variant ApplyOperator(const std::string& op, const Variant& left, const Variant& right);

@@ -1,6 +1,8 @@
 #include "pagecontrol.h"
 
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 
 namespace zor::widgets {
 
@@ -49,6 +51,16 @@ void PageControl::SetActivePage(QWidget* page) {
     } else {
         ShowPage(page);
     }
+}
+
+void PageControl::SizePages() {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (stack == nullptr || !contents.isValid()) return;
+    stack->setGeometry(contents);
+    for (int i = 0; i < count(); ++i) widget(i)->setGeometry(QRect(QPoint(0, 0), contents.size()));
 }
 
 void PageControl::ShowPage(QWidget* page) {

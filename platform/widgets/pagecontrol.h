@@ -27,6 +27,12 @@ public:
     bool TabVisible(QWidget* page) const;
     void SetTabVisible(QWidget* page, bool visible);
 
+    // Gives the page area and every page the size they have for the
+    // control's size now. Qt lays its pages out only once the control is
+    // shown; a form that places controls on a page before it shows calls
+    // this first.
+    void SizePages();
+
     QWidget* ActivePage() const;
     void SetActivePage(QWidget* page);
 

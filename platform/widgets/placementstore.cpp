@@ -122,6 +122,28 @@ std::optional<Placement> PlacementStore::Load(const std::string& formName) const
 }
 
 void PlacementStore::Save(const std::string& formName, const Placement& placement) const {
+    WriteAttributes(formName, {{"Top", std::to_string(placement.top)},
+                               {"Left", std::to_string(placement.left)},
+                               {"Width", std::to_string(placement.width)},
+                               {"Height", std::to_string(placement.height)},
+                               {"WindowState", kStateNames[static_cast<int>(placement.state)]},
+                               {"WasMaximized", placement.wasMaximized ? "True" : "False"}});
+}
+
+std::optional<int> PlacementStore::LoadValue(const std::string& formName, const std::string& name) const {
+    pugi::xml_document document;
+    if (!document.load_file(fileName_.c_str(), pugi::parse_full | pugi::parse_ws_pcdata)) return std::nullopt;
+    pugi::xml_node element = document.document_element().child(formName.c_str());
+    if (!element) return std::nullopt;
+    return ReadInt(element, name.c_str());
+}
+
+void PlacementStore::SaveValue(const std::string& formName, const std::string& name, int value) const {
+    WriteAttributes(formName, {{name, std::to_string(value)}});
+}
+
+void PlacementStore::WriteAttributes(const std::string& formName,
+                                     const std::vector<std::pair<std::string, std::string>>& attributes) const {
     std::string text;
     std::error_code error;
     const bool exists = std::filesystem::exists(fileName_, error);
@@ -149,12 +171,7 @@ void PlacementStore::Save(const std::string& formName, const Placement& placemen
         if (!attribute) attribute = element.append_attribute(name);
         attribute.set_value(value.c_str());
     };
-    set("Top", std::to_string(placement.top));
-    set("Left", std::to_string(placement.left));
-    set("Width", std::to_string(placement.width));
-    set("Height", std::to_string(placement.height));
-    set("WindowState", kStateNames[static_cast<int>(placement.state)]);
-    set("WasMaximized", placement.wasMaximized ? "True" : "False");
+    for (const auto& [name, value] : attributes) set(name.c_str(), value);
     std::ostringstream printed;
     element.print(printed, "", pugi::format_raw, pugi::encoding_utf8);
 

@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -41,9 +43,17 @@ public:
     // owner only). Raises with the file's name when it cannot.
     void Save(const std::string& formName, const Placement& placement) const;
 
+    // Another integer of the form's element ("PanelDet.Height"), written
+    // beside the placement and kept by its saves.
+    std::optional<int> LoadValue(const std::string& formName, const std::string& name) const;
+    void SaveValue(const std::string& formName, const std::string& name, int value) const;
+
     const std::string& FileName() const { return fileName_; }
 
 private:
+    void WriteAttributes(const std::string& formName,
+                         const std::vector<std::pair<std::string, std::string>>& attributes) const;
+
     std::string fileName_;
     std::string rootName_;
 };

@@ -25,6 +25,7 @@ struct FileRequest {
     std::string folder;    // where the dialog starts
     std::string fileName;  // proposed name
     std::string filter;    // "Hojas de cálculo (*.xls);;Todos (*)"
+    std::string defaultExtension;  // ".xls": added to a name typed without one
 };
 
 class Prompter {

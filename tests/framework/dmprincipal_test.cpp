@@ -241,6 +241,7 @@ TEST_F(DataModule, ExportFileNameKeepsToTheExportFolder) {
     } cases[] = {
         {"Altas/bajas de Ñandú", "/tmp/exportados/Altas_bajas de Nandu"},
         {"..\\fuera", "/tmp/exportados/.._fuera"},
+        {"Año señal 2€", "/tmp/exportados/Ano senal 2E2"},
         {"", "/tmp/exportados/Datos exportados"},
     };
     for (const Case& c : cases) {

@@ -42,13 +42,14 @@ struct GridForm {
     TZorDBGrid* grid;
     DataSource source;
 
-    explicit GridForm(DataSet& data) {
+    explicit GridForm(DataSet& data, bool alwaysShowEditor = true) {
         form.setWindowTitle("Personas");
         form.resize(560, 280);
         auto* layout = new QVBoxLayout(&form);
         layout->setContentsMargins(4, 4, 4, 4);
         grid = new TZorDBGrid(&form);
         grid->setObjectName("GridPersonas");
+        grid->AlwaysShowEditor = alwaysShowEditor;
         layout->addWidget(grid);
         source.SetDataSet(&data);
         grid->SetDataSource(&source);
@@ -74,6 +75,12 @@ struct GridForm {
     int Row() const { return grid->currentIndex().row(); }
     int Column() const { return grid->currentIndex().column(); }
 };
+
+QString TextOfEditor(QWidget* editor) {
+    if (auto* composite = dynamic_cast<TZorCompositeCellEditor*>(editor)) return composite->Edit()->text();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line != nullptr ? line->text() : QString();
+}
 
 // A memory table of lines with the dictionary's field classes: CODIGO
 // (integer), NOMBRE and CIUDAD (text), each with a jump and a delay set
@@ -216,9 +223,96 @@ TEST(ZorDBGrid, EnterFollowsTheFieldsSaltoAndWithoutOneOnlyPosts) {
     }
 }
 
+// The cell editor that the grid shows, or null.
+QWidget* ShownEditor(const TZorDBGrid& grid) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == &grid || !grid.isAncestorOf(focus)) return nullptr;
+    while (focus->parentWidget() != grid.viewport()) focus = focus->parentWidget();
+    return focus;
+}
+
+TEST(ZorDBGrid, TheCellEditorStaysShownWhileTheGridHasTheFocus) {
+    Lines lines(4);
+    GridForm view(lines.data);
+    auto* outside = new QLineEdit(&view.form);
+    outside->setObjectName("EdtFuera");
+    view.form.layout()->addWidget(outside);
+    QApplication::processEvents();
+
+    ASSERT_NE(ShownEditor(*view.grid), nullptr) << "entering the grid shows the editor";
+    EXPECT_EQ(ShownEditor(*view.grid)->objectName(), "ZorStringEditor");
+    view.Key(Qt::Key_Down);
+    EXPECT_EQ(lines.data.RecNo(), 2);
+    EXPECT_NE(ShownEditor(*view.grid), nullptr) << "the editor follows the current cell";
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse) << "a shown editor edits nothing by itself";
+
+    view.Click(1, 1);
+    ASSERT_NE(ShownEditor(*view.grid), nullptr);
+    view.Type("Nuevo");
+    GrabShot(&view.form, "typing");
+    view.Key(Qt::Key_Return);
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse);
+    EXPECT_EQ(lines.data.RowText(1, *lines.nombre), "Nuevo");
+    EXPECT_EQ(view.Column(), 2) << "Salto 0 acts as Tab";
+    EXPECT_NE(ShownEditor(*view.grid), nullptr) << "shown on the next cell";
+
+    view.Type("Ourense");
+    view.Key(Qt::Key_Escape);
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse) << "Esc cancels";
+    ASSERT_NE(ShownEditor(*view.grid), nullptr) << "and the editor shows again";
+    EXPECT_EQ(TextOfEditor(ShownEditor(*view.grid)), "Vigo");
+    view.Key(Qt::Key_Delete);
+    EXPECT_EQ(lines.data.State(), DataSetState::Edit) << "Delete empties the editor's text";
+    view.Key(Qt::Key_Up);
+    EXPECT_EQ(lines.data.State(), DataSetState::Browse);
+    EXPECT_EQ(lines.data.RowText(1, *lines.ciudad), "") << "posted empty on leaving the row";
+
+    QTest::mouseClick(outside, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+    EXPECT_EQ(ShownEditor(*view.grid), nullptr) << "leaving the grid hides the editor";
+    lines.data.First();
+    EXPECT_EQ(view.Row(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), outside) << "a cursor moved in code opens no editor";
+
+    view.Click(3, 1);
+    ASSERT_NE(ShownEditor(*view.grid), nullptr) << "clicking back into the grid shows it again";
+    EXPECT_EQ(view.Row(), 3);
+
+    view.grid->AlwaysShowEditor = false;
+    outside->setFocus();
+    view.grid->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), view.grid) << "switched off: the grid alone has the focus";
+    view.grid->AlwaysShowEditor = true;
+    view.grid->SetReadOnly(true);
+    outside->setFocus();
+    view.grid->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), view.grid) << "a read-only grid shows no editor";
+}
+
+// Up and Down in a date cell go to another record: the date stays.
+TEST(ZorDBGrid, UpAndDownInTheShownDateEditorMoveBetweenRecords) {
+    MemoryData data;
+    FillPeople(data, 5);
+    GridForm view(data);
+    view.Click(1, 2);
+    QWidget* editor = ShownEditor(*view.grid);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), "ZorRxDbGridDateEditor");
+    view.Key(Qt::Key_Down);
+    view.Key(Qt::Key_Down);
+    view.Key(Qt::Key_Up);
+    EXPECT_EQ(data.RecNo(), 3);
+    EXPECT_EQ(data.State(), DataSetState::Browse);
+    EXPECT_TRUE(data.FieldByName("ALTA").IsNull());
+    ASSERT_NE(ShownEditor(*view.grid), nullptr);
+    EXPECT_EQ(ShownEditor(*view.grid)->objectName(), "ZorRxDbGridDateEditor");
+}
+
+// The grid's own Delete, on a cell without its editor shown; in a shown
+// editor Delete is the editor's (see the always-shown editor's test).
 TEST(ZorDBGrid, DeleteClearsTheFieldAndKeepsTheRecordInEdit) {
     Lines lines(3);
-    GridForm view(lines.data);
+    GridForm view(lines.data, false);
     view.Click(1, 1);
     view.Key(Qt::Key_Delete);
     EXPECT_EQ(lines.data.State(), DataSetState::Edit);

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "designnodes.h"
 #include "fixturedesign.h"
 #include "formatsettings.h"
 #include "reportdatasets.h"
@@ -234,6 +235,27 @@ TEST_F(BandEngine, UnknownObjectClassesAreLeftOutWithOneWarningEach) {
     };
     EXPECT_EQ(count("TfrCheckBoxView"), 1) << text;
     EXPECT_EQ(count("TfrShapeView"), 1) << text;
+}
+
+TEST_F(BandEngine, ScriptsAreNotRunButTracedOnce) {
+    LoadRows(3, "GRUPO", [](int) { return 0; });
+    {
+        TraceCapture trace(tlWarning);
+        ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
+        engine.Prepare();
+        EXPECT_EQ(trace.Text().find("script"), std::string::npos) << trace.Text();
+    }
+    SetValueAt(fixture_.Design().FindObject("Memo6").Node(), "Data/Script", "begin\n  Memo6.Visible := False;\nend");
+    SetValueAt(fixture_.Design().FindObject("Memo7").Node(), "Data/Script", "Memo7.Visible := False;");
+    TraceCapture trace(tlWarning);
+    ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
+    const PreparedReport report = engine.Prepare();
+    // The memos print as designed; one warning names the first script.
+    EXPECT_EQ(TextsOf(report, "Memo6")[0].size(), 3u);
+    const std::string text = trace.Text();
+    const std::string warning = "Informe: los scripts no se ejecutan (el script de Memo6)";
+    EXPECT_NE(text.find(warning), std::string::npos) << text;
+    EXPECT_EQ(text.find(warning), text.rfind(warning)) << text;
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "unitdlgzoom.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "fbquery.h"
+#include "field.h"
+#include "modal.h"
+#include "zordatasetutils.h"
+#include "zordatasource.h"
+#include "zordbgrid.h"
+#include "zormemorytable.h"
+
+namespace zor {
+
+TDlgZoom::TDlgZoom(QWidget* owner)
+    : TDlgBase(owner), lista_(Componente<TZorMemoryTable>()), ds_(Componente<TZorDataSource>()) {
+    setObjectName(QStringLiteral("DlgZoom"));
+    setWindowTitle(QStringLiteral("Zoom"));
+    // Closing only hides it: the routine that shows it reads it and frees it.
+    OnClose = [](TZorFormBase&, TCloseAction& action) { action = TCloseAction::caHide; };
+    resize(560, 420);
+    PanelTop->hide();
+    PanelLeft->hide();
+    PanelRight->hide();
+    lista_.Name = "Lista";
+    lista_.SetDicLeido(true);
+    lista_.GetFieldDefs().Add("NomCampo", FieldType::String, 60);
+    lista_.GetFieldDefs().Add("ContCampo", FieldType::String, 120);
+    lista_.GetFieldDefs().Add("NomInt", FieldType::String, 60);
+    ds_.SetDataSet(&lista_);
+    auto* layout = new QVBoxLayout(PanelCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grid_ = new grid::TZorDBGrid(PanelCenter);
+    grid_->setObjectName(QStringLiteral("ZorDBGrid1"));
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(grid_);
+}
+
+void TDlgZoom::Cargar(const DataSet& dataSet) {
+    lista_.Open();
+    lista_.FieldByName("NomCampo").SetDisplayLabel("Nombre");
+    lista_.FieldByName("ContCampo").SetDisplayLabel("Valor");
+    lista_.FieldByName("NomInt").SetDisplayLabel("Nombre interno");
+    for (const Field* field : dataSet.FieldList()) {
+        lista_.Append();
+        lista_.FieldByName("NomCampo").SetAsString(field->DisplayName());
+        lista_.FieldByName("ContCampo").SetAsString(field->Text());
+        lista_.FieldByName("NomInt").SetAsString(field->FieldName());
+        lista_.Post();
+    }
+    lista_.First();
+    grid_->SetDataSource(&ds_);
+}
+
+std::string TituloZoom(const DataSet& dataSet) {
+    std::string title = "Zoom - ";
+    if (const auto* query = dynamic_cast<const FbQuery*>(&dataSet)) {
+        for (char character : query->SQL())
+            if (character != '\r' && character != '\n') title += character;
+    } else {
+        title += GetTableName(dataSet);
+    }
+    return title;
+}
+
+void ZoomRegistro(DataSet* dataSet) {
+    if (dataSet == nullptr) return;
+    auto dialog = std::make_unique<TDlgZoom>(QApplication::activeWindow());
+    dialog->setWindowTitle(QString::fromStdString(TituloZoom(*dataSet)));
+    dialog->Cargar(*dataSet);
+    widgets::ShowModal(dialog.get());
+}
+
+}  // namespace zor

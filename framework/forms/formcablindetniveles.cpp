@@ -1,0 +1,378 @@
+// TFormCabLinDet once its datasets exist: the levels opened one after the
+// other and kept in step by a one-shot timer per level, the parameters of
+// each statement taken from the levels above, the form's parameters and
+// the module's variables, the handlers the form chains behind a designed
+// form's own, the initialisation of a new lower-level record, statements
+// that are no SELECT, and the confirmation of a record.
+
+#include <algorithm>
+
+#include "cursorguard.h"
+#include "dataawarecontrol.h"
+#include "fbquery.h"
+#include "fbtransaction.h"
+#include "guard.h"
+#include "prompter.h"
+#include "sentencias.h"
+#include "trace.h"
+#include "unitdm.h"
+#include "unitformcablindet.h"
+#include "utf8.h"
+#include "zorcomando.h"
+#include "zordatasetutils.h"
+#include "zordatasource.h"
+#include "zordbdic.h"
+#include "zoribdataset.h"
+#include "zormemorytable.h"
+#include "zortext.h"
+#include "zorvoutilswin.h"
+
+namespace zor {
+
+namespace {
+
+bool Editando(const DataSet& dataSet) {
+    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
+}
+
+// The first 50 characters of the trimmed statement.
+std::string Inicio(const std::string& sql) { return std::string(Utf8Truncate(Trim(sql), 50)); }
+
+}  // namespace
+
+// --- opening -------------------------------------------------------------------------
+
+void TFormCabLinDet::DoAbrirDatasets() {
+    ajustePendiente_ = true;
+    countNiveles_ = kMaxNiveles;
+    if (AbrirDataSetsNivel(0, true) == 0) AbrirDataSetsNivel(1, true);
+}
+
+int TFormCabLinDet::AbrirDataSetsNivel(int nivel, bool conFiltrosParametros) {
+    widgets::OverrideCursor hourglass;
+    const std::vector<DataSet*> items = GetDataSetsNivel(nivel);
+    for (DataSet* dataSet : items) {
+        bool abrir = true;
+        if (OnAbrirDataset) OnAbrirDataset(*this, *dataSet, abrir);
+        if (!abrir) continue;
+        AbrirDataSet(*dataSet);
+        if (conFiltrosParametros) FiltrarPorParametros(*dataSet);
+    }
+    CrearCamposNivel(items);
+    if (!items.empty() && GetDataSetsNivel(nivel + 1).empty()) AjustarPaneles();
+    if (items.empty()) countNiveles_ = nivel;
+    return static_cast<int>(items.size());
+}
+
+void TFormCabLinDet::AbrirDataSet(DataSet& dataSet) {
+    if (!TieneSentencia(dataSet)) return;
+    auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
+    if (fb != nullptr && !EsSelect(fb->SelectSQL())) {
+        EjecutarSentencia(*fb);
+        return;
+    }
+    {
+        ControlsDisabledScope disabled(dataSet);
+        const std::optional<Bookmark> marca =
+            dataSet.Active() && !dataSet.IsEmpty() ? std::optional<Bookmark>(dataSet.GetBookmark()) : std::nullopt;
+        dataSet.Close();
+        AsignarParametrosDataSet(dataSet);
+        dataSet.Open();
+        if (marca && dataSet.BookmarkValid(*marca)) dataSet.GotoBookmark(*marca);
+        if (comando_ != nullptr && comando_->MostrarTodo())
+            for (Field* field : dataSet.FieldList()) field->Visible = true;
+    }
+    SincronizarDataSet(dataSet);
+}
+
+void TFormCabLinDet::EjecutarSentencia(FbDataSet& dataSet) {
+    AsignarParametrosDataSet(dataSet);
+    if (auto* query = dynamic_cast<FbQuery*>(&dataSet)) {
+        query->ExecSQL();
+    } else {
+        FbStatement statement(dataSet.Database(), dataSet.Transaction());
+        statement.SetSQL(dataSet.SelectSQL());
+        for (int i = 0; i < statement.ParamCount(); ++i)
+            statement.Params(i).SetValue(dataSet.ParamByName(statement.Params(i).Name()).Value());
+        statement.ExecQuery();
+        statement.Close();
+    }
+    FbTransaction* transaction = dataSet.Transaction();
+    if (transaction == nullptr) return;
+    if (AutoConfirmar) {
+        transaction->CommitRetaining();
+        return;
+    }
+    if (widgets::CurrentPrompter().MsgSiNo("¡Instrucción ejecutada!\r\n(" + Inicio(dataSet.SelectSQL()) + "...)" +
+                                           "\r\n" + "¿Quiere guardar los cambios?")) {
+        transaction->CommitRetaining();
+        close();
+    } else {
+        transaction->RollbackRetaining();
+    }
+}
+
+// --- parameters -------------------------------------------------------------------------
+
+Variant TFormCabLinDet::BuscarValorParametro(std::string name, int nivel) {
+    if (!name.empty() && name.front() == '"') name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
+    const std::size_t punto = name.find('.');
+    if (punto == std::string::npos) {
+        for (DataSet* dataSet : DataSets()) {
+            const int level = GetNivel(*dataSet);
+            if (!dataSet->Active() || level < 0 || level > nivel - 1) continue;
+            if (Field* field = dataSet->FindField(name)) return field->IsNull() ? Variant::Null() : field->Value();
+        }
+        if (const std::string value = Parametros().Values(name); !value.empty()) return Variant(value);
+        if (TDM* dm = GetDM(); dm != nullptr && dm->Valores().IndexOfName(name) >= 0)
+            return Variant(dm->Valores().Values(name));
+        return {};
+    }
+    const std::string prefijo = name.substr(0, punto);
+    const std::string campo = name.substr(punto + 1);
+    for (DataSet* dataSet : DataSets()) {
+        if (!Utf8SameText(dataSet->Name, prefijo)) continue;
+        Field* field = dataSet->Active() ? dataSet->FindField(campo) : nullptr;
+        if (field == nullptr) return {};
+        return field->IsNull() ? Variant::Null() : field->Value();
+    }
+    return {};
+}
+
+void TFormCabLinDet::AsignarParametrosDataSet(DataSet& dataSet) {
+    const int nivel = GetNivel(dataSet);
+    const auto valor = [&](const std::string& name) {
+        const Variant value = BuscarValorParametro(name, nivel);
+        return value.IsEmpty() ? Variant::Null() : value;
+    };
+    if (auto* query = dynamic_cast<FbQuery*>(&dataSet)) {
+        for (FbQueryParam& param : query->Params()) param.Value = valor(param.Name);
+    } else if (auto* fb = dynamic_cast<FbDataSet*>(&dataSet)) {
+        fb->Prepare();
+        for (int i = 0; i < fb->ParamCount(); ++i) {
+            FbParam param = fb->Params(i);
+            const Variant value = valor(param.Name());
+            if (value.IsNull()) {
+                param.Clear();
+            } else {
+                param.SetValue(value);
+            }
+        }
+    }
+}
+
+void TFormCabLinDet::FiltrarPorParametros(DataSet& dataSet) {
+    for (int i = 0; i < Parametros().Count(); ++i) {
+        const std::string name = Parametros().Names(i);
+        if (name.empty() || dataSet.FindField(name) == nullptr) continue;
+        const std::string value = Parametros().ValueFromIndex(i);
+        for (DataSource* source : DataSources())
+            if (auto* zor = dynamic_cast<TZorDataSource*>(source); zor != nullptr && zor->GetDataSet() == &dataSet)
+                zor->AddFiltro(name, value);
+    }
+}
+
+// --- levels ---------------------------------------------------------------------------------
+
+void TFormCabLinDet::SincronizarDataSet(DataSet& dataSet) {
+    const int nivel = GetNivel(dataSet);
+    if (destruyendo_ || nivel < 0 || nivel + 1 >= countNiveles_) return;
+    while (static_cast<int>(timers_.size()) <= nivel) {
+        const int level = static_cast<int>(timers_.size());
+        timers_.push_back(Temporizadores().Create(this, kIntervaloNivel, [this, level] { TimSincTimer(level); }));
+    }
+    timers_[static_cast<std::size_t>(nivel)]->StartIfIdle();
+}
+
+void TFormCabLinDet::TimSincTimer(int nivel) { AbrirDataSetsNivel(nivel + 1, false); }
+
+bool TFormCabLinDet::TimerNivelActivo(int nivel) const {
+    return nivel >= 0 && nivel < static_cast<int>(timers_.size()) && timers_[static_cast<std::size_t>(nivel)]->IsActive();
+}
+
+void TFormCabLinDet::DataSetScrolled(DataSet& dataSet) {
+    if (autoRefreshDatasets_) SincronizarDataSet(dataSet);
+}
+
+bool TFormCabLinDet::Sincronizado(const DataSet* dataSet) const {
+    return std::find(enlazados_.begin(), enlazados_.end(), dataSet) != enlazados_.end();
+}
+
+void TFormCabLinDet::SetAutoRefreshDatasets(bool value) {
+    if (value == autoRefreshDatasets_) return;
+    autoRefreshDatasets_ = value;
+    if (!value) {
+        suspendidos_.clear();
+        for (DataSet* dataSet : DataSets()) {
+            if (!dataSet->Active() || !Sincronizado(dataSet)) continue;
+            suspendidos_.push_back(dataSet);
+            dataSet->DisableControls();
+        }
+        return;
+    }
+    std::vector<DataSet*> suspendidos;
+    suspendidos.swap(suspendidos_);
+    for (DataSet* dataSet : suspendidos) dataSet->EnableControls();
+    for (DataSet* dataSet : DataSets())
+        if (dataSet->Active() && GetNivel(*dataSet) == 0 && Sincronizado(dataSet)) DataSetScrolled(*dataSet);
+}
+
+// --- handlers ----------------------------------------------------------------------------------
+
+void TFormCabLinDet::Loaded() {
+    TFormChild::Loaded();
+    for (DataSet* dataSet : DataSets())
+        if (dynamic_cast<FbDataSet*>(dataSet) != nullptr || dynamic_cast<TZorMemoryTable*>(dataSet) != nullptr)
+            EnlazarEventos(*dataSet, true);
+}
+
+void TFormCabLinDet::EnlazarEventos(DataSet& dataSet, bool guardar) {
+    auto* zor = dynamic_cast<TZorIBDataSet*>(&dataSet);
+    if (guardar) {
+        auto found = std::find_if(eventosGuardados_.begin(), eventosGuardados_.end(),
+                                  [&](const auto& saved) { return saved->DataSet == &dataSet; });
+        if (found == eventosGuardados_.end()) {
+            eventosGuardados_.push_back(std::make_unique<TDSetSavedEvents>());
+            found = eventosGuardados_.end() - 1;
+        }
+        TDSetSavedEvents& saved = **found;
+        saved.DataSet = &dataSet;
+        saved.AfterDelete = dataSet.AfterDelete;
+        saved.AfterInsert = dataSet.AfterInsert;
+        saved.BeforePost = dataSet.BeforePost;
+        saved.AfterScroll = dataSet.AfterScroll;
+        saved.AfterOpen = dataSet.AfterOpen;
+        saved.OnInicRegistro = zor != nullptr ? zor->OnInicRegistro : TDSetSavedEvents::Event();
+    }
+    dataSet.AfterDelete = [this](DataSet& d) { DoAfterDelete(d); };
+    dataSet.AfterInsert = [this](DataSet& d) { DoAfterInsert(d); };
+    dataSet.BeforePost = [this](DataSet& d) { DoBeforePost(d); };
+    dataSet.AfterScroll = [this](DataSet& d) { DoAfterScroll(d); };
+    dataSet.AfterOpen = [this](DataSet& d) { DoAfterOpen(d); };
+    if (zor != nullptr) zor->OnInicRegistro = [this](DataSet& d) { DoInicRegistro(d); };
+    if (!Sincronizado(&dataSet)) enlazados_.push_back(&dataSet);
+}
+
+bool TFormCabLinDet::DispararEventoGuardado(DataSet& dataSet, const std::string& code) {
+    for (const std::unique_ptr<TDSetSavedEvents>& saved : eventosGuardados_) {
+        if (saved->DataSet != &dataSet) continue;
+        const TDSetSavedEvents::Event* handler = code == "AD"   ? &saved->AfterDelete
+                                                 : code == "AI" ? &saved->AfterInsert
+                                                 : code == "BP" ? &saved->BeforePost
+                                                 : code == "AS" ? &saved->AfterScroll
+                                                 : code == "AO" ? &saved->AfterOpen
+                                                 : code == "IR" ? &saved->OnInicRegistro
+                                                                : nullptr;
+        if (handler == nullptr || !*handler) return false;
+        (*handler)(dataSet);
+        return true;
+    }
+    return false;
+}
+
+void TFormCabLinDet::DoAfterDelete(DataSet& dataSet) {
+    DispararEventoGuardado(dataSet, "AD");
+    DataSetScrolled(dataSet);
+}
+
+void TFormCabLinDet::DoAfterInsert(DataSet& dataSet) { DispararEventoGuardado(dataSet, "AI"); }
+
+void TFormCabLinDet::DoBeforePost(DataSet& dataSet) {
+    DispararEventoGuardado(dataSet, "BP");
+    if (dataSet.State() == DataSetState::Insert) DataSetScrolled(dataSet);
+}
+
+void TFormCabLinDet::DoAfterScroll(DataSet& dataSet) {
+    DispararEventoGuardado(dataSet, "AS");
+    if (dataSet.State() != DataSetState::Insert) DataSetScrolled(dataSet);
+}
+
+void TFormCabLinDet::DoAfterOpen(DataSet& dataSet) { DispararEventoGuardado(dataSet, "AO"); }
+
+void TFormCabLinDet::DoInicRegistro(DataSet& dataSet) {
+    if (dynamic_cast<TZorIBDataSet*>(&dataSet) == nullptr) return;
+    if (!DispararEventoGuardado(dataSet, "IR")) InicRegistroDetalle(dataSet);
+}
+
+void TFormCabLinDet::InicRegistroDetalle(DataSet& dataSet) {
+    auto* zor = dynamic_cast<TZorIBDataSet*>(&dataSet);
+    if (zor == nullptr) return;
+    const int nivel = GetNivel(dataSet);
+    TRels& rels = *zor->Relations();
+    const auto esClave = [&](const std::string& field) {
+        for (const std::string& key : zor->KeyFieldNames)
+            if (Utf8SameText(key, field)) return true;
+        return false;
+    };
+    for (int first = 0; first < rels.Count();) {
+        int last = first;
+        while (last + 1 < rels.Count() && rels.GetItem(last + 1).NomIndex == rels.GetItem(first).NomIndex) ++last;
+        bool usable = true;
+        for (int i = first; i <= last; ++i) usable = usable && esClave(rels.GetItem(i).Campo);
+        DataSet* superior = nullptr;
+        if (usable) {
+            for (DataSet* candidate : DataSets()) {
+                if (!candidate->Active() || GetNivel(*candidate) != nivel - 1) continue;
+                if (GetTableName(*candidate) != rels.GetItem(first).TablaRel) continue;
+                if (zor->DataSetCabecera != nullptr && zor->DataSetCabecera != candidate) continue;
+                superior = candidate;
+                break;
+            }
+        }
+        if (superior != nullptr) {
+            for (int i = first; i <= last; ++i) {
+                const TRel& rel = rels.GetItem(i);
+                Field* own = dataSet.FindField(rel.Campo);
+                Field* upper = superior->FindField(rel.CampoRel);
+                if (own != nullptr && upper != nullptr && own->IsNull()) own->SetValue(upper->Value());
+            }
+            return;
+        }
+        first = last + 1;
+    }
+}
+
+void TFormCabLinDet::DBControlOnExit(QObject* sender) {
+    auto* control = qobject_cast<QWidget*>(sender);
+    Field* field = CampoDeControl(sender);
+    if (control == nullptr || field == nullptr) return;
+    Trace(tlTrace, "DBControlOnExit(" + field->FieldName() + ")");
+    try {
+        TZorDataSource::AutoPostField(field, CampoDeControl(GetControlEnfocado(this)));
+    } catch (...) {
+        if (DataSet* dataSet = field->GetDataSet(); dataSet != nullptr && Editando(*dataSet)) dataSet->Cancel();
+        SetFocusVisible(control);
+        throw;
+    }
+}
+
+void TFormCabLinDet::ConfirmarRegistro(const std::string& description, DataSet* dataSet,
+                                       const std::string& descriptionField) {
+    if (dataSet == nullptr) dataSet = &Cab;
+    if (!dataSet->Active() || dataSet->IsEmpty()) return;
+    Field* confirmado = dataSet->FindField("CONFIRMADO");
+    if (confirmado == nullptr) return;
+    std::string texto = description;
+    if (texto.empty() && !descriptionField.empty())
+        if (Field* field = dataSet->FindField(descriptionField)) texto = field->AsString();
+    if (!texto.empty() && texto.front() != ' ') texto = " " + texto;
+    const bool soloLectura = confirmado->ReadOnly;
+    confirmado->ReadOnly = false;
+    try {
+        const bool confirmar = confirmado->AsString() != "S";
+        const std::string pregunta = (confirmar ? "¿Confirmar" : "¿Desconfirmar") + texto + "?";
+        if (widgets::CurrentPrompter().MsgSiNo(pregunta)) {
+            dataSet->Edit();
+            confirmado->SetAsString(confirmar ? "S" : "N");
+            dataSet->Post();
+        }
+    } catch (...) {
+        if (Editando(*dataSet)) dataSet->Cancel();
+        // Read-only again on every path.
+        confirmado->ReadOnly = soloLectura;
+        throw;
+    }
+    confirmado->ReadOnly = soloLectura;
+}
+
+}  // namespace zor

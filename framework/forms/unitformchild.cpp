@@ -1,0 +1,395 @@
+#include "unitformchild.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "accionesgenericas.h"
+#include "dataset.h"
+#include "docklayout.h"
+#include "fbdataset.h"
+#include "fbstatement.h"
+#include "guard.h"
+#include "keycodes.h"
+#include "menuadicional.h"
+#include "mezclarmenu.h"
+#include "prompter.h"
+#include "trace.h"
+#include "unitdmprincipal.h"
+#include "utf8.h"
+#include "zorbuttons.h"
+#include "zordbcomponents.h"
+#include "zordbdic.h"
+#include "zorsqlparam.h"
+#include "zortext.h"
+#include "zortokens.h"
+
+namespace zor {
+
+namespace {
+
+using widgets::TShortCut;
+using widgets::VK_F1;
+
+constexpr TShortCut F(int n) { return static_cast<TShortCut>(VK_F1 + n - 1); }
+constexpr TShortCut kShift = widgets::scShift;
+constexpr TShortCut kCtrl = widgets::scCtrl;
+constexpr int kAnchosPaneles[3] = {400, 100, 50};
+constexpr char kNulo[] = "<nulo>";
+constexpr char kCorte[] = "[...]";
+
+// One item of the form's menu: its name, caption, hint when it differs,
+// shortcut, the generic action it runs and whether it starts hidden. A
+// null name is a separator.
+struct EntradaMenu {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    TShortCut shortCut;
+    const char* action;
+    bool hidden;
+};
+
+constexpr EntradaMenu kArchivo[] = {
+    {"Nuevo1", "Insertar", nullptr, F(3), "DBInsertar", false},
+    {"Nuevohijo1", "Insertar hijo", nullptr, static_cast<TShortCut>(F(3) | kShift), "DBInsertarHijo", false},
+    {"Lista1", "Lista", nullptr, F(5), "DBLista", false},
+    {"Borrar2", "Borrar", nullptr, F(4), "DBBorrar", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+    {"Abrir1", "Abrir", nullptr, 0, "Abrir", true},
+    {"Guardar1", "Guardar", nullptr, 0, "Guardar", true},
+    {"Guardarcomo1", "Guardar como", nullptr, 0, "GuardarComo", true},
+    {"Exportar1", "Exportar", nullptr, 0, "Exportar", false},
+    {"Importar1", "Importar", nullptr, 0, "Importar", false},
+};
+
+constexpr EntradaMenu kArchivoFinal[] = {
+    {"Preliminar1", "&Preliminar", nullptr, 0, "Preliminar", false},
+    {"Imprimir1", "&Imprimir", nullptr, 0, "Imprimir", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+};
+
+constexpr EntradaMenu kEditar[] = {
+    {"Copiar1", "Copiar", nullptr, static_cast<TShortCut>('C' | kCtrl), "Copiar", false},
+    {"Cortar1", "Cortar", nullptr, static_cast<TShortCut>('X' | kCtrl), "Cortar", false},
+    {"Pegar1", "Pegar", nullptr, static_cast<TShortCut>('V' | kCtrl), "Pegar", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+    {"RelacionCampo", "Ojear", nullptr, F(6), "DBOjear", false},
+    {"Ficha1", "Ficha", nullptr, static_cast<TShortCut>(F(6) | kShift), "DBFicha", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+    {"Buscar1", "Buscar", "Buscar en rejilla", 0, "GridBuscar", false},
+    {"Filtrar1", "Filtrar", nullptr, F(7), "DBFiltrar", false},
+    {"Filtrorapido1", "Filtro rápido", "Filtro rápido para rejilla", 0, "GridFiltrarRapido", false},
+    {"Mostrartodo1", "Mostrar todo", "Restablecer filtros", static_cast<TShortCut>(F(7) | kShift | kCtrl),
+     "DBMostrarTodo", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+    {"Ordenarasc1", "Ordenar asc.", nullptr, static_cast<TShortCut>(F(8) | kShift), "DBOrdenarASC", false},
+    {"Ordenardesc1", "Ordenar desc.", nullptr, static_cast<TShortCut>(F(8) | kShift | kCtrl), "DBOrdenarDESC",
+     false},
+    {"Restablecerorden1", "Restablecer orden", nullptr, 0, "DBOrdenarCLEAR", false},
+    {"Columnas1", "Columnas", "Mover u ocultar columnas", 0, "GridColumnas", false},
+    {nullptr, nullptr, nullptr, 0, nullptr, false},
+    {"Copiaranterior1", "Copiar anterior", nullptr, F(8), "DBCopiarAnterior", false},
+    {"Zoom1", "Info. registro", "Información del registro", static_cast<TShortCut>(F(8) | kCtrl),
+     "DBInfoRegistro", false},
+    {"Totales1", "Totales", nullptr, 0, "DBTotales", false},
+};
+
+// The tool bar, left to right: the menu items it shares; null a separator.
+constexpr const char* kBarra[] = {"Nuevo1",       "Borrar2",     nullptr,        "RelacionCampo", "Ficha1",
+                                  "Filtrar1",     "Mostrartodo1", nullptr,       "Ordenarasc1",   "Ordenardesc1",
+                                  "Preliminar1",  "Imprimir1",   nullptr,        "Lista1"};
+
+QMenu* NuevoMenu(QMenuBar* bar, const char* name, const char* caption, int groupIndex) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    SetGroupIndex(menu->menuAction(), groupIndex);
+    return menu;
+}
+
+QAction* NuevoItem(QMenu* menu, const char* name, const char* caption, TShortCut shortCut) {
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    if (shortCut != 0) item->setShortcut(QKeySequence(widgets::ShortCutToQt(shortCut)));
+    return item;
+}
+
+widgets::DockPanel* NuevoPanel(QWidget* parent, const char* name, widgets::Align align) {
+    auto* panel = new widgets::DockPanel(parent, align);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+}  // namespace
+
+TFormChild::TFormChild(QWidget* owner) : TFormBase(owner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CrearMenu();
+    layout->setMenuBar(ChildMenu);
+    CrearBarraHerramientas();
+    layout->addWidget(ToolBarChild);
+    CrearPaneles();
+    layout->addWidget(PanelBase, 1);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(StatusBar);
+        panels_[i]->setFixedWidth(kAnchosPaneles[i]);
+        StatusBar->addWidget(panels_[i]);
+    }
+    layout->addWidget(StatusBar);
+    resize(780, 460);
+}
+
+TFormChild::~TFormChild() { destruyendo_ = true; }
+
+void TFormChild::CrearMenu() {
+    ChildMenu = new QMenuBar(this);
+    ChildMenu->setObjectName(QStringLiteral("ChildMenu"));
+    ChildMenu->setNativeMenuBar(false);
+    const auto llenar = [this](QMenu* menu, const auto& items) {
+        for (const EntradaMenu& entry : items) {
+            if (entry.name == nullptr) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* item = NuevoItem(menu, entry.name, entry.caption, entry.shortCut);
+            if (entry.hint != nullptr) item->setStatusTip(QString::fromUtf8(entry.hint));
+            item->setVisible(!entry.hidden);
+            const char* action = entry.action;
+            AsignarOnClick(item, [this, action] { Accion(action); });
+        }
+    };
+    Archivo1 = NuevoMenu(ChildMenu, "Archivo1", "&Archivo", 0);
+    llenar(Archivo1, kArchivo);
+    QAction* separador = Archivo1->addSeparator();
+    separador->setObjectName(QStringLiteral("Archivo1N2"));
+    separador->setVisible(false);
+    QMenu* opciones = Archivo1->addMenu(QStringLiteral("&Opciones"));
+    opciones->setObjectName(QStringLiteral("Opciones1"));
+    opciones->menuAction()->setObjectName(QStringLiteral("Opciones1"));
+    opciones->menuAction()->setVisible(false);
+    QAction* arbol = NuevoItem(opciones, "Arboldecategorias1", "Árbol de categorías", 0);
+    arbol->setCheckable(true);
+    llenar(Archivo1, kArchivoFinal);
+    QAction* cerrar = NuevoItem(Archivo1, "Cerrar1", "Cerrar", 0);
+    AsignarOnClick(cerrar, [this] { Aceptar(); });
+
+    Editar1 = NuevoMenu(ChildMenu, "Editar1", "&Editar", 1);
+    llenar(Editar1, kEditar);
+
+    Registro1 = NuevoMenu(ChildMenu, "Registro1", "&Registro", 1);
+    Calcular1 = NuevoItem(Registro1, "Calcular1", "Calcular", F(10));
+    Confirmar1 = NuevoItem(Registro1, "Confirmar1", "Confirmar", F(11));
+}
+
+void TFormChild::CrearBarraHerramientas() {
+    ToolBarChild = new QToolBar(this);
+    ToolBarChild->setObjectName(QStringLiteral("ToolBarChild"));
+    ToolBarChild->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBarChild->setMovable(false);
+    ToolBarChild->setFloatable(false);
+    for (const char* name : kBarra) {
+        if (name == nullptr) {
+            ToolBarChild->addSeparator();
+        } else {
+            ToolBarChild->addAction(ItemMenu(name));
+        }
+    }
+}
+
+void TFormChild::CrearPaneles() {
+    using widgets::Align;
+    PanelBase = NuevoPanel(this, "PanelBase", Align::None);
+    PanelTop = NuevoPanel(PanelBase, "PanelTop", Align::Top);
+    PanelTop->resize(PanelTop->width(), 41);
+    PanelBottom = NuevoPanel(PanelBase, "PanelBottom", Align::Bottom);
+    PanelBottom->resize(PanelBottom->width(), 41);
+    PanelBottom->hide();
+    PanelLeft = NuevoPanel(PanelBase, "PanelLeft", Align::Left);
+    PanelLeft->resize(150, PanelLeft->height());
+    PanelRight = NuevoPanel(PanelBase, "PanelRight", Align::Right);
+    PanelRight->resize(150, PanelRight->height());
+    PanelCenter = NuevoPanel(PanelBase, "PanelCenter", Align::Client);
+
+    PanelBottomLeft = NuevoPanel(PanelBottom, "PanelBottomLeft", Align::Left);
+    PanelBottomLeft->resize(8, PanelBottomLeft->height());
+    PanelBottomRight = NuevoPanel(PanelBottom, "PanelBottomRight", Align::Right);
+    PanelBottomRight->resize(200, PanelBottomRight->height());
+    PanelBottomCenter = NuevoPanel(PanelBottom, "PanelBottomCenter", Align::Client);
+    BtnAceptar = new TZorBitBtn(QStringLiteral("Acep&tar"), PanelBottomRight);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnAceptar->setGeometry(8, 8, 90, 26);
+    BtnCancelar = new TZorBitBtn(QStringLiteral("Cance&lar"), PanelBottomRight);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnCancelar->setGeometry(104, 8, 90, 26);
+    connect(BtnAceptar, &QPushButton::clicked, this, [this] { widgets::Guarded([this] { BtnAceptarClick(); }); });
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] { widgets::Guarded([this] { BtnCancelarClick(); }); });
+}
+
+QAction* TFormChild::ItemMenu(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+QString TFormChild::TextoPanel(int index) const { return panels_[index]->text(); }
+
+widgets::TimerSource& TFormChild::Temporizadores() { return widgets::QtTimers(); }
+
+void TFormChild::Accion(const char* name) {
+    if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion(name);
+}
+
+// --- creation ---------------------------------------------------------------
+
+void TFormChild::FormCreate() {
+    TFormBase::FormCreate();
+    if (QWidget* principal = FormPrincipal(); principal != nullptr && principal != this)
+        MezclarMenu(ChildMenu, principal->findChild<QMenuBar*>(), 4);
+    PodarRegistro();
+    timRefresco_ = Temporizadores().Create(this, kIntervaloRefresco, [this] { TimRefrescoTimer(); });
+    timRefresco_->StartIfIdle();
+}
+
+void TFormChild::PodarRegistro() {
+    bool conManejador = false;
+    for (QAction* item : Registro1->actions()) {
+        if (!item->isVisible() || item->isSeparator()) continue;
+        if (TieneOnClick(item)) {
+            conManejador = true;
+        } else {
+            item->setVisible(false);
+        }
+    }
+    if (!conManejador) Registro1->menuAction()->setVisible(false);
+}
+
+void TFormChild::AfterConstruction() {
+    TFormBase::AfterConstruction();
+    CrearMenusAdicionales();
+}
+
+void TFormChild::CrearMenusAdicionales() {
+    std::vector<FbDataSet*> vistos;
+    for (DataSource* source : DataSources()) {
+        auto* dataSet = dynamic_cast<FbDataSet*>(source->GetDataSet());
+        if (dataSet == nullptr || !dataSet->Active()) continue;
+        if (std::find(vistos.begin(), vistos.end(), dataSet) != vistos.end()) continue;
+        vistos.push_back(dataSet);
+        TDicInterno* dic = GetDicInterno(*dataSet);
+        if (dic == nullptr || dic->MenusAdicionales() == nullptr) continue;
+        for (const std::string& line : *dic->MenusAdicionales()) {
+            const std::string name = GetNVName(line, CharSet("\"'"));
+            const std::string statement = GetNVValue(line, CharSet("\"'"));
+            if (name.empty() || statement.empty()) continue;
+            QAction* item = FindCreateMenu(ChildMenu, name, '\\');
+            AsignarOnClick(item, [this, item] { MenuAdicionalClick(item); });
+            menusAdicionales_.push_back(std::make_unique<TMenuAdicional>(
+                item, dataSet, statement,
+                [this](DataSet& target, const std::string& text) { return DoMenusAdicionales(target, text); }));
+        }
+    }
+}
+
+// --- additional menus ---------------------------------------------------------
+
+void TFormChild::MenuAdicionalClick(QAction* sender) {
+    for (const std::unique_ptr<TMenuAdicional>& menu : menusAdicionales_) {
+        if (menu->Item() != sender) continue;
+        widgets::Prompter& prompter = widgets::CurrentPrompter();
+        if (!prompter.MsgSiNo("¿Ejecutar " + sender->text().toStdString() + "?")) return;
+        const std::string result = menu->Ejecutar();
+        if (!result.empty()) prompter.MsgInfo(result);
+        return;
+    }
+}
+
+std::string TFormChild::DoMenusAdicionales(DataSet& dataSet, const std::string& statement) {
+    auto* ibDataSet = dynamic_cast<FbDataSet*>(&dataSet);
+    if (ibDataSet == nullptr) {
+        Trace(tlTrace, "TMDIChild.DoMenusAdicionales(" + statement +
+                           "): aDataSet no es un TIBCustomDataSet - salir.");
+        return {};
+    }
+    FbDatabase* database = ibDataSet->Database();
+    FbTransaction* transaction = ibDataSet->Transaction();
+    FbStatement* query = nullptr;
+    CreateDBComponents("", "", "", "", database, transaction, query, true, true, false, "");
+    std::string result;
+    try {
+        query->SetSQL(statement);
+        query->Prepare();
+        for (int i = 0; i < query->ParamCount(); ++i) {
+            FbParam param = query->Params(i);
+            if (Field* field = dataSet.FindField(param.Name()); field != nullptr && !field->IsNull()) {
+                param.SetValue(field->Value());
+            } else {
+                param.Clear();
+            }
+        }
+        query->ExecQuery();
+        if (query->Open() && !query->Eof()) {
+            for (int i = 0; i < query->FieldCount(); ++i) {
+                FbColumn column = query->Fields(i);
+                if (!column.IsNull()) result += "\r\n" + column.Name() + ": " + column.AsString();
+            }
+        }
+    } catch (...) {
+        CloseAndFree(query);
+        throw;
+    }
+    CloseAndFree(query);
+    const std::string_view trimmed = Trim(result);
+    return trimmed.empty() ? std::string("Listo") : std::string(trimmed);
+}
+
+// --- caption and status bar ---------------------------------------------------
+
+void TFormChild::PonerPanel(int index, const QString& text) {
+    if (panels_[index]->text() != text) panels_[index]->setText(text);
+}
+
+void TFormChild::PonerTitulo() {
+    TFormBase::PonerTitulo();
+    TDMPrincipal* principal = DMPrincipal();
+    std::string text;
+    if (Field* field = principal != nullptr ? principal->GetCampoFoco() : nullptr) {
+        text = field->DisplayLabel() + ": ";
+        try {
+            text += field->IsNull() ? std::string(kNulo) : field->DisplayText();
+        } catch (const std::exception&) {
+            // The label alone.
+        }
+        if (Utf8Length(text) > static_cast<std::size_t>(kMaxTextoEstado))
+            text = std::string(Utf8Truncate(text, kMaxTextoEstado)) + kCorte;
+    }
+    PonerPanel(0, QString::fromStdString(text));
+    PonerPanel(1, principal != nullptr && principal->ModoPrueba() ? QStringLiteral("PRUEBAS") : QString());
+}
+
+void TFormChild::PonerTextoEstado(const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (panels_[2]->text() == value) return;
+    panels_[2]->setText(value);
+    panels_[2]->repaint();
+}
+
+// --- refresh timer -------------------------------------------------------------
+
+void TFormChild::TimRefrescoTimer() {
+    if (destruyendo_) return;
+    Trace(tlTrace, "TFormChild.TimRefrescoTimer...");
+    timRefresco_->Stop();
+    // No dataset is registered for refreshing: nothing to commit.
+    Trace(tlTrace, "...refrescar datasets...");
+    Trace(tlTrace, "...TFormChild.TimRefrescoTimer: resetear timer a 5 segundos.");
+}
+
+}  // namespace zor

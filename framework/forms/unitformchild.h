@@ -1,0 +1,118 @@
+#pragma once
+// TFormChild, the base of the data-entry windows: the panel frame with an
+// OK/Cancel bar, a main menu and a tool bar whose items run the main data
+// module's generic actions, a status bar that shows the field under the
+// focus, and the additional menus of the data dictionary, which run a
+// statement against the current record.
+//
+// The form is laid out top to bottom: ChildMenu (the layout's menu bar),
+// ToolBarChild (sharing the menu's actions), PanelBase (docking panels:
+// PanelTop, PanelBottom, PanelLeft, PanelRight, then PanelCenter in the
+// room left) and StatusBar with three panels of 400, 100 and 50 pixels.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oneshottimer.h"
+#include "unitformbase.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+namespace zor {
+
+class DataSet;
+class TMenuAdicional;
+class TZorBitBtn;
+
+namespace widgets {
+class DockPanel;
+}
+
+class TFormChild : public TFormBase {
+public:
+    // The interval of the refresh timer.
+    static constexpr int kIntervaloRefresco = 5000;
+    // Status panel 0 shows at most this many characters, then "[...]".
+    static constexpr int kMaxTextoEstado = 80;
+
+    explicit TFormChild(QWidget* owner);
+    ~TFormChild() override;
+
+    // Components.
+    widgets::DockPanel* PanelBase;
+    widgets::DockPanel* PanelTop;
+    widgets::DockPanel* PanelBottom;
+    widgets::DockPanel* PanelLeft;
+    widgets::DockPanel* PanelRight;
+    widgets::DockPanel* PanelCenter;
+    widgets::DockPanel* PanelBottomLeft;
+    widgets::DockPanel* PanelBottomCenter;
+    widgets::DockPanel* PanelBottomRight;
+    TZorBitBtn* BtnAceptar;
+    TZorBitBtn* BtnCancelar;
+    QMenuBar* ChildMenu;
+    QToolBar* ToolBarChild;
+    QStatusBar* StatusBar;
+    // The menus "&Archivo", "&Editar" and "&Registro".
+    QMenu* Archivo1;
+    QMenu* Editar1;
+    QMenu* Registro1;
+    // "Calcular" (F10) and "Confirmar" (F11): a descendant that wires them
+    // (AsignarOnClick, before FormCreate) keeps them and "&Registro".
+    QAction* Calcular1;
+    QAction* Confirmar1;
+
+    // The menu item of that name, or null.
+    QAction* ItemMenu(const char* name) const;
+    // The text of a status panel (0 to 2).
+    QString TextoPanel(int index) const;
+    const std::vector<std::unique_ptr<TMenuAdicional>>& MenusAdicionales() const { return menusAdicionales_; }
+
+    void FormCreate() override;
+    void AfterConstruction() override;
+    // The caption, then the focused field in panel 0 and the test mode in
+    // panel 1.
+    void PonerTitulo() override;
+    // Writes the text into panel 2 when it differs and repaints at once.
+    virtual void PonerTextoEstado(const std::string& text);
+    // Runs the statement against the dataset's current record; the text to
+    // show: "Label: value" lines of the non-null result columns, or "Listo".
+    virtual std::string DoMenusAdicionales(DataSet& dataSet, const std::string& statement);
+
+    void BtnAceptarClick() { Aceptar(); }
+    void BtnCancelarClick() { Cancelar(); }
+    // Asks and runs the additional menu of the item.
+    void MenuAdicionalClick(QAction* sender);
+    void TimRefrescoTimer();
+    bool TimRefrescoActivo() const { return timRefresco_ != nullptr && timRefresco_->IsActive(); }
+
+protected:
+    // Where the form's timers come from; tests hand a fake clock.
+    virtual widgets::TimerSource& Temporizadores();
+
+private:
+    void CrearMenu();
+    void CrearBarraHerramientas();
+    void CrearPaneles();
+    // Hides the "&Registro" items nothing is wired to, and the menu when no
+    // wired item is left.
+    void PodarRegistro();
+    // The additional menus of the dictionaries of the open datasets.
+    void CrearMenusAdicionales();
+    void PonerPanel(int index, const QString& text);
+    // Runs the generic action of the main data module.
+    void Accion(const char* name);
+
+    QLabel* panels_[3] = {};
+    std::vector<std::unique_ptr<TMenuAdicional>> menusAdicionales_;
+    std::unique_ptr<widgets::OneShotTimer> timRefresco_;
+    bool destruyendo_ = false;
+};
+
+}  // namespace zor

@@ -1,0 +1,442 @@
+// The designer driven as a person drives it, with real mouse and key
+// events offscreen: bands from the menu, views placed on the canvas, moved
+// and resized on the grid, settings edited in the property grid and texts
+// in the memo editor; the design saved, read again and prepared by the band
+// engine, with every object the session did not touch as it was read.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <map>
+#include <sstream>
+
+#include "csvdata.h"
+#include "designedit.h"
+#include "designitem.h"
+#include "designnodes.h"
+#include "formatsettings.h"
+#include "guitest.h"
+#include "memoeditor.h"
+#include "memorydata.h"
+#include "objectproperties.h"
+#include "prompter.h"
+#include "propertygrid.h"
+#include "reportdatasets.h"
+#include "reportdesigner.h"
+#include "reportengine.h"
+#include "reportexports.h"
+#include "reportfixtures.h"
+#include "reportfonts.h"
+#include "tempdir.h"
+#include "testfiles.h"
+#include "zorlrhelper.h"
+
+namespace zor::test {
+namespace {
+
+using namespace zor::report;
+
+std::string NodeText(const pugi::xml_node& node) {
+    std::ostringstream out;
+    node.print(out);
+    return out.str();
+}
+
+// Each object's XML by its name.
+std::map<std::string, std::string> ObjectTexts(const ReportDesign& design) {
+    std::map<std::string, std::string> texts;
+    for (const DesignPage& page : design.Pages())
+        for (const DesignObject& object : page.Objects())
+            texts[object.Name()] = NodeText(object.Node());
+    return texts;
+}
+
+// The customer list of the reference designs without its data band and the
+// views on it: a title, column headings and a page footer to keep.
+std::string StoredDesignWithoutData() {
+    ReportDesign design =
+        ReportDesign::FromText(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    for (const char* name : {"MasterData1", "Memo5", "Memo6", "Memo7"})
+        RemoveObject(design.Pages()[0], design.FindObject(name));
+    return design.ToText();
+}
+
+class Designer : public testing::Test {
+protected:
+    Designer() {
+        LoadCsv(ReferenceDesigns() / "basic_list" / "data.csv", datos_);
+        dataSets_.Add("LinDatos", &datos_);
+        dataSets_.AddReportDataSet("frDBDSetDatos", &datos_);
+    }
+
+    void Open(const std::string& text) {
+        design_ = ReportDesign::FromText(text);
+        designer_ = std::make_unique<ReportDesigner>(design_, dataSets_);
+        designer_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer_.get()));
+    }
+
+    QWidget* Canvas() const { return designer_->View()->viewport(); }
+    QPoint At(double x, double y) const { return designer_->View()->mapFromScene(QPointF(x, y)); }
+    void Click(double x, double y) { QTest::mouseClick(Canvas(), Qt::LeftButton, {}, At(x, y)); }
+    void Drag(QPointF from, QPointF to) {
+        QTest::mousePress(Canvas(), Qt::LeftButton, {}, At(from.x(), from.y()));
+        QTest::mouseMove(Canvas(), At((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        QTest::mouseMove(Canvas(), At(to.x(), to.y()));
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, At(to.x(), to.y()));
+    }
+    void ClickButton(const QString& name) {
+        QToolButton* button = designer_->Button(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Opens the band menu with the mouse and clicks the entry.
+    void InsertBandFromMenu(const QString& action) {
+        QTimer::singleShot(0, designer_.get(), [this, action] {
+            auto* menu = designer_->findChild<QMenu*>("MenuBandas");
+            for (QAction* entry : menu->actions())
+                if (entry->objectName() == action)
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(entry).center());
+        });
+        ClickButton("BtnBanda");
+    }
+    // Lets the property grid follow the selection.
+    static void Settle() { QTest::qWait(1); }
+    template <class T>
+    T* Property(const QString& key) {
+        Settle();
+        T* editor = qobject_cast<T*>(designer_->Properties()->Editor(key));
+        EXPECT_NE(editor, nullptr) << key.toStdString();
+        return editor;
+    }
+    // Picks a choice of a combo row with the keyboard.
+    void Choose(const QString& key, const QString& text) {
+        QComboBox* combo = Property<QComboBox>(key);
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        const int target = combo->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        while (combo->currentIndex() < target) QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > target) QTest::keyClick(combo, Qt::Key_Up);
+    }
+    static void Toggle(QCheckBox* check) {
+        ASSERT_NE(check, nullptr);
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Space);
+    }
+    // Types into a text row and ends with Enter.
+    void Type(const QString& key, const QString& text) {
+        QLineEdit* edit = Property<QLineEdit>(key);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Double-clicks a field (or variable) of the open memo editor.
+    void InsertField(const QString& name) {
+        MemoEditor* editor = designer_->OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        const QList<QTreeWidgetItem*> found =
+            editor->FieldList()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        QWidget* list = editor->FieldList()->viewport();
+        const QPoint centre = editor->FieldList()->visualItemRect(found.front()).center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list, Qt::LeftButton, {}, centre);
+    }
+    void AcceptEditor() {
+        MemoEditor* editor = designer_->OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor->findChild<QPushButton*>("BtnAceptar"), Qt::LeftButton);
+        Settle();
+    }
+
+    ScopedFormatSettings settings_{SpanishFormatSettings()};
+    widgets::ScriptedPrompter prompter_;
+    MemoryData datos_;
+    ReportDataSets dataSets_;
+    ReportDesign design_;
+    std::unique_ptr<ReportDesigner> designer_;
+};
+
+TEST_F(Designer, SessionAddsADataBandAndAMemoThatTheEnginePrints) {
+    const std::string stored = StoredDesignWithoutData();
+    Open(stored);
+    const std::map<std::string, std::string> before = ObjectTexts(design_);
+    GrabShot(designer_.get(), "opened");
+
+    // A master data band, below the page header, walking LinDatos.
+    InsertBandFromMenu("BandaMasterData");
+    const DesignObject band = design_.FindObject("MasterData1");
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band.BandKind(), BandType::MasterData);
+    EXPECT_EQ(band.Top(), 100);
+    Choose("Datos", "LinDatos");
+    EXPECT_EQ(band.DatasetStr(), "frDBDSetDatos");
+
+    // A text on it, its expression taken from the field list.
+    ClickButton("BtnTexto");
+    Click(105, 101);
+    const DesignObject memo = design_.FindObject("Memo5");
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo.Left(), 104);
+    EXPECT_EQ(memo.Top(), 100);
+    InsertField("NOMBRE");
+    EXPECT_EQ(designer_->OpenEditor()->TextEdit()->toPlainText(), "[LinDatos.\"NOMBRE\"]");
+    GrabShot(designer_->OpenEditor(), "memo");
+    AcceptEditor();
+    EXPECT_EQ(memo.Memo(), "[LinDatos.\"NOMBRE\"]\n");
+
+    // Moved a little (onto the grid) and widened by its corner.
+    Drag({130, 108}, {131, 109});
+    EXPECT_EQ(memo.Left(), 104);
+    EXPECT_EQ(memo.Top(), 100);
+    Drag({204, 118}, {403, 118});
+    EXPECT_EQ(memo.Width(), 300);
+    EXPECT_EQ(memo.Height(), 20);  // the grid rounds the corner too
+    Settle();
+    GrabShot(designer_.get(), "memo-selected");
+    EXPECT_TRUE(designer_->Modified());
+    QTest::mouseClick(designer_->findChild<QPushButton*>("BtnCerrar"), Qt::LeftButton);
+    EXPECT_FALSE(designer_->isVisible());
+
+    // Saved and read again: the new objects are there, the others as they were.
+    const std::string saved = design_.ToText();
+    ReportDesign reread = ReportDesign::FromText(saved);
+    std::map<std::string, std::string> after = ObjectTexts(reread);
+    EXPECT_EQ(reread.FindObject("Memo5").Memo(), "[LinDatos.\"NOMBRE\"]\n");
+    EXPECT_EQ(reread.FindObject("MasterData1").DatasetStr(), "frDBDSetDatos");
+    for (const auto& [name, text] : before) EXPECT_EQ(after[name], text) << name;
+    EXPECT_EQ(after.size(), before.size() + 2);
+
+    QtTextMetrics metrics;
+    ReportEngine engine(reread, dataSets_, metrics);
+    const std::string printed = ExportText(engine.Prepare());
+    for (const char* name : {"Construcciones Pérez", "Almacenes Ruiz", "Listado de clientes"})
+        EXPECT_NE(printed.find(name), std::string::npos) << name << "\n" << printed;
+}
+
+TEST_F(Designer, PropertyGridWritesOnlyWhatIsEdited) {
+    const std::string stored = ReadFile(ReferenceDesigns() / "basic_list" / "design.xml");
+    Open(stored);
+    // Selecting and looking changes nothing.
+    Click(200, 129);  // Memo6 on the data band
+    QLineEdit* name = Property<QLineEdit>("Nombre");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Memo6");
+    Click(200, 82);   // Memo3, a column heading
+    Click(700, 130);  // the data band itself
+    EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "MasterData1");
+    EXPECT_EQ(design_.ToText(), stored);
+    EXPECT_FALSE(designer_->Modified());
+
+    // A heading turned bold-less, centred, framed and renamed.
+    Click(200, 82);
+    QCheckBox* bold = Property<QCheckBox>("Bold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_TRUE(bold->isChecked());
+    Toggle(bold);
+    Choose("Alineacion", "Centro");
+    Toggle(Property<QCheckBox>("frbTop"));
+    Type("Nombre", "Memo1");  // taken: refused
+    EXPECT_EQ(prompter_.Asked.back(), "MsgError: " + std::string(kNameInUse) + "Memo1.");
+    Type("Nombre", "CabeceraNombre");
+    EXPECT_TRUE(designer_->isVisible());  // Enter in a row does not close the designer
+    QSpinBox* size = Property<QSpinBox>("Tamano");
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, "12");
+    QTest::keyClick(size, Qt::Key_Return);
+    Settle();
+    GrabShot(designer_.get(), "heading");
+
+    const DesignObject heading = design_.FindObject("CabeceraNombre");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading.Font().style, "");
+    EXPECT_EQ(heading.Font().size, 12);
+    EXPECT_EQ(heading.Alignment(), "taCenter");
+    EXPECT_EQ(heading.Frame().borders, "frbBottom,frbTop");
+    // The other objects are untouched.
+    const std::map<std::string, std::string> original = ObjectTexts(ReportDesign::FromText(stored));
+    const std::map<std::string, std::string> now = ObjectTexts(design_);
+    for (const auto& [objectName, text] : original)
+        if (objectName != "Memo3") {
+            EXPECT_EQ(now.at(objectName), text) << objectName;
+        }
+}
+
+TEST_F(Designer, BandCarriesItsViewsAndKeysMoveAndRemove) {
+    Open(ReadFile(ReferenceDesigns() / "basic_list" / "design.xml"));
+    // The data band dragged down 40 points takes its three memos along.
+    Drag({700, 125}, {700, 165});
+    EXPECT_EQ(design_.FindObject("MasterData1").Top(), 160);
+    EXPECT_EQ(design_.FindObject("Memo5").Top(), 161);
+    EXPECT_EQ(design_.FindObject("Memo7").Top(), 161);
+    EXPECT_EQ(design_.FindObject("Memo2").Top(), 74);  // on the page header
+
+    // Arrow keys move the selected view a grid step; Supr removes it.
+    Click(200, 170);
+    designer_->View()->setFocus();
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    EXPECT_EQ(design_.FindObject("Memo6").Left(), 108);
+    QTest::keyClick(Canvas(), Qt::Key_Delete);
+    EXPECT_FALSE(design_.FindObject("Memo6"));
+    EXPECT_EQ(design_.Pages()[0].Objects().size(), 10u);
+
+    // A click beside every band places nothing.
+    ClickButton("BtnLinea");
+    Click(300, 600);
+    EXPECT_EQ(designer_->StatusText(), "Coloque el objeto sobre una banda.");
+    EXPECT_EQ(design_.Pages()[0].Objects().size(), 10u);
+}
+
+TEST_F(Designer, PagesAndClassesItDoesNotEditAreShownAndKept) {
+    const std::string stored =
+        ReportDesign::FromText(ReadFile(HandWrittenDesigns() / "good" / "all_bands.xml")).ToText();
+    Open(stored);
+    EXPECT_EQ(designer_->Scene().Items().size(),
+              18u);  // a shape among them, drawn by its class name
+    Click(100, 210);
+    EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Shape1");
+    auto* pages = designer_->findChild<QComboBox*>("Paginas");
+    ASSERT_NE(pages, nullptr);
+    pages->setFocus();
+    QTest::keyClick(pages, Qt::Key_Down);
+    EXPECT_EQ(designer_->Scene().PageIndex(), 1);
+    ASSERT_EQ(designer_->Scene().Items().size(), 1u);
+    EXPECT_EQ(designer_->Scene().SheetRect().width(), 752);  // no size stated: shown as A4
+    EXPECT_EQ(design_.ToText(), stored);
+}
+
+TEST_F(Designer, GroupConditionFromTheMemoEditor) {
+    Open(NewDesign().ToText());
+    InsertBandFromMenu("BandaGroupHeader");
+    QPushButton* condition = Property<QPushButton>("Condicion");
+    ASSERT_NE(condition, nullptr);
+    QTest::mouseClick(condition, Qt::LeftButton);
+    ASSERT_NE(designer_->OpenEditor(), nullptr);
+    QTest::keyClicks(designer_->OpenEditor()->TextEdit(), "[LinDatos.\"CIUDAD\"]");
+    AcceptEditor();
+    EXPECT_EQ(design_.FindObject("GroupHeader1").Condition(), "[LinDatos.\"CIUDAD\"]");
+    InsertBandFromMenu("BandaPageFooter");
+    EXPECT_EQ(design_.FindObject("PageFooter1").Top(), 1071 - 36 - 40);
+}
+
+// Opening, selecting each object and closing writes nothing.
+TEST_F(Designer, EveryReferenceDesignOpensAndClosesUnchanged) {
+    for (const std::string& name : ReferenceDesignNames()) {
+        const std::string stored = ReadFile(ReferenceDesigns() / name / "design.xml");
+        Open(stored);
+        for (DesignItem* item : designer_->Scene().Items()) {
+            designer_->Scene().Select(item);
+            Settle();
+        }
+        if (name == "barcode") GrabShot(designer_.get(), QString::fromStdString(name));
+        QTest::mouseClick(designer_->findChild<QPushButton*>("BtnCerrar"), Qt::LeftButton);
+        EXPECT_FALSE(designer_->Modified()) << name;
+        EXPECT_EQ(design_.ToText(), stored) << name;
+    }
+}
+
+TEST_F(Designer, PictureDataThatIsNoHexadecimalOpensAndIsKept) {
+    ReportDesign broken = NewDesign();
+    AddBand(broken.Pages()[0], BandType::ReportTitle, "ReportTitle1", 36, 80);
+    DesignObject picture =
+        AddView(broken.Pages()[0], ObjectKind::Picture, "Picture1", 40, 40, 60, 60);
+    SetValueAt(picture.Node(), "Picture/Data", "ZZ");
+    const std::string stored = broken.ToText();
+    Open(stored);
+    Click(60, 60);
+    EXPECT_EQ(Property<QLineEdit>("Nombre")->text(), "Picture1");
+    GrabShot(designer_.get());
+    EXPECT_EQ(design_.ToText(), stored);
+}
+
+TEST_F(Designer, WithNothingChosenTheGridEditsReportAndPage) {
+    Open(NewDesign().ToText());
+    Click(300, 500);
+    Type("Titulo", "Facturas");
+    EXPECT_EQ(design_.Title(), "Facturas");
+    EXPECT_EQ(designer_->windowTitle(), "Diseño del informe - Facturas");
+    Toggle(Property<QCheckBox>("DosPasadas"));
+    EXPECT_TRUE(design_.DoublePass());
+    Choose("Orientacion", "Horizontal");
+    Settle();
+    EXPECT_TRUE(design_.Pages()[0].Landscape());
+    EXPECT_EQ(designer_->Scene().SheetRect().width(), 1064);  // the engine's pixels across
+    Choose("Papel", "A5");
+    Settle();
+    EXPECT_EQ(design_.Pages()[0].PaperSize(), 11);
+    EXPECT_EQ(designer_->Scene().SheetRect().size(), QSizeF(752, 534));
+    // Zoomed out, a click still lands where the page says.
+    auto* zoom = designer_->findChild<QComboBox*>("Zoom");
+    ASSERT_NE(zoom, nullptr);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Up);
+    EXPECT_EQ(designer_->View()->transform().m11(), 0.75);
+    InsertBandFromMenu("BandaPageHeader");
+    ClickButton("BtnTexto");
+    Click(200, 41);
+    EXPECT_EQ(design_.FindObject("Memo1").Left(), 200);
+    EXPECT_EQ(design_.FindObject("Memo1").Top(), 40);
+    GrabShot(designer_.get());
+}
+
+TEST_F(Designer, PicturesAndBarcodes) {
+    TempDir folder;
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::string file = (folder / "logo.png").string();
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    Open(NewDesign().ToText());
+    InsertBandFromMenu("BandaReportTitle");
+    EXPECT_EQ(design_.FindObject("ReportTitle1").Top(), 36);
+
+    ClickButton("BtnImagen");
+    Click(40, 40);
+    const DesignObject picture = design_.FindObject("Picture1");
+    ASSERT_TRUE(picture);
+    prompter_.Queue(std::optional<std::string>(file));
+    QTest::mouseClick(Property<QPushButton>("Imagen"), Qt::LeftButton);
+    EXPECT_EQ(picture.PictureType(), "png");
+    EXPECT_EQ(picture.PictureData().size(),
+              static_cast<std::size_t>(QFile(QString::fromStdString(file)).size()));
+
+    // A barcode asks for its value at once; its type is a row of the grid.
+    ClickButton("BtnCodigo");
+    Click(200, 40);
+    InsertField("CODIGO");
+    AcceptEditor();
+    const DesignObject barcode = design_.FindObject("Picture2");
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode.Memo(), "CODIGOBARRA:[LinDatos.\"CODIGO\"],QR\n");
+    Choose("TipoCodigo", "DATAMATRIX");
+    EXPECT_EQ(barcode.Memo(), "CODIGOBARRA:[LinDatos.\"CODIGO\"],DATAMATRIX\n");
+    Settle();
+    GrabShot(designer_.get(), "barcode");
+
+    // The engine draws both.
+    QtTextMetrics metrics;
+    ReportDesign reread = ReportDesign::FromText(design_.ToText());
+    ReportEngine engine(reread, dataSets_, metrics);
+    TZorLRHelper helper(&engine);
+    EXPECT_NO_THROW(engine.Prepare());
+}
+
+}  // namespace
+}  // namespace zor::test
