@@ -132,10 +132,10 @@ void EscribirCampos(DataSet& dataSet, const std::string& refField, const std::st
 void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, const std::string& label,
                                         Bookmark& bookmark) {
     DataSet& dataSet = *Data();
-    Field& keyField = dataSet.FieldByName(KeyFieldName);
     PostDataSet();
     dataSet.Insert();
     try {
+        Field& keyField = dataSet.FieldByName(KeyFieldName);
         if (key.IsNull())
             key = keyField.Value();
         else
@@ -147,7 +147,8 @@ void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, con
         throw;
     }
     // A table's quick insert does not give the row back: read again, the
-    // new record is found by its key and can be edited.
+    // new record is found by its key and can be edited. (Reopening makes
+    // the fields anew.)
     if (dynamic_cast<FbDataSet*>(&dataSet) != nullptr) ReopenDataSet(dataSet, true);
     // The second pass writes what the insert may have left out (a table
     // inserts its key and fixed columns only, the rest by the edits that
@@ -157,7 +158,7 @@ void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, con
         EscribirCampos(dataSet, RefFieldName, LabelFieldName, defaultValues_, parent, label);
         dataSet.Post();
         dataSet.Refresh();
-        key = keyField.Value();
+        key = dataSet.FieldByName(KeyFieldName).Value();
         bookmark = dataSet.GetBookmark();
     } catch (...) {
         try {
