@@ -493,7 +493,9 @@ void TZorDBTreeView::PostDataSet() {
 
 void TZorDBTreeView::keyPressEvent(QKeyEvent* event) {
     bool handled = false;
-    widgets::Guarded([&] { TeclaAbajo(event, handled); });
+    // A key the node's editor left unhandled (its Enter, say) is no key of
+    // the tree.
+    if (state() != QAbstractItemView::EditingState) widgets::Guarded([&] { TeclaAbajo(event, handled); });
     if (!handled) QTreeWidget::keyPressEvent(event);
 }
 

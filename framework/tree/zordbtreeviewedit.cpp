@@ -7,7 +7,9 @@
 #include "exception.h"
 #include "field.h"
 #include "guard.h"
+#include "fbdataset.h"
 #include "trace.h"
+#include "zordatasetutils.h"
 #include "zordbtreeview.h"
 #include "zordicproperties.h"
 
@@ -130,10 +132,10 @@ void EscribirCampos(DataSet& dataSet, const std::string& refField, const std::st
 void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, const std::string& label,
                                         Bookmark& bookmark) {
     DataSet& dataSet = *Data();
-    Field& keyField = dataSet.FieldByName(KeyFieldName);
     PostDataSet();
     dataSet.Insert();
     try {
+        Field& keyField = dataSet.FieldByName(KeyFieldName);
         if (key.IsNull())
             key = keyField.Value();
         else
@@ -144,14 +146,19 @@ void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, con
         if (Editando(dataSet)) dataSet.Cancel();
         throw;
     }
-    // The second pass confirms what the insert may have changed (a
-    // dataset's own defaults); a failure takes the new record away again.
+    // A table's quick insert does not give the row back: read again, the
+    // new record is found by its key and can be edited. (Reopening makes
+    // the fields anew.)
+    if (dynamic_cast<FbDataSet*>(&dataSet) != nullptr) ReopenDataSet(dataSet, true);
+    // The second pass writes what the insert may have left out (a table
+    // inserts its key and fixed columns only, the rest by the edits that
+    // follow); a failure takes the new record away again.
     try {
         dataSet.Edit();
         EscribirCampos(dataSet, RefFieldName, LabelFieldName, defaultValues_, parent, label);
         dataSet.Post();
         dataSet.Refresh();
-        key = keyField.Value();
+        key = dataSet.FieldByName(KeyFieldName).Value();
         bookmark = dataSet.GetBookmark();
     } catch (...) {
         try {

@@ -30,6 +30,7 @@
 #include "zorappopt.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"
+#include "zordbtreeview.h"
 #include "zordbmemo.h"
 
 namespace zor::test {
@@ -65,6 +66,8 @@ public:
         memo = new QPlainTextEdit(this);
         grid = new grid::TZorDBGrid(this);
         boton = new QPushButton("Aceptar", this);
+        arbol = new tree::TZorDBTreeView(this);
+        arbol->setFixedHeight(50);
         dbEdit->setFixedHeight(edit->sizeHint().height());
         dbMemo->setFixedHeight(50);
         memo->setFixedHeight(50);
@@ -74,8 +77,9 @@ public:
         layout->addRow("Observaciones:", dbMemo);
         layout->addRow("Notas:", memo);
         layout->addRow("Líneas:", grid);
+        layout->addRow("Familias:", arbol);
         layout->addRow("", boton);
-        resize(420, 340);
+        resize(420, 400);
     }
     // What the form decided about the last key.
     widgets::KeyDisposition FormKeyDown(QWidget* focus, widgets::TShortCut key, const QKeyEvent& event) override {
@@ -89,6 +93,7 @@ public:
     QPlainTextEdit* memo;
     grid::TZorDBGrid* grid;
     QPushButton* boton;
+    tree::TZorDBTreeView* arbol;
 };
 
 class TFormSinModulo : public TFormBase {
@@ -186,6 +191,14 @@ TEST_F(FormBaseKeys, KeyRuleTable) {
         {"grid", Qt::Key_PageDown, Qt::ControlModifier, Vacio, "NavCtrlPgDown"},
         {"grid", Qt::Key_F2, Qt::NoModifier, Vacio, "DBBuscar"},
         {"grid", Qt::Key_Escape, Qt::NoModifier, Vacio, "DBEscape"},
+        {"arbol", Qt::Key_Down, Qt::NoModifier, Vacio, kQueda},
+        {"arbol", Qt::Key_Home, Qt::NoModifier, Vacio, kQueda},
+        {"arbol", Qt::Key_PageDown, Qt::NoModifier, Vacio, kQueda},
+        {"arbol", Qt::Key_PageDown, Qt::ControlModifier, Vacio, "NavCtrlPgDown"},
+        {"arbol", Qt::Key_Down, Qt::ControlModifier, Vacio, "NavAbajo"},
+        {"arbol", Qt::Key_Return, Qt::ControlModifier, Vacio, "DBOjear"},
+        {"arbol", Qt::Key_Escape, Qt::NoModifier, Vacio, "DBEscape"},
+        {"arbol", Qt::Key_F2, Qt::NoModifier, Vacio, "DBBuscar"},
         {"boton", Qt::Key_Return, Qt::NoModifier, Vacio, kQueda},
         {"boton", Qt::Key_Return, Qt::ControlModifier, Vacio, "DBOjear"},
         {"boton", Qt::Key_PageDown, Qt::NoModifier, Vacio, "DBSiguiente"},
@@ -193,7 +206,8 @@ TEST_F(FormBaseKeys, KeyRuleTable) {
     };
     const std::map<std::string, QWidget*> controls{
         {"dbEdit", form_->dbEdit->Edit()}, {"edit", form_->edit}, {"dbMemo", form_->dbMemo},
-        {"memo", form_->memo},             {"grid", form_->grid}, {"boton", form_->boton}};
+        {"memo", form_->memo},             {"grid", form_->grid}, {"boton", form_->boton},
+        {"arbol", form_->arbol}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " key " + std::to_string(c.key) + " mods " +
                      std::to_string(c.shift.toInt()) + " state " + std::to_string(c.estado));

@@ -1,0 +1,162 @@
+// The category tree and the filter panel's pieces: where a tree may stand,
+// the dictionary's plain and bracketed tree settings over the embedded
+// demo database, stored sizes, the filter applied once 300 ms after the
+// last of quick moves, and the per-user switch in the database registry.
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "../database/schemafixture.h"
+#include "arbolcategorias.h"
+#include "datasource.h"
+#include "docklayout.h"
+#include "guitest.h"
+#include "oneshottimer.h"
+#include "zordbgrid.h"
+#include "zordbtreeview.h"
+#include "zoribtable.h"
+#include "zorleedicint.h"
+
+using namespace zor;
+using namespace zor::tree;
+using namespace zor::test;
+
+namespace {
+
+TEST(ArbolCategorias, StoredSizes) {
+    EXPECT_EQ(TamanoGuardado(std::nullopt, 150), 150) << "missing: the current size";
+    EXPECT_EQ(TamanoGuardado(0, 150), 10);
+    EXPECT_EQ(TamanoGuardado(-4, 150), 10);
+    EXPECT_EQ(TamanoGuardado(1, 150), 1);
+    EXPECT_EQ(TamanoGuardado(220, 150), 220);
+}
+
+TEST(ArbolCategorias, FiveQuickMovesFilterOnceAfterTheLast) {
+    QObject owner;
+    widgets::FakeClock clock;
+    int applied = 0;
+    FiltroDiferido filtro(&owner, clock, [&] { ++applied; });
+    for (int move = 0; move < 5; ++move) {
+        filtro.Movido();
+        clock.Advance(100);
+    }
+    EXPECT_EQ(applied, 0) << "each move starts the count again";
+    clock.Advance(199);
+    EXPECT_EQ(applied, 0);
+    clock.Advance(1);
+    EXPECT_EQ(applied, 1) << "300 ms after the last move";
+    clock.Advance(1000);
+    EXPECT_EQ(applied, 1);
+}
+
+TEST(ArbolCategorias, RegistryKeyOfAForm) {
+    EXPECT_EQ(ClaveRegistroFormulario("PDF", "FormLote_2"), "PDF\\Formularios\\FormLote");
+    EXPECT_EQ(ClaveRegistroFormulario("PDF", "FormLote"), "PDF\\Formularios\\FormLote");
+}
+
+class CategoryTree : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        ResetLeeDicIntCache();
+        transaction_.SetDefaultDatabase(&database_);
+        Execute("create table FAMILIA (CODIGO varchar(40) not null primary key, NOMBRE varchar(40))");
+        for (const char* code : {"01", "01|01", "01|02", "02"})
+            Execute("insert into FAMILIA values (?, ?)", {Variant(code), Variant(std::string("Familia ") + code)});
+    }
+    void TearDown() override {
+        table_.Close();
+        if (transaction_.Active()) transaction_.Commit();
+        Schema::TearDown();
+    }
+    void Dictionary(const char* treeView) {
+        Execute("insert into Z_DIC_TABLAS (NOMBRE, DESCRIPCION, TREE_VIEW) values ('FAMILIA', 'Familias', ?)",
+                {Variant(treeView)});
+    }
+    // A grid on a docking panel (or on the given parent), showing FAMILIA.
+    grid::TZorDBGrid* Grid(QWidget* parent) {
+        auto* grid = new grid::TZorDBGrid(parent);
+        grid->setObjectName("GridFamilias");
+        widgets::SetAlign(grid, widgets::Align::Client);
+        table_.SetDatabase(&database_);
+        table_.SetTransaction(&transaction_);
+        table_.SetTableName("FAMILIA");
+        table_.Open();
+        source_.SetDataSet(&table_);
+        grid->SetDataSource(&source_);
+        return grid;
+    }
+
+    FbTransaction transaction_;
+    TZorIBTable table_;
+    DataSource source_;
+};
+
+TEST_F(CategoryTree, PlainSettingPutsTheTreeLeftOfTheGrid) {
+    Dictionary("|\\NOMBRE");
+    widgets::DockPanel panel;
+    panel.resize(600, 260);
+    grid::TZorDBGrid* grid = Grid(&panel);
+    OpcionesArbol opciones;
+    opciones.LeerTamano = [](const std::string& name) {
+        return name == "TVGridFamilias.Width" ? std::optional<int>(0) : std::nullopt;
+    };
+    TZorDBTreeView* tree = CrearArbolCategorias(grid, opciones);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->objectName(), "TVGridFamilias");
+    EXPECT_EQ(tree->width(), 10) << "a stored width below 1 becomes 10";
+    tree->resize(200, tree->height());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(widgets::AlignOf(tree), widgets::Align::Left);
+    EXPECT_LT(tree->geometry().right(), grid->geometry().left());
+    EXPECT_EQ(tree->KeyFieldName, "CODIGO");
+    EXPECT_TRUE(tree->RefFieldName.empty());
+    EXPECT_EQ(tree->NodeSeparator, '|');
+    EXPECT_EQ(tree->LabelFieldName, "NOMBRE");
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->FindNodeByKey(Variant("01|02"))->text(0).toStdString(), "02 - Familia 01|02");
+    // Asked again, the same tree is bound again.
+    EXPECT_EQ(CrearArbolCategorias(grid, opciones), tree);
+    EXPECT_EQ(panel.findChildren<TZorDBTreeView*>().size(), 1);
+    GrabShot(&panel);
+}
+
+TEST_F(CategoryTree, BracketedSettingPutsTheTreeInTheGridsPlace) {
+    Dictionary("[|] NOMBRE");
+    widgets::DockPanel panel;
+    panel.resize(400, 260);
+    grid::TZorDBGrid* grid = Grid(&panel);
+    TZorDBTreeView* tree = CrearArbolCategorias(grid, {});
+    ASSERT_NE(tree, nullptr);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(widgets::AlignOf(tree), widgets::Align::Client);
+    EXPECT_EQ(tree->geometry(), panel.rect());
+    GrabShot(&panel);
+}
+
+TEST_F(CategoryTree, NoPanelNoTreeAndNoDefinitionHidesIt) {
+    Dictionary("|\\NOMBRE");
+    QWidget plain;
+    grid::TZorDBGrid* grid = Grid(&plain);
+    EXPECT_EQ(CrearArbolCategorias(grid, {}), nullptr) << "a plain widget is no panel";
+    EXPECT_TRUE(plain.findChildren<TZorDBTreeView*>().isEmpty());
+    EXPECT_FALSE(AdmiteArbolYPanel(grid));
+}
+
+TEST_F(CategoryTree, SwitchInTheRegistry) {
+    const std::string key = ClaveRegistroFormulario("PDF", "FormFamilias_1");
+    EXPECT_FALSE(LeerMostrarArbolCategorias(key, transaction_).has_value());
+    GuardarMostrarArbolCategorias(key, false, transaction_);
+    EXPECT_EQ(LeerMostrarArbolCategorias(key, transaction_), std::optional<bool>(false));
+    GuardarMostrarArbolCategorias(key, true, transaction_);
+    EXPECT_EQ(LeerMostrarArbolCategorias(key, transaction_), std::optional<bool>(true));
+}
+
+}  // namespace
