@@ -145,8 +145,11 @@ void TFormBase::FormCreate() {
         if (TZorAppMenus* menus = dm->Menus()) formMenu_ = AplicarMenusForm(menus, this);
         SetDataModule(dm);
     } else if (QWidget* principal = FormPrincipal(); principal != nullptr && principal != this) {
+        // The login, the message dialog and the messages window (texts from
+        // the listener and from every company) belong to no company module.
         const std::string clase = widgets::FormFactory::ClassNameOf(this);
-        if (clase != "TDlgAbrirBD" && clase != "TDlgMsg") throw Exception(kSinDataModule);
+        if (clase != "TDlgAbrirBD" && clase != "TDlgMsg" && clase != "TDlgMensajes")
+            throw Exception(kSinDataModule);
     }
     CentrarEnAreaDeTrabajo();
     RestaurarPosicion();
