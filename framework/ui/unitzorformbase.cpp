@@ -65,6 +65,9 @@ TZorFormBase::TZorFormBase(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 TZorFormBase::~TZorFormBase() {
+    // The children freed below move the focus: no handler of a form half
+    // gone may run.
+    disconnect(focoCambiado_);
     widgets::GuardedInDestructor("TZorFormBase.Destroy", [this] {
         PostDataSets();
         DesactivarTransaccion();
@@ -85,9 +88,12 @@ void TZorFormBase::QuitarComponente(DataSet* dataSet, DataSource* source) {
 }
 
 void TZorFormBase::Loaded() {
-    // The data-aware controls report leaving to DBControlOnExit.
-    for (QWidget* control : findChildren<QWidget*>())
-        if (widgets::DataAwareOf(control) != nullptr) control->installEventFilter(this);
+    // Leaving a data-aware control reaches DBControlOnExit. The focus of a
+    // composite control sits on its inner editor, whose focus-out the
+    // control never sees: the application's focus changes are watched.
+    if (!focoCambiado_)
+        focoCambiado_ = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget* old, QWidget* now) { FocoCambiado(old, now); });
     if (TZorFormBase* principal = AsFormBase(FormPrincipal()); principal != nullptr && principal != this)
         SetEscalaFuentes(principal->EscalaFuentes());
 }
@@ -184,10 +190,24 @@ void TZorFormBase::DespuesDeCrear() {}
 
 void TZorFormBase::DBControlOnExit(QObject*) {}
 
-bool TZorFormBase::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && widgets::DataAwareOf(watched) != nullptr)
-        widgets::Guarded([&] { DBControlOnExit(watched); });
-    return QWidget::eventFilter(watched, event);
+QWidget* TZorFormBase::ControlDeDatos(QWidget* widget) const {
+    QWidget* control = nullptr;
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w == this) return control;
+        if (dynamic_cast<TZorFormBase*>(w) != nullptr) return nullptr;
+        if (control == nullptr && widgets::DataAwareOf(w) != nullptr) control = w;
+    }
+    return nullptr;
+}
+
+void TZorFormBase::FocoCambiado(QWidget* old, QWidget* now) {
+    // Focus leaving for another window, or cleared, is no exit: the
+    // control keeps it for when the window comes back.
+    if (old == nullptr || now == nullptr || now->window() != window()) return;
+    QWidget* control = ControlDeDatos(old);
+    // Moving between the parts of one composite control is no exit either.
+    if (control == nullptr || ControlDeDatos(now) == control) return;
+    widgets::Guarded([&] { DBControlOnExit(control); });
 }
 
 void TZorFormBase::SetModo(int value) {

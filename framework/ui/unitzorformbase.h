@@ -136,7 +136,6 @@ protected:
     void QuitarComponente(DataSet* dataSet, DataSource* source);
 
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -153,6 +152,13 @@ private:
     };
 
     void DoClose(QCloseEvent* event);
+    // The application's focus moved: leaving a data-aware control of this
+    // form for another control of its window runs DBControlOnExit once.
+    void FocoCambiado(QWidget* old, QWidget* now);
+    // The data-aware control of this form that holds the widget: itself, or
+    // the composite control (an edit with its button) its inner editor
+    // belongs to; null outside the form or inside a form embedded in it.
+    QWidget* ControlDeDatos(QWidget* widget) const;
     // Ends the transaction when AutoCommit: what is still open rolls back.
     void DesactivarTransaccion();
 
@@ -169,6 +175,7 @@ private:
     std::vector<DataSource*> dataSources_;
     std::vector<DataSet*> dataSets_;
     std::vector<std::unique_ptr<Holder>> componentes_;
+    QMetaObject::Connection focoCambiado_;
 };
 
 // The application's main form (the main window registers itself); null

@@ -6,6 +6,7 @@
 // and kept or undone; a record is confirmed and unconfirmed.
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "formsfixture.h"
 #include "guitest.h"
 #include "zordatasource.h"
+#include "zordbedit.h"
 #include "zoribdataset.h"
 
 namespace zor::test {
@@ -71,6 +73,33 @@ public:
     static inline bool confirmar = false;
 };
 
+// Two edits of the header's fields, as a designed form places them; the
+// form's exits are counted by control.
+class TFormSalidasCab : public TFormNivelesPrueba {
+public:
+    explicit TFormSalidasCab(QWidget* owner) : TFormNivelesPrueba(owner) {
+        codigo = Edit("EdtCODIGO", "CODIGO", 10);
+        nombre = Edit("EdtNOMBRE", "NOMBRE", 40);
+    }
+    void DBControlOnExit(QObject* sender) override {
+        salidas.push_back(sender->objectName().toStdString());
+        TFormNivelesPrueba::DBControlOnExit(sender);
+    }
+    TZorDBEdit* codigo;
+    TZorDBEdit* nombre;
+    std::vector<std::string> salidas;
+
+private:
+    TZorDBEdit* Edit(const char* name, const char* field, int top) {
+        auto* edit = new TZorDBEdit(TSCabGeneral);
+        edit->setObjectName(name);
+        edit->SetDataSource(&DSCab);
+        edit->SetDataField(field);
+        edit->setGeometry(10, top, 200, 24);
+        return edit;
+    }
+};
+
 class FormCabLinDetNiveles : public FormsDeDatos {
 protected:
     void SetUp() override {
@@ -86,6 +115,7 @@ protected:
         registrar.template operator()<TFormNivelesPrueba>("TFormNivelesPrueba");
         registrar.template operator()<TFormSoloLineas>("TFormSoloLineas");
         registrar.template operator()<TFormSentencia>("TFormSentencia");
+        registrar.template operator()<TFormSalidasCab>("TFormSalidasCab");
     }
     // Lets the timers run for that long.
     static void Esperar(int ms) { QTest::qWait(ms); }
@@ -241,6 +271,31 @@ TEST_F(FormCabLinDetNiveles, ConfirmingARecordAsksAndToggles) {
     EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
     EXPECT_TRUE(confirmado.ReadOnly);
     EXPECT_EQ(Value("select CONFIRMADO from SS_LOTE where CODIGO = '1'"), "S");
+}
+
+TEST_F(FormCabLinDetNiveles, TabOutOfAnEditReachesDBControlOnExitOnce) {
+    auto* form = Abrir<TFormSalidasCab>("TFormSalidasCab", "");
+    ASSERT_NE(form, nullptr);
+    Esperar(900);
+    Mostrar(form);
+    form->codigo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->codigo->Edit()));
+    form->salidas.clear();
+    // The focus sits on each edit's inner line edit; Tab moves it on.
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->nombre->Edit()));
+    EXPECT_EQ(form->salidas, std::vector<std::string>{"EdtCODIGO"});
+    GrabShot(form);
+    tab();
+    EXPECT_FALSE(form->nombre->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(form->salidas, (std::vector<std::string>{"EdtCODIGO", "EdtNOMBRE"}));
+    // Shift+Tab walks back: one exit of the name.
+    form->nombre->setFocus();
+    form->salidas.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->codigo->Edit()));
+    EXPECT_EQ(form->salidas, std::vector<std::string>{"EdtNOMBRE"});
 }
 
 }  // namespace
