@@ -52,4 +52,13 @@ CommandResult RunCommand(const std::string& command) {
     return result;
 }
 
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, got);
+    return out;
+}
+
 }  // namespace zor::test

@@ -22,5 +22,7 @@ struct CommandResult {
     std::string Output;
 };
 CommandResult RunCommand(const std::string& command);
+// What a program printed on stdout alone (a reader's warnings stay out).
+std::string CommandOutput(const std::string& command);
 
 }  // namespace zor::test

@@ -16,22 +16,13 @@
 #include "reportexports.h"
 #include "reportfonts.h"
 #include "reportrenderer.h"
+#include "packagefiles.h"
 #include "tempdir.h"
 
 namespace zor::test {
 namespace {
 
 using namespace zor::report;
-
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 // basic_list in two columns 20 pixels apart: A4 less the 36-pixel margins
 // gives columns of 330, 350 pixels apart. The data band shows the code and
@@ -139,11 +130,11 @@ TEST_F(BandColumns, DownThenAcrossFillsAColumnBeforeTheNext) {
     // The PDF as poppler reads it keeps the two columns side by side.
     const std::string pdf = (folder_ / "columns.pdf").string();
     ExportPdf(report, pdf);
-    const std::string layout = Output("pdftotext -layout -enc UTF-8 -f 1 -l 1 " + pdf + " -");
+    const std::string layout = CommandOutput("pdftotext -layout -enc UTF-8 -f 1 -l 1 " + pdf + " -");
     // Page 1 rasterised, for a person to look at.
     const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
     std::filesystem::create_directories(shots);
-    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + pdf + " " + (shots / "pdf_columns").string());
+    CommandOutput("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + pdf + " " + (shots / "pdf_columns").string());
     const std::size_t first = layout.find("Cliente 1 c1");
     ASSERT_NE(first, std::string::npos) << layout;
     const std::size_t lineEnd = layout.find('\n', first);

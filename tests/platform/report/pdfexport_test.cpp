@@ -14,6 +14,7 @@
 #include "reporterror.h"
 #include "reportfixtures.h"
 #include "reportrenderer.h"
+#include "packagefiles.h"
 #include "tempdir.h"
 #include "testfiles.h"
 
@@ -21,16 +22,6 @@ namespace zor::test {
 namespace {
 
 using namespace zor::report;
-
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
 // (expected.layout): per page, the lines of text from top to bottom, the
@@ -85,15 +76,15 @@ TEST_P(PdfExport, PopplerReadsTheTextFontsAndPagesOfTheReference) {
     const std::string file = (folder_ / (GetParam() + ".pdf")).string();
     ExportPdf(prepared, file);
 
-    EXPECT_EQ(Output("pdftotext -raw -enc UTF-8 " + file + " -"), ExpectedPdfText(report.Expected("expected.layout")));
+    EXPECT_EQ(CommandOutput("pdftotext -raw -enc UTF-8 " + file + " -"), ExpectedPdfText(report.Expected("expected.layout")));
 
-    const std::string info = Output("pdfinfo " + file);
+    const std::string info = CommandOutput("pdfinfo " + file);
     EXPECT_NE(info.find("Pages:           " + std::to_string(prepared.pages.size()) + "\n"), std::string::npos)
         << info;
     EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
 
     // Every font embedded: the "emb" column of each font line says yes.
-    std::istringstream fonts(Output("pdffonts " + file));
+    std::istringstream fonts(CommandOutput("pdffonts " + file));
     int fontLines = 0;
     for (std::string line; std::getline(fonts, line);) {
         if (line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
@@ -107,7 +98,7 @@ TEST_P(PdfExport, PopplerReadsTheTextFontsAndPagesOfTheReference) {
     const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
     std::filesystem::create_directories(shots);
     const std::string image = (shots / ("pdf_" + GetParam())).string();
-    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + file + " " + image);
+    CommandOutput("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + file + " " + image);
     EXPECT_GT(std::filesystem::file_size(image + ".png"), 1000u);
 }
 

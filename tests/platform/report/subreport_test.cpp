@@ -19,6 +19,7 @@
 #include "reportfixtures.h"
 #include "reportfonts.h"
 #include "reportrenderer.h"
+#include "packagefiles.h"
 #include "tempdir.h"
 #include "testfiles.h"
 #include "tracecapture.h"
@@ -28,19 +29,9 @@ namespace {
 
 using namespace zor::report;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 std::string PdfText(const PreparedReport& report, const std::filesystem::path& file) {
     ExportPdf(report, file.string());
-    return Output("pdftotext -raw -enc UTF-8 " + file.string() + " -");
+    return CommandOutput("pdftotext -raw -enc UTF-8 " + file.string() + " -");
 }
 
 class SubReport : public testing::Test {
@@ -140,7 +131,7 @@ TEST_F(SubReport, PrintsItsPagesBandsWhereItStands) {
     // Page 1 rasterised, for a person to look at.
     const std::filesystem::path shots(ZOR_TEST_SHOTS_DIR);
     std::filesystem::create_directories(shots);
-    Output("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + (folder_ / "subreport.pdf").string() + " " +
+    CommandOutput("pdftoppm -png -r 91 -singlefile -f 1 -l 1 " + (folder_ / "subreport.pdf").string() + " " +
            (shots / "pdf_subreport").string());
 }
 

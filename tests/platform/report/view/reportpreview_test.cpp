@@ -18,6 +18,7 @@
 #include "reportpreview.h"
 #include "reportprinting.h"
 #include "reportrenderer.h"
+#include "packagefiles.h"
 #include "tempdir.h"
 
 namespace zor::test {
@@ -25,17 +26,7 @@ namespace {
 
 using namespace zor::report;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-std::string PdfText(const std::string& file) { return Output("pdftotext -raw -enc UTF-8 " + file + " -"); }
+std::string PdfText(const std::string& file) { return CommandOutput("pdftotext -raw -enc UTF-8 " + file + " -"); }
 
 class Preview : public testing::Test {
 protected:
@@ -157,9 +148,9 @@ TEST(Printing, PageRangeAndCopiesTheSystemDoesNotMake) {
     printer.setFromTo(2, 2);
     printer.setCopyCount(3);
     PrintPages(report, printer);
-    const std::string info = Output("pdfinfo " + file);
+    const std::string info = CommandOutput("pdfinfo " + file);
     EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-    EXPECT_EQ(Output("pdftotext -f 1 -l 1 -raw -enc UTF-8 " + file + " -").find("Hoja 2"), 12u);
+    EXPECT_EQ(CommandOutput("pdftotext -f 1 -l 1 -raw -enc UTF-8 " + file + " -").find("Hoja 2"), 12u);
 }
 
 }  // namespace
