@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "accionesgrabadas.h"
 #include "accionesgenericas.h"
 #include "dmfixture.h"
 #include "formfactory.h"
@@ -99,21 +100,8 @@ public:
     int clicks = 0;
 };
 
-// Test double of the main data module's generic actions (their unit comes
-// later): records each action run; F2 is the search's shortcut.
-class DMPrincipalGrabador : public TDMPrincipal, public IAccionesGenericas {
-public:
-    explicit DMPrincipalGrabador(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
-    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
-    bool EjecutarAccion(const std::string& name) override {
-        Ejecutadas.push_back(name);
-        return true;
-    }
-    std::vector<std::string> Ejecutadas;
-
-private:
-    std::vector<ZorAction> actions_{{"DBBuscar", static_cast<widgets::TShortCut>(widgets::VK_F1 + 1)}};
-};
+// F2 is the search's shortcut.
+const std::vector<ZorAction> kAccionesDePrueba{{"DBBuscar", static_cast<widgets::TShortCut>(widgets::VK_F1 + 1)}};
 
 // Stands in for the generic forms a later unit builds, to see the class
 // and the parameter text they are opened with.
@@ -262,7 +250,7 @@ TEST_F(DataModuleComandos, AMenuShortcutClicksItsButtonThroughTheFormsKeys) {
                     "'BTNREFRESCAR'"),
               "F2");
 
-    auto principal = std::make_unique<DMPrincipalGrabador>(Entorno());
+    auto principal = std::make_unique<AccionesGrabadas>(Entorno(), kAccionesDePrueba);
     principal->SetVentanaPrincipal(ventana_.get());
     principal->DataModuleCreate();
     widgets::FrameworkKeyFilter::Install();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "accionesgrabadas.h"
 #include "accionesgenericas.h"
 #include "datasource.h"
 #include "exception.h"
@@ -38,21 +39,8 @@ namespace {
 
 using widgets::VK_F1;
 
-// Test double of the main data module's generic actions (their unit comes
-// later): records each action run and reports it handled.
-class DMPrincipalGrabador : public TDMPrincipal, public IAccionesGenericas {
-public:
-    explicit DMPrincipalGrabador(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
-    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
-    bool EjecutarAccion(const std::string& name) override {
-        Ejecutadas.push_back(name);
-        return true;
-    }
-    std::vector<std::string> Ejecutadas;
-
-private:
-    std::vector<ZorAction> actions_{{"DBBuscar", static_cast<widgets::TShortCut>(VK_F1 + 1)}};
-};
+// F2 is the search's shortcut.
+const std::vector<ZorAction> kAccionesDePrueba{{"DBBuscar", static_cast<widgets::TShortCut>(VK_F1 + 1)}};
 
 // One control of each kind the rule tells apart.
 class TFormTeclas : public TFormBase {
@@ -119,7 +107,7 @@ protected:
         opciones_ = TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "zorvoprueba", &TZorAppOpt::StaticClass(), ".spx");
         TEntornoDM entorno;
         entorno.Opciones = opciones_.get();
-        principal_ = std::make_unique<DMPrincipalGrabador>(entorno);
+        principal_ = std::make_unique<AccionesGrabadas>(entorno, kAccionesDePrueba);
         widgets::FrameworkKeyFilter::Install();
         form_ = static_cast<TFormTeclas*>(widgets::FormFactory::Instance().Create("TFormTeclas", nullptr));
         form_->SetDMPrincipal(principal_.get());
@@ -133,7 +121,7 @@ protected:
     }
 
     OptionPtr<TZorAppOpt> opciones_;
-    std::unique_ptr<DMPrincipalGrabador> principal_;
+    std::unique_ptr<AccionesGrabadas> principal_;
     TFormTeclas* form_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "accionesgrabadas.h"
 #include "accionesgenericas.h"
 #include "exception.h"
 #include "formsfixture.h"
@@ -32,22 +33,6 @@
 
 namespace zor::test {
 namespace {
-
-// Test double of the main data module's generic actions (their unit comes
-// later): records the actions run.
-class AccionesGrabadas : public TDMPrincipal, public IAccionesGenericas {
-public:
-    explicit AccionesGrabadas(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
-    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
-    bool EjecutarAccion(const std::string& name) override {
-        Ejecutadas.push_back(name);
-        return true;
-    }
-    std::vector<std::string> Ejecutadas;
-
-private:
-    std::vector<ZorAction> actions_;
-};
 
 // The batches as a designed form declares them: the header dataset on
 // SS_LOTE, opened after construction.

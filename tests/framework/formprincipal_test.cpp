@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "accionesgrabadas.h"
 #include "accionesgenericas.h"
 #include "condicionrelacionado.h"
 #include "dialogscript.h"
@@ -141,22 +142,6 @@ TEST(FormPrincipal, CloseEndsTheEventLoop) {
     EXPECT_TRUE(form.isNull());
     delete form.data();
 }
-
-// Test double of the main data module's generic actions (their unit comes
-// later): records each action run and reports it handled.
-class AccionesGrabadas : public TDMPrincipal, public IAccionesGenericas {
-public:
-    explicit AccionesGrabadas(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {}
-    const std::vector<ZorAction>& ZorActions() const override { return actions_; }
-    bool EjecutarAccion(const std::string& name) override {
-        Ejecutadas.push_back(name);
-        return true;
-    }
-    std::vector<std::string> Ejecutadas;
-
-private:
-    std::vector<ZorAction> actions_;
-};
 
 // The main window with its main module, keys through the framework's
 // filter, as the program runs it.
