@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "dataset.h"
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
 
 namespace zor {
 
@@ -36,11 +34,9 @@ std::string Condicion(const Columnas& keys, const char* prefix) {
     return text;
 }
 
-// A new record writes its key and whatever the user typed before the first
-// post: the columns of the modify statement too.
-std::string Insertar(const std::string& table, const Columnas& keys, const Columnas& columns) {
-    Columnas all = keys;
-    all.insert(all.end(), columns.begin(), columns.end());
+// A new record writes its key only: the dataset posts it as soon as it is
+// made (ClaveAuto), and what the user types then goes through the modify.
+std::string Insertar(const std::string& table, const Columnas& all) {
     std::string names;
     std::string params;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -75,21 +71,21 @@ std::string SentenciaModificar(const std::string& table, const Columnas& columns
 const std::vector<SentenciasDataset>& SentenciasFormTarea() {
     static const std::vector<SentenciasDataset> sentencias = {
         {"Cab", "SS_TAREA", "Select *\nFrom SS_TAREA A\nwhere A.COD_LOTE = :COD_LOTE\norder by NRO_LINEA",
-         Insertar("SS_TAREA", kClaveTarea, kModificarTarea), SentenciaModificar("SS_TAREA", kModificarTarea, kClaveTarea),
-         Borrar("SS_TAREA", kClaveTarea), Refrescar("SS_TAREA", kClaveTarea), true, kModificarTarea},
-        {"Lin", "SS_DOC", SelectLineas("SS_DOC", "NRO_LINEA"), Insertar("SS_DOC", kClaveLinea, kModificarDocumento),
+         Insertar("SS_TAREA", kClaveTarea), SentenciaModificar("SS_TAREA", kModificarTarea, kClaveTarea),
+         Borrar("SS_TAREA", kClaveTarea), Refrescar("SS_TAREA", kClaveTarea), true},
+        {"Lin", "SS_DOC", SelectLineas("SS_DOC", "NRO_LINEA"), Insertar("SS_DOC", kClaveLinea),
          SentenciaModificar("SS_DOC", kModificarDocumento, kClaveLinea), Borrar("SS_DOC", kClaveLinea),
-         Refrescar("SS_DOC", kClaveLinea), true, kModificarDocumento},
+         Refrescar("SS_DOC", kClaveLinea), true},
         {"LinParams", "SS_TAREA_PARAM", SelectLineas("SS_TAREA_PARAM", "A.NOMBRE"), "",
          SentenciaModificar("SS_TAREA_PARAM", kModificarParametro, kClaveParametro), "",
-         Refrescar("SS_TAREA_PARAM", kClaveParametro), false, {}},
+         Refrescar("SS_TAREA_PARAM", kClaveParametro), false},
         {"LinDest", "SS_TAREA_DEST", SelectLineas("SS_TAREA_DEST", "A.NRO_LINEA"),
-         Insertar("SS_TAREA_DEST", kClaveLinea, kModificarDestinatario),
+         Insertar("SS_TAREA_DEST", kClaveLinea),
          SentenciaModificar("SS_TAREA_DEST", kModificarDestinatario, kClaveLinea), Borrar("SS_TAREA_DEST", kClaveLinea),
-         Refrescar("SS_TAREA_DEST", kClaveLinea), true, kModificarDestinatario},
+         Refrescar("SS_TAREA_DEST", kClaveLinea), true},
         {"LinImgEmail", "SS_TAREA_EMAIL_IMAGENES", SelectLineas("SS_TAREA_EMAIL_IMAGENES", "A.NRO_LINEA"), "",
          SentenciaModificar("SS_TAREA_EMAIL_IMAGENES", kModificarImagen, kClaveLinea), "",
-         Refrescar("SS_TAREA_EMAIL_IMAGENES", kClaveLinea), false, {}},
+         Refrescar("SS_TAREA_EMAIL_IMAGENES", kClaveLinea), false},
     };
     return sentencias;
 }
@@ -105,16 +101,6 @@ std::string SentenciaModificarDocumento(const std::vector<std::string>& cambiado
         if (siempre || editada) columns.push_back(column);
     }
     return SentenciaModificar("SS_DOC", columns, kClaveLinea);
-}
-
-void AnotarDefectosServidor(TZorIBDataSet& dataSet, const Columnas& columns) {
-    TIBFBTable metadata(dataSet.Database(), dataSet.GetTableName());
-    for (int i = 0; i < metadata.GetFieldCount(); ++i) {
-        const TIBFBField& field = metadata.GetField(i);
-        const std::string expression = field.DefaultExpression();
-        if (expression.empty() || std::find(columns.begin(), columns.end(), field.Name) == columns.end()) continue;
-        if (dataSet.ServerDefaults.IndexOfName(field.Name) < 0) dataSet.ServerDefaults.Add(field.Name + "=" + expression);
-    }
 }
 
 void ProtegerColumnasNoEscritas(DataSet& dataSet, const Columnas& columns, const Columnas& keys) {

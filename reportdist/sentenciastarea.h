@@ -12,7 +12,6 @@
 namespace zor {
 
 class DataSet;
-class TZorIBDataSet;
 
 struct SentenciasDataset {
     std::string Nombre;
@@ -24,8 +23,6 @@ struct SentenciasDataset {
     std::string Refresh;
     // Line numbers by the dataset (CampoInc "NRO_LINEA").
     bool ClaveAuto = false;
-    // The columns beside the key that the insert writes.
-    std::vector<std::string> Escritas;
 };
 
 // Cab, Lin, LinParams, LinDest and LinImgEmail.
@@ -40,11 +37,6 @@ std::string SentenciaModificar(const std::string& table, const std::vector<std::
 // that changed `cambiados` (field names, repeats allowed).
 const std::vector<std::string>& ColumnasModificablesDocumento();
 std::string SentenciaModificarDocumento(const std::vector<std::string>& cambiados);
-
-// The server's default of each of the columns that has one becomes the
-// dataset's default for a new record (ServerDefaults): an insert that
-// writes the column would otherwise store NULL over it.
-void AnotarDefectosServidor(TZorIBDataSet& dataSet, const std::vector<std::string>& columns);
 
 // The key columns of SS_DOC, which its insert writes.
 const std::vector<std::string>& ClaveDocumento();

@@ -185,13 +185,6 @@ void TFormTarea::PrepararDatasets() {
         dataSet->RefreshSQL = sentencias.Refresh;
         dataSet->ClaveAuto = sentencias.ClaveAuto;
         dataSet->CampoInc = sentencias.ClaveAuto ? "NRO_LINEA" : "";
-        if (sentencias.Escritas.empty()) continue;
-        // Read once, when the first record is inserted.
-        dataSet->BeforeInsert = [dataSet, columns = sentencias.Escritas, leidos = false](DataSet&) mutable {
-            if (leidos) return;
-            AnotarDefectosServidor(*dataSet, columns);
-            leidos = true;
-        };
     }
 
     Cab.OnInicRegistro = [this](DataSet& dataSet) { CabInicRegistro(dataSet); };

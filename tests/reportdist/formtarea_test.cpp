@@ -65,6 +65,15 @@ public:
     static inline std::string abiertoCon;
 };
 
+// The batches and their tasks, as the batch form shows them.
+class TFormLotesDePrueba : public TFormCabLinDet {
+public:
+    explicit TFormLotesDePrueba(QWidget* owner) : TFormCabLinDet(owner) {
+        Cab.SetSelectSQL("select CODIGO, NOMBRE from SS_LOTE order by CODIGO");
+        Lin.SetSelectSQL("select COD_LOTE, NRO_LINEA, NOMBRE from SS_TAREA where COD_LOTE = :CODIGO");
+    }
+};
+
 class FormTarea : public FormsDeDatos {
 protected:
     void SetUp() override {
@@ -75,6 +84,10 @@ protected:
             factory.Register<TFormDocumentoDePrueba>("TFormDocumento",
                                                      {"TFormDocumento", "TFormCabLinDet", "TFormChild", "TFormBase",
                                                       "TZorFormBase", "TForm"});
+        if (!factory.IsRegistered("TFormLotesDePrueba"))
+            factory.Register<TFormLotesDePrueba>("TFormLotesDePrueba",
+                                                 {"TFormLotesDePrueba", "TFormCabLinDet", "TFormChild", "TFormBase",
+                                                  "TZorFormBase", "TForm"});
         carpeta_ = fs::path(TestHome().toStdString()) / "img";
         fs::create_directories(carpeta_);
     }
@@ -398,6 +411,35 @@ TEST_F(FormTarea, TemplateQuestions) {
     EXPECT_EQ(cuerpoTarea(), plantilla);
     EXPECT_EQ(form->Cab.FieldByName("EMAIL_CUERPO").AsString(), plantilla);
     EXPECT_EQ(prompter_.Pending(), 0u);
+}
+
+TEST_F(FormTarea, ANewTaskTakesItsBatch) {
+    TFormTarea* form = AbrirTarea("2");
+    ASSERT_NE(form, nullptr);
+    // The new task is stored as soon as it is made, with its batch and the
+    // next line; what is typed then is a modification.
+    form->Cab.Insert();
+    EXPECT_EQ(Value("select count(*) from SS_TAREA where COD_LOTE = '2' and NRO_LINEA = 20000"), "1");
+    form->Cab.Edit();
+    form->Cab.FieldByName("NOMBRE").SetAsString("Aviso de cierre");
+    form->Cab.FieldByName("EMAIL_ASUNTO").SetAsString("Cierre del mes");
+    form->Cab.Post();
+    EXPECT_EQ(Rows("select NRO_LINEA, NOMBRE, EMAIL_ASUNTO, ACTIVO, EJEC_SIEMPRE from SS_TAREA where COD_LOTE = '2' "
+                   "order by NRO_LINEA"),
+              (std::vector<Row>{{"10000", "Informe mensual", "<null>", "S", "N"},
+                                {"20000", "Aviso de cierre", "Cierre del mes", "S", "N"}}));
+}
+
+TEST_F(FormTarea, ClosingShowsTheBatchFormItsTasksAgain) {
+    auto* lotes = Abrir("TFormLotesDePrueba", "");
+    ASSERT_NE(lotes, nullptr);
+    QTest::qWait(700);
+    auto* form = dynamic_cast<TFormTarea*>(AbrirForm(lotes, "TFormTarea", 0, "COD_LOTE=1"));
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(700);
+    EXPECT_FALSE(lotes->TimerNivelActivo(0));
+    delete form;
+    EXPECT_TRUE(lotes->TimerNivelActivo(0));
 }
 
 TEST_F(FormTarea, PagesAndTheEmailPageHidesTheDocuments) {
