@@ -15,6 +15,7 @@
 #include "unitformlote.h"
 #include "unitformprincipalpdf.h"
 #include "unitformresultado.h"
+#include "unitformtarea.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
 
@@ -44,6 +45,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormCabLinDet();
     RegistrarFormLote();
     RegistrarFormResultado();
+    RegistrarFormTarea();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
