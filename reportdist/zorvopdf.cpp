@@ -12,6 +12,7 @@
 #include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
+#include "unitformdocumento.h"
 #include "unitformprincipalpdf.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
@@ -40,6 +41,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
     RegistrarFormCabLinDet();
+    RegistrarFormDocumento();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
