@@ -13,6 +13,7 @@
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
 #include "unitformlote.h"
+#include "unitformdocumento.h"
 #include "unitformprincipalpdf.h"
 #include "unitformresultado.h"
 #include "unitformtarea.h"
@@ -46,6 +47,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormLote();
     RegistrarFormResultado();
     RegistrarFormTarea();
+    RegistrarFormDocumento();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
