@@ -12,7 +12,9 @@
 #include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
+#include "unitformlistadest.h"
 #include "unitformprincipalpdf.h"
+#include "unitformssplan.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
 
@@ -40,6 +42,8 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
     RegistrarFormCabLinDet();
+    RegistrarFormListaDest();
+    RegistrarFormSSPlan();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
