@@ -17,6 +17,9 @@
 #include "unitformprincipalpdf.h"
 #include "unitformresultado.h"
 #include "unitformtarea.h"
+#include "unitformlistadest.h"
+#include "unitformprincipalpdf.h"
+#include "unitformssplan.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
 
@@ -48,6 +51,8 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormResultado();
     RegistrarFormTarea();
     RegistrarFormDocumento();
+    RegistrarFormListaDest();
+    RegistrarFormSSPlan();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
