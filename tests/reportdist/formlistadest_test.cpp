@@ -34,12 +34,10 @@ class FormListaDestTest : public FormsDeDatos {
 protected:
     void SetUp() override {
         FormsDeDatos::SetUp();
-        widgets::FormFactory& factory = widgets::FormFactory::Instance();
-        // The real form in place of the main window tests' double; the batch
-        // form is still a double until it is built.
-        factory.Register<TFormListaDest>("TFormListaDest", {"TFormListaDest", "TFormCabLinDet", "TFormChild",
-                                                            "TFormBase", "TZorFormBase", "TForm"});
         RegistrarFormsDePrueba();
+        // The real form in place of the main window tests' double.
+        widgets::FormFactory::Instance().Register<TFormListaDest>(
+            "TFormListaDest", {"TFormListaDest", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
     }
     void TearDown() override {
         FormsDeDatos::TearDown();
