@@ -73,7 +73,7 @@ widgets::TShortCut ActionShortCut(int i) {
 
 // The main data module with 46 actions that only count their runs (their
 // own work is not what is measured).
-class DMPrincipalContador : public TDMPrincipal, public IAccionesGenericas {
+class DMPrincipalContador : public TDMPrincipal {
 public:
     explicit DMPrincipalContador(TEntornoDM entorno) : TDMPrincipal(std::move(entorno)) {
         for (int i = 0; i < kActions; ++i) actions_.push_back({"Accion" + std::to_string(i + 1), ActionShortCut(i)});

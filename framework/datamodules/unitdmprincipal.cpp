@@ -23,6 +23,7 @@
 #include "zordbdic.h"
 #include "zortokens.h"
 #include "zorvariables.h"
+#include "zoractions.h"
 #include "zorvoutilswin.h"
 
 namespace zor {
@@ -69,7 +70,8 @@ TDMPrincipal::TDMPrincipal(TEntornoDM entorno, TClaseDM clase, TAbrirBD abrirBD,
     : QObject(owner),
       entorno_(std::move(entorno)),
       claseDM_(std::move(clase)),
-      abrirBD_(std::move(abrirBD)) {
+      abrirBD_(std::move(abrirBD)),
+      acciones_(new TZorActions(*this)) {
     if (entorno_.Opciones == nullptr) throw Exception("TDMPrincipal: faltan las opciones.");
     if (!claseDM_) claseDM_ = [](TDMPrincipal& principal) { return new TDM(&principal); };
     if (!abrirBD_)
@@ -113,6 +115,10 @@ void TDMPrincipal::DataModuleCreate() {
     if (!listaDM_.empty()) SetIdxDMActual(0);
     Opciones().INTERFAZ().EulaAceptada = true;
 }
+
+const std::vector<ZorAction>& TDMPrincipal::ZorActions() const { return acciones_->Lista(); }
+
+bool TDMPrincipal::EjecutarAccion(const std::string& name) { return acciones_->EjecutarAccion(name); }
 
 void TDMPrincipal::CargarTraducciones() {
     // Qt's own texts (standard buttons, dialogs) in Spanish; a missing file

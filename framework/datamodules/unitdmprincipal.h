@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "accionesgenericas.h"
 #include "datetime.h"
 #include "entornodm.h"
 #include "idlehook.h"
@@ -30,8 +31,9 @@ namespace zor {
 class DataSet;
 class DataSource;
 class Field;
+class TZorActions;
 
-class TDMPrincipal : public QObject {
+class TDMPrincipal : public QObject, public IAccionesGenericas {
 public:
     // Makes a database module, not yet created, for the owner: the class of
     // the modules (TDM, or the application's subclass).
@@ -56,6 +58,12 @@ public:
     ~TDMPrincipal() override;
 
     virtual void DataModuleCreate();
+
+    // The generic actions (zoractions.h): the list the forms' key handler
+    // reads, the run of one by name, and the QActions for menus.
+    const std::vector<ZorAction>& ZorActions() const override;
+    bool EjecutarAccion(const std::string& name) override;
+    TZorActions& Acciones() const { return *acciones_; }
 
     // The main window: it gets the current module and renews its caption
     // when idle. Not owned.
@@ -145,6 +153,7 @@ private:
     TDateTime fechaTrabajo_ = 0;
     std::unique_ptr<QTranslator> traductor_;
     std::unique_ptr<widgets::IdleHook> idle_;
+    TZorActions* acciones_;  // a child QObject
     std::vector<QMetaObject::Connection> conexionesIdle_;
     bool sinkInstalled_ = false;
     widgets::ExceptionSink previousSink_;

@@ -184,12 +184,14 @@ void DatasetTableModel::OnRows(const RowNotice& notice) {
         endInsertRows();
         break;
     case RowChange::AboutToRemove:
+        removing_ = true;
         beginRemoveRows({}, ModelRowOfDataSetRow(notice.first), ModelRowOfDataSetRow(last));
         break;
     case RowChange::Removed:
         rows_ -= notice.count;
         if (insertedRow_ > notice.first) insertedRow_ = std::max(notice.first, insertedRow_ - notice.count);
         endRemoveRows();
+        removing_ = false;
         break;
     case RowChange::Changed:
         if (columnCount() > 0)

@@ -66,6 +66,9 @@ public:
     // The model row of the cursor's record (the inserted row while
     // inserting); -1 without one.
     int CursorRow() const;
+    // While the dataset removes records: the views' current row moves
+    // meanwhile, and that move is no choice of the user's.
+    bool RemovingRows() const { return removing_; }
 
     // Names of the marker fields: a row whose field reads "S" is painted
     // light red (red) or light blue (blue); red wins.
@@ -131,6 +134,7 @@ private:
     int rows_ = 0;            // dataset rows, as last told
     int insertedRow_ = -1;    // the inserted record's model row, or -1
     bool adopting_ = false;   // the post of the inserted row is under way
+    bool removing_ = false;   // between the dataset's notices of a removal
     int indicatorRow_ = -1;
     std::string redField_;
     std::string blueField_;

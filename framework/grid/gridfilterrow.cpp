@@ -168,6 +168,15 @@ void GridFilterRow::Aplicar() {
     dataSet.SetFiltered(true);
 }
 
+void GridFilterRow::SoltarRejilla() {
+    try {
+        Quitar();
+    } catch (...) {
+        // Called from a destructor: the dataset keeps the row's filter.
+        filtered_ = nullptr;
+    }
+}
+
 void GridFilterRow::Quitar() {
     DataSet* dataSet = std::exchange(filtered_, nullptr);
     if (dataSet == nullptr) return;

@@ -38,6 +38,9 @@ public:
     // The texts typed, as field name and text, and their application.
     std::vector<std::pair<std::string, std::string>> Condiciones() const;
     void Aplicar();
+    // The grid is going: the dataset gets its own record filter back now,
+    // while both are whole (the row's destructor runs after the grid's).
+    void SoltarRejilla();
 
     QSize sizeHint() const override;
     void setModel(QAbstractItemModel* model) override;

@@ -121,6 +121,7 @@ TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new Grid
 TZorDBGrid::~TZorDBGrid() {
     // Being destroyed is no exit: the focus leaving now changes nothing.
     disconnect(focusWatch_);
+    if (filterRow_ != nullptr) filterRow_->SoltarRejilla();
     // The link goes before the view: no notice reaches a half-destroyed grid.
     model_.disconnect(this);
     model_.SetDataSource(nullptr);
@@ -343,7 +344,9 @@ bool TZorDBGrid::WrapsOnInsertedRow(const QModelIndex& from, const QModelIndex& 
 
 void TZorDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (!following_) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
+    // Rows going away move the current index; the dataset chooses the
+    // record that becomes current, the grid follows it afterwards.
+    if (!following_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
 }
 
 // The user chose a row: one move of the cursor to it.

@@ -1,7 +1,9 @@
 #pragma once
 
-// Test double of the main data module's generic actions, until their unit
-// is built: records each action run and reports it handled.
+// A main data module whose generic actions only record their runs and
+// report them handled: for the tests of the key handler, menus and main
+// window, which check which action a key or an item asks for, not what the
+// action then does to the data (that is tested on the real actions).
 
 #include <string>
 #include <utility>
@@ -12,7 +14,7 @@
 
 namespace zor::test {
 
-class AccionesGrabadas : public TDMPrincipal, public IAccionesGenericas {
+class AccionesGrabadas : public TDMPrincipal {
 public:
     explicit AccionesGrabadas(TEntornoDM entorno, std::vector<ZorAction> actions = {})
         : TDMPrincipal(std::move(entorno)), actions_(std::move(actions)) {}

@@ -1,0 +1,181 @@
+// The insert and show-all actions on a batches form over the demo company's
+// database: a pending edit is posted first, a refused post shows the text
+// it refused, auto-post is off during the insert and back on after it on
+// every path, a generated key posts at once, and show all shows the whole
+// table again.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exception.h"
+#include "formsfixture.h"
+#include "guitest.h"
+#include "keyfilter.h"
+#include "zordatasource.h"
+#include "zordbedit.h"
+#include "zordbgrid.h"
+#include "zoribdataset.h"
+
+namespace zor::test {
+namespace {
+
+// Batches with an edit of each field and a grid, as a designed form has
+// them.
+class TFormAccionesLotes : public TFormCabLinDet {
+public:
+    explicit TFormAccionesLotes(QWidget* owner) : TFormCabLinDet(owner) {
+        Titulo = "Lotes";
+        Cab.SetSelectSQL("select CODIGO, NOMBRE from SS_LOTE order by CODIGO");
+        Cab.InsertSQL = "insert into SS_LOTE (CODIGO, NOMBRE) values (:CODIGO, :NOMBRE)";
+        Cab.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO";
+        codigo = Edit("EdtCODIGO", "CODIGO", 10);
+        nombre = Edit("EdtNOMBRE", "NOMBRE", 40);
+        rejilla = new grid::TZorDBGrid(TSCabGeneral);
+        rejilla->setObjectName("GridLotes");
+        rejilla->SetDataSource(&DSCab);
+        rejilla->setGeometry(10, 70, 400, 160);
+    }
+    TZorDBEdit* codigo;
+    TZorDBEdit* nombre;
+    grid::TZorDBGrid* rejilla;
+
+private:
+    TZorDBEdit* Edit(const char* name, const char* field, int top) {
+        auto* edit = new TZorDBEdit(TSCabGeneral);
+        edit->setObjectName(name);
+        edit->SetDataSource(&DSCab);
+        edit->SetDataField(field);
+        edit->setGeometry(10, top, 200, 24);
+        return edit;
+    }
+};
+
+class AccionesBase : public FormsDeDatos {
+protected:
+    void SetUp() override {
+        FormsDeDatos::SetUp();
+        widgets::FormFactory& factory = widgets::FormFactory::Instance();
+        if (!factory.IsRegistered("TFormAccionesLotes"))
+            factory.Register<TFormAccionesLotes>(
+                "TFormAccionesLotes",
+                {"TFormAccionesLotes", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+        widgets::FrameworkKeyFilter::Install();
+        form_ = Abrir<TFormAccionesLotes>("TFormAccionesLotes", "");
+        ASSERT_NE(form_, nullptr);
+        form_->SetDMPrincipal(principal_.get());
+        Mostrar(form_);
+        ASSERT_TRUE(form_->Cab.Active());
+        ASSERT_GE(form_->Cab.RecordCount(), 1);
+    }
+    void TearDown() override {
+        widgets::FrameworkKeyFilter::Uninstall();
+        FormsDeDatos::TearDown();
+    }
+    static void Enfocar(QWidget* control) {
+        control->setFocus();
+        QApplication::processEvents();
+    }
+    static void Tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
+    int Lotes() { return std::stoi(Value("select count(*) from SS_LOTE")); }
+
+    TFormAccionesLotes* form_ = nullptr;
+};
+
+TEST_F(AccionesBase, InsertPostsThePendingEditFirstWithAutoPostOffMeanwhile) {
+    TZorIBDataSet& cab = form_->Cab;
+    form_->DSCab.AutoPost = true;
+    bool autoPostAlInsertar = true, manual = false;
+    cab.AfterInsert = [&](DataSet&) {
+        autoPostAlInsertar = form_->DSCab.AutoPost;
+        manual = form_->Cab.InsercionManual;
+    };
+    const std::string primero = cab.FieldByName("CODIGO").AsString();
+    Enfocar(form_->nombre);
+    form_->nombre->Edit()->selectAll();
+    QTest::keyClicks(form_->nombre->Edit(), "Cierre anual");
+    ASSERT_EQ(cab.State(), DataSetState::Edit);
+
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(cab.State(), DataSetState::Insert);
+    EXPECT_TRUE(manual) << "an insertion of the user's";
+    EXPECT_FALSE(autoPostAlInsertar);
+    EXPECT_TRUE(form_->DSCab.AutoPost) << "back on after the insert";
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '" + primero + "'"), "Cierre anual")
+        << "the edit was posted and committed first";
+    EXPECT_TRUE(form_->codigo->isAncestorOf(QApplication::focusWidget())) << "the first field";
+    GrabShot(form_);
+    cab.Cancel();
+}
+
+TEST_F(AccionesBase, ARefusedPostShowsTheTextAndPassesOn) {
+    TZorIBDataSet& cab = form_->Cab;
+    const std::string existente = cab.FieldByName("CODIGO").AsString();
+    const int antes = Lotes();
+    Enfocar(form_->codigo);
+    Tecla(Qt::Key_F3);
+    ASSERT_EQ(cab.State(), DataSetState::Insert);
+    // Typed and taken into the field, as when the user came back to it.
+    cab.FieldByName("CODIGO").SetAsString(existente);
+    cab.FieldByName("NOMBRE").SetAsString("Repetido");
+    QApplication::processEvents();
+    form_->DSCab.AutoPost = true;
+    try {
+        principal_->EjecutarAccion("DBInsertar");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message().rfind("Clave no válida", 0), 0U) << error.Message();
+    }
+    EXPECT_EQ(form_->codigo->Edit()->selectedText().toStdString(), existente) << "the refused text selected";
+    EXPECT_EQ(cab.State(), DataSetState::Insert);
+    EXPECT_TRUE(form_->DSCab.AutoPost);
+    cab.Cancel();
+    EXPECT_EQ(Lotes(), antes);
+}
+
+// Whatever way the insert ends, auto-post is as it was.
+TEST_F(AccionesBase, AFailingInsertGivesAutoPostBack) {
+    form_->DSCab.AutoPost = true;
+    form_->Cab.BeforeInsert = [](DataSet&) { throw Exception("Inserción rechazada"); };
+    Enfocar(form_->nombre);
+    EXPECT_THROW(principal_->EjecutarAccion("DBInsertar"), Exception);
+    EXPECT_TRUE(form_->DSCab.AutoPost);
+    EXPECT_EQ(form_->Cab.State(), DataSetState::Browse);
+}
+
+TEST_F(AccionesBase, AGeneratedKeyIsPostedAtOnce) {
+    TZorIBDataSet& cab = form_->Cab;
+    cab.ClaveAuto = true;
+    // The dataset leaves the post to whoever inserts.
+    cab.PostSoloAlCambiar = true;
+    cab.OnNewRecord = [](DataSet& dataSet) {
+        dataSet.FieldByName("CODIGO").SetAsString("901");
+        dataSet.FieldByName("NOMBRE").SetAsString("Lote generado");
+    };
+    const int antes = Lotes();
+    Enfocar(form_->nombre);
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Lotes(), antes + 1);
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '901'"), "Lote generado");
+}
+
+TEST_F(AccionesBase, ShowAllShowsTheWholeTableAgain) {
+    const std::string primero = form_->Cab.FieldByName("CODIGO").AsString();
+    form_->DSCab.AddFiltro("CODIGO", primero);
+    ASSERT_EQ(form_->rejilla->model()->rowCount(), 1);
+    Enfocar(form_->rejilla);
+    Tecla(Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(form_->DSCab.Filtros().Empty());
+    form_->Cab.Last();
+    EXPECT_EQ(form_->rejilla->model()->rowCount(), Lotes());
+}
+
+}  // namespace
+}  // namespace zor::test
