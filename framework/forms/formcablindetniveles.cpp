@@ -65,12 +65,18 @@ int TFormCabLinDet::AbrirDataSetsNivel(int nivel, bool conFiltrosParametros) {
 }
 
 void TFormCabLinDet::AbrirDataSet(DataSet& dataSet) {
-    if (!TieneSentencia(dataSet)) return;
     auto* fb = dynamic_cast<FbDataSet*>(&dataSet);
-    if (fb != nullptr && !EsSelect(fb->SelectSQL())) {
+    if (!TieneSentencia(dataSet)) {
+        // Nothing to open; the category trees still follow.
+    } else if (fb != nullptr && !EsSelect(fb->SelectSQL())) {
         EjecutarSentencia(*fb);
-        return;
+    } else {
+        AbrirSelect(dataSet);
     }
+    TFormChild::AbrirDataSet(dataSet);
+}
+
+void TFormCabLinDet::AbrirSelect(DataSet& dataSet) {
     {
         ControlsDisabledScope disabled(dataSet);
         const std::optional<Bookmark> marca =
@@ -176,7 +182,9 @@ void TFormCabLinDet::FiltrarPorParametros(DataSet& dataSet) {
 
 void TFormCabLinDet::SincronizarDataSet(DataSet& dataSet) {
     const int nivel = GetNivel(dataSet);
-    if (destruyendo_ || nivel < 0 || nivel + 1 >= countNiveles_) return;
+    // While the list is shown the lower levels wait: leaving it
+    // synchronises them once.
+    if (destruyendo_ || GetModoLista() || nivel < 0 || nivel + 1 >= countNiveles_) return;
     while (static_cast<int>(timers_.size()) <= nivel) {
         const int level = static_cast<int>(timers_.size());
         timers_.push_back(Temporizadores().Create(this, kIntervaloNivel, [this, level] { TimSincTimer(level); }));
@@ -275,7 +283,12 @@ void TFormCabLinDet::DoAfterDelete(DataSet& dataSet) {
     DataSetScrolled(dataSet);
 }
 
-void TFormCabLinDet::DoAfterInsert(DataSet& dataSet) { DispararEventoGuardado(dataSet, "AI"); }
+void TFormCabLinDet::DoAfterInsert(DataSet& dataSet) {
+    DispararEventoGuardado(dataSet, "AI");
+    // A record inserted into the list's dataset is edited in the record
+    // view.
+    if (GetModoLista() && DataSetLista() == &dataSet) MostrarFicha(false);
+}
 
 void TFormCabLinDet::DoBeforePost(DataSet& dataSet) {
     DispararEventoGuardado(dataSet, "BP");

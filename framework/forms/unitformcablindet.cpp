@@ -134,6 +134,7 @@ void TFormCabLinDet::CrearComponentes() {
     PCLin = NuevoPageControl(PanelLin, "PCLin", "TSLinGeneral", false, TSLinGeneral);
     GridLinGeneral = NuevaRejilla(TSLinGeneral, "GridLinGeneral", DSLin);
     connect(PCLin, &QTabWidget::currentChanged, this, [this] { widgets::Guarded([this] { PCChange(); }); });
+    CrearLista();
 }
 
 // --- creation and parameters -------------------------------------------------
@@ -147,6 +148,8 @@ void TFormCabLinDet::FormCreate() {
     alturaContenidoCab_ = -1;
     autoRefreshDatasets_ = true;
     AutoConfirmar = false;
+    listaAlInicio_ = true;
+    modoListaPermitido_ = true;
     ajustePendiente_ = false;
     LimpiarListas();
     TFormChild::FormCreate();
@@ -326,6 +329,7 @@ void TFormCabLinDet::CrearCamposNivel(const std::vector<DataSet*>& dataSets) {
                 resize(width() + extraWidth, height() + extraHeight);
                 PanelCab->resize(PanelCab->width(), PanelCab->height() + extraHeight);
             }
+            if (dataSet->Tag == kTablaRejilla) TFormChild::AbrirDataSet(*dataSet);
         }
     }
 }

@@ -81,6 +81,13 @@ public:
     widgets::PageControl* PCDet;
     QWidget* TSDetGeneral;
     grid::TZorDBGrid* GridDetGeneral;
+    // The list view: PanelLista (hidden until shown, then filling the
+    // form in PanelCenter's place) with PCLista, its page TSListaGeneral
+    // (tab hidden) and GridLista, which shows the active source.
+    widgets::DockPanel* PanelLista;
+    widgets::PageControl* PCLista;
+    QWidget* TSListaGeneral;
+    grid::TZorDBGrid* GridLista;
     TZorIBDataSet& Cab;
     TZorIBDataSet& Lin;
     TZorIBDataSet& Det;
@@ -194,6 +201,30 @@ public:
     virtual void ConfirmarRegistro(const std::string& description, DataSet* dataSet,
                                    const std::string& descriptionField);
 
+    // --- list view ---
+    // Shows the records of the active source in GridLista; false when the
+    // list view is not allowed or another grid of the form already shows
+    // that source (true, with nothing changed, without an active source).
+    virtual bool MostrarLista();
+    // Back to the record view: accepting runs the form's plain accept;
+    // otherwise the lower levels follow the record chosen in the list.
+    virtual void MostrarFicha(bool aceptar);
+    // The list view as a switch (the generic action "Lista").
+    virtual void SetModoLista(bool value);
+    virtual bool GetModoLista() const;
+    void GridListaDblClick();
+    // Opens in the list view when the active dataset has two records or
+    // more.
+    void DespuesDeCrear() override;
+    // OK and Enter: in the list view, the chosen record; in the record
+    // view, the list (or the plain accept when no list can be shown).
+    void Aceptar() override;
+    // Esc: cancels an edit first; in the list view accepts and closes; in
+    // the record view, the list (or the plain accept).
+    void Cancelar() override;
+    void FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu, bool& swallow,
+                      bool& spare) override;
+
     // The detail panel's height kept in the options file beside the
     // window placement ("PanelDet.Height", at least 10).
     void RestaurarAlturaDet();
@@ -209,9 +240,15 @@ protected:
 
 private:
     void CrearComponentes();
+    void CrearLista();
+    // GridLista's dataset when it has one.
+    DataSet* DataSetLista() const;
     // Installs the form's handlers on the dataset (a designed one keeps its
     // own in the saved events).
     void EnlazarEventos(DataSet& dataSet, bool guardar);
+    // Re-opens a SELECT (or a memory table) on its record, with its
+    // parameters filled again.
+    void AbrirSelect(DataSet& dataSet);
     // Executes a statement that is no SELECT and asks whether to keep it.
     void EjecutarSentencia(FbDataSet& dataSet);
     // The datasets the form synchronises: those it hooked.
@@ -238,6 +275,8 @@ private:
     std::vector<std::unique_ptr<TDSetSavedEvents>> eventosGuardados_;
     std::vector<DataSet*> enlazados_;
     std::vector<DataSet*> suspendidos_;
+    bool listaAlInicio_ = true;
+    bool modoListaPermitido_ = true;
 };
 
 // Registers the bare form under "TFormCabLinDet" (the generic form the

@@ -1,16 +1,20 @@
 #include "unitformchild.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "accionesgenericas.h"
+#include "arbolcategorias.h"
 #include "dataset.h"
 #include "docklayout.h"
 #include "fbdataset.h"
@@ -19,11 +23,17 @@
 #include "keycodes.h"
 #include "menuadicional.h"
 #include "mezclarmenu.h"
+#include "panelfiltro.h"
+#include "placementstore.h"
 #include "prompter.h"
 #include "trace.h"
+#include "unitdm.h"
 #include "unitdmprincipal.h"
 #include "utf8.h"
 #include "zorbuttons.h"
+#include "zordatasource.h"
+#include "zordbgrid.h"
+#include "zordbtreeview.h"
 #include "zordbcomponents.h"
 #include "zordbdic.h"
 #include "zorsqlparam.h"
@@ -181,6 +191,7 @@ void TFormChild::CrearMenu() {
     opciones->menuAction()->setVisible(false);
     QAction* arbol = NuevoItem(opciones, "Arboldecategorias1", "Árbol de categorías", 0);
     arbol->setCheckable(true);
+    AsignarOnClick(arbol, [this] { Arboldecategorias1Click(); });
     llenar(Archivo1, kArchivoFinal);
     QAction* cerrar = NuevoItem(Archivo1, "Cerrar1", "Cerrar", 0);
     AsignarOnClick(cerrar, [this] { Aceptar(); });
@@ -250,7 +261,15 @@ void TFormChild::Accion(const char* name) {
 // --- creation ---------------------------------------------------------------
 
 void TFormChild::FormCreate() {
+    filtroOcupado_ = false;
     TFormBase::FormCreate();
+    if (!FicheroOpciones().empty()) {
+        const QRect bounds = geometry();
+        Trace(tlTrace, "TFormChild.XMLPropStorageRestoreProperties " + objectName().toStdString() + "/" +
+                           RaizPropiedades() + " (L/T/W/H): " + std::to_string(bounds.left()) + "/" +
+                           std::to_string(bounds.top()) + "/" + std::to_string(bounds.width()) + "/" +
+                           std::to_string(bounds.height()));
+    }
     if (QWidget* principal = FormPrincipal(); principal != nullptr && principal != this)
         MezclarMenu(ChildMenu, principal->findChild<QMenuBar*>(), 4);
     PodarRegistro();
@@ -296,6 +315,103 @@ void TFormChild::CrearMenusAdicionales() {
                 [this](DataSet& target, const std::string& text) { return DoMenusAdicionales(target, text); }));
         }
     }
+}
+
+// --- category tree and filter panel ------------------------------------------
+
+void TFormChild::AbrirDataSet(DataSet& dataSet) {
+    TFormBase::AbrirDataSet(dataSet);
+    // The grid and tree classes have no meta-object of their own: Qt's
+    // lookups by class find every table or tree view, so each is tested.
+    for (QTableView* view : findChildren<QTableView*>()) {
+        auto* grid = dynamic_cast<grid::TZorDBGrid*>(view);
+        DataSource* source = grid != nullptr ? grid->GetDataSource() : nullptr;
+        if (source != nullptr && source->GetDataSet() == &dataSet) CrearArbolCategorias(grid);
+    }
+}
+
+tree::TZorDBTreeView* TFormChild::CrearArbolCategorias(grid::TZorDBGrid* grid) {
+    tree::OpcionesArbol opciones;
+    opciones.LeerTamano = [this](const std::string& name) { return TamanoGuardado(name); };
+    opciones.NuevoHijo = ItemMenu("Nuevohijo1");
+    return tree::CrearArbolCategorias(grid, opciones);
+}
+
+std::string TFormChild::ClaveRegistro() const {
+    const TDM* dm = GetDM();
+    return tree::ClaveRegistroFormulario(dm != nullptr ? dm->CodAplicacion() : std::string(),
+                                         objectName().toStdString());
+}
+
+void TFormChild::CrearPanelFiltro(grid::TZorDBGrid* grid) {
+    if (filtroOcupado_ || grid == nullptr) return;
+    filtroOcupado_ = true;
+    struct Back {
+        bool& flag;
+        ~Back() { flag = false; }
+    } back{filtroOcupado_};
+    DataSource* source = grid->GetDataSource();
+    DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
+    if (dataSet == nullptr || !dataSet->Active()) return;
+    bool wanted = tree::CampoFiltroConTabla(grid) != nullptr;
+    QAction* opciones = ItemMenu("Opciones1");
+    QAction* arbol = ItemMenu("Arboldecategorias1");
+    if (wanted && !opciones->isVisible()) {
+        // The first panel of the form: the switch is offered and read.
+        opciones->setVisible(true);
+        ItemMenu("Archivo1N2")->setVisible(true);
+        arbol->setChecked(tree::LeerMostrarArbolCategorias(ClaveRegistro(), IBT()).value_or(true));
+    }
+    wanted = wanted && arbol->isChecked();
+    tree::OpcionesPanelFiltro panel;
+    panel.LeerTamano = [this](const std::string& name) { return TamanoGuardado(name); };
+    panel.Transaccion = &IBT();
+    panel.Temporizadores = &Temporizadores();
+    panel.Ocupado = &filtroOcupado_;
+    panel.Aplicar = [this](TZorDataSource& target, Field& field, DataSet& lookup) {
+        AplicarFiltroLookup(target, field, lookup);
+    };
+    panel.Arbol.LeerTamano = panel.LeerTamano;
+    tree::MontarPanelFiltro(grid, wanted, panel);
+}
+
+void TFormChild::AplicarFiltroLookup(TZorDataSource& source, Field& filterField, DataSet& lookup) {
+    const bool before = filtroOcupado_;
+    filtroOcupado_ = true;
+    struct Back {
+        bool& flag;
+        bool value;
+        ~Back() { flag = value; }
+    } back{filtroOcupado_, before};
+    tree::AplicarFiltroLookup(source, filterField, lookup);
+}
+
+void TFormChild::Arboldecategorias1Click() {
+    // The item toggled its own check mark before this runs.
+    tree::GuardarMostrarArbolCategorias(ClaveRegistro(), ItemMenu("Arboldecategorias1")->isChecked(), IBT());
+}
+
+std::optional<int> TFormChild::TamanoGuardado(const std::string& name) const {
+    const std::string file = FicheroOpciones();
+    if (file.empty()) return std::nullopt;
+    return widgets::PlacementStore(file).LoadValue(RaizPropiedades(), name);
+}
+
+void TFormChild::GuardarTamanos() {
+    const std::string file = FicheroOpciones();
+    if (file.empty()) return;
+    const widgets::PlacementStore store(file);
+    for (QTreeWidget* view : findChildren<QTreeWidget*>())
+        if (auto* tree = dynamic_cast<tree::TZorDBTreeView*>(view); tree != nullptr && tree->isVisible())
+            store.SaveValue(RaizPropiedades(), tree->objectName().toStdString() + ".Width", tree->width());
+    for (QWidget* panel : findChildren<QWidget*>())
+        if (panel->isVisible() && panel->objectName().startsWith(QStringLiteral("PanelFiltro")))
+            store.SaveValue(RaizPropiedades(), panel->objectName().toStdString() + ".Height", panel->height());
+}
+
+void TFormChild::closeEvent(QCloseEvent* event) {
+    widgets::Guarded([this] { GuardarTamanos(); });
+    TFormBase::closeEvent(event);
 }
 
 // --- additional menus ---------------------------------------------------------

@@ -11,6 +11,7 @@
 // room left) and StatusBar with three panels of 400, 100 and 50 pixels.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,17 @@ class QToolBar;
 namespace zor {
 
 class DataSet;
+class Field;
 class TMenuAdicional;
 class TZorBitBtn;
+class TZorDataSource;
+
+namespace grid {
+class TZorDBGrid;
+}
+namespace tree {
+class TZorDBTreeView;
+}
 
 namespace widgets {
 class DockPanel;
@@ -76,6 +86,22 @@ public:
 
     void FormCreate() override;
     void AfterConstruction() override;
+    // After the inherited step, the category tree of every grid of the
+    // form that shows the dataset.
+    void AbrirDataSet(DataSet& dataSet) override;
+
+    // The category tree beside the grid (or in its place) when the grid's
+    // table has a tree in its dictionary; null otherwise.
+    virtual tree::TZorDBTreeView* CrearArbolCategorias(grid::TZorDBGrid* grid);
+    // The filter panel above the grid when its table's filter field has a
+    // lookup table and "Árbol de categorías" is checked; hidden otherwise.
+    virtual void CrearPanelFiltro(grid::TZorDBGrid* grid);
+    // Filters the source by the lookup row (under the re-entry guard).
+    virtual void AplicarFiltroLookup(TZorDataSource& source, Field& filterField, DataSet& lookup);
+    // "Árbol de categorías" was toggled: its check mark into the registry.
+    void Arboldecategorias1Click();
+    // The registry key of the form's switch.
+    std::string ClaveRegistro() const;
     // The caption, then the focused field in panel 0 and the test mode in
     // panel 1.
     void PonerTitulo() override;
@@ -95,6 +121,9 @@ public:
 protected:
     // Where the form's timers come from; tests hand a fake clock.
     virtual widgets::TimerSource& Temporizadores();
+    // The trees' widths and the filter panels' heights kept beside the
+    // window placement.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CrearMenu();
@@ -106,6 +135,10 @@ private:
     // The additional menus of the dictionaries of the open datasets.
     void CrearMenusAdicionales();
     void PonerPanel(int index, const QString& text);
+    // A size kept beside the placement (a tree's ".Width", a panel's
+    // ".Height"); nullopt when none is kept.
+    std::optional<int> TamanoGuardado(const std::string& name) const;
+    void GuardarTamanos();
     // Runs the generic action of the main data module.
     void Accion(const char* name);
 
@@ -113,6 +146,8 @@ private:
     std::vector<std::unique_ptr<TMenuAdicional>> menusAdicionales_;
     std::unique_ptr<widgets::OneShotTimer> timRefresco_;
     bool destruyendo_ = false;
+    // Held while a filter panel is built or a filter applied.
+    bool filtroOcupado_ = false;
 };
 
 }  // namespace zor

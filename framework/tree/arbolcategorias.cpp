@@ -32,18 +32,6 @@ namespace {
 constexpr int kUsuarioActual = 1;
 constexpr int kAnchoSeparador = 8;
 
-std::vector<std::string> Palabras(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        const std::string word = text.substr(start, end - start);
-        if (!word.empty()) words.push_back(word);
-        start = end + 1;
-    }
-    return words;
-}
-
 // Shows the form's "Insertar hijo" item while the tree has the focus.
 class MostrarNuevoHijo : public QObject {
 public:
@@ -61,6 +49,18 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> Palabras(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        if (!word.empty()) words.push_back(word);
+        start = end + 1;
+    }
+    return words;
+}
 
 int TamanoGuardado(std::optional<int> stored, int current) {
     if (!stored) return current;
@@ -85,10 +85,16 @@ TZorDBTreeView* CrearArbolCategorias(grid::TZorDBGrid* grid, const OpcionesArbol
     QWidget* parent = grid->parentWidget();
     if (!AdmiteArbolYPanel(grid)) return nullptr;
     const std::string gridName = grid->objectName().toStdString();
-    TZorDBTreeView* tree = parent->findChild<TZorDBTreeView*>(QString(), Qt::FindDirectChildrenOnly);
+    // The widget classes carry no meta-object of their own: Qt's lookups by
+    // class would take any tree view or widget, so the children are tested.
+    TZorDBTreeView* tree = nullptr;
     widgets::DockSplitter* splitter = nullptr;
-    for (auto* candidate : parent->findChildren<widgets::DockSplitter*>(QString(), Qt::FindDirectChildrenOnly))
-        if (candidate->objectName().toStdString() != "SplitterFiltro" + gridName) splitter = candidate;
+    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (tree == nullptr) tree = dynamic_cast<TZorDBTreeView*>(child);
+        auto* candidate = dynamic_cast<widgets::DockSplitter*>(child);
+        if (candidate != nullptr && candidate->objectName().toStdString() != "SplitterFiltro" + gridName)
+            splitter = candidate;
+    }
     if (!hasTree) {
         if (tree != nullptr) {
             tree->SetDataSource(nullptr);
@@ -154,11 +160,17 @@ void AplicarFiltroLookup(TZorDataSource& source, Field& filterField, DataSet& lo
     const std::vector<std::string> data = Palabras(props->OjearDatos);
     const std::vector<std::string> excluded = Palabras(props->OjearExcluir);
     if (data.size() != excluded.size()) return;
-    source.ClearFiltros();
-    for (std::size_t i = 0; i < data.size(); ++i)
-        source.AddFiltro(data[i], "=" + lookup.FieldByName(excluded[i]).Text());
+    // Each filter re-opens the dataset, whose fields are made afresh: what
+    // the filter field says is read before the first.
+    const std::string fieldName = filterField.FieldName();
+    std::vector<std::string> values;
+    for (const std::string& name : excluded) values.push_back(lookup.FieldByName(name).Text());
     const Field& code = lookup.FieldByName(props->OjearCampo);
-    if (!code.IsNull()) source.AddFiltro(filterField.FieldName(), "=" + code.Text());
+    const bool codeNull = code.IsNull();
+    const std::string codeText = code.Text();
+    source.ClearFiltros();
+    for (std::size_t i = 0; i < data.size(); ++i) source.AddFiltro(data[i], "=" + values[i]);
+    if (!codeNull) source.AddFiltro(fieldName, "=" + codeText);
 }
 
 FiltroDiferido::FiltroDiferido(QObject* owner, widgets::TimerSource& timers, std::function<void()> apply)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "oneshottimer.h"
 
@@ -36,6 +37,9 @@ class TZorDBTreeView;
 extern const char* const kEtiquetasPorDefecto[3];
 // The registry value of the filter panel's switch.
 extern const char* const kMostrarArbolCategorias;
+
+// The words of a ";"-separated list of names, empty ones left out.
+std::vector<std::string> Palabras(const std::string& text);
 
 // A size kept in the form's storage: a missing one keeps the current size,
 // one below 1 becomes 10.

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -101,8 +102,10 @@ void TZorDBTreeView::SetDataSource(DataSource* source) {
         SetGrid(nullptr);
         return;
     }
-    for (grid::TZorDBGrid* candidate : window()->findChildren<grid::TZorDBGrid*>()) {
-        if (candidate->GetDataSource() == source) {
+    // TZorDBGrid has no meta-object of its own: every table view is tested.
+    for (QTableView* view : window()->findChildren<QTableView*>()) {
+        auto* candidate = dynamic_cast<grid::TZorDBGrid*>(view);
+        if (candidate != nullptr && candidate->GetDataSource() == source) {
             SetGrid(candidate);
             break;
         }

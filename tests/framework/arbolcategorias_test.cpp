@@ -17,6 +17,8 @@
 #include "oneshottimer.h"
 #include "zordbgrid.h"
 #include "zordbtreeview.h"
+#include "zordatasource.h"
+#include "zoribfieldprops.h"
 #include "zoribtable.h"
 #include "zorleedicint.h"
 
@@ -157,6 +159,65 @@ TEST_F(CategoryTree, SwitchInTheRegistry) {
     EXPECT_EQ(LeerMostrarArbolCategorias(key, transaction_), std::optional<bool>(false));
     GuardarMostrarArbolCategorias(key, true, transaction_);
     EXPECT_EQ(LeerMostrarArbolCategorias(key, transaction_), std::optional<bool>(true));
+}
+
+TEST_F(CategoryTree, LookupFilterPairsFieldsAndSkipsANullCode) {
+    Execute("create table ARTICULO (CODIGO varchar(10) not null primary key, FAMILIA varchar(40), "
+            "GRUPO varchar(10))");
+    Execute("insert into ARTICULO values ('A1', '01', 'G1')");
+    Execute("insert into ARTICULO values ('A2', '02', 'G1')");
+    Execute("insert into ARTICULO values ('A3', '01', 'G2')");
+    // Lookup rows: a family of a group, and a group without family.
+    Execute("create table FAMGRUPO (ID integer not null primary key, CODIGO varchar(40), GRUPO varchar(10))");
+    Execute("insert into FAMGRUPO values (1, '01', 'G1')");
+    Execute("insert into FAMGRUPO values (2, null, 'G1')");
+    TZorIBTable articulos;
+    articulos.SetDatabase(&database_);
+    articulos.SetTransaction(&transaction_);
+    articulos.SetTableName("ARTICULO");
+    articulos.Open();
+    TZorDataSource fuente;
+    fuente.SetDataSet(&articulos);
+    TZorIBTable grupos;
+    grupos.SetDatabase(&database_);
+    grupos.SetTransaction(&transaction_);
+    grupos.SetTableName("FAMGRUPO");
+    grupos.Open();
+    // The table's fields are made again at every opening, and so at every
+    // filter: the field is asked for each time.
+    const auto familia = [&]() -> Field& { return articulos.FieldByName("FAMILIA"); };
+    const auto ojear = [&](const char* campo, const char* datos, const char* excluir) {
+        auto& props = dynamic_cast<TZorLookupProps&>(familia());
+        props.OjearCampo = campo;
+        props.OjearDatos = datos;
+        props.OjearExcluir = excluir;
+    };
+    const auto codigos = [&] {
+        std::vector<std::string> values;
+        for (int row = 0; row < articulos.RowCount(); ++row)
+            values.push_back(articulos.RowText(row, articulos.FieldByName("CODIGO")));
+        return values;
+    };
+
+    ojear("CODIGO", "GRUPO", "GRUPO");
+    AplicarFiltroLookup(fuente, familia(), grupos);
+    EXPECT_EQ(codigos(), std::vector<std::string>{"A1"}) << "the paired field and the code";
+    grupos.Next();
+    ojear("CODIGO", "GRUPO", "GRUPO");
+    AplicarFiltroLookup(fuente, familia(), grupos);
+    EXPECT_EQ(codigos(), (std::vector<std::string>{"A1", "A2"})) << "a null code: the paired field only";
+
+    // Lists of different lengths, or no code field: nothing changes.
+    fuente.ClearFiltros();
+    ojear("CODIGO", "GRUPO;CODIGO", "GRUPO;ID;CODIGO");
+    AplicarFiltroLookup(fuente, familia(), grupos);
+    EXPECT_EQ(fuente.Filtros().Count(), 0);
+    ojear("", "GRUPO;CODIGO", "GRUPO;ID");
+    AplicarFiltroLookup(fuente, familia(), grupos);
+    EXPECT_EQ(fuente.Filtros().Count(), 0);
+    EXPECT_EQ(codigos().size(), 3u);
+    grupos.Close();
+    articulos.Close();
 }
 
 }  // namespace

@@ -119,6 +119,12 @@ protected:
     }
     // Lets the timers run for that long.
     static void Esperar(int ms) { QTest::qWait(ms); }
+    // A form of several batches opens in the list view, where the lower
+    // levels wait: the levels are watched in the record view.
+    static void EnFicha(TFormCabLinDet* form) {
+        QApplication::processEvents();
+        form->SetModoLista(false);
+    }
 
     static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
         std::vector<std::string> values;
@@ -131,6 +137,7 @@ protected:
 TEST_F(FormCabLinDetNiveles, LowerLevelsFollowTheFirstScrollAfter300ms) {
     auto* form = Abrir<TFormNivelesPrueba>("TFormNivelesPrueba", "");
     ASSERT_NE(form, nullptr);
+    EnFicha(form);
     Esperar(900);
     ASSERT_EQ(form->aperturasLin.size(), 1u);
     ASSERT_EQ(form->aperturasDet.size(), 1u);
@@ -178,6 +185,7 @@ TEST_F(FormCabLinDetNiveles, LowerLevelsFollowTheFirstScrollAfter300ms) {
 TEST_F(FormCabLinDetNiveles, SwitchingAutoRefreshOffAndOnResynchronises) {
     auto* form = Abrir<TFormNivelesPrueba>("TFormNivelesPrueba", "");
     ASSERT_NE(form, nullptr);
+    EnFicha(form);
     Esperar(900);
     form->SetAutoRefreshDatasets(false);
     EXPECT_TRUE(form->Cab.ControlsDisabled());
@@ -276,6 +284,7 @@ TEST_F(FormCabLinDetNiveles, ConfirmingARecordAsksAndToggles) {
 TEST_F(FormCabLinDetNiveles, TabOutOfAnEditReachesDBControlOnExitOnce) {
     auto* form = Abrir<TFormSalidasCab>("TFormSalidasCab", "");
     ASSERT_NE(form, nullptr);
+    EnFicha(form);
     Esperar(900);
     Mostrar(form);
     form->codigo->setFocus();

@@ -33,7 +33,7 @@ protected:
         if (!factory.IsRegistered("TFormPrincipal"))
             factory.Register<TFormPrincipal>("TFormPrincipal", {"TFormPrincipal", "TZorFormBase", "TForm"});
         RegistrarFormCabLinDet();
-        principal_ = CrearPrincipal();
+        principal_ = NuevoPrincipal();
         ventana_ = static_cast<TFormPrincipal*>(factory.Create("TFormPrincipal", nullptr));
         ventana_->SetDataModule(principal_->DM(0));
         principal_->SetVentanaPrincipal(ventana_.data());
@@ -57,6 +57,8 @@ protected:
 
     // Runs on the new database before the modules connect to it.
     virtual void PrepararBase() {}
+    // The main data module the forms work under.
+    virtual std::unique_ptr<TDMPrincipal> NuevoPrincipal() { return CrearPrincipal(); }
 
     TDM& Modulo() { return *principal_->DM(0); }
 
