@@ -28,6 +28,7 @@
 #include "zorbuttons.h"
 #include "zordbgrid.h"
 #include "zoribdataset.h"
+#include "zoribfieldprops.h"
 #include "zormemorytable.h"
 
 namespace zor::test {
@@ -470,6 +471,12 @@ TEST_F(FormTarea, PagesAndTheEmailPageHidesTheDocuments) {
     GrabShot(form, "descripcion");
     EXPECT_EQ(form->LinDest.RecordCount(), 2);
     EXPECT_EQ(form->LinParams.RecordCount(), 3);
+    // A list's column name is no code of the dictionary's kind.
+    for (DataSet* dataSet : {static_cast<DataSet*>(&form->LinParams), static_cast<DataSet*>(&form->LinDest)}) {
+        auto* field = dynamic_cast<TZorTextProps*>(dataSet->FindField("NOMBRE_CAMPO_DSET"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->Codigo());
+    }
 }
 
 }  // namespace
