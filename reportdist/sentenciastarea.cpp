@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "dataset.h"
+#include "sentenciasform.h"
 
 namespace zor {
 
 namespace {
-
-using Columnas = std::vector<std::string>;
 
 const Columnas kClaveTarea = {"COD_LOTE", "NRO_LINEA"};
 const Columnas kClaveLinea = {"COD_LOTE", "NRO_LIN_TAREA", "NRO_LINEA"};
@@ -34,16 +33,8 @@ std::string Condicion(const Columnas& keys, const char* prefix) {
     return text;
 }
 
-// A new record writes its key only: the dataset posts it as soon as it is
-// made (ClaveAuto), and what the user types then goes through the modify.
-std::string Insertar(const std::string& table, const Columnas& all) {
-    std::string names;
-    std::string params;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        names += (i > 0 ? ", " : "") + all[i];
-        params += (i > 0 ? ", :" : ":") + all[i];
-    }
-    return "Insert Into " + table + "(" + names + ")\nValues(" + params + ")";
+std::string Modificar(const std::string& table, const Columnas& columns, const Columnas& keys) {
+    return SentenciaModificar(table, columns, Condicion(keys, "OLD_"));
 }
 
 std::string Borrar(const std::string& table, const Columnas& keys) {
@@ -61,37 +52,35 @@ std::string SelectLineas(const std::string& table, const std::string& order) {
 
 }  // namespace
 
-std::string SentenciaModificar(const std::string& table, const Columnas& columns, const Columnas& keys) {
-    std::string text = "Update " + table + " A Set \n";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        text += "A." + columns[i] + " = :" + columns[i] + (i + 1 < columns.size() ? ",\n" : "\n");
-    return text + Condicion(keys, "OLD_");
-}
-
+// A new record writes its key only: the dataset posts it as soon as it is
+// made (ClaveAuto), and what the user types then goes through the modify.
 const std::vector<SentenciasDataset>& SentenciasFormTarea() {
     static const std::vector<SentenciasDataset> sentencias = {
         {"Cab", "SS_TAREA", "Select *\nFrom SS_TAREA A\nwhere A.COD_LOTE = :COD_LOTE\norder by NRO_LINEA",
-         Insertar("SS_TAREA", kClaveTarea), SentenciaModificar("SS_TAREA", kModificarTarea, kClaveTarea),
+         SentenciaInsertar("SS_TAREA", kClaveTarea), Modificar("SS_TAREA", kModificarTarea, kClaveTarea),
          Borrar("SS_TAREA", kClaveTarea), Refrescar("SS_TAREA", kClaveTarea), true},
-        {"Lin", "SS_DOC", SelectLineas("SS_DOC", "NRO_LINEA"), Insertar("SS_DOC", kClaveLinea),
-         SentenciaModificar("SS_DOC", kModificarDocumento, kClaveLinea), Borrar("SS_DOC", kClaveLinea),
+        {"Lin", "SS_DOC", SelectLineas("SS_DOC", "NRO_LINEA"), SentenciaInsertar("SS_DOC", kClaveLinea),
+         Modificar("SS_DOC", kModificarDocumento, kClaveLinea), Borrar("SS_DOC", kClaveLinea),
          Refrescar("SS_DOC", kClaveLinea), true},
         {"LinParams", "SS_TAREA_PARAM", SelectLineas("SS_TAREA_PARAM", "A.NOMBRE"), "",
-         SentenciaModificar("SS_TAREA_PARAM", kModificarParametro, kClaveParametro), "",
+         Modificar("SS_TAREA_PARAM", kModificarParametro, kClaveParametro), "",
          Refrescar("SS_TAREA_PARAM", kClaveParametro), false},
         {"LinDest", "SS_TAREA_DEST", SelectLineas("SS_TAREA_DEST", "A.NRO_LINEA"),
-         Insertar("SS_TAREA_DEST", kClaveLinea),
-         SentenciaModificar("SS_TAREA_DEST", kModificarDestinatario, kClaveLinea), Borrar("SS_TAREA_DEST", kClaveLinea),
+         SentenciaInsertar("SS_TAREA_DEST", kClaveLinea),
+         Modificar("SS_TAREA_DEST", kModificarDestinatario, kClaveLinea), Borrar("SS_TAREA_DEST", kClaveLinea),
          Refrescar("SS_TAREA_DEST", kClaveLinea), true},
         {"LinImgEmail", "SS_TAREA_EMAIL_IMAGENES", SelectLineas("SS_TAREA_EMAIL_IMAGENES", "A.NRO_LINEA"), "",
-         SentenciaModificar("SS_TAREA_EMAIL_IMAGENES", kModificarImagen, kClaveLinea), "",
+         Modificar("SS_TAREA_EMAIL_IMAGENES", kModificarImagen, kClaveLinea), "",
          Refrescar("SS_TAREA_EMAIL_IMAGENES", kClaveLinea), false},
     };
     return sentencias;
 }
 
-const std::vector<std::string>& ColumnasModificablesDocumento() { return kModificarDocumento; }
-const std::vector<std::string>& ClaveDocumento() { return kClaveLinea; }
+void ProtegerColumnasNoEscritas(DataSet& dataSet) {
+    Columnas written = kClaveLinea;
+    written.insert(written.end(), kModificarDocumento.begin(), kModificarDocumento.end());
+    SoloLecturaFueraDe(dataSet, written);
+}
 
 std::string SentenciaModificarDocumento(const std::vector<std::string>& cambiados) {
     Columnas columns;
@@ -100,15 +89,7 @@ std::string SentenciaModificarDocumento(const std::vector<std::string>& cambiado
         const bool editada = std::find(cambiados.begin(), cambiados.end(), column) != cambiados.end();
         if (siempre || editada) columns.push_back(column);
     }
-    return SentenciaModificar("SS_DOC", columns, kClaveLinea);
-}
-
-void ProtegerColumnasNoEscritas(DataSet& dataSet, const Columnas& columns, const Columnas& keys) {
-    const auto contiene = [](const Columnas& list, const std::string& name) {
-        return std::find(list.begin(), list.end(), name) != list.end();
-    };
-    for (Field* field : dataSet.FieldList())
-        if (!contiene(columns, field->FieldName()) && !contiene(keys, field->FieldName())) field->ReadOnly = true;
+    return Modificar("SS_DOC", columns, kClaveLinea);
 }
 
 }  // namespace zor

@@ -28,21 +28,12 @@ struct SentenciasDataset {
 // Cab, Lin, LinParams, LinDest and LinImgEmail.
 const std::vector<SentenciasDataset>& SentenciasFormTarea();
 
-// "Update <table> A Set " with one "A.C = :C" line per column, then the
-// keys compared with their "OLD_" parameters.
-std::string SentenciaModificar(const std::string& table, const std::vector<std::string>& columns,
-                               const std::vector<std::string>& keys);
-
-// The columns the documents' grid may write, and the statement for an edit
-// that changed `cambiados` (field names, repeats allowed).
-const std::vector<std::string>& ColumnasModificablesDocumento();
+// The documents' modify statement for an edit that changed `cambiados`
+// (field names, repeats allowed).
 std::string SentenciaModificarDocumento(const std::vector<std::string>& cambiados);
 
-// The key columns of SS_DOC, which its insert writes.
-const std::vector<std::string>& ClaveDocumento();
-// Every field of the open dataset that is among neither the columns nor
-// the keys becomes read-only.
-void ProtegerColumnasNoEscritas(DataSet& dataSet, const std::vector<std::string>& columns,
-                                const std::vector<std::string>& keys);
+// Every field of the documents' grid that neither the insert nor the
+// modify statement writes becomes read-only.
+void ProtegerColumnasNoEscritas(DataSet& dataSet);
 
 }  // namespace zor

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "accionesgenericas.h"
+#include "controlesficha.h"
 #include "docklayout.h"
 #include "exception.h"
 #include "fbstatement.h"
@@ -49,53 +50,17 @@ constexpr const char* kPuntoImagenes = "SINC_IMAGENES_TAREA";
 // Layout of the header's fields: the label sits left of the edit
 // (TZorLabel's own placement), the edits on the standard columns.
 constexpr int kFila = 26;
-constexpr int kAltoEdit = 20;
-constexpr int kColumna0 = 129;
+constexpr int kColumna0 = kColumnaEdits;
 constexpr int kColumnaChecks = 480;
 constexpr int kAltoCabEmail = 116;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
-
-TZorDBEdit* NuevoEdit(QWidget* parent, const char* name, DataSource& source, const char* field, int left, int top,
-                      int width) {
-    auto* edit = new TZorDBEdit(parent);
-    edit->setObjectName(Q(name));
-    edit->SetDataSource(&source);
-    edit->SetDataField(field);
-    edit->setGeometry(left, top, width, kAltoEdit);
-    auto* label = new TZorLabel(parent);
-    label->SetZorDBEdit(edit);
-    label->SetDBEditCaption("FieldName");
-    return edit;
-}
-
-TZorDBCheckBox* NuevoCheck(QWidget* parent, const char* name, DataSource& source, const char* field,
-                           const char* caption, int top) {
-    auto* check = new TZorDBCheckBox(parent);
-    check->setObjectName(Q(name));
-    check->setText(Q(caption));
-    check->SetDataSource(&source);
-    check->SetDataField(field);
-    check->SetValueChecked("S");
-    check->SetValueUnchecked("N");
-    check->setGeometry(kColumnaChecks, top, 220, kAltoEdit);
-    return check;
-}
 
 // A page whose children dock (client-aligned grids and memos).
 QWidget* NuevaPagina(widgets::PageControl* pages, const char* name, const char* caption) {
     QWidget* page = pages->AddPage(Q(caption), Q(name));
     new widgets::DockLayout(page);
     return page;
-}
-
-TZorDBMemo* NuevoMemo(QWidget* page, const char* name, DataSource& source, const char* field) {
-    auto* memo = new TZorDBMemo(page);
-    memo->setObjectName(Q(name));
-    memo->SetDataSource(&source);
-    memo->SetDataField(field);
-    widgets::SetAlign(memo, widgets::Align::Client);
-    return memo;
 }
 
 grid::TZorDBGrid* NuevaRejilla(QWidget* parent, const char* name, DataSource& source, widgets::Align align) {
@@ -220,7 +185,7 @@ void TFormTarea::PrepararDatasets() {
     Lin.BeforePost = [this](DataSet& dataSet) { LinBeforePost(dataSet); };
     Lin.AfterOpen = [](DataSet& dataSet) {
         OcultarClaveTarea(dataSet);
-        ProtegerColumnasNoEscritas(dataSet, ColumnasModificablesDocumento(), ClaveDocumento());
+        ProtegerColumnasNoEscritas(dataSet);
     };
 
     MT.Name = "MT";
@@ -258,14 +223,14 @@ void TFormTarea::CrearPaginaGeneral() {
     EdtCON_CONTRASENA->Edit()->setEchoMode(QLineEdit::Password);
 
     top = 8;
-    CBACTIVO = NuevoCheck(TSCabGeneral, "CBACTIVO", DSCab, "ACTIVO", "Activa", fila());
-    CBEJEC_SIEMPRE = NuevoCheck(TSCabGeneral, "CBEJEC_SIEMPRE", DSCab, "EJEC_SIEMPRE", "Ejecutar siempre", fila());
+    CBACTIVO = NuevoCheck(TSCabGeneral, "CBACTIVO", DSCab, "ACTIVO", "Activa", kColumnaChecks, fila());
+    CBEJEC_SIEMPRE = NuevoCheck(TSCabGeneral, "CBEJEC_SIEMPRE", DSCab, "EJEC_SIEMPRE", "Ejecutar siempre", kColumnaChecks, fila());
     CBFALLO_ENVIO_ES_ERROR = NuevoCheck(TSCabGeneral, "CBFALLO_ENVIO_ES_ERROR", DSCab, "FALLO_ENVIO_ES_ERROR",
-                                        "Un fallo de envío es un error", fila());
+                                        "Un fallo de envío es un error", kColumnaChecks, fila());
     CBPARAR_ON_ERROR =
-        NuevoCheck(TSCabGeneral, "CBPARAR_ON_ERROR", DSCab, "PARAR_ON_ERROR", "Parar si hay un error", fila());
+        NuevoCheck(TSCabGeneral, "CBPARAR_ON_ERROR", DSCab, "PARAR_ON_ERROR", "Parar si hay un error", kColumnaChecks, fila());
     CBSUSPENDER_ON_ERROR = NuevoCheck(TSCabGeneral, "CBSUSPENDER_ON_ERROR", DSCab, "SUSPENDER_ON_ERROR",
-                                      "Suspender el lote si hay un error", fila());
+                                      "Suspender el lote si hay un error", kColumnaChecks, fila());
     // The header is fitted to what its pages need: this page's fields.
     TSCabGeneral->setMinimumHeight(8 + 8 * kFila);
 }

@@ -24,46 +24,18 @@
 #include "pagecontrol.h"
 #include "prompter.h"
 #include "sentenciastarea.h"
+#include "unitformdocumento.h"
 #include "unitformtarea.h"
 #include "zorbuttons.h"
 #include "zordbgrid.h"
 #include "zoribdataset.h"
+#include "zoribfieldprops.h"
 #include "zormemorytable.h"
 
 namespace zor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Stands in for the document form, which is built beside this one: it
-// writes a new command and design on its document's row through a dataset
-// of its own and commits, as that form does, and keeps the parameter text
-// it was opened with.
-class TFormDocumentoDePrueba : public TFormBase {
-public:
-    explicit TFormDocumentoDePrueba(QWidget* owner) : TFormBase(owner) {}
-    void SetCode(const std::string& text) override {
-        TFormBase::SetCode(text);
-        abiertoCon = text;
-        TZorIBDataSet documento;
-        documento.SetDatabase(IBT().DefaultDatabase());
-        documento.SetTransaction(&IBT());
-        documento.SetSelectSQL(
-            "select * from SS_DOC where COD_LOTE = :COD_LOTE and NRO_LIN_TAREA = :NRO_LIN_TAREA");
-        documento.ModifySQL =
-            "update SS_DOC set COMANDO = :COMANDO, DISENO_LAZ = :DISENO_LAZ where COD_LOTE = :OLD_COD_LOTE and "
-            "NRO_LIN_TAREA = :OLD_NRO_LIN_TAREA and NRO_LINEA = :OLD_NRO_LINEA";
-        documento.ParamByName("COD_LOTE").SetAsString(Parametros().Values("COD_LOTE"));
-        documento.ParamByName("NRO_LIN_TAREA").SetAsString(Parametros().Values("NRO_LIN_TAREA"));
-        documento.Open();
-        documento.Edit();
-        documento.FieldByName("COMANDO").SetAsString("select * from SS_DEMO_VENTAS(:DESDE, :HASTA) where 1 = 1");
-        documento.FieldByName("DISENO_LAZ").SetAsString("<CONFIG><LazReport>nuevo</LazReport></CONFIG>");
-        documento.Post();
-        IBT().Commit();
-    }
-    static inline std::string abiertoCon;
-};
 
 // The batches and their tasks, as the batch form shows them.
 class TFormLotesDePrueba : public TFormCabLinDet {
@@ -80,10 +52,7 @@ protected:
         FormsDeDatos::SetUp();
         RegistrarFormTarea();
         widgets::FormFactory& factory = widgets::FormFactory::Instance();
-        if (!factory.IsRegistered("TFormDocumento"))
-            factory.Register<TFormDocumentoDePrueba>("TFormDocumento",
-                                                     {"TFormDocumento", "TFormCabLinDet", "TFormChild", "TFormBase",
-                                                      "TZorFormBase", "TForm"});
+        RegistrarFormDocumento();
         if (!factory.IsRegistered("TFormLotesDePrueba"))
             factory.Register<TFormLotesDePrueba>("TFormLotesDePrueba",
                                                  {"TFormLotesDePrueba", "TFormCabLinDet", "TFormChild", "TFormBase",
@@ -340,8 +309,22 @@ TEST_F(FormTarea, EditingADocumentNameKeepsWhatTheDocumentFormSaved) {
     ASSERT_EQ(form->Lin.RecordCount(), 1);
     const std::string disenoAntes = Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'");
 
+    // The document form, owned by this one, saves a new command and design
+    // of the document.
     form->BtnAbrirDocs->click();
-    EXPECT_EQ(TFormDocumentoDePrueba::abiertoCon, "COD_LOTE=1;NRO_LIN_TAREA=10000");
+    TFormDocumento* documentos = nullptr;
+    for (QWidget* open : widgets::FormRegistry::Instance().Forms())
+        if (auto* found = dynamic_cast<TFormDocumento*>(open)) documentos = found;
+    ASSERT_NE(documentos, nullptr);
+    EXPECT_EQ(documentos->parentWidget(), form);
+    EXPECT_EQ(documentos->Parametros().Values("COD_LOTE"), "1");
+    EXPECT_EQ(documentos->Parametros().Values("NRO_LIN_TAREA"), "10000");
+    QTest::qWait(700);
+    ASSERT_EQ(documentos->Cab.FieldByName("NOMBRE").AsString(), "Resumen de ventas");
+    documentos->Cab.Edit();
+    documentos->Cab.FieldByName("COMANDO").SetAsString("select * from SS_DEMO_VENTAS(:DESDE, :HASTA) where 1 = 1");
+    documentos->Cab.FieldByName("DISENO_LAZ").SetAsString("<CONFIG><LazReport>nuevo</LazReport></CONFIG>");
+    documentos->Cab.Post();
     ASSERT_NE(disenoAntes, Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'"));
 
     // The grid still holds the old command; the name edit writes only what
@@ -470,6 +453,12 @@ TEST_F(FormTarea, PagesAndTheEmailPageHidesTheDocuments) {
     GrabShot(form, "descripcion");
     EXPECT_EQ(form->LinDest.RecordCount(), 2);
     EXPECT_EQ(form->LinParams.RecordCount(), 3);
+    // A list's column name is no code of the dictionary's kind.
+    for (DataSet* dataSet : {static_cast<DataSet*>(&form->LinParams), static_cast<DataSet*>(&form->LinDest)}) {
+        auto* field = dynamic_cast<TZorTextProps*>(dataSet->FindField("NOMBRE_CAMPO_DSET"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->Codigo());
+    }
 }
 
 }  // namespace
