@@ -249,10 +249,62 @@ bool DateLiteral(FieldType type, std::string_view value, std::string& literal) {
     return true;
 }
 
+// A value between double quotes is taken as it stands ("" for a quote):
+// while separators and ranges are rewritten, each quoted span waits
+// outside the text, a marker "\x01<index>\x02" in its place. A quote left
+// open runs to the end.
+constexpr char kQuote = '"';
+constexpr char kMarkStart = '\x01';
+constexpr char kMarkEnd = '\x02';
+
+std::size_t QuotedSpanEnd(std::string_view text, std::size_t start) {
+    std::size_t index = start + 1;
+    while (index < text.size()) {
+        if (text[index] != kQuote) {
+            ++index;
+        } else if (index + 1 < text.size() && text[index + 1] == kQuote) {
+            index += 2;
+        } else {
+            return index + 1;
+        }
+    }
+    return text.size();
+}
+
+std::string SetQuotedSpansAside(std::string_view text, std::vector<std::string>& spans) {
+    std::string result;
+    for (std::size_t index = 0; index < text.size();) {
+        if (text[index] != kQuote) {
+            result += text[index++];
+            continue;
+        }
+        const std::size_t end = QuotedSpanEnd(text, index);
+        result += kMarkStart + std::to_string(spans.size()) + kMarkEnd;
+        spans.emplace_back(text.substr(index, end - index));
+        index = end;
+    }
+    return result;
+}
+
+std::string PutQuotedSpansBack(std::string_view text, const std::vector<std::string>& spans) {
+    std::string result;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const std::size_t end = text[index] == kMarkStart ? text.find(kMarkEnd, index) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            result += text[index];
+            continue;
+        }
+        result += spans[std::stoul(std::string(text.substr(index + 1, end - index - 1)))];
+        index = end;
+    }
+    return result;
+}
+
 // Step 2 of the translation: "," is "|", "*" is "&", and each range "a..b"
-// becomes ">=a&<=b".
+// becomes ">=a&<=b"; quoted values are left alone.
 std::string RewriteSeparatorsAndRanges(std::string_view filter) {
-    std::string text(filter);
+    std::vector<std::string> spans;
+    std::string text = SetQuotedSpansAside(filter, spans);
     for (char& c : text) {
         if (c == ',') c = '|';
         if (c == '*') c = '&';
@@ -270,7 +322,7 @@ std::string RewriteSeparatorsAndRanges(std::string_view filter) {
         text = text.substr(0, start) + range + after;
         position = resume;
     }
-    return text;
+    return PutQuotedSpansBack(text, spans);
 }
 
 const std::string_view kNotLikeMark = "\xC2\xBF";  // "¿"
@@ -311,7 +363,17 @@ public:
             const char c = text[index];
             const bool blankAsWildcard = c == ' ' && !open_ && (index == 0 || !afterMark);
             afterMark = notLikeMark || c == '?' || IsOperatorChar(c);
-            if (notLikeMark) {
+            if (c == kQuote) {
+                const std::size_t end = QuotedSpanEnd(text, index);
+                const std::size_t closing = end > index + 1 && text[end - 1] == kQuote ? end - 1 : end;
+                for (std::size_t inner = index + 1; inner < closing; ++inner) {
+                    ValueChar(text.substr(inner, 1));
+                    if (text[inner] == kQuote) ++inner;
+                }
+                if (!open_) StartValue();
+                index = end - 1;
+                afterMark = false;
+            } else if (notLikeMark) {
                 CloseValue();
                 if (notLike_) {
                     ValueChar(text.substr(index, 2));
@@ -509,6 +571,30 @@ std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL,
 std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName,
                         std::string_view columnSQL, std::string_view filter, bool ignoreCase) {
     return FiltroToSQL(FilterColumnOf(dataSet, fieldName), columnSQL, filter, ignoreCase);
+}
+
+std::string FiltroValoresIguales(const std::vector<std::string>& values) {
+    std::string filter;
+    for (const std::string& value : values) {
+        // Outside quotes these would be read as syntax; an empty value as
+        // no value at all.
+        const bool quote = value.empty() || value.find_first_of(",*&|<=>?\"' ") != std::string::npos ||
+                           value.find("..") != std::string::npos ||
+                           value.find(kNotLikeMark) != std::string::npos;
+        if (!filter.empty()) filter += '|';
+        filter += '=';
+        if (!quote) {
+            filter += value;
+            continue;
+        }
+        filter += kQuote;
+        for (char c : value) {
+            if (c == kQuote) filter += kQuote;
+            filter += c;
+        }
+        filter += kQuote;
+    }
+    return filter;
 }
 
 }  // namespace zor

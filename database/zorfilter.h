@@ -9,10 +9,12 @@
 // literal with its quotes doubled, a numeric value must read as a number
 // and a date value as a date of the column's type (written as an ISO
 // literal); a text that cannot make a sound condition is refused with
-// "Filtro incorrecto.".
+// "Filtro incorrecto.". A value between double quotes is taken as it
+// stands, every character its own ("" for a double quote).
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fieldtype.h"
 
@@ -40,5 +42,9 @@ std::string FiltroToSQL(const FilterColumn& column, std::string_view columnSQL,
                         std::string_view filter, bool ignoreCase);
 std::string FiltroToSQL(const DataSet& dataSet, const std::string& fieldName,
                         std::string_view columnSQL, std::string_view filter, bool ignoreCase);
+
+// The filter that keeps the rows equal to one of the values, "=A|=B": a
+// value holding a character the filter would read as syntax is quoted.
+std::string FiltroValoresIguales(const std::vector<std::string>& values);
 
 }  // namespace zor

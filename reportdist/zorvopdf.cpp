@@ -13,7 +13,12 @@
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
 #include "unitformdocumento.h"
+#include "unitformlistadest.h"
+#include "unitformlote.h"
 #include "unitformprincipalpdf.h"
+#include "unitformresultado.h"
+#include "unitformssplan.h"
+#include "unitformtarea.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
 
@@ -41,7 +46,12 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
     RegistrarFormCabLinDet();
+    RegistrarFormLote();
+    RegistrarFormResultado();
+    RegistrarFormTarea();
     RegistrarFormDocumento();
+    RegistrarFormListaDest();
+    RegistrarFormSSPlan();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.

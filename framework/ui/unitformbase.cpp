@@ -165,6 +165,11 @@ void TFormBase::SetDataModule(TDM* dataModule) {
         if (auto* dataSet = dynamic_cast<FbDataSet*>(source->GetDataSet());
             dataSet != nullptr && dataSet->Transaction() == &ibt_)
             dataSet->SetDatabase(database);
+    // Also the form's datasets no source shows yet (one a source is
+    // switched to later).
+    for (DataSet* component : DataSets())
+        if (auto* dataSet = dynamic_cast<FbDataSet*>(component); dataSet != nullptr && dataSet->Transaction() == &ibt_)
+            dataSet->SetDatabase(database);
 }
 
 void TFormBase::SetDMPrincipal(TDMPrincipal* dmPrincipal) {

@@ -13,7 +13,14 @@ DataSource::~DataSource() {
 
 void DataSource::SetDataSet(DataSet* dataSet) {
     if (dataSet_ == dataSet) return;
-    if (dataSet_) dataSet_->DetachDataSource(*this);
+    if (dataSet_) {
+        dataSet_->DetachDataSource(*this);
+        // The links let go of the old dataset before they take the new one,
+        // also when both are open: a grid switched between two open datasets
+        // takes the new one's columns and rows.
+        dataSet_ = nullptr;
+        UpdateState();
+    }
     dataSet_ = dataSet;
     if (dataSet_) dataSet_->AttachDataSource(*this);
     UpdateState();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engineallocations.h"
 #include "fbfixture.h"
 #include "fbquery.h"
@@ -73,6 +76,15 @@ const TextCase kTextCases[] = {
     {"a quote after an operator", kText, "NOMBRE", "=O'Brien", false, "NOMBRE='O''Brien'"},
     {"text cannot close the literal", kText, "NOMBRE", "x') or ('1' like '1", false,
      "NOMBRE LIKE 'x'') or (''1'' like ''1%'"},
+    // A quoted value is taken as it stands: no separator, range, operator
+    // or wildcard inside it.
+    {"a quoted value", kText, "NOMBRE", "=\"A,B*C..D|E&F<G?H\"", false, "NOMBRE='A,B*C..D|E&F<G?H'"},
+    {"a quote inside quotes is doubled", kText, "NOMBRE", "=\"x\"\"y\",=z", false,
+     "NOMBRE='x\"y' or NOMBRE='z'"},
+    {"a quoted prefix", kText, "NOMBRE", "\"a,b\"", false, "NOMBRE LIKE 'a,b%'"},
+    {"a quoted range end", kText, "NOMBRE", "a..\"b,c\"", false, "NOMBRE>='a' and NOMBRE<='b,c'"},
+    {"a quote left open runs to the end", kText, "NOMBRE", "=\"a,b", false, "NOMBRE='a,b'"},
+    {"an empty quoted value", kCode, "NOMBRE", "=\"\"", false, "NOMBRE=''"},
     // Dates: rewritten for date columns only, checked as dates.
     {"a date is written as ISO", kDate, "FECHA", "1/2/26", false, "FECHA='2026-02-01'"},
     {"a date range", kDate, "FECHA", "1/2/26..28/02/2026", false,
@@ -129,6 +141,31 @@ TEST(FiltroToSQL, TextsBecomeConditions) {
         } else {
             EXPECT_EQ(FiltroToSQL(c.column, c.columnSQL, c.filter, c.ignoreCase), c.sql);
         }
+    }
+}
+
+// Equal to one of the values: a prefix of another value never matches,
+// and characters the filter reads as syntax are quoted.
+TEST(FiltroValoresIguales, EachValueWholeAndAsItStands) {
+    ClearVariables();
+    struct Case {
+        const char* what;
+        std::vector<std::string> values;
+        const char* filter;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"plain codes", {"0001", "0003"}, "=0001|=0003", "CODIGO='0001' or CODIGO='0003'"},
+        {"syntax quoted", {"A,B", "1..2", "x\"y", "<a*b>"}, "=\"A,B\"|=\"1..2\"|=\"x\"\"y\"|=\"<a*b>\"",
+         "CODIGO='A,B' or CODIGO='1..2' or CODIGO='x\"y' or CODIGO='<a*b>'"},
+        {"a quote and blanks", {"O'B", " a"}, "=\"O'B\"|=\" a\"", "CODIGO='O''B' or CODIGO=' a'"},
+        {"an empty code", {""}, "=\"\"", "CODIGO=''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string filter = FiltroValoresIguales(c.values);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(FiltroToSQL(kCode, "CODIGO", filter, false), c.sql);
     }
 }
 

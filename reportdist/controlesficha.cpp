@@ -1,0 +1,66 @@
+#include "controlesficha.h"
+
+#include <QPalette>
+#include <QPushButton>
+
+#include "docklayout.h"
+#include "zorbuttons.h"
+#include "zordbcheckbox.h"
+#include "zordbedit.h"
+#include "zordbmemo.h"
+#include "zorlabel.h"
+
+namespace zor {
+
+TZorDBEdit* NuevoEdit(QWidget* page, const char* name, DataSource& source, const char* field, int left, int top,
+                      int width) {
+    auto* edit = new TZorDBEdit(page);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(&source);
+    edit->SetDataField(field);
+    edit->setGeometry(left, top, width, kAlturaEdit);
+    auto* label = new TZorLabel(page);
+    label->SetZorDBEdit(edit);
+    label->SetDBEditCaption("FieldName");
+    return edit;
+}
+
+TZorDBCheckBox* NuevoCheck(QWidget* page, const char* name, DataSource& source, const char* field,
+                           const char* caption, int left, int top) {
+    auto* check = new TZorDBCheckBox(page);
+    check->setObjectName(QString::fromLatin1(name));
+    check->setText(QString::fromUtf8(caption));
+    check->SetValueChecked("S");
+    check->SetValueUnchecked("N");
+    check->SetDataSource(&source);
+    check->SetDataField(field);
+    check->move(left, top);
+    check->adjustSize();
+    return check;
+}
+
+TZorDBMemo* NuevoMemo(QWidget* page, const char* name, DataSource& source, const char* field) {
+    if (widgets::DockLayoutOf(page) == nullptr) new widgets::DockLayout(page);
+    auto* memo = new TZorDBMemo(page);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->SetDataSource(&source);
+    memo->SetDataField(field);
+    widgets::SetAlign(memo, widgets::Align::Client);
+    return memo;
+}
+
+QPushButton* NuevoBoton(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* button = new TZorBitBtn(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, 100, 25);
+    return button;
+}
+
+void MemoSoloLectura(TZorDBMemo& memo, bool soloLectura) {
+    memo.SetReadOnly(soloLectura);
+    QPalette palette = memo.parentWidget() != nullptr ? memo.parentWidget()->palette() : memo.palette();
+    if (soloLectura) palette.setColor(QPalette::Base, palette.color(QPalette::Inactive, QPalette::Window));
+    memo.setPalette(palette);
+}
+
+}  // namespace zor
