@@ -404,7 +404,7 @@ TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning)
 
     DialogScript<report::ReportPreview> previews({[](report::ReportPreview& preview) {
         EXPECT_EQ(preview.PageCount(), 1);
-        GrabShot(&preview);
+        GrabShot(&preview, "vista");
         preview.reject();
     }});
     form->Imprimir(false);
@@ -429,7 +429,7 @@ TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning)
     DialogScript<report::ReportDesigner> designers({[&](report::ReportDesigner& designer) {
         form->Imprimir(false);
         form->Imprimir(true);
-        GrabShot(&designer);
+        GrabShot(&designer, "diseno");
         designer.reject();
     }});
     form->Calcular1->trigger();
