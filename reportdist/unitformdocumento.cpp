@@ -166,6 +166,7 @@ TFormDocumento::TFormDocumento(QWidget* owner)
     MT.AfterPost = [this](DataSet& d) { MTAfterPost(d); };
 
     CrearControles();
+    CrearMenuInforme();
 }
 
 TFormDocumento::~TFormDocumento() {
@@ -315,6 +316,7 @@ void TFormDocumento::CabAfterPost(DataSet&) {
 void TFormDocumento::SincronizarDataSet(DataSet& dataSet) {
     TFormCabLinDet::SincronizarDataSet(dataSet);
     if (GetControlDataSet() != &Cab) return;
+    fInforme_.reset();
     Field* fichero = Cab.Active() ? Cab.FindField("FICHERO") : nullptr;
     EdtNOMBRE_FICHERO->SetReadOnly(fichero != nullptr && !fichero->IsNull());
 }

@@ -6,11 +6,17 @@
 // selectable stored procedure can be chosen to build the command. The task
 // form opens it with "COD_LOTE=<batch>;NRO_LIN_TAREA=<task line>".
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "informedocumento.h"
+#include "reportdatasets.h"
+#include "reportprinting.h"
 #include "unitformcablindet.h"
 
+class QAction;
 class QPushButton;
 class QWidget;
 
@@ -25,6 +31,9 @@ class TZorMemoryTable;
 
 namespace grid {
 class TZorDBGrid;
+}
+namespace report {
+class PreparedReport;
 }
 
 // "TFormDocumento.LinAfterOpen error interno: campo VALOR no es un TZorIBStringField."
@@ -81,6 +90,37 @@ public:
     // file (when the active control shows the header).
     void SincronizarDataSet(DataSet& dataSet) override;
 
+    // --- the document's report ---
+    // "Borrar diseño" and "Exportar a PDF" beside "Diseño" (Calcular1).
+    QAction* Borrardiseo1;
+    QAction* Exportarapdf1;
+    // The datasets a design reads: LinDatos (also as the report dataset
+    // "frDBDSetDatos" of its data bands) and LinParams.
+    const report::ReportDataSets& FuentesDeDatos() const { return fuentes_; }
+    // Where "direct" printing asks for its printer (the print dialog by
+    // default).
+    report::PrinterChoice Impresoras;
+    // True while the designer is open.
+    bool FDisenando() const { return fDisenando_; }
+    // The design loaded for the current document; none after a change of
+    // document.
+    const std::optional<InformeDocumento>& FInforme() const { return fInforme_; }
+
+    // Loads the current document's design; false without a document;
+    // vacio: the document has none (it then gets a blank one of its own).
+    virtual bool CargarInforme(bool& vacio);
+    // Runs the loaded design over the data into pages.
+    report::PreparedReport PrepararInforme();
+    // Previews the report, or with directo prints it through the print
+    // dialog; nothing while designing.
+    void Imprimir(bool directo) override;
+    // A report variable the engine does not know: the connection's system
+    // variable (company data); NULL for other names.
+    void frRepGetValue(const std::string& name, Variant& value);
+    void Calcular1Click();
+    void Borrardiseo1Click();
+    void Exportarapdf1Click();
+
     // Handlers.
     void CabInicRegistro(DataSet& dataSet);
     void CabAfterScroll(DataSet& dataSet);
@@ -100,11 +140,16 @@ protected:
 
 private:
     void CrearControles();
+    void CrearMenuInforme();
     bool HayDocumento();
+    bool PaginaDatosVisible() const;
 
     std::string fComando_;
     std::vector<std::string> fComandos_;
     std::string fNombreFichero_;
+    report::ReportDataSets fuentes_;
+    std::optional<InformeDocumento> fInforme_;
+    bool fDisenando_ = false;
 };
 
 // Registers the form under "TFormDocumento".

@@ -177,6 +177,19 @@ ReportDesign NewDesign() {
     return ReportDesign::FromText(kNewDesign);
 }
 
+void EnsurePage(ReportDesign& design) {
+    if (!design.Pages().empty()) return;
+    const ReportDesign blank = NewDesign();
+    const pugi::xml_node blankPages = blank.Root().child("Pages");
+    pugi::xml_node pages = design.Root().child("Pages");
+    if (!pages) {
+        design.Root().append_copy(blankPages);
+        return;
+    }
+    for (const pugi::xml_node& child : blankPages.children())
+        if (!pages.child(child.name())) pages.append_copy(child);
+}
+
 DesignObject AddBand(DesignPage page, BandType type, std::string_view name, int top, int height) {
     DesignObject band = AppendObject(page, kBand, name);
     band.SetBounds(0, top, page.PixelWidth(), height);

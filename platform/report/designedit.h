@@ -16,6 +16,10 @@ namespace zor::report {
 // A design of one empty A4 portrait page with the engine's margins.
 ReportDesign NewDesign();
 
+// Gives a design without a page (as the engine may store a report never
+// laid out) the blank page of a new design; a design with pages stays as
+// it is.
+void EnsurePage(ReportDesign& design);
 // A band of the given type across the page, top and height in page pixels.
 DesignObject AddBand(DesignPage page, BandType type, std::string_view name, int top, int height);
 // A view of kind Memo, Line or Picture (anything else raises EReportError),

@@ -6,12 +6,15 @@
 // swallowed), and a file attached byte for byte.
 
 #include <QCalendarWidget>
+#include <QAction>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,11 +23,16 @@
 #include "../framework/formsfixture.h"
 #include "comandodocumento.h"
 #include "datetext.h"
+#include "designedit.h"
+#include "designnodes.h"
 #include "datetime.h"
 #include "fields.h"
 #include "guitest.h"
 #include "keyfilter.h"
+#include "packagefiles.h"
 #include "pagecontrol.h"
+#include "reportdesigner.h"
+#include "reportpreview.h"
 #include "tempdir.h"
 #include "unitdlginputparam.h"
 #include "unitdlginputparams.h"
@@ -302,6 +310,183 @@ TEST_F(FormDocumento, AttachedFileStoredByteForByte) {
     EXPECT_EQ(prompter_.Asked.back(), "MsgError: El fichero " + missing + " no existe.");
     EXPECT_EQ(Value("select NOMBRE_FICHERO from SS_DOC where COD_LOTE = '1' and NRO_LINEA = 10000"),
               "Tarifas 2026.pdf");
+}
+
+
+// --- the document's report ---------------------------------------------------------------
+
+// A design that lists the command's rows: one memo per row with the
+// customer's name and amount, and the company's name above them.
+std::string DisenoDeVentas() {
+    report::ReportDesign design = report::NewDesign();
+    report::DesignPage page = design.Pages().front();
+    report::AddBand(page, report::BandType::ReportTitle, "ReportTitle1", 20, 30);
+    report::AddView(page, report::ObjectKind::Memo, "Memo1", 20, 20, 600, 20).SetMemo("Ventas de [NOMBRE_EMPRESA]");
+    report::DesignObject band = report::AddBand(page, report::BandType::MasterData, "MasterData1", 100, 20);
+    report::SetValueAt(band.Node(), "DatasetStr", "frDBDSetDatos");
+    report::AddView(page, report::ObjectKind::Memo, "Memo2", 20, 100, 600, 18)
+        .SetMemo("[LinDatos.\"RAZON_SOCIAL\"] [LinDatos.\"IMPORTE\"]");
+    return design.ToText();
+}
+
+std::string Comillas(const std::string& text) {
+    std::string quoted;
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'') quoted += '\'';
+    }
+    return "'" + quoted + "'";
+}
+
+class FormDocumentoInforme : public FormDocumento {
+protected:
+    void SetUp() override {
+        FormDocumento::SetUp();
+        // The first document of the task has the design, a second one none.
+        Execute("update SS_DOC set DISENO_LAZ = " + Comillas(DisenoDeVentas()) +
+                " where COD_LOTE = '1' and NRO_LINEA = 10000");
+        Execute("insert into SS_DOC (COD_LOTE, NRO_LIN_TAREA, NRO_LINEA, NOMBRE, COMANDO) values ('1', 10000, "
+                "20000, 'Sin diseño', 'select * from SS_DEMO_VENTAS(:DESDE, :HASTA)')");
+    }
+
+    // Shows the "Datos" page, typing the two dates of the command.
+    void MostrarDatos(TFormDocumento& form) {
+        DialogScript<TDlgInputParams> script({[](TDlgInputParams& dialog) {
+            TeclearFechas(dialog, {EncodeDate(2026, 12, 1), EncodeDate(2026, 12, 2)});
+        }});
+        form.PCLin->setCurrentWidget(form.TSLinDatos);
+        ASSERT_EQ(script.Shown(), 1);
+        ASSERT_TRUE(form.LinDatos.Active());
+    }
+
+    static std::string TextoPdf(const std::string& file) {
+        return CommandOutput("pdftotext -raw -enc UTF-8 '" + file + "' -");
+    }
+};
+
+TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Calcular1->text().toStdString(), "Diseño");
+    EXPECT_EQ(form->Exportarapdf1->text().toStdString(), "Exportar a PDF");
+
+    form->Exportarapdf1->trigger();
+    ASSERT_FALSE(prompter_.Asked.empty());
+    EXPECT_EQ(prompter_.Asked.back(),
+              "MsgError: Tiene que activar primero la pestaña \"Datos\" para obtener datos para el informe.");
+
+    MostrarDatos(*form);
+    const std::string pdf = (carpeta_ / "ventas.pdf").string();
+    prompter_.Queue(std::optional<std::string>(pdf));
+    form->Exportarapdf1->trigger();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string texto = TextoPdf(pdf);
+    EXPECT_NE(texto.find("Comercial Ibérica, S.A. 111,25"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Frutas Peñíscola 71,25"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Ventas de "), std::string::npos) << texto;
+
+    // The next document has no design: a notice, and no file of the design
+    // loaded before.
+    form->Cab.Next();
+    ASSERT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), "Sin diseño");
+    EXPECT_TRUE(form->LinDatos.Active()) << "the same command keeps its data";
+    const std::size_t preguntas = prompter_.Asked.size();
+    form->Exportarapdf1->trigger();
+    ASSERT_EQ(prompter_.Asked.size(), preguntas + 1);
+    EXPECT_EQ(prompter_.Asked.back(), "MsgInfo: El documento no tiene diseño.");
+    EXPECT_EQ(prompter_.Pending(), 0U);
+}
+
+TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning) {
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+
+    DialogScript<report::ReportPreview> previews({[](report::ReportPreview& preview) {
+        EXPECT_EQ(preview.PageCount(), 1);
+        GrabShot(&preview, "vista");
+        preview.reject();
+    }});
+    form->Imprimir(false);
+    EXPECT_EQ(previews.Shown(), 1);
+
+    // Printing asks for the printer; the test's choice is a PDF file.
+    const std::string pdf = (carpeta_ / "impreso.pdf").string();
+    int preguntasImpresora = 0;
+    form->Impresoras.availablePrinters = [] { return QStringList(); };
+    form->Impresoras.askPrinter = [&](QPrinter& printer, QWidget*) {
+        ++preguntasImpresora;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    form->Imprimir(true);
+    EXPECT_EQ(preguntasImpresora, 1);
+    EXPECT_NE(TextoPdf(pdf).find("Almacenes del Norte, S.L. 133,25"), std::string::npos);
+
+    // While the designer is open printing does nothing.
+    prompter_.Queue(false);  // ¿Guardar diseño?
+    DialogScript<report::ReportDesigner> designers({[&](report::ReportDesigner& designer) {
+        form->Imprimir(false);
+        form->Imprimir(true);
+        GrabShot(&designer, "diseno");
+        designer.reject();
+    }});
+    form->Calcular1->trigger();
+    EXPECT_EQ(designers.Shown(), 1);
+    EXPECT_EQ(previews.Shown(), 1);
+    EXPECT_EQ(preguntasImpresora, 1);
+    EXPECT_FALSE(form->FDisenando());
+    EXPECT_EQ(prompter_.Pending(), 0U);
+}
+
+TEST_F(FormDocumentoInforme, ConfirmedBatchWarnsAndTheSaveFailsWithTheDatabasesError) {
+    const std::string antes = Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '3'");
+    auto* form = AbrirDocumentos("3");
+    ASSERT_NE(form, nullptr);
+    prompter_.Queue(true);  // El lote está confirmado... ¿Seguir?
+    prompter_.Queue(true);  // Debería primero activar la pestaña "Datos"... ¿Seguir?
+    prompter_.Queue(true);  // ¿Guardar diseño?
+    DialogScript<report::ReportDesigner> designers({[](report::ReportDesigner& designer) {
+        designer.Design().SetTitle("Cambiado");
+        designer.accept();
+    }});
+    form->Calcular1->trigger();
+    EXPECT_EQ(designers.Shown(), 1);
+    std::string preguntas;
+    for (const std::string& pregunta : prompter_.Asked) preguntas += pregunta + "\n";
+    ASSERT_GE(prompter_.Asked.size(), 5U) << preguntas;
+    EXPECT_EQ(prompter_.Asked[0],
+              "MsgSiNo: El lote está confirmado. No podrá guardar sus cambios de diseño.\r\n¿Seguir de todos modos?");
+    EXPECT_EQ(prompter_.Asked[1].rfind("MsgSiNo: Debería primero activar", 0), 0U);
+    EXPECT_EQ(prompter_.Asked[2].rfind("MsgInfo: Recuerde que debería utilizar", 0), 0U);
+    EXPECT_EQ(prompter_.Asked[3], "MsgSiNo: ¿Guardar diseño?");
+    EXPECT_EQ(prompter_.Asked[4].rfind("MsgError: ", 0), 0U) << "the database refuses the save";
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '3'"), antes);
+}
+
+TEST_F(FormDocumentoInforme, SavedDesignAndDeletedDesign) {
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+    form->Cab.Next();  // the document without design starts from a blank one
+    prompter_.Queue(true);  // ¿Guardar diseño?
+    DialogScript<report::ReportDesigner> designers({[](report::ReportDesigner& designer) {
+        EXPECT_TRUE(designer.Design().FindObject("Memo2").Node().empty()) << "not the other document's design";
+        designer.Design().SetTitle("Nuevo");
+        designer.accept();
+    }});
+    form->Calcular1->trigger();
+    ASSERT_EQ(designers.Shown(), 1);
+    const std::string guardado =
+        Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1' and NRO_LINEA = 20000");
+    EXPECT_EQ(report::ReportDesign::FromText(guardado).Title(), "Nuevo");
+
+    prompter_.Queue(true);  // ¿Borrar el diseño para la exportación de PDF?
+    form->Borrardiseo1->trigger();
+    EXPECT_EQ(prompter_.Asked.back(), "MsgSiNo: ¿Borrar el diseño para la exportación de PDF?");
+    EXPECT_EQ(Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1' and NRO_LINEA = 20000"), "<null>");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "barcodecommand.h"
+#include "designedit.h"
 #include "designertexts.h"
 #include "designitem.h"
 #include "guard.h"
@@ -42,6 +43,7 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
       design_(design),
       dataSets_(dataSets),
       context_(std::make_unique<PropertyContext>()) {
+    EnsurePage(design_);
     setObjectName("ReportDesigner");
     const std::string title = design_.Title();
     setWindowTitle(title.empty() ? QString(kDesignerTitle)

@@ -101,5 +101,32 @@ TEST(DesignEdit, UniqueNamesSkipTheUsedOnes) {
     EXPECT_EQ(UniqueObjectName(design, "Line"), "Line2");
 }
 
+TEST(EnsurePage, ADesignWithoutPageGetsTheBlankOne) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {"no Pages element",
+         "<?xml version=\"1.0\"?><CONFIG><LazReport><Title Value=\"T\"/></LazReport></CONFIG>", 1},
+        {"Pages without a page",
+         "<?xml version=\"1.0\"?><CONFIG><LazReport><Pages><PageCount Value=\"0\"/></Pages></LazReport></CONFIG>",
+         1},
+    };
+    for (const Case& c : cases) {
+        ReportDesign design = ReportDesign::FromText(c.text);
+        EnsurePage(design);
+        ASSERT_EQ(design.Pages().size(), c.pages) << c.what;
+        EXPECT_EQ(design.Pages().front().PixelWidth(), NewDesign().Pages().front().PixelWidth()) << c.what;
+        EXPECT_EQ(design.Title(), c.what[0] == 'n' ? "T" : "") << c.what;
+    }
+    ReportDesign two = NewDesign();
+    AddBand(two.Pages().front(), BandType::MasterData, "MasterData1", 100, 20);
+    const std::string before = two.ToText();
+    EnsurePage(two);
+    EXPECT_EQ(two.ToText(), before) << "a design with a page stays as it is";
+}
+
 }  // namespace
 }  // namespace zor::test

@@ -1,0 +1,213 @@
+// The document form's report: the design loaded for the current document,
+// the designer, deleting the design, the preview, printing and the PDF
+// export, over the command's rows (LinDatos) and parameters (LinParams).
+
+#include <QAction>
+#include <QMenu>
+
+#include "exception.h"
+#include "fields.h"
+#include "mezclarmenu.h"
+#include "pagecontrol.h"
+#include "preparedreport.h"
+#include "prompter.h"
+#include "reportdesigner.h"
+#include "reportengine.h"
+#include "reportfonts.h"
+#include "reportpreview.h"
+#include "reportrenderer.h"
+#include "trace.h"
+#include "unitdmpdf.h"
+#include "unitformdocumento.h"
+#include "zordb.h"
+#include "zoribdataset.h"
+#include "zoribquery.h"
+#include "zorlrhelper.h"
+#include "zormemorytable.h"
+
+namespace zor {
+
+namespace {
+
+constexpr char kDiseno[] = "Diseño";
+constexpr char kBorrarDiseno[] = "Borrar diseño";
+constexpr char kExportarPdf[] = "Exportar a PDF";
+// The report dataset the data bands of the stored designs name.
+constexpr char kDataSetDatos[] = "frDBDSetDatos";
+
+constexpr char kLoteConfirmado[] =
+    "El lote está confirmado. No podrá guardar sus cambios de diseño.\r\n¿Seguir de todos modos?";
+constexpr char kActivarDatos[] =
+    "Debería primero activar la pestaña \"Datos\" para obtener datos para el informe.\r\n"
+    "¿Seguir de todos modos?";
+constexpr char kRecuerdeFuentes[] =
+    "Recuerde que debería utilizar únicamente las fuentes de datos con nombre \"LinDatos\" o \"LinParams\".";
+constexpr char kGuardarDiseno[] = "¿Guardar diseño?";
+constexpr char kFuentesNoAccesibles[] =
+    "Ha utilizado los siguientes fuentes de datos que no estarán accesibles en los procesos nocturnos: ";
+constexpr char kBorrarPregunta[] = "¿Borrar el diseño para la exportación de PDF?";
+constexpr char kExportarSinDatos[] =
+    "Tiene que activar primero la pestaña \"Datos\" para obtener datos para el informe.";
+constexpr char kSinDiseno[] = "El documento no tiene diseño.";
+constexpr char kNoPreparaPdf[] = "No se puede preparar el Pdf.";
+constexpr char kFiltroPdf[] = "PDF files (*.pdf);;All files (*)";
+
+// The flag stays set while the designer is open, whatever ends it.
+class Disenando {
+public:
+    explicit Disenando(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Disenando() { flag_ = false; }
+    Disenando(const Disenando&) = delete;
+    Disenando& operator=(const Disenando&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void TFormDocumento::CrearMenuInforme() {
+    fuentes_.Add("LinDatos", &LinDatos);
+    fuentes_.Add("LinParams", &LinParams);
+    fuentes_.AddReportDataSet(kDataSetDatos, &LinDatos);
+
+    Calcular1->setText(QString::fromUtf8(kDiseno));
+    AsignarOnClick(Calcular1, [this] { Calcular1Click(); });
+    Borrardiseo1 = Registro1->addAction(QString::fromUtf8(kBorrarDiseno));
+    Borrardiseo1->setObjectName(QStringLiteral("Borrardiseo1"));
+    AsignarOnClick(Borrardiseo1, [this] { Borrardiseo1Click(); });
+    Exportarapdf1 = Registro1->addAction(QString::fromUtf8(kExportarPdf));
+    Exportarapdf1->setObjectName(QStringLiteral("Exportarapdf1"));
+    AsignarOnClick(Exportarapdf1, [this] { Exportarapdf1Click(); });
+}
+
+bool TFormDocumento::PaginaDatosVisible() const { return PCLin->currentWidget() == TSLinDatos; }
+
+bool TFormDocumento::CargarInforme(bool& vacio) {
+    std::optional<std::string> disenoLaz;
+    if (HayDocumento()) {
+        Field& field = Cab.FieldByName("DISENO_LAZ");
+        if (!field.IsNull()) {
+            const std::vector<std::uint8_t> bytes = dynamic_cast<BlobField&>(field).AsBytes();
+            disenoLaz = std::string(bytes.begin(), bytes.end());
+        }
+    }
+    // Only the program's company module knows the database's engine choice.
+    auto* pdf = dynamic_cast<TDMPdf*>(GetDM());
+    const bool usarFP = pdf != nullptr && disenoLaz.value_or(std::string()).empty() && pdf->GetUsarFPReport();
+    std::optional<InformeDocumento> informe = ::zor::CargarInforme(HayDocumento(), disenoLaz, usarFP);
+    if (!informe) return false;
+    vacio = informe->vacio;
+    fInforme_ = std::move(informe);
+    return true;
+}
+
+report::PreparedReport TFormDocumento::PrepararInforme() {
+    report::QtTextMetrics metrics;
+    report::ReportEngine engine(fInforme_->diseno, fuentes_, metrics);
+    engine.OnGetValue() = [this](const std::string& name, Variant& value) { frRepGetValue(name, value); };
+    report::TZorLRHelper helper(&engine);
+    return engine.Prepare();
+}
+
+void TFormDocumento::frRepGetValue(const std::string& name, Variant& value) {
+    if (TDM* module = GetDM(); module != nullptr && module->Sesion() != nullptr)
+        module->Sesion()->GetVariableSistema(name, value);
+}
+
+void TFormDocumento::Calcular1Click() {
+    if (!HayDocumento()) return;
+    // A row that cannot be written belongs to a confirmed batch.
+    bool bloqueado = false;
+    try {
+        Cab.Edit();
+        Cab.Post();
+    } catch (const std::exception& error) {
+        ZTRACE(tlTrace, std::string("TFormDocumento.Calcular1Click: ") + error.what());
+        Cab.Cancel();
+        bloqueado = true;
+    }
+    widgets::Prompter& prompter = widgets::CurrentPrompter();
+    if (bloqueado && !prompter.MsgSiNo(kLoteConfirmado)) return;
+    if (!PaginaDatosVisible() && !prompter.MsgSiNo(kActivarDatos)) return;
+    bool vacio = false;
+    if (!CargarInforme(vacio)) return;
+    Disenando disenando(fDisenando_);
+    prompter.MsgInfo(kRecuerdeFuentes);
+    {
+        report::ReportDesigner designer(fInforme_->diseno, fuentes_, this);
+        designer.exec();
+    }
+    if (!prompter.MsgSiNo(kGuardarDiseno)) return;
+    const std::string texto = fInforme_->diseno.ToText();
+    const std::string fuentes = FuentesDeDatosNoAccesibles(texto);
+    try {
+        Cab.Edit();
+        dynamic_cast<BlobField&>(Cab.FieldByName("DISENO_LAZ"))
+            .SetAsBytes(std::vector<std::uint8_t>(texto.begin(), texto.end()));
+        Cab.Post();
+    } catch (...) {
+        Cab.Cancel();
+        throw;
+    }
+    IBT().CommitRetaining();
+    fInforme_->vacio = false;
+    if (!fuentes.empty()) prompter.MsgInfo(kFuentesNoAccesibles + fuentes);
+}
+
+void TFormDocumento::Borrardiseo1Click() {
+    if (!HayDocumento() || Cab.FieldByName("DISENO_LAZ").IsNull()) return;
+    if (!widgets::CurrentPrompter().MsgSiNo(kBorrarPregunta)) return;
+    try {
+        Cab.Edit();
+        Cab.FieldByName("DISENO_LAZ").Clear();
+        Cab.Post();
+    } catch (...) {
+        Cab.Cancel();
+        throw;
+    }
+    fInforme_.reset();
+}
+
+void TFormDocumento::Exportarapdf1Click() {
+    if (!HayDocumento()) return;
+    if (!PaginaDatosVisible()) throw Exception(kExportarSinDatos);
+    bool vacio = false;
+    if (!CargarInforme(vacio)) return;
+    // Without a design of its own there is nothing to export: no other
+    // document's layout with this one's data.
+    if (vacio) {
+        widgets::CurrentPrompter().MsgInfo(kSinDiseno);
+        return;
+    }
+    std::optional<report::PreparedReport> prepared;
+    try {
+        prepared = PrepararInforme();
+    } catch (const std::exception& error) {
+        ZTRACE(tlError, std::string("TFormDocumento.Exportarapdf1Click: ") + error.what());
+        throw Exception(kNoPreparaPdf);
+    }
+    widgets::FileRequest request;
+    request.filter = kFiltroPdf;
+    request.defaultExtension = ".pdf";
+    const std::optional<std::string> file = widgets::CurrentPrompter().SaveFileName(request);
+    if (file) report::ExportPdf(*prepared, *file);
+}
+
+void TFormDocumento::Imprimir(bool directo) {
+    if (fDisenando_) return;
+    if (!PaginaDatosVisible() && !widgets::CurrentPrompter().MsgSiNo(kActivarDatos)) return;
+    bool vacio = false;
+    if (!CargarInforme(vacio) || vacio) return;
+    if (LinDatos.Active() && LinDatos.State() == DataSetState::Browse) LinDatos.First();
+    report::PreparedReport prepared = PrepararInforme();
+    if (directo) {
+        // Through the print dialog: the user chooses the printer (or a file).
+        report::PrintReport(prepared, QString(), this, Impresoras);
+        return;
+    }
+    report::ReportPreview preview(std::move(prepared), this);
+    preview.exec();
+}
+
+}  // namespace zor
