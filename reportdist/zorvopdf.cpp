@@ -12,9 +12,13 @@
 #include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
+#include "unitformdocumento.h"
 #include "unitformlistadest.h"
+#include "unitformlote.h"
 #include "unitformprincipalpdf.h"
+#include "unitformresultado.h"
 #include "unitformssplan.h"
+#include "unitformtarea.h"
 #include "unitinitapp.h"
 #include "unitoptionpdf.h"
 
@@ -42,6 +46,10 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
     RegistrarFormCabLinDet();
+    RegistrarFormLote();
+    RegistrarFormResultado();
+    RegistrarFormTarea();
+    RegistrarFormDocumento();
     RegistrarFormListaDest();
     RegistrarFormSSPlan();
     // The main window first: the main data module hands it the current

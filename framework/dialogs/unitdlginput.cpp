@@ -12,6 +12,7 @@
 #include "field.h"
 #include "memorydata.h"
 #include "modal.h"
+#include "zormemorytable.h"
 
 namespace zor {
 
@@ -95,7 +96,7 @@ QVariant ValorDeCampo(const Field& field) {
 }  // namespace
 
 TDlgInput::TDlgInput(QWidget* owner)
-    : TDlgBase(owner), mtCab_(Componente<MemoryData>()), dsCab_(Componente<DataSource>()) {
+    : TDlgBase(owner), mtCab_(Componente<TZorMemoryTable>()), dsCab_(Componente<DataSource>()) {
     setObjectName(QStringLiteral("DlgInput"));
     setWindowTitle(QString::fromUtf8(kTitulo));
     mtCab_.Name = "MTCab";

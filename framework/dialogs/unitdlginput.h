@@ -9,19 +9,18 @@
 #include <QVariant>
 
 #include "unitdlgbase.h"
+#include "zormemorytable.h"
 
 class QLabel;
 
 namespace zor {
-
-class MemoryData;
 
 class TDlgInput : public TDlgBase {
 public:
     explicit TDlgInput(QWidget* owner);
 
     QLabel* LblMsg;
-    MemoryData& MTCab() { return mtCab_; }
+    TZorMemoryTable& MTCab() { return mtCab_; }
     DataSource& DSCab() { return dsCab_; }
 
     // The prompt; an empty one hides the top panel, any other sizes it to
@@ -36,7 +35,7 @@ public:
 private:
     void LblMsgResize();
 
-    MemoryData& mtCab_;
+    TZorMemoryTable& mtCab_;
     DataSource& dsCab_;
 };
 

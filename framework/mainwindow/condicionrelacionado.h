@@ -1,7 +1,7 @@
 #pragma once
 // The parameter text that opens the form of the record a lookup field
 // refers to: "NAME==value" entries joined by ";", where the value (with its
-// leading "=") is quoted when it holds ";", "=" or a quote, so that the
+// leading "=") is quoted as ParametroForm quotes it, so that the
 // form's parameter splitter gives the same value back.
 
 #include <string>

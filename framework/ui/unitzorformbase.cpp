@@ -167,7 +167,8 @@ bool TZorFormBase::CancelDataSets() {
 }
 
 DataSource* TZorFormBase::GetControlDataSource() {
-    QWidget* control = focusWidget();
+    // The focus of an edit with a button sits on its inner editor.
+    QWidget* control = ControlDeDatos(focusWidget());
     widgets::IDataAwareControl* dataAware = widgets::DataAwareOf(control);
     return dataAware != nullptr ? dataAware->GetDataSource() : nullptr;
 }

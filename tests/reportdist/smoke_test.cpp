@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
 #include "fbtestdatabase.h"
-#include "fbtransaction.h"
+#include "filasdebase.h"
 #include "guitest.h"
 #include "testfiles.h"
 #include "trace.h"
@@ -32,28 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Env(const char* name) { return std::getenv(name); }
-
-std::vector<std::string> Filas(const fs::path& database, const std::string& sql) {
-    FbDatabase connection;
-    connection.SetDatabaseName(database.string());
-    connection.SetLoginPrompt(false);
-    connection.SetParam("user_name", "SYSDBA");
-    connection.Open();
-    FbTransaction transaction;
-    transaction.SetDefaultDatabase(&connection);
-    transaction.StartTransaction();
-    FbStatement query(&connection, &transaction);
-    query.SetSQL(sql);
-    query.ExecQuery();
-    std::vector<std::string> rows;
-    while (!query.Eof()) {
-        rows.push_back(query.Fields(0).AsString());
-        query.Next();
-    }
-    query.Close();
-    transaction.Commit();
-    return rows;
-}
 
 TEST(Smoke, StartsShowsTheMainWindowAndEndsCleanly) {
     KeepEngineForLeakCheck();

@@ -18,9 +18,10 @@ public:
 
 inline void RegistrarFormsDePrueba() {
     auto& factory = widgets::FormFactory::Instance();
+    // Registered afresh: another test of this process may have put the real
+    // form under the name.
     for (const char* name : {"TFormOpciones", "TFormCabLinDet", "TFormLote", "TFormListaDest", "TFormSSPlan"})
-        if (!factory.IsRegistered(name))
-            factory.Register<TFormDobleDePrueba>(name, {name, "TFormBase", "TZorFormBase", "TForm"});
+        factory.Register<TFormDobleDePrueba>(name, {name, "TFormBase", "TZorFormBase", "TForm"});
 }
 
 }  // namespace zor::test
