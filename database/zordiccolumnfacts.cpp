@@ -3,26 +3,11 @@
 #include "fbdatabase.h"
 #include "fbtransaction.h"
 #include "zordicquery.h"
+#include "zordictablesources.h"
 
 namespace zor {
 
 namespace {
-
-const char* const kDictionarySQL =
-    "select nombre_campo, etiqueta, descripcion, anchura, posicion, solo_lectura, visible, "
-    "valor_defecto, ojear_tabla, ojear_sql_select, refrescar, filtro_por_defecto, ojear_desc, "
-    "campo_etiqueta, ayuda, es_contrasena, min_nro_digitos from z_dic_campos where "
-    "nombre_tabla = :nombreTabla";
-
-// The user named PUBLIC reads the same row as its own and as the public one.
-const char* const kProtectionSQL =
-    "select nombre_campo, iif(usuario = user, 1, 0), iif(usuario = 'PUBLIC', 1, 0), lectura, "
-    "escritura, condicion from z_campos_protegidos where nombre_tabla = :nombreTabla and "
-    "(usuario = user or usuario = 'PUBLIC')";
-
-const char* const kExtendedSQL =
-    "select S_NOMBRE_CAMPO, S_COD_AGRUP_CONSOLIDACION, S_FILTRO_POR_DEFECTO, "
-    "S_FILTRO_DEL_SISTEMA from Z_GET_DIC_CAMPOS_EXT_TABLA(:nombreTabla, :codForm)";
 
 const char* const kExtendedPerColumnSQL =
     "select S_COD_AGRUP_CONSOLIDACION, S_FILTRO_POR_DEFECTO, S_FILTRO_DEL_SISTEMA from "
@@ -40,39 +25,25 @@ std::string Key(const std::string& name) {
 }  // namespace
 
 TableColumnFacts::TableColumnFacts(FbTransaction& transaction, DicCatalogue& catalogue,
-                                   const std::string& table, int kind, const std::string& formCode)
+                                   DicTableSources& sources, const std::string& table, int kind,
+                                   const std::string& formCode)
     : columns_(catalogue.Columns(table, kind)) {
-    const Variant tableName(table);
     // The sources below have rows for a few columns of a table at most.
-    {
-        DicQuery dictionary(transaction, kDictionarySQL);
-        dictionary.Param("nombreTabla", tableName);
-        for (dictionary.Exec(); !dictionary->Eof(); dictionary->Next())
-            dictionary_.emplace(Key(dictionary->Fields(0).AsString()), dictionary.Values(1));
-    }
-    {
-        DicQuery protection(transaction, kProtectionSQL);
-        protection.Param("nombreTabla", tableName);
-        for (protection.Exec(); !protection->Eof(); protection->Next()) {
-            const std::string key = Key(protection->Fields(0).AsString());
-            if (protection->Fields(1).AsInteger() != 0) own_.emplace(key, protection.Values(3));
-            if (protection->Fields(2).AsInteger() != 0) public_.emplace(key, protection.Values(3));
-        }
+    auto rest = [](const Row& row, size_t first) { return Row(row.begin() + first, row.end()); };
+    for (const Row& row : sources.Dictionary(table)) dictionary_.emplace(Key(row[0].AsString()), rest(row, 1));
+    for (const Row& row : sources.Protection(table)) {
+        const std::string key = Key(row[0].AsString());
+        if (row[1].AsInteger() != 0) own_.emplace(key, rest(row, 3));
+        if (row[2].AsInteger() != 0) public_.emplace(key, rest(row, 3));
     }
     if (!HasTableWideExtended(transaction)) {
         perColumn_ = std::make_unique<DicQuery>(transaction, kExtendedPerColumnSQL);
-        table_ = tableName;
+        table_ = Variant(table);
         formCode_ = Variant(formCode);
         return;
     }
-    {
-        DicQuery extended(transaction, kExtendedSQL);
-        extended.Param("nombreTabla", tableName);
-        extended.Param("codForm", Variant(formCode));
-        for (extended.Exec(); !extended->Eof(); extended->Next())
-            if (!extended->Fields(0).IsNull())
-                extended_.emplace(Key(extended->Fields(0).AsString()), extended.Values(1));
-    }
+    for (const Row& row : sources.Extended(table))
+        if (!row[0].IsNull()) extended_.emplace(Key(row[0].AsString()), rest(row, 1));
 }
 
 TableColumnFacts::~TableColumnFacts() = default;

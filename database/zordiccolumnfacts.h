@@ -3,7 +3,7 @@
 // procedure: the catalogue's rows (DicCatalogue), the z_dic_campos rows, the
 // protections of the user and of PUBLIC (z_campos_protegidos) and the
 // extended settings for the form (Z_GET_DIC_CAMPOS_EXT_TABLA). Each source
-// is read with one statement for the whole table and its rows are matched
+// is read for the whole table (DicTableSources) and its rows are matched
 // to the catalogue's columns here by name, as the server would match them
 // in a join; joining them per column on the server cost three times as
 // much. A company database made by another program may lack the table-wide
@@ -20,6 +20,7 @@
 namespace zor {
 
 class DicQuery;
+class DicTableSources;
 class FbTransaction;
 
 class TableColumnFacts {
@@ -51,8 +52,8 @@ public:
     enum Extended { kAgrupConsolidacion, kFiltroPorDefectoExt, kFiltroDelSistema };
 
     // kind: 1 a table or view, 0 a procedure. Database errors pass out.
-    TableColumnFacts(FbTransaction& transaction, DicCatalogue& catalogue, const std::string& table,
-                     int kind, const std::string& formCode);
+    TableColumnFacts(FbTransaction& transaction, DicCatalogue& catalogue, DicTableSources& sources,
+                     const std::string& table, int kind, const std::string& formCode);
     ~TableColumnFacts();
     TableColumnFacts(const TableColumnFacts&) = delete;
     TableColumnFacts& operator=(const TableColumnFacts&) = delete;

@@ -23,6 +23,7 @@ public:
     DicQuery& operator=(const DicQuery&) = delete;
 
     FbStatement* operator->() { return &statement_; }
+    FbStatement& Statement() { return statement_; }
     void Exec();
     // Sets the parameter when the statement has one of that name.
     void Param(std::string_view name, const Variant& value);

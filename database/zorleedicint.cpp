@@ -22,6 +22,7 @@
 #include "zordbdic.h"
 #include "zordicapply.h"
 #include "zordiccolumnfacts.h"
+#include "zordictablesources.h"
 #include "zordicquery.h"
 #include "zorfilter.h"
 #include "zorlookupsql.h"
@@ -128,6 +129,8 @@ private:
         }
         ApplicationCode();
         FormRowsPresent();
+        sources_ = std::make_unique<DicTableSources>(
+            *transaction_, formCode_, TableColumnFacts::HasTableWideExtended(*transaction_));
         TemporaryTables();
         TableSettings();
         if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_)) {
@@ -209,15 +212,10 @@ private:
     }
 
     void TemporaryTables() {
-        DicQuery temp(*transaction_,
-                      "select NOMBRE_TABLA_O_PROC from Z_TABLAS_TEMPORALES where "
-                      "NOMBRE_TABLA_TEMPORAL = :nombreTablaTemp");
         auto lookup = [&](const std::string& name, std::string& base) {
-            temp->Close();
-            temp.Param("nombreTablaTemp", Variant(name));
-            temp.Exec();
-            if (temp->Eof()) return false;
-            base = temp.Str("NOMBRE_TABLA_O_PROC");
+            std::optional<std::string> known = sources_->TemporaryBase(name);
+            if (!known) return false;
+            base = *known;
             return true;
         };
         std::string base;
@@ -243,35 +241,28 @@ private:
 
     void TableSettings() {
         if (tableName_.empty()) return;
-        // The table's row of z_dic_tablas and its own extended settings, in
-        // one statement.
-        DicQuery table(
-            *transaction_,
-            "select dt.descripcion, dt.gran_tabla, dt.proteger_no_nulo, dt.tree_view, "
-            "dt.campo_filtrar, dt.separar_proc, ext.S_SELECT_SQL, ext.S_MENU_ADICIONAL from "
-            "rdb$database left join z_dic_tablas dt on dt.nombre = :nombreTabla left join "
-            "z_get_dic_campos_ext(:nombreTabla, NULL, NULL, :codForm) ext on 1=1");
-        table.Param("nombreTabla", Variant(tableName_));
-        table.Param("codForm", Variant(formCode_));
-        table.Exec();
-        if (table->Eof()) return;
-        if (!table.Null("DESCRIPCION")) dic_.Titulo = table.Str("DESCRIPCION");
-        if (!table.Null("GRAN_TABLA")) dic_.GranTabla = table.Str("GRAN_TABLA") == "S";
-        if (!table.Null("PROTEGER_NO_NULO"))
-            dic_.ProtegerNoNulo = table.Str("PROTEGER_NO_NULO") == "S";
-        if (!table.Null("TREE_VIEW")) dic_.TreeView = table.Str("TREE_VIEW");
-        if (!table.Null("CAMPO_FILTRAR")) dic_.CampoFiltrar = table.Str("CAMPO_FILTRAR");
-        if (!table.Null("SEPARAR_PROC")) dic_.SepararProc = table.Str("SEPARAR_PROC");
-        if (!table.Null("S_SELECT_SQL")) dic_.SelectSQL = table.Str("S_SELECT_SQL");
-        if (!table.Null("S_MENU_ADICIONAL") && !table.Str("S_MENU_ADICIONAL").empty())
-            dic_.NeedMenusAdicionales().SetText(table.Str("S_MENU_ADICIONAL"));
+        // The table's row of z_dic_tablas and its own extended settings.
+        using S = DicTableSources;
+        const S::Row& table = sources_->Settings(tableName_);
+        auto text = [&](S::SettingsValue index, std::string& target) {
+            if (!table[index].IsNull()) target = table[index].AsString();
+        };
+        auto yes = [&](S::SettingsValue index, bool& target) {
+            if (!table[index].IsNull()) target = table[index].AsString() == "S";
+        };
+        text(S::kDescripcion, dic_.Titulo);
+        yes(S::kGranTabla, dic_.GranTabla);
+        yes(S::kProtegerNoNulo, dic_.ProtegerNoNulo);
+        text(S::kTreeView, dic_.TreeView);
+        text(S::kCampoFiltrar, dic_.CampoFiltrar);
+        text(S::kSepararProc, dic_.SepararProc);
+        text(S::kSelectSql, dic_.SelectSQL);
+        if (!table[S::kMenuAdicional].IsNull() && !table[S::kMenuAdicional].AsString().empty())
+            dic_.NeedMenusAdicionales().SetText(table[S::kMenuAdicional].AsString());
     }
 
     void AddSync(const std::string& table) {
-        DicQuery sync(*transaction_, "select * from Z_SINC_CAMPOS_RO(:nombreTabla) ");
-        sync.Param("nombreTabla", Variant(table));
-        for (sync.Exec(); !sync->Eof(); sync->Next())
-            sync_.Add(table + "=" + sync.Str("S_NOMBRE_CAMPO"));
+        for (const std::string& column : sources_->SyncColumns(table)) sync_.Add(table + "=" + column);
     }
 
     void ColumnLists() {
@@ -378,7 +369,7 @@ private:
     void ReadColumns(const std::string& groupName, const std::string& table,
                      const std::string& prefix, int kind) {
         ZTRACE(tlTrace, std::string("leer dic. con: ") + DicCatalogue::StatementText(kind));
-        TableColumnFacts facts(*transaction_, *catalogue_, table, kind, formCode_);
+        TableColumnFacts facts(*transaction_, *catalogue_, *sources_, table, kind, formCode_);
         // Domains, defaults and refresh concern the datasets that write to
         // the table: not a query, not a memory table.
         const bool fullDataSet = dynamic_cast<FbDataSet*>(&dataSet_) != nullptr &&
@@ -454,7 +445,7 @@ private:
         text(ValueOf(dic, F::kOjearSqlSelect), entry.OjearSQL);
         std::string key = entry.OjearCampo;
         PrimerCampoSel(*transaction_, entry.OjearTabla, entry.OjearSQL, entry.OjearDatos,
-                       entry.OjearExcluir, key);
+                       entry.OjearExcluir, key, &sources_->LookupKeys());
         entry.OjearCampo = key;
         if (auto description = ValueOf(dic, F::kOjearDesc)) {
             const std::string value = description->AsString();
@@ -604,6 +595,10 @@ private:
     void KeyColumns() {
         if (keyFields_ == nullptr || tableKind_ != 1) return;
         keyFields_->Clear();
+        if (sources_) {
+            for (const std::string& column : sources_->PrimaryKey(tableName_)) keyFields_->Add(column);
+            return;
+        }
         DicQuery keys(
             *transaction_,
             "select a.RDB$FIELD_NAME from RDB$INDEX_SEGMENTS a join RDB$RELATION_CONSTRAINTS b on "
@@ -620,6 +615,8 @@ private:
     StringList* keyFields_;
     FbTransaction* transaction_ = nullptr;
     std::unique_ptr<DicCatalogue> catalogue_;
+    // Set once the database is known to have the dictionary tables.
+    std::unique_ptr<DicTableSources> sources_;
     std::string tableName_;
     int tableKind_ = -1;
     std::string formCode_;

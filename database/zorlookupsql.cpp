@@ -99,7 +99,9 @@ FbStatement& KeptOn(FbTransaction& transaction, const std::string& sql) {
 }
 
 std::vector<std::string> PrimaryKey(FbTransaction& transaction, const char* parameter, const std::string& table,
-                                    bool descending) {
+                                    bool descending, const KnownPrimaryKeys* knownKeys = nullptr) {
+    if (knownKeys != nullptr && !descending)
+        if (auto known = knownKeys->find(NormalizeIdentifier(table)); known != knownKeys->end()) return known->second;
     FbStatement& statement = KeptOn(transaction, PrimaryKeySql(parameter, descending));
     FbCursorCloser closer(statement);
     statement.ParamByName(parameter).SetAsString(NormalizeIdentifier(table));
@@ -110,12 +112,12 @@ std::vector<std::string> PrimaryKey(FbTransaction& transaction, const char* para
 
 // false when the settings conflict (traced): the caller stops there.
 bool KeyFromTable(FbTransaction& transaction, std::string& ojearTabla, std::string& ojearDatos,
-                  std::string& ojearExcluir, std::string& key) {
+                  std::string& ojearExcluir, std::string& key, const KnownPrimaryKeys* knownKeys) {
     StartedHere started(transaction);
     const std::size_t colon = ojearTabla.find(':');
     if (colon == std::string::npos) {
         const std::string excluded = ";" + ojearExcluir + ";";
-        for (const std::string& column : PrimaryKey(transaction, "nombreTabla", ojearTabla, false)) {
+        for (const std::string& column : PrimaryKey(transaction, "nombreTabla", ojearTabla, false, knownKeys)) {
             if (excluded.find(";" + CatalogName(column) + ";") == std::string::npos) {
                 key = CatalogName(column);
                 break;
@@ -132,7 +134,7 @@ bool KeyFromTable(FbTransaction& transaction, std::string& ojearTabla, std::stri
     ojearDatos = ojearTabla.substr(colon + 1);
     ojearTabla.erase(colon);
     const int dataFields = WordCount(ojearDatos, ';');
-    const std::vector<std::string> primaryKey = PrimaryKey(transaction, "nombreTabla", ojearTabla, false);
+    const std::vector<std::string> primaryKey = PrimaryKey(transaction, "nombreTabla", ojearTabla, false, knownKeys);
     for (int i = 0; i < dataFields && i < static_cast<int>(primaryKey.size()); ++i)
         ojearExcluir += (ojearExcluir.empty() ? "" : ";") + CatalogName(primaryKey[static_cast<std::size_t>(i)]);
     if (static_cast<int>(primaryKey.size()) > dataFields)
@@ -164,10 +166,12 @@ std::string WrittenComparison(const TokenList& tokens, const std::string& sql, c
 }  // namespace
 
 void PrimerCampoSel(FbTransaction& transaction, std::string& ojearTabla, std::string& ojearSQL,
-                    std::string& ojearDatos, std::string& ojearExcluir, std::string& key) {
+                    std::string& ojearDatos, std::string& ojearExcluir, std::string& key,
+                    const KnownPrimaryKeys* knownKeys) {
     key.clear();
     try {
-        if (!ojearTabla.empty() && !KeyFromTable(transaction, ojearTabla, ojearDatos, ojearExcluir, key)) return;
+        if (!ojearTabla.empty() && !KeyFromTable(transaction, ojearTabla, ojearDatos, ojearExcluir, key, knownKeys))
+            return;
         if (!ojearSQL.empty()) KeyFromSelect(ojearSQL, key);
     } catch (const std::exception& error) {
         ZTRACE(tlError, std::string("Excepción en PrimerCampoSel: ") + error.what());

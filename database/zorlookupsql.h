@@ -4,11 +4,17 @@
 // statement that fetches the description shown beside the column. Part of
 // the unit zordbutils.
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "fbtransaction.h"
 
 namespace zor {
+
+// Primary keys already read, by stored table name: the key's columns in key
+// order, trimmed.
+using KnownPrimaryKeys = std::map<std::string, std::vector<std::string>, std::less<>>;
 
 // The key column of the lookup table: the first primary-key column not
 // listed in ojearExcluir (";"-separated), or, for ojearTabla written as
@@ -17,9 +23,10 @@ namespace zor {
 // ojearTabla keeps the table); an ojearSQL "SELECT col, ..." or "SELECT col
 // FROM" names it instead ("*" names none). Raises nothing: failures are
 // traced and key keeps what was set. A transaction started here is rolled
-// back.
+// back. A lookup table whose key is in knownKeys is not asked for it.
 void PrimerCampoSel(FbTransaction& transaction, std::string& ojearTabla, std::string& ojearSQL,
-                    std::string& ojearDatos, std::string& ojearExcluir, std::string& key);
+                    std::string& ojearDatos, std::string& ojearExcluir, std::string& key,
+                    const KnownPrimaryKeys* knownKeys = nullptr);
 
 // The description statement "select max(<descField>) from <table> where
 // <key> = :<fieldName> ...": from the lookup settings (the last key column,

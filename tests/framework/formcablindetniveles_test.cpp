@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formsfixture.h"
+#include "guard.h"
 #include "guitest.h"
 #include "zordatasource.h"
 #include "zordbedit.h"
@@ -305,6 +306,39 @@ TEST_F(FormCabLinDetNiveles, TabOutOfAnEditReachesDBControlOnExitOnce) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->codigo->Edit()));
     EXPECT_EQ(form->salidas, std::vector<std::string>{"EdtNOMBRE"});
+}
+
+TEST_F(FormCabLinDetNiveles, AFailingPostOnLeavingAControlCancelsAndRefocusesIt) {
+    auto* form = Abrir<TFormSalidasCab>("TFormSalidasCab", "");
+    ASSERT_NE(form, nullptr);
+    Esperar(900);
+    Mostrar(form);
+    const std::string before = Value("select NOMBRE from SS_LOTE where CODIGO = '1'");
+    // The server refuses the update: the column does not exist.
+    form->Cab.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where NO_HAY = :OLD_CODIGO";
+    // What reaches the application's exception handler.
+    struct Caught {
+        std::vector<std::string> messages;
+        widgets::ExceptionSink previous = widgets::SetExceptionSink(
+            [this](std::exception_ptr error) { messages.push_back(widgets::DescribeException(error).message); });
+        ~Caught() { widgets::SetExceptionSink(previous); }
+    } caught;
+    form->nombre->setFocus();
+    QWidget* nameEdit = form->nombre->Edit();
+    ASSERT_EQ(QApplication::focusWidget(), nameEdit);
+    QTest::keyClicks(nameEdit, "X");
+    ASSERT_EQ(form->Cab.State(), DataSetState::Edit);
+    // Leaving the edit posts the record; the failure cancels the edit and
+    // gives the focus back to the control it left.
+    QTest::keyClick(nameEdit, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_NE(caught.messages.front().find("NO_HAY"), std::string::npos) << caught.messages.front();
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), before);
+    EXPECT_EQ(QApplication::focusWidget(), nameEdit);
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), before);
+    GrabShot(form);
 }
 
 }  // namespace
