@@ -403,15 +403,20 @@ TEST_F(FormTarea, TemplateQuestions) {
         QTest::mouseClick(button, Qt::LeftButton);
     };
 
-    // An empty code only refreshes.
+    // An empty code only refreshes: the task shows what another user
+    // saved meanwhile.
+    Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de otro' where COD_LOTE = '1'");
     elegir(form->BtnCargarPlantilla, "", {});
     EXPECT_EQ(cuerpoTarea(), tarea);
+    EXPECT_EQ(form->Cab.FieldByName("EMAIL_ASUNTO").AsString(), "Asunto de otro");
     EXPECT_FALSE(form->MT.Active());
 
     // The first "No" only refreshes.
+    Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de nuevo' where COD_LOTE = '1'");
     elegir(form->BtnCargarPlantilla, "MENSUAL", {false});
     EXPECT_EQ(prompter_.Asked.back(), "MsgSiNo: ¿Sobreescribir los datos de la tarea?");
     EXPECT_EQ(cuerpoTarea(), tarea);
+    EXPECT_EQ(form->Cab.FieldByName("EMAIL_ASUNTO").AsString(), "Asunto de nuevo");
 
     // Task to a template that has an e-mail: the second question says so;
     // "No" undoes the copy.
