@@ -411,7 +411,8 @@ void TFormTarea::Importar1Click() {
     }
     widgets::FileRequest request;
     request.defaultExtension = ".bmp";
-    request.filter = "Ficheros gráficos (*.bmp *.jpg *.emf);;Todos los ficheros (*)";
+    // No metafile reader here: EMF gives way to the PNG and GIF Qt reads.
+    request.filter = "Ficheros gráficos (*.bmp *.jpg *.png *.gif);;Todos los ficheros (*)";
     const std::optional<std::string> file = widgets::CurrentPrompter().OpenFileName(request);
     if (!file) return;
     std::vector<uint8_t> bytes = LeerBytes(*file);
