@@ -1,6 +1,7 @@
 #include "unitformtarea.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -48,9 +49,12 @@ constexpr const char* kProcCopiarPlantilla = "SS_TAREA_COPIAR_PLANTILLA";
 constexpr const char* kPuntoImagenes = "SINC_IMAGENES_TAREA";
 
 // Layout of the header's fields: the label sits left of the edit
-// (TZorLabel's own placement), the edits on the standard columns.
+// (TZorLabel's own placement). "Lista de destinatarios" is longer than the
+// standard label: the labels are wider by kEtiquetaExtra, the edits that
+// much right of the standard column.
 constexpr int kFila = 26;
-constexpr int kColumna0 = kColumnaEdits;
+constexpr int kEtiquetaExtra = 24;
+constexpr int kColumna0 = kColumnaEdits + kEtiquetaExtra;
 constexpr int kColumnaChecks = 480;
 constexpr int kAltoCabEmail = 116;
 
@@ -83,6 +87,12 @@ void Ejecutar(FbDataSet& dataSet, const std::string& sql) {
 void OcultarClaveTarea(DataSet& dataSet) {
     for (const char* name : {"COD_LOTE", "NRO_LIN_TAREA"})
         if (Field* field = dataSet.FindField(name)) field->Visible = false;
+}
+
+// The page's labels grow to the left; their right edge stays by the edit.
+void EnsancharEtiquetas(QWidget* page) {
+    for (TZorLabel* label : page->findChildren<TZorLabel*>(Qt::FindDirectChildrenOnly))
+        label->SetBounds(QRect(label->pos(), QSize(label->width() + kEtiquetaExtra, label->height())));
 }
 
 std::vector<uint8_t> LeerBytes(const std::string& path) {
@@ -221,6 +231,7 @@ void TFormTarea::CrearPaginaGeneral() {
     EdtCON_GRUPO = NuevoEdit(TSCabGeneral, "EdtCON_GRUPO", DSCab, "CON_GRUPO", kColumna0, fila(), 160);
     EdtCON_CONTRASENA = NuevoEdit(TSCabGeneral, "EdtCON_CONTRASENA", DSCab, "CON_CONTRASENA", kColumna0, fila(), 160);
     EdtCON_CONTRASENA->Edit()->setEchoMode(QLineEdit::Password);
+    EnsancharEtiquetas(TSCabGeneral);
 
     top = 8;
     CBACTIVO = NuevoCheck(TSCabGeneral, "CBACTIVO", DSCab, "ACTIVO", "Activa", kColumnaChecks, fila());
@@ -247,6 +258,7 @@ void TFormTarea::CrearPaginaEmail() {
         NuevoEdit(datos, "EdtEMAIL_CONTESTAR_A", DSCab, "EMAIL_CONTESTAR_A", kColumna0, 8 + 2 * kFila, 220);
     EdtCOD_SERVIDOR_SMTP =
         NuevoEdit(datos, "EdtCOD_SERVIDOR_SMTP", DSCab, "COD_SERVIDOR_SMTP", kColumna0, 8 + 3 * kFila, 120);
+    EnsancharEtiquetas(datos);
     BtnCargarPlantilla = new TZorBitBtn(QStringLiteral("Cargar desde plantilla"), datos);
     BtnCargarPlantilla->setObjectName(QStringLiteral("BtnCargarPlantilla"));
     BtnCargarPlantilla->setGeometry(kColumnaChecks, 8 + kFila, 170, 24);
@@ -273,6 +285,10 @@ void TFormTarea::CrearPaginaEmail() {
     TSEmailImagenes = NuevaPagina(PCEmail, "TSEmailImagenes", "Imagenes");
     GridLinImgEmail = NuevaRejilla(TSEmailImagenes, "GridLinImgEmail", DSLinImgEmail, widgets::Align::Left);
     GridLinImgEmail->resize(360, GridLinImgEmail->height());
+    // The file name is the one column shown: it fills the grid, and a long
+    // path keeps its end, the file's own name, in sight.
+    GridLinImgEmail->horizontalHeader()->setStretchLastSection(true);
+    GridLinImgEmail->setTextElideMode(Qt::ElideLeft);
     auto* splitter = new widgets::DockSplitter(TSEmailImagenes, widgets::Align::Left);
     splitter->setObjectName(QStringLiteral("SplitterImagenes"));
     DBImgLinContenido = new TZorDBImage(TSEmailImagenes);
@@ -395,7 +411,8 @@ void TFormTarea::Importar1Click() {
     }
     widgets::FileRequest request;
     request.defaultExtension = ".bmp";
-    request.filter = "Ficheros gráficos (*.bmp *.jpg *.emf);;Todos los ficheros (*)";
+    // No metafile reader here: EMF gives way to the PNG and GIF Qt reads.
+    request.filter = "Ficheros gráficos (*.bmp *.jpg *.png *.gif);;Todos los ficheros (*)";
     const std::optional<std::string> file = widgets::CurrentPrompter().OpenFileName(request);
     if (!file) return;
     std::vector<uint8_t> bytes = LeerBytes(*file);

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@
 #include "unitformdocumento.h"
 #include "unitformtarea.h"
 #include "zorbuttons.h"
+#include "zordbedit.h"
 #include "zordbgrid.h"
+#include "zordbmemo.h"
 #include "zoribdataset.h"
 #include "zoribfieldprops.h"
 #include "zormemorytable.h"
@@ -168,8 +171,11 @@ TEST_F(FormTarea, ImagesFollowTheBody) {
     ASSERT_EQ(form->Cab.FieldByName("NRO_LINEA").AsInteger(), 10000);
     const std::string logoBytes = Png("logo", Qt::darkBlue);
     const std::string logo = Fichero("a b.png", logoBytes);
-    const std::string largo = Fichero(fs::path(std::string(150, 'x')) / std::string(140, 'y'), "largo");
-    ASSERT_GT(largo.size(), 255u);
+    // A reference of 300 characters: "file://" and the path.
+    const std::size_t carpeta = (carpeta_ / "").string().size();
+    const std::string largo =
+        Fichero(fs::path(std::string(300 - 7 - carpeta - 1 - 140, 'x')) / std::string(140, 'y'), "largo");
+    ASSERT_EQ(("file://" + largo).size(), 300u);
 
     // Three references: an existing file through a file URL, the
     // specification's Windows URL whose file is missing, web sources.
@@ -222,12 +228,19 @@ TEST_F(FormTarea, ImagesFollowTheBody) {
     Escribir(*form, "EMAIL_CUERPO", "<p>Solo texto</p>");
     EXPECT_EQ(Imagenes("1"), (std::vector<Row>{{"95000", "<null>", "<null>"}}));
 
-    // The image grid shows the rows after the level delay.
-    Escribir(*form, "EMAIL_CUERPO", Img(logo) + Img(pie));
-    QTest::qWait(500);
-    EXPECT_EQ(form->LinImgEmail.RecordCount(), 3);
+    // The user types the body and leaves the memo for the subject: the
+    // post synchronises, and the image grid shows the rows after the level
+    // delay.
     Mostrar(form);
     form->PCCab->SetActivePage(form->TSCabEmail);
+    form->PCEmail->SetActivePage(form->TSEmailCuerpo);
+    QTest::mouseClick(form->MemoEMAIL_CUERPO->viewport(), Qt::LeftButton);
+    QTest::keyClick(form->MemoEMAIL_CUERPO, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->MemoEMAIL_CUERPO, QString::fromStdString(Img(logo) + Img(pie)));
+    QTest::mouseClick(form->EdtEMAIL_ASUNTO->Edit(), Qt::LeftButton);
+    EXPECT_EQ(Value("select EMAIL_CUERPO from SS_TAREA where COD_LOTE = '1'"), Img(logo) + Img(pie));
+    QTest::qWait(500);
+    EXPECT_EQ(form->LinImgEmail.RecordCount(), 3);
     form->PCEmail->SetActivePage(form->TSEmailImagenes);
     form->LinImgEmail.Last();
     QApplication::processEvents();
@@ -275,15 +288,29 @@ TEST_F(FormTarea, ACraftedImageNameDeletesNothingOfAnotherTask) {
 
 TEST_F(FormTarea, ARefusedTaskPostLeavesTheImagesAsTheyWere) {
     const std::string logo = Fichero("logo.png", "logo");
+    // Each task holds an image its new body no longer references: the post
+    // would insert the logo's row and delete this one.
+    Execute("update SS_LOTE set CONFIRMADO = 'N' where CODIGO = '3'");
+    for (const char* lote : {"1", "3"})
+        Execute(std::string("insert into SS_TAREA_EMAIL_IMAGENES (COD_LOTE, NRO_LIN_TAREA, NRO_LINEA, "
+                            "NOMBRE_FICHERO) values ('") + lote + "', 10000, 10000, 'vieja.png')");
+    Execute("update SS_LOTE set CONFIRMADO = 'S' where CODIGO = '3'");
+    const std::vector<Row> vieja{{"10000", "vieja.png", "<null>"}};
+
     // The confirmed batch: the database refuses the images first.
     TFormTarea* confirmado = AbrirTarea("3");
     ASSERT_NE(confirmado, nullptr);
     confirmado->Cab.Edit();
     confirmado->Cab.FieldByName("EMAIL_CUERPO").SetAsString(Img(logo));
-    EXPECT_THROW(confirmado->Cab.Post(), Exception);
+    try {
+        confirmado->Cab.Post();
+        ADD_FAILURE() << "the confirmed batch's task was posted";
+    } catch (const Exception& error) {
+        EXPECT_NE(std::string(error.what()).find("está confirmado"), std::string::npos) << error.what();
+    }
     confirmado->Cab.Cancel();
     confirmado->IBT().CommitRetaining();
-    EXPECT_TRUE(Imagenes("3").empty());
+    EXPECT_EQ(Imagenes("3"), vieja);
 
     // A task row refused after the images were written: they are undone
     // with it, and the next post of the corrected row writes them.
@@ -297,10 +324,11 @@ TEST_F(FormTarea, ARefusedTaskPostLeavesTheImagesAsTheyWere) {
     form->Cab.FieldByName("NOMBRE").SetAsString("RECHAZAR");
     EXPECT_THROW(form->Cab.Post(), Exception);
     form->IBT().CommitRetaining();
-    EXPECT_TRUE(Imagenes("1").empty());
+    EXPECT_EQ(Imagenes("1"), vieja);
     form->Cab.FieldByName("NOMBRE").SetAsString("Ventas corregidas");
     form->Cab.Post();
-    EXPECT_EQ(Imagenes("1"), (std::vector<Row>{{"10000", logo, "4"}}));
+    EXPECT_EQ(Imagenes("1"), (std::vector<Row>{{"20000", logo, "4"}}));
+    EXPECT_EQ(Value("select NOMBRE from SS_TAREA where COD_LOTE = '1'"), "Ventas corregidas");
 }
 
 TEST_F(FormTarea, EditingADocumentNameKeepsWhatTheDocumentFormSaved) {
@@ -327,11 +355,19 @@ TEST_F(FormTarea, EditingADocumentNameKeepsWhatTheDocumentFormSaved) {
     documentos->Cab.Post();
     ASSERT_NE(disenoAntes, Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'"));
 
-    // The grid still holds the old command; the name edit writes only what
-    // it changed.
-    form->Lin.Edit();
-    form->Lin.FieldByName("NOMBRE").SetAsString("Resumen semanal");
-    form->Lin.Post();
+    // The grid still holds the old command; the user renames the document
+    // in the grid (click the cell, type, Enter): only what changed is
+    // written.
+    Mostrar(form);
+    grid::TZorDBGrid* rejilla = form->GridLinGeneral;
+    const int nombre = rejilla->Model().ColumnOfField(form->Lin.FindField("NOMBRE"));
+    ASSERT_GE(nombre, 0);
+    QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {},
+                      rejilla->visualRect(rejilla->Model().index(0, nombre)).center());
+    for (QChar character : QStringLiteral("Resumen semanal"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(character));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->Lin.State(), DataSetState::Browse);
     EXPECT_EQ(Rows("select NOMBRE, COMANDO, DISENO_LAZ from SS_DOC where COD_LOTE = '1'"),
               (std::vector<Row>{{"Resumen semanal", "select * from SS_DEMO_VENTAS(:DESDE, :HASTA) where 1 = 1",
                                  "<CONFIG><LazReport>nuevo</LazReport></CONFIG>"}}));
@@ -358,22 +394,29 @@ TEST_F(FormTarea, TemplateQuestions) {
     const std::string plantilla = cuerpoPlantilla();
     TFormTarea* form = AbrirTarea("1");
     ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    form->PCCab->SetActivePage(form->TSCabEmail);
     // The code typed, then the answers to the questions.
     const auto elegir = [&](TZorBitBtn* button, const char* codigo, std::vector<bool> respuestas) {
         prompter_.Queue(Variant(VarArrayOf({Variant(std::string(codigo))})));
         for (bool respuesta : respuestas) prompter_.Queue(respuesta);
-        form->BtnCargarPlantillaClick(button);
+        QTest::mouseClick(button, Qt::LeftButton);
     };
 
-    // An empty code only refreshes.
+    // An empty code only refreshes: the task shows what another user
+    // saved meanwhile.
+    Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de otro' where COD_LOTE = '1'");
     elegir(form->BtnCargarPlantilla, "", {});
     EXPECT_EQ(cuerpoTarea(), tarea);
+    EXPECT_EQ(form->Cab.FieldByName("EMAIL_ASUNTO").AsString(), "Asunto de otro");
     EXPECT_FALSE(form->MT.Active());
 
     // The first "No" only refreshes.
+    Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de nuevo' where COD_LOTE = '1'");
     elegir(form->BtnCargarPlantilla, "MENSUAL", {false});
     EXPECT_EQ(prompter_.Asked.back(), "MsgSiNo: ¿Sobreescribir los datos de la tarea?");
     EXPECT_EQ(cuerpoTarea(), tarea);
+    EXPECT_EQ(form->Cab.FieldByName("EMAIL_ASUNTO").AsString(), "Asunto de nuevo");
 
     // Task to a template that has an e-mail: the second question says so;
     // "No" undoes the copy.
@@ -416,6 +459,10 @@ TEST_F(FormTarea, ANewTaskTakesItsBatch) {
 TEST_F(FormTarea, ClosingShowsTheBatchFormItsTasksAgain) {
     auto* lotes = Abrir("TFormLotesDePrueba", "");
     ASSERT_NE(lotes, nullptr);
+    QTest::qWait(700);
+    // The tasks open from the batch's record, not from the list of batches
+    // the form starts with.
+    lotes->SetModoLista(false);
     QTest::qWait(700);
     auto* form = dynamic_cast<TFormTarea*>(AbrirForm(lotes, "TFormTarea", 0, "COD_LOTE=1"));
     ASSERT_NE(form, nullptr);
