@@ -69,6 +69,7 @@ int CuentaParametros(DataSet& dataSet) {
 TFormConsulta::TFormConsulta(QWidget* owner) : TFormCabLinDet(owner) {
     setObjectName(QStringLiteral("FormConsulta"));
     setWindowTitle(QStringLiteral("FormConsulta"));
+    PanelBottom->show();
     NFormConsulta1 = Editar1->addSeparator();
     NFormConsulta1->setObjectName(QStringLiteral("NFormConsulta1"));
     Diseo1 = Editar1->addAction(QString::fromUtf8("Diseño"));

@@ -134,6 +134,7 @@ TFormConsultaSQL::TFormConsultaSQL(QWidget* owner) : TFormCabLinDet(owner) {
     setObjectName(QStringLiteral("FormConsultaSQL"));
     setWindowTitle(QStringLiteral("Consultas SQL"));
     Titulo = "Consultas SQL";
+    PanelBottom->show();
     widgets::SetAlign(PanelCab, widgets::Align::Client);
     PCCab->SetTabVisible(TSCabGeneral, false);
     auto* layout = new QVBoxLayout(TSCabGeneral);
