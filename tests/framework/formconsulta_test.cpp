@@ -279,8 +279,12 @@ TEST_F(FormConsulta, DesignEditedAndAcceptedAtCloseIsReadBackAfterReopening) {
     EXPECT_FALSE(form->SinDiseno());
     const std::string codigo = form->Informe();
 
+    // The user closes the form and answers yes to the question.
     prompter_.Queue(true);  // Ha cambiado el diseño del informe, ¿lo quiere guardar?
-    delete form;
+    QPointer<TFormConsulta> cerrada = form;
+    form->close();
+    for (int i = 0; i < 100 && !cerrada.isNull(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(cerrada.isNull());
     ASSERT_FALSE(prompter_.Asked.empty());
     EXPECT_EQ(prompter_.Asked.back(), std::string("MsgSiNo: ") + kInformeGuardarDiseno);
     const std::string guardado = Value("select PLANTILLA from VW_TPV_INFORME_FR where CODIGO = '" + codigo + "'");
