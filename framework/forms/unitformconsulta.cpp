@@ -126,6 +126,8 @@ void TFormConsulta::SetCode(const std::string& text) {
     SetInforme(Parametros().Values("INFORME"));
     codFormOrigen_ = Parametros().Values("COD_FORM_ORIGEN");
     if (IdComando() >= 0 || !codFormOrigen_.empty() || !informe_.empty()) ResolverInforme();
+    // The caption is the report's title: it follows the data at once.
+    PonerTitulo();
 }
 
 void TFormConsulta::SetInforme(const std::string& value) {

@@ -203,6 +203,9 @@ TEST_F(FormConsulta, BracketedValueIsReadOnlyAndEveryParameterGivenRunsOnePrevie
     Field& plan = parametros.FieldByName("PLAN");
     EXPECT_EQ(plan.AsString(), "2");
     EXPECT_TRUE(plan.ReadOnly);
+    // The caption, which titles the report, names the company.
+    EXPECT_EQ(form->windowTitle().toStdString().rfind("[" + Modulo().EmpresaNombreCorto() + "] ", 0), 0U)
+        << form->windowTitle().toStdString();
     GrabShot(form);
     for (int i = 0; i < 50 && !form.isNull() && form->isVisible(); ++i) QTest::qWait(20);
     EXPECT_EQ(previews.Shown(), 1);
