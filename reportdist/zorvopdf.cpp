@@ -12,6 +12,8 @@
 #include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
 #include "unitformcablindet.h"
+#include "unitformconsulta.h"
+#include "unitformconsultasql.h"
 #include "unitformdocumento.h"
 #include "unitformlistadest.h"
 #include "unitformlote.h"
@@ -46,6 +48,8 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     }
     if (!widgets::FormFactory::Instance().IsRegistered("TFormPrincipalPdf")) RegistrarFormPrincipalPdf();
     RegistrarFormCabLinDet();
+    RegistrarFormConsulta();
+    RegistrarFormConsultaSQL();
     RegistrarFormLote();
     RegistrarFormResultado();
     RegistrarFormTarea();

@@ -1,15 +1,41 @@
 #include "genformconsulta.h"
 
+#include "exception.h"
+#include "unitdm.h"
+#include "unitformbase.h"
+#include "unitformconsulta.h"
+#include "utf8.h"
+#include "zordb.h"
+
 namespace zor {
 
-std::vector<TLlamadaConsulta>& LlamadasGenFormConsulta() {
-    static std::vector<TLlamadaConsulta> llamadas;
-    return llamadas;
-}
+TFormConsulta* GenFormConsulta(QWidget* owner, const std::string& codInforme, const std::string& texto,
+                               const std::vector<Variant>& valores, bool oculto,
+                               const TDicInterno* dicParametros) {
+    auto* base = dynamic_cast<TFormBase*>(owner);
+    TDM* dm = base != nullptr ? base->GetDM() : nullptr;
+    if (dm == nullptr || dm->Sesion() == nullptr) throw Exception(kGenFormConsultaSinDM);
+    std::string parametros = texto;
+    const std::string primero = Utf8UpperCase(texto.substr(0, texto.find(';')));
+    if (!primero.empty() && primero.find('=') == std::string::npos &&
+        (dm->Sesion()->GetTablas().IndexOf(primero) >= 0 || dm->Sesion()->GetProcedimientos().IndexOf(primero) >= 0))
+        parametros = "NOMBRE_TABLA=" + parametros;
+    if (!codInforme.empty()) parametros = "INFORME=" + codInforme + ";" + parametros;
 
-void GenFormConsulta(QWidget* owner, const std::string& codInforme, const std::string& texto,
-                     const std::vector<Variant>& valores, bool oculto) {
-    LlamadasGenFormConsulta().push_back({owner, codInforme, texto, valores, oculto});
+    RegistrarFormConsulta();
+    QWidget* made = oculto ? AbrirFormOcultando(owner, "TFormConsulta", 0, "")
+                           : AbrirForm(owner, "TFormConsulta", 0, "");
+    auto* form = dynamic_cast<TFormConsulta*>(made);
+    if (form == nullptr) return nullptr;
+    try {
+        form->ValoresParametros = valores;
+        if (dicParametros != nullptr) form->SetDicParametros(*dicParametros);
+        form->SetCode(parametros);
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    return form;
 }
 
 }  // namespace zor

@@ -1,7 +1,8 @@
 #pragma once
-// GenFormConsulta opens the query/report form with a report parameter text
-// and its values. Stand-in until the query/report form exists: it records
-// each call, so that the forms that print can be seen to ask for it.
+// GenFormConsulta opens the query/report form with a report parameter text,
+// the values of its parameters by position and, optionally, their
+// dictionary entries (whose defaults fill what no value gives). Every form
+// that prints goes through it.
 
 #include <string>
 #include <vector>
@@ -12,17 +13,18 @@ class QWidget;
 
 namespace zor {
 
-struct TLlamadaConsulta {
-    QWidget* Owner = nullptr;
-    std::string CodInforme;
-    std::string Texto;
-    std::vector<Variant> Valores;
-    bool Oculto = false;
-};
+class TDicInterno;
+class TFormConsulta;
 
-void GenFormConsulta(QWidget* owner, const std::string& codInforme, const std::string& texto,
-                     const std::vector<Variant>& valores, bool oculto);
-// The calls recorded so far, oldest first.
-std::vector<TLlamadaConsulta>& LlamadasGenFormConsulta();
+inline constexpr const char* kGenFormConsultaSinDM =
+    "unitformconsulta.GenFormConsulta error interno: No se puede averiguar el datamodule.";
+
+// owner must be a form bound to a company module. A text whose first item is
+// a bare table, view or procedure name of that database gets
+// "NOMBRE_TABLA=" in front; a report code goes first as "INFORME=". With
+// oculto the owner is hidden while the new form is open.
+TFormConsulta* GenFormConsulta(QWidget* owner, const std::string& codInforme, const std::string& texto,
+                               const std::vector<Variant>& valores, bool oculto,
+                               const TDicInterno* dicParametros = nullptr);
 
 }  // namespace zor

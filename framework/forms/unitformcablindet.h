@@ -231,6 +231,10 @@ public:
     void GuardarAlturaDet();
 
 protected:
+    // Off: the form never opens in the list view on its own.
+    void SetListaAlInicio(bool value) { listaAlInicio_ = value; }
+    // The next opening of a level lays the panels out again.
+    void MarcarAjustePendiente() { ajustePendiente_ = true; }
     // For a descendant that keeps datasets of its own beside them.
     std::vector<std::unique_ptr<TZorDataSource>>& ListaDataSources() { return dataSources_; }
     void closeEvent(QCloseEvent* event) override;
