@@ -386,7 +386,11 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
     const std::string texto = TextoPdf(pdf);
     EXPECT_NE(texto.find("Comercial Ibérica, S.A. 111,25"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Frutas Peñíscola 71,25"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Ventas de "), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Ventas de Distribuciones Ñandú, S.L."), std::string::npos)
+        << "the company's name answered by frRepGetValue\n" << texto;
+    Variant otra("x");
+    form->frRepGetValue("NO_ES_VARIABLE", otra);
+    EXPECT_TRUE(otra.IsEmpty()) << "other names give no value";
 
     // The next document has no design: a notice, and no file of the design
     // loaded before.
