@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 #include "exception.h"
 #include "fields.h"
 #include "mezclarmenu.h"
@@ -98,13 +100,13 @@ bool TFormDocumento::CargarInforme(bool& vacio) {
     std::optional<InformeDocumento> informe = ::zor::CargarInforme(HayDocumento(), disenoLaz, usarFP);
     if (!informe) return false;
     vacio = informe->vacio;
-    fInforme_ = std::move(informe);
+    fInforme_ = std::make_shared<InformeDocumento>(std::move(*informe));
     return true;
 }
 
-report::PreparedReport TFormDocumento::PrepararInforme() {
+report::PreparedReport TFormDocumento::PrepararInforme(const InformeDocumento& informe) {
     report::QtTextMetrics metrics;
-    report::ReportEngine engine(fInforme_->diseno, fuentes_, metrics);
+    report::ReportEngine engine(informe.diseno, fuentes_, metrics);
     engine.OnGetValue() = [this](const std::string& name, Variant& value) { frRepGetValue(name, value); };
     report::TZorLRHelper helper(&engine);
     return engine.Prepare();
@@ -132,14 +134,16 @@ void TFormDocumento::Calcular1Click() {
     if (!PaginaDatosVisible() && !prompter.MsgSiNo(kActivarDatos)) return;
     bool vacio = false;
     if (!CargarInforme(vacio)) return;
+    // Kept while designing, whatever the focus does to FInforme meanwhile.
+    const std::shared_ptr<InformeDocumento> informe = fInforme_;
     Disenando disenando(fDisenando_);
     prompter.MsgInfo(kRecuerdeFuentes);
     {
-        report::ReportDesigner designer(fInforme_->diseno, fuentes_, this);
+        report::ReportDesigner designer(informe->diseno, fuentes_, this);
         designer.exec();
     }
     if (!prompter.MsgSiNo(kGuardarDiseno)) return;
-    const std::string texto = fInforme_->diseno.ToText();
+    const std::string texto = informe->diseno.ToText();
     const std::string fuentes = FuentesDeDatosNoAccesibles(texto);
     try {
         Cab.Edit();
@@ -151,7 +155,7 @@ void TFormDocumento::Calcular1Click() {
         throw;
     }
     IBT().CommitRetaining();
-    fInforme_->vacio = false;
+    informe->vacio = false;
     if (!fuentes.empty()) prompter.MsgInfo(kFuentesNoAccesibles + fuentes);
 }
 
@@ -180,16 +184,23 @@ void TFormDocumento::Exportarapdf1Click() {
         widgets::CurrentPrompter().MsgInfo(kSinDiseno);
         return;
     }
+    const std::shared_ptr<InformeDocumento> informe = fInforme_;
     std::optional<report::PreparedReport> prepared;
     try {
-        prepared = PrepararInforme();
+        prepared = PrepararInforme(*informe);
     } catch (const std::exception& error) {
         ZTRACE(tlError, std::string("TFormDocumento.Exportarapdf1Click: ") + error.what());
         throw Exception(kNoPreparaPdf);
     }
     widgets::FileRequest request;
+    request.caption = kExportarPdf;
     request.filter = kFiltroPdf;
     request.defaultExtension = ".pdf";
+    // The document's name proposed as the file's (a folder separator in it
+    // would name a folder).
+    std::string nombre = Cab.FieldByName("NOMBRE").AsString();
+    std::replace(nombre.begin(), nombre.end(), '/', '-');
+    if (!nombre.empty()) request.fileName = nombre + ".pdf";
     const std::optional<std::string> file = widgets::CurrentPrompter().SaveFileName(request);
     if (file) report::ExportPdf(*prepared, *file);
 }
@@ -199,8 +210,9 @@ void TFormDocumento::Imprimir(bool directo) {
     if (!PaginaDatosVisible() && !widgets::CurrentPrompter().MsgSiNo(kActivarDatos)) return;
     bool vacio = false;
     if (!CargarInforme(vacio) || vacio) return;
+    const std::shared_ptr<InformeDocumento> informe = fInforme_;
     if (LinDatos.Active() && LinDatos.State() == DataSetState::Browse) LinDatos.First();
-    report::PreparedReport prepared = PrepararInforme();
+    report::PreparedReport prepared = PrepararInforme(*informe);
     if (directo) {
         // Through the print dialog: the user chooses the printer (or a file).
         report::PrintReport(prepared, QString(), this, Impresoras);

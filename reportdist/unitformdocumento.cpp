@@ -330,6 +330,9 @@ void TFormDocumento::LinAfterOpen(DataSet&) {
     auto* nombreCampo = dynamic_cast<TZorIBStringField*>(Lin.FindField("NOMBRE_CAMPO_DSET"));
     if (nombreCampo == nullptr) throw Exception(kNombreCampoNoEsString);
     nombreCampo->SetCodigo(false);
+    // The keys repeat the header's document.
+    for (const char* name : {"COD_LOTE", "NRO_LIN_TAREA", "NRO_LIN_DOC"})
+        if (Field* field = Lin.FindField(name)) field->Visible = false;
 }
 
 void TFormDocumento::EditarValorParametro(Field&) {

@@ -104,13 +104,15 @@ public:
     bool FDisenando() const { return fDisenando_; }
     // The design loaded for the current document; none after a change of
     // document.
-    const std::optional<InformeDocumento>& FInforme() const { return fInforme_; }
+    const InformeDocumento* FInforme() const { return fInforme_.get(); }
 
     // Loads the current document's design; false without a document;
     // vacio: the document has none (it then gets a blank one of its own).
     virtual bool CargarInforme(bool& vacio);
-    // Runs the loaded design over the data into pages.
-    report::PreparedReport PrepararInforme();
+    // Runs the design over the data into pages. The handlers hold the
+    // design loaded by CargarInforme themselves: moving through the data
+    // clears FInforme (SincronizarDataSet) when a header control is active.
+    report::PreparedReport PrepararInforme(const InformeDocumento& informe);
     // Previews the report, or with directo prints it through the print
     // dialog; nothing while designing.
     void Imprimir(bool directo) override;
@@ -148,7 +150,7 @@ private:
     std::vector<std::string> fComandos_;
     std::string fNombreFichero_;
     report::ReportDataSets fuentes_;
-    std::optional<InformeDocumento> fInforme_;
+    std::shared_ptr<InformeDocumento> fInforme_;
     bool fDisenando_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "accionesportapapeles.h"
 #include "unitdmprincipal.h"
+#include "unitformcablindet.h"
 #include "unitformbase.h"
 #include "zoractions.h"
 
@@ -49,9 +50,19 @@ bool CancelarExecute(TDMPrincipal& principal) {
     return true;
 }
 
-// Printing and the preview of a header/lines/detail form come with the
-// report of its records; until then the request is not handled.
-bool ImprimirExecute(TDMPrincipal&) { return false; }
-bool PreliminarExecute(TDMPrincipal&) { return false; }
+// Printing and the preview belong to header/lines/detail forms.
+bool ImprimirExecute(TDMPrincipal& principal) {
+    auto* form = dynamic_cast<TFormCabLinDet*>(principal.GetFormActivo());
+    if (form == nullptr) return false;
+    form->Imprimir(true);
+    return true;
+}
+
+bool PreliminarExecute(TDMPrincipal& principal) {
+    auto* form = dynamic_cast<TFormCabLinDet*>(principal.GetFormActivo());
+    if (form == nullptr) return false;
+    form->Imprimir(false);
+    return true;
+}
 
 }  // namespace zor

@@ -141,11 +141,15 @@ void TZorDBGrid::SetDataSource(DataSource* source) {
 void TZorDBGrid::SizeColumns() {
     const QFontMetrics metrics = fontMetrics();
     const int character = metrics.averageCharWidth();
+    // Dates and times are all digits, wider than the average character.
+    const int digit = std::max(character, metrics.horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < model_.columnCount(); ++column) {
         const Field* field = model_.FieldOfColumn(column);
         if (field == nullptr) continue;
         const int title = metrics.horizontalAdvance(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        const int width = std::max(field->DisplayWidth() * character, title) + 10;
+        const FieldType type = field->DataType();
+        const bool digits = type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
+        const int width = std::max(field->DisplayWidth() * (digits ? digit : character), title) + 10;
         setColumnWidth(column, std::min(width, kMaxColumnWidth));
     }
 }

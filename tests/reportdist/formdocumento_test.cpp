@@ -6,6 +6,8 @@
 // swallowed), and a file attached byte for byte.
 
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QPrintDialog>
 #include <QAction>
 #include <QLineEdit>
 #include <QPrinter>
@@ -379,11 +381,16 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
     const std::string pdf = (carpeta_ / "ventas.pdf").string();
     prompter_.Queue(std::optional<std::string>(pdf));
     form->Exportarapdf1->trigger();
+    EXPECT_EQ(prompter_.Asked.back(), "SaveFileName: Exportar a PDF");
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string texto = TextoPdf(pdf);
     EXPECT_NE(texto.find("Comercial Ibérica, S.A. 111,25"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Frutas Peñíscola 71,25"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Ventas de "), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Ventas de Distribuciones Ñandú, S.L."), std::string::npos)
+        << "the company's name answered by frRepGetValue\n" << texto;
+    Variant otra("x");
+    form->frRepGetValue("NO_ES_VARIABLE", otra);
+    EXPECT_TRUE(otra.IsEmpty()) << "other names give no value";
 
     // The next document has no design: a notice, and no file of the design
     // loaded before.
@@ -407,7 +414,12 @@ TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning)
         GrabShot(&preview, "vista");
         preview.reject();
     }});
-    form->Imprimir(false);
+    // "Preliminar" of the form's menu previews through the generic action
+    // on the active form.
+    Mostrar(form);
+    QAction* preliminar = form->findChild<QAction*>("Preliminar1");
+    ASSERT_NE(preliminar, nullptr);
+    preliminar->trigger();
     EXPECT_EQ(previews.Shown(), 1);
 
     // Printing asks for the printer; the test's choice is a PDF file.
@@ -438,6 +450,34 @@ TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning)
     EXPECT_EQ(preguntasImpresora, 1);
     EXPECT_FALSE(form->FDisenando());
     EXPECT_EQ(prompter_.Pending(), 0U);
+}
+
+// "Imprimir" of the form's menu: the real print dialog, where the user picks
+// the print system's PDF printer and its file.
+TEST_F(FormDocumentoInforme, DirectPrintingGoesThroughThePrintDialog) {
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+    const std::string pdf = (carpeta_ / "impresora.pdf").string();
+    DialogScript<QPrintDialog> dialogs({[&](QPrintDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        ASSERT_NE(printers, nullptr);
+        const int toFile = printers->count() - 1;  // the print system's file printer comes last
+        printers->setCurrentIndex(toFile);
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString(pdf));
+        GrabShot(&dialog, "impresora");
+        dialog.accept();
+    }});
+    Mostrar(form);
+    QAction* imprimir = form->findChild<QAction*>("Imprimir1");
+    ASSERT_NE(imprimir, nullptr);
+    imprimir->trigger();
+    EXPECT_EQ(dialogs.Shown(), 1);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(TextoPdf(pdf).find("Frutas Peñíscola 71,25"), std::string::npos) << TextoPdf(pdf);
+    EXPECT_FALSE(std::filesystem::exists("c:\\tmp\\test.pdf"));
 }
 
 TEST_F(FormDocumentoInforme, ConfirmedBatchWarnsAndTheSaveFailsWithTheDatabasesError) {

@@ -21,6 +21,7 @@
 #include "designedit.h"
 #include "designertexts.h"
 #include "designitem.h"
+#include "designnodes.h"
 #include "guard.h"
 #include "memoeditor.h"
 #include "objectproperties.h"
@@ -238,7 +239,16 @@ QString ReportDesigner::StatusText() const {
 }
 
 void ReportDesigner::InsertBand(BandType type) {
-    scene_->InsertBand(type);
+    DesignItem* item = scene_->InsertBand(type);
+    if (item == nullptr || !IsDataBand(type)) return;
+    // With one dataset to walk there is nothing to choose: the new data
+    // band walks it (the grid's "Datos" still changes it).
+    const std::vector<std::pair<QString, QString>> choices = DataBandChoices(dataSets_);
+    if (choices.size() != 1) return;
+    DesignObject band = item->Object();
+    SetValueAt(band.Node(), "DatasetStr", choices.front().second.toStdString());
+    scene_->Refresh(band);
+    Changed(band);
 }
 
 void ReportDesigner::EditObject(DesignItem* item) {

@@ -186,6 +186,9 @@ TEST_F(Designer, SessionAddsADataBandAndAMemoThatTheEnginePrints) {
     ASSERT_TRUE(band);
     EXPECT_EQ(band.BandKind(), BandType::MasterData);
     EXPECT_EQ(band.Top(), 100);
+    EXPECT_EQ(band.DatasetStr(), "frDBDSetDatos") << "the only dataset to walk";
+    Choose("Datos", "(ninguno)");
+    EXPECT_EQ(band.DatasetStr(), "");
     Choose("Datos", "LinDatos");
     EXPECT_EQ(band.DatasetStr(), "frDBDSetDatos");
 
