@@ -198,7 +198,7 @@ TFormListaDest::TFormListaDest(QWidget* owner)
     GridLinCampos->SetReadOnly(true);
 
     AsignarOnClick(Confirmar1, [this] { Confirmar1Click(); });
-    resize(640, 520);
+    resize(800, 520);
 }
 
 bool TFormListaDest::ListaActual() const { return Cab.Active() && !Cab.IsEmpty(); }

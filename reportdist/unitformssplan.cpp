@@ -70,6 +70,8 @@ std::string Asignaciones(const std::string& columnas) {
     return result;
 }
 
+constexpr int kAnchoFechaHora = 22;
+
 FbQueryParam& Parametro(TZorIBQuery& query, const char* name) {
     if (FbQueryParam* param = query.FindParam(name)) return *param;
     return query.ParamByName("\"" + std::string(name) + "\"");
@@ -104,6 +106,14 @@ TFormSSPlan::TFormSSPlan(QWidget* owner)
     LinProxFechas.Name = "LinProxFechas";
     LinProxFechas.SetTransaction(&IBT());
     LinProxFechas.SetSQL(kSelectProxFechas);
+    // A date with its time, "28/12/2026 09:30:00", is wider than the
+    // default of its kind: shown whole.
+    // The grid sized its columns as the query opened: told again.
+    LinProxFechas.AfterOpen = [](DataSet& dataSet) {
+        for (Field* field : dataSet.FieldList())
+            if (field->DataType() == FieldType::DateTime) field->SetDisplayWidth(kAnchoFechaHora);
+        dataSet.NotifyDataSources(DataEvent::LayoutChange);
+    };
     DSLinProxFechas.Name = "DSLinProxFechas";
     DSLinProxFechas.SetDataSet(&LinProxFechas);
 

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -106,6 +107,9 @@ Lista& Prepared() {
             made.window->SetDataModule(made.principal->DM(0));
             made.form = static_cast<TFormListaDest*>(AbrirForm(made.window.get(), "TFormListaDest", 0, ""));
             made.form->show();
+            // Several lists open in the list view, where the lines wait.
+            QApplication::processEvents();
+            made.form->SetModoLista(false);
             QTest::qWait(500);
             made.form->Cab.Last();
             QTest::qWait(500);
@@ -139,27 +143,28 @@ void BM_ListaDinamica_HastaElFinal(benchmark::State& state) {
     Lista& lista = Prepared();
     if (!lista.error.empty()) return state.SkipWithError(lista.error.c_str());
     TFormListaDest& form = *lista.form;
-    double before = 0;
-    double after = 0;
+    // The first fetch of every row grows the process; later ones reuse
+    // what the allocator kept: the largest growth is the rows' memory.
+    double growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
         form.LinDinamica.Close();
         form.LinDinamica.SetSQL("");
         QApplication::processEvents();
-        before = ResidentMB();
+        const double before = ResidentMB();
         state.ResumeTiming();
         form.AplicarTipoLista();
         form.GridLinGeneral->setFocus();
         QTest::keyClick(form.GridLinGeneral, Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
-        after = ResidentMB();
+        growth = std::max(growth, ResidentMB() - before);
     }
     const int rows = form.LinDinamica.RowCount();
     state.counters["rows"] = rows;
     state.counters["at_last"] = form.LinDinamica.Eof() || form.LinDinamica.RecNo() == rows;
     state.counters["grid_rows"] = form.GridLinGeneral->model()->rowCount();
-    state.counters["model_MB"] = after - before;
-    state.counters["bytes_per_row"] = rows > 0 ? (after - before) * 1024 * 1024 / rows : 0;
+    state.counters["model_MB"] = growth;
+    state.counters["bytes_per_row"] = rows > 0 ? growth * 1024 * 1024 / rows : 0;
 }
 BENCHMARK(BM_ListaDinamica_HastaElFinal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

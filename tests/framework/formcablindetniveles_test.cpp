@@ -308,14 +308,36 @@ TEST_F(FormCabLinDetNiveles, TabOutOfAnEditReachesDBControlOnExitOnce) {
     EXPECT_EQ(form->salidas, std::vector<std::string>{"EdtNOMBRE"});
 }
 
-TEST_F(FormCabLinDetNiveles, AFailingPostOnLeavingAControlCancelsAndRefocusesIt) {
-    auto* form = Abrir<TFormSalidasCab>("TFormSalidasCab", "");
-    ASSERT_NE(form, nullptr);
-    Esperar(900);
-    Mostrar(form);
-    const std::string before = Value("select NOMBRE from SS_LOTE where CODIGO = '1'");
-    // The server refuses the update: the column does not exist.
-    form->Cab.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where NO_HAY = :OLD_CODIGO";
+// The batches' table refuses a name holding "#", as a company's own
+// trigger would.
+class FormCabLinDetSalidaFallida : public FormCabLinDetNiveles {
+protected:
+    void PrepararBase() override {
+        Execute("CREATE EXCEPTION E_PRUEBA_NOMBRE_LOTE 'El nombre de un lote no puede llevar #.'");
+        Execute("CREATE TRIGGER PRUEBA_SS_LOTE_BU FOR SS_LOTE ACTIVE BEFORE UPDATE POSITION 90 AS BEGIN "
+                "IF (NEW.NOMBRE CONTAINING '#') THEN EXCEPTION E_PRUEBA_NOMBRE_LOTE; END");
+    }
+};
+
+// Leaving an edit with Tab posts the record; when the post fails the record
+// is cancelled (an insert gone, an edit back to what is stored), the focus
+// returns to the edit it left, and the error reaches the application's
+// handler once.
+TEST_F(FormCabLinDetSalidaFallida, AFailingPostOnLeavingAControlCancelsAndRefocusesIt) {
+    struct Caso {
+        const char* what;
+        bool insertar;           // a new record, else the current one changed
+        const char* control;     // the edit typed into and left
+        const char* tecleado;
+        const char* modifySQL;   // null: the form's own
+        const char* mensaje;     // part of the error shown
+    };
+    const Caso casos[] = {
+        {"a trigger raises", false, "EdtNOMBRE", "#", nullptr, "El nombre de un lote no puede llevar #."},
+        {"the code exists", true, "EdtCODIGO", "1", nullptr, "Clave no válida\rProbablemente CODIGO: 1 ya exista"},
+        {"the server refuses the statement", false, "EdtNOMBRE", "X",
+         "update SS_LOTE set NOMBRE = :NOMBRE where NO_HAY = :OLD_CODIGO", "NO_HAY"},
+    };
     // What reaches the application's exception handler.
     struct Caught {
         std::vector<std::string> messages;
@@ -323,22 +345,40 @@ TEST_F(FormCabLinDetNiveles, AFailingPostOnLeavingAControlCancelsAndRefocusesIt)
             [this](std::exception_ptr error) { messages.push_back(widgets::DescribeException(error).message); });
         ~Caught() { widgets::SetExceptionSink(previous); }
     } caught;
-    form->nombre->setFocus();
-    QWidget* nameEdit = form->nombre->Edit();
-    ASSERT_EQ(QApplication::focusWidget(), nameEdit);
-    QTest::keyClicks(nameEdit, "X");
-    ASSERT_EQ(form->Cab.State(), DataSetState::Edit);
-    // Leaving the edit posts the record; the failure cancels the edit and
-    // gives the focus back to the control it left.
-    QTest::keyClick(nameEdit, Qt::Key_Tab);
-    QApplication::processEvents();
-    ASSERT_EQ(caught.messages.size(), 1u);
-    EXPECT_NE(caught.messages.front().find("NO_HAY"), std::string::npos) << caught.messages.front();
-    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
-    EXPECT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), before);
-    EXPECT_EQ(QApplication::focusWidget(), nameEdit);
-    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), before);
-    GrabShot(form);
+    const std::vector<Row> antes = Rows("select CODIGO, NOMBRE from SS_LOTE order by CODIGO");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.what);
+        auto* form = Abrir<TFormSalidasCab>("TFormSalidasCab", "");
+        ASSERT_NE(form, nullptr);
+        EnFicha(form);
+        Esperar(900);
+        Mostrar(form);
+        if (caso.modifySQL != nullptr) form->Cab.ModifySQL = caso.modifySQL;
+        const int registros = form->Cab.RowCount();
+        const std::string nombre = form->Cab.FieldByName("NOMBRE").AsString();
+        if (caso.insertar) form->Cab.Insert();
+        TZorDBEdit* control = std::string(caso.control) == "EdtCODIGO" ? form->codigo : form->nombre;
+        control->setFocus();
+        QWidget* edit = control->Edit();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, caso.tecleado);
+        ASSERT_EQ(form->Cab.State(), caso.insertar ? DataSetState::Insert : DataSetState::Edit);
+        caught.messages.clear();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(caught.messages.size(), 1u);
+        EXPECT_NE(caught.messages.front().find(caso.mensaje), std::string::npos) << caught.messages.front();
+        EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+        EXPECT_EQ(form->Cab.RowCount(), registros);
+        EXPECT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), nombre);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(Rows("select CODIGO, NOMBRE from SS_LOTE order by CODIGO"), antes);
+        // The user goes on from the edit: Tab now leaves it for the next.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), edit);
+        if (caso.insertar) GrabShot(form);
+        delete form;
+    }
 }
 
 }  // namespace

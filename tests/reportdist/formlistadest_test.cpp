@@ -10,15 +10,14 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../framework/formsfixture.h"
 #include "guitest.h"
 #include "pagecontrol.h"
-#include "testforms.h"
 #include "unitformlistadest.h"
+#include "unitformlote.h"
 #include "zordatasource.h"
 #include "zordbgrid.h"
 #include "zordbmemo.h"
@@ -28,21 +27,16 @@
 namespace zor::test {
 namespace {
 
-const std::vector<std::string> kCadena = {"TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"};
-
 class FormListaDestTest : public FormsDeDatos {
 protected:
     void SetUp() override {
         FormsDeDatos::SetUp();
-        RegistrarFormsDePrueba();
-        // The real form in place of the main window tests' double.
-        widgets::FormFactory::Instance().Register<TFormListaDest>(
+        // The real forms: the list's, and the batches' it opens.
+        widgets::FormFactory& factory = widgets::FormFactory::Instance();
+        factory.Register<TFormListaDest>(
             "TFormListaDest", {"TFormListaDest", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
-    }
-    void TearDown() override {
-        FormsDeDatos::TearDown();
-        widgets::FormFactory::Instance().Register<TFormDobleDePrueba>(
-            "TFormListaDest", {"TFormListaDest", "TFormBase", "TZorFormBase", "TForm"});
+        factory.Register<TFormLote>("TFormLote",
+                                    {"TFormLote", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
     }
 
     // Batches whose codes share a beginning: 0001 and A,B use the dynamic
@@ -62,7 +56,12 @@ protected:
 
     TFormListaDest* AbrirLista() {
         auto* form = Abrir<TFormListaDest>("TFormListaDest", "");
-        if (form != nullptr) QTest::qWait(500);
+        if (form == nullptr) return nullptr;
+        // Several records open in the list view, where the lines wait: the
+        // record view shows them.
+        QApplication::processEvents();
+        form->SetModoLista(false);
+        QTest::qWait(500);
         return form;
     }
 
@@ -78,6 +77,15 @@ protected:
         for (int row = 0; row < dataSet.RowCount(); ++row)
             values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
         return values;
+    }
+
+    // The batches the batch window opened by the list shows, once its
+    // header is open.
+    static std::vector<std::string> LotesDeLaVentana() {
+        auto* lotes = dynamic_cast<TFormLote*>(widgets::FormRegistry::Instance().FindByName("FormLote"));
+        if (lotes == nullptr) return {"(no window)"};
+        if (!QTest::qWaitFor([&] { return lotes->Cab.Active(); }, 5000)) return {"(not open)"};
+        return Columna(lotes->Cab, "CODIGO");
     }
 
     std::vector<std::string> Valores(const std::string& sql) {
@@ -198,8 +206,11 @@ TEST_F(FormListaDestTest, ConfirmingRecordsTheFieldsOrRefuses) {
     EXPECT_EQ(form->DSLinDinEstat.GetDataSet(), &form->LinDinamica);
     form->LinDinamica.FieldByName("RAZON_SOCIAL").SetDisplayLabel("Razón social");
 
+    // A field left from an earlier definition of the list: the closing
+    // call drops what this confirmation did not record.
+    Execute("insert into SS_LISTA_DEST_CAMPOS (COD_LISTA, NOMBRE_CAMPO_DSET, ETIQUETA) values ('3', 'ANTIGUO', 'x')");
     // F11: the fields in the statement's order with their labels, then
-    // the list confirmed.
+    // the closing call and the list confirmed.
     Mostrar(form);
     prompter_.Queue(true);
     QTest::keyClick(form, Qt::Key_F11);
@@ -256,18 +267,22 @@ TEST_F(FormListaDestTest, ConfirmingRecordsTheFieldsOrRefuses) {
 TEST_F(FormListaDestTest, UnconfirmingOpensExactlyTheBatchesItUnconfirms) {
     TFormListaDest* form = AbrirLista();
     ASSERT_NE(form, nullptr);
-    // List 1: the batch that uses it is not confirmed... but 00012 is.
+    Mostrar(form);
+    // List 1 is used by the confirmed batch 00012 only: its batch form
+    // shows that one, and not 0001, a code 00012 begins with.
     prompter_.Queue(true);
-    form->Confirmar1Click();
+    QTest::keyClick(form, Qt::Key_F11);
     EXPECT_EQ(prompter_.Asked, (std::vector<std::string>{
                                    "MsgSiNo: Al desconfirmar la lista se desconfirmarán automáticamente los "
                                    "siguientes lotes:\r\n00012-Lote 00012\r\n¿Quiere seguir?",
                                    "MsgInfo: Lista desconfirmada - se va a abrir una ventana con los lotes "
                                    "desconfirmados, para que los pueda confirmar más adelante."}));
+    EXPECT_EQ(LotesDeLaVentana(), std::vector<std::string>{"00012"});
     delete widgets::FormRegistry::Instance().FindByName("FormLote");
     prompter_.Asked.clear();
 
-    // Confirmed again, no batch is left to unconfirm: only the question.
+    // Confirmed again, no batch is left to unconfirm: only the question,
+    // and no window.
     prompter_.Queue(true);
     form->Confirmar1Click();
     prompter_.Asked.clear();
@@ -288,27 +303,23 @@ TEST_F(FormListaDestTest, UnconfirmingOpensExactlyTheBatchesItUnconfirms) {
         "0001-Lote 0001\r\n3-Recordatorio de facturas\r\nA,B-Lote A,B\r\n¿Quiere seguir?";
     EXPECT_EQ(prompter_.Asked, std::vector<std::string>{pregunta});
     EXPECT_EQ(Value("select CONFIRMADO from SS_LISTA_DEST where CODIGO = '2'"), "S");
+    EXPECT_EQ(widgets::FormRegistry::Instance().FindByName("FormLote"), nullptr);
 
+    // "Si": the database unconfirms the three, and the batch form shows
+    // exactly those: not 00012, and "A,B" whole although "," separates
+    // values in a filter.
+    Mostrar(form);
     prompter_.Queue(true);
-    form->Confirmar1Click();
+    QTest::keyClick(form, Qt::Key_F11);
     EXPECT_EQ(Valores("select CODIGO from SS_LOTE where CONFIRMADO = 'S' order by CODIGO"),
               std::vector<std::string>{"00012"});
-    auto* lotes = dynamic_cast<TZorFormBase*>(widgets::FormRegistry::Instance().FindByName("FormLote"));
+    EXPECT_EQ(LotesDeLaVentana(), (std::vector<std::string>{"0001", "3", "A,B"}));
+    auto* lotes = dynamic_cast<TFormLote*>(widgets::FormRegistry::Instance().FindByName("FormLote"));
     ASSERT_NE(lotes, nullptr);
-    EXPECT_EQ(lotes->Parametros().Values("CODIGO"), "=0001|=3|=\"A,B\"");
-
-    // The same parameter on a form of the batches keeps exactly those: not
-    // 00012, whose code begins with 0001.
-    // (Under a name of its own: the main window tests put a double under
-    // the generic form's.)
-    widgets::FormFactory::Instance().Register<TFormCabLinDet>("TFormCabLinDetLotes", kCadena);
-    auto* generico = Abrir("TFormCabLinDetLotes", "NOMBRE_TABLA=SS_LOTE;" + lotes->Code());
-    ASSERT_NE(generico, nullptr);
-    DataSet* cabecera = generico->GetDataSetCab();
-    ASSERT_NE(cabecera, nullptr);
-    std::vector<std::string> codigos = Columna(*cabecera, "CODIGO");
-    std::sort(codigos.begin(), codigos.end());
-    EXPECT_EQ(codigos, (std::vector<std::string>{"0001", "3", "A,B"}));
+    EXPECT_EQ(lotes->parentWidget(), ventana_.data());
+    EXPECT_EQ(Columna(lotes->Cab, "CONFIRMADO"), (std::vector<std::string>{"N", "N", "N"}));
+    Mostrar(lotes);
+    GrabShot(lotes, "lotes");
 }
 
 TEST_F(FormListaDestTest, StaticRecipientsAreKeptAndChanged) {

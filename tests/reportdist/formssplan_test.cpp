@@ -15,7 +15,6 @@
 #include "datetime.h"
 #include "guitest.h"
 #include "pagecontrol.h"
-#include "testforms.h"
 #include "unitformssplan.h"
 #include "zordatasource.h"
 #include "zoribdataset.h"
@@ -31,11 +30,6 @@ protected:
         widgets::FormFactory::Instance().Register<TFormSSPlan>(
             "TFormSSPlan", {"TFormSSPlan", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
     }
-    void TearDown() override {
-        FormsDeDatos::TearDown();
-        widgets::FormFactory::Instance().Register<TFormDobleDePrueba>(
-            "TFormSSPlan", {"TFormSSPlan", "TFormBase", "TZorFormBase", "TForm"});
-    }
 
     // Schedule 3: working days, every 90 minutes from 08:00 to 12:00, its
     // rules typed out of line order.
@@ -50,7 +44,12 @@ protected:
 
     TFormSSPlan* AbrirPlan() {
         auto* form = Abrir<TFormSSPlan>("TFormSSPlan", "");
-        if (form != nullptr) QTest::qWait(500);
+        if (form == nullptr) return nullptr;
+        // Several records open in the list view, where the lines wait: the
+        // record view shows them.
+        QApplication::processEvents();
+        form->SetModoLista(false);
+        QTest::qWait(500);
         return form;
     }
 

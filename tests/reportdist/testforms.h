@@ -1,8 +1,10 @@
 #pragma once
-// Test doubles for the program's forms that later work builds (options,
-// generic grid, batches, recipient lists, schedules): each is an empty
-// framework form registered under the class name the main window opens, so
-// that the dispatch can be seen. The real forms replace these registrations.
+// Test doubles for the forms the main window opens (options, generic grid,
+// batches, recipient lists, schedules): each is an empty framework form
+// registered under the class name the main window opens, so that the
+// dispatch can be seen. The main window's tests run without a company
+// module, which the real data-entry forms need; the tests of those forms
+// register the real ones under the same names.
 
 #include <string>
 
