@@ -7,6 +7,7 @@
 #include "unitzorformbase.h"
 #include "zordatasetutils.h"
 #include "zordatasource.h"
+#include "zorfilter.h"
 #include "zoribdataset.h"
 #include "zorprocedures.h"
 #include "zorsqltext.h"
@@ -174,14 +175,15 @@ void TFormLote::Duplicar1Click() {
     ExecProcedure(IBT(), kLoteCopiar, VarArrayOf({Variant(Cab.FieldByName("CODIGO").AsString()), Variant::Null()}),
                   true, outputs);
     const std::string nuevo = VarToStr(PrimeraSalida(outputs));
-    AbrirForm(FormPrincipal(), "TFormLote", -1, ParametroForm("CODIGO", "=" + nuevo));
+    // Equality with the code as it stands, whatever signs it holds.
+    AbrirForm(FormPrincipal(), "TFormLote", -1, ParametroForm("CODIGO", FiltroValoresIguales({nuevo})));
 }
 
 void TFormLote::Resultados1Click() {
     QWidget* form = AbrirForm(FormPrincipal(), kFormResultado, 0, "");
     auto* resultados = dynamic_cast<TFormCabLinDet*>(form);
     if (resultados == nullptr || !LoteActual()) return;
-    resultados->DSCab.AddFiltro("COD_LOTE", "=" + Cab.FieldByName("CODIGO").AsString());
+    resultados->DSCab.AddFiltro("COD_LOTE", FiltroValoresIguales({Cab.FieldByName("CODIGO").AsString()}));
 }
 
 void TFormLote::BtnAbrirTareasClick() {
