@@ -36,6 +36,11 @@ const Columnas kColumnasTarea = {"NOMBRE",         "DESCRIPCION",          "SUSP
                                  "CON_USUARIO",    "CON_GRUPO",            "CON_CONTRASENA"};
 const Columnas kColumnasLoteExclusivo = {"COD_LOTE_EX", "NOM_LOTE_EX"};
 
+// The batch's columns the dictionary gives no label.
+const Etiquetas kEtiquetasLote = {{"DESCRIPCION", "Descripción"},
+                                  {"NRO_SUSPENDIDO", "Suspensiones"},
+                                  {"MAX_EJEC_MINUTOS", "Máx. minutos de ejecución"},
+                                  {"TRG_OFF", "Sin auditar"}};
 const Etiquetas kEtiquetasTarea = {{"COD_LOTE", "Lote"},
                                    {"DESCRIPCION", "Descripción"},
                                    {"ACTIVO", "Activa"},
@@ -128,7 +133,8 @@ void TFormLote::CrearDataSets() {
 
 // --- dataset events ------------------------------------------------------------
 
-void TFormLote::CabAfterOpen(DataSet&) {
+void TFormLote::CabAfterOpen(DataSet& dataSet) {
+    EtiquetasPorDefecto(dataSet, kEtiquetasLote);
     if (defectosLeidos_) return;
     defectosLeidos_ = true;
     ValoresDefectoServidor(Cab, kTablaLote, kColumnasLote);

@@ -108,7 +108,10 @@ TEST_F(FormLote, MenuOpensTheBatchesAndTheTasksFollow300msLater) {
     EXPECT_EQ(form->PCLin->tabText(1).toStdString(), "Lotes exclusivos");
 
     Mostrar(form);
+    EXPECT_TRUE(form->GetModoLista()) << "several batches open in the list";
     GrabShot(form);
+    form->SetModoLista(false);
+    GrabShot(form, "ficha");
     form->PCLin->setCurrentWidget(form->TSLinLotesEx);
     form->PCCab->setCurrentWidget(form->TSCabDescripcion);
     GrabShot(form, "exclusivos");
