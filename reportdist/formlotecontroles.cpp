@@ -28,8 +28,8 @@ namespace {
 
 // Where the edits go: their left edge in the two columns of the page (the
 // labels take the room to their left), the rows' pitch, an edit's height.
-constexpr int kColumnaIzquierda = 129;
-constexpr int kColumnaDerecha = 129 + 137 * 3;
+constexpr int kColumnaIzquierda = 150;
+constexpr int kColumnaDerecha = 150 + 137 * 3;
 constexpr int kPrimeraFila = 6;
 constexpr int kPasoFila = 24;
 constexpr int kAlturaEdit = 20;
@@ -37,6 +37,7 @@ constexpr int kAnchuraCodigo = 100;
 constexpr int kAnchuraTexto = 250;
 constexpr int kAnchuraFecha = 130;
 constexpr int kAnchuraBotones = 30;
+constexpr int kAnchuraEtiqueta = 144;
 // The header's height: its rows and the row of tabs above them.
 constexpr int kAlturaCab = kPrimeraFila + kPasoFila * 7 + 34;
 
@@ -104,6 +105,8 @@ void TFormLote::CrearPaginasCab() {
         label->setObjectName(QString::fromLatin1("Lbl") + QString::fromLatin1(campo.name + 3));
         label->SetZorDBEdit(edit);
         label->SetDBEditCaption("FieldName");
+        // Wider than the standard label: "Destinatario de errores" whole.
+        label->SetBounds(QRect(campo.left - kAnchuraEtiqueta - 3, label->y(), kAnchuraEtiqueta, label->height()));
         this->*campo.edit = edit;
     }
     CBSUSPENDIDO = new TZorDBCheckBox(TSCabGeneral);

@@ -7,6 +7,7 @@
 #include "unitzorformbase.h"
 #include "zordatasetutils.h"
 #include "zordatasource.h"
+#include "zorfilter.h"
 #include "zoribdataset.h"
 #include "zorprocedures.h"
 #include "zorsqltext.h"
@@ -35,6 +36,11 @@ const Columnas kColumnasTarea = {"NOMBRE",         "DESCRIPCION",          "SUSP
                                  "CON_USUARIO",    "CON_GRUPO",            "CON_CONTRASENA"};
 const Columnas kColumnasLoteExclusivo = {"COD_LOTE_EX", "NOM_LOTE_EX"};
 
+// The batch's columns the dictionary gives no label.
+const Etiquetas kEtiquetasLote = {{"DESCRIPCION", "Descripción"},
+                                  {"NRO_SUSPENDIDO", "Suspensiones"},
+                                  {"MAX_EJEC_MINUTOS", "Máx. minutos de ejecución"},
+                                  {"TRG_OFF", "Sin auditar"}};
 const Etiquetas kEtiquetasTarea = {{"COD_LOTE", "Lote"},
                                    {"DESCRIPCION", "Descripción"},
                                    {"ACTIVO", "Activa"},
@@ -127,7 +133,8 @@ void TFormLote::CrearDataSets() {
 
 // --- dataset events ------------------------------------------------------------
 
-void TFormLote::CabAfterOpen(DataSet&) {
+void TFormLote::CabAfterOpen(DataSet& dataSet) {
+    EtiquetasPorDefecto(dataSet, kEtiquetasLote);
     if (defectosLeidos_) return;
     defectosLeidos_ = true;
     ValoresDefectoServidor(Cab, kTablaLote, kColumnasLote);
@@ -174,14 +181,15 @@ void TFormLote::Duplicar1Click() {
     ExecProcedure(IBT(), kLoteCopiar, VarArrayOf({Variant(Cab.FieldByName("CODIGO").AsString()), Variant::Null()}),
                   true, outputs);
     const std::string nuevo = VarToStr(PrimeraSalida(outputs));
-    AbrirForm(FormPrincipal(), "TFormLote", -1, ParametroForm("CODIGO", "=" + nuevo));
+    // Equality with the code as it stands, whatever signs it holds.
+    AbrirForm(FormPrincipal(), "TFormLote", -1, ParametroForm("CODIGO", FiltroValoresIguales({nuevo})));
 }
 
 void TFormLote::Resultados1Click() {
     QWidget* form = AbrirForm(FormPrincipal(), kFormResultado, 0, "");
     auto* resultados = dynamic_cast<TFormCabLinDet*>(form);
     if (resultados == nullptr || !LoteActual()) return;
-    resultados->DSCab.AddFiltro("COD_LOTE", "=" + Cab.FieldByName("CODIGO").AsString());
+    resultados->DSCab.AddFiltro("COD_LOTE", FiltroValoresIguales({Cab.FieldByName("CODIGO").AsString()}));
 }
 
 void TFormLote::BtnAbrirTareasClick() {

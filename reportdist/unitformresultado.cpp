@@ -62,6 +62,7 @@ const Campo kCampos[] = {
 };
 
 constexpr int kColumna = 129;
+constexpr int kAnchuraFechaHora = 22;
 constexpr int kPrimeraFila = 6;
 constexpr int kPasoFila = 24;
 constexpr int kAlturaEdit = 20;
@@ -76,7 +77,12 @@ TFormResultado::TFormResultado(QWidget* owner) : TFormCabLinDet(owner) {
     Cab.ModifySQL = SentenciaModificar("SS_RESULTADO", kColumnasResultado, "Where A.ID = :OLD_ID");
     Cab.DeleteSQL = "Delete From SS_RESULTADO A\nWhere A.ID = :ID";
     Cab.RefreshSQL = "Select * \nFrom SS_RESULTADO A\nWhere A.ID = :ID";
-    Cab.AfterOpen = [](DataSet& dataSet) { EtiquetasPorDefecto(dataSet, kEtiquetas); };
+    Cab.AfterOpen = [](DataSet& dataSet) {
+        EtiquetasPorDefecto(dataSet, kEtiquetas);
+        // Room in the list for the seconds of a date and time.
+        for (const char* fecha : {"FECHA", "FECHA_EJEC"})
+            if (Field* field = dataSet.FindField(fecha)) field->SetDisplayWidth(kAnchuraFechaHora);
+    };
     CrearControles();
     Confirmar1->setText(QStringLiteral("Repetir"));
     AsignarOnClick(Confirmar1, [this] { Confirmar1Click(); });

@@ -8,6 +8,7 @@
 
 #include "formfactory.h"
 #include "initappdialogos.h"
+#include "keyfilter.h"
 #include "mainprogram.h"
 #include "terminationsignals.h"
 #include "unitdmprincipalpdf.h"
@@ -76,17 +77,21 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
             if (principal) principal->MostrarMensaje(text);
         });
         dm->DataModuleCreate();
+        // The forms' own key handling (Enter, Esc, the actions' keys).
+        widgets::FrameworkKeyFilter::Install();
         principal->show();
         // The database engine took SIGTERM and SIGINT when it loaded.
         widgets::RestoreTerminationSignals();
         exitCode = QApplication::exec();
     } catch (...) {
         cerrarVentanas();
+        widgets::FrameworkKeyFilter::Uninstall();
         dm.reset();
         InitApp.reset();
         throw;
     }
     cerrarVentanas();
+    widgets::FrameworkKeyFilter::Uninstall();
     dm.reset();
     InitApp.reset();
     return exitCode;

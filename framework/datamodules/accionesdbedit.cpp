@@ -6,6 +6,7 @@
 #include "dataset.h"
 #include "datasource.h"
 #include "prompter.h"
+#include "unitformcablindet.h"
 #include "unitdmprincipal.h"
 #include "zoractions.h"
 #include "zordatasource.h"
@@ -74,6 +75,8 @@ bool InsertarEnArbol(QWidget* control, bool comoHijo) {
 }  // namespace
 
 bool DBInsertarExecute(TDMPrincipal& principal) {
+    // The new record is edited in the record view.
+    if (auto* form = dynamic_cast<TFormCabLinDet*>(principal.GetFormActivo())) form->SetModoLista(false);
     QWidget* control = principal.GetControlFoco();
     if (InsertarEnArbol(control, false)) return true;
     if (RejillaSoloLectura(control)) return false;

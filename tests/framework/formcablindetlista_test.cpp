@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "accionesgrabadas.h"
 #include "arbolcategorias.h"
 #include "docklayout.h"
 #include "fbstatement.h"
@@ -26,6 +25,7 @@
 #include "keyfilter.h"
 #include "oneshottimer.h"
 #include "pagecontrol.h"
+#include "unitdmprincipal.h"
 #include "panelfiltro.h"
 #include "zordatasource.h"
 #include "zordbedit.h"
@@ -36,37 +36,16 @@
 namespace zor::test {
 namespace {
 
-// Test double of the generic actions until their unit is built: the ones
-// the list view is driven by, run as the generic actions run them.
-class AccionesLista : public AccionesGrabadas {
+// The real generic actions, each run recorded by name: the list view is
+// driven by the actions the keys ask for ("Cancelar", "Lista", "Insertar"...).
+class AccionesLista : public TDMPrincipal {
 public:
-    using AccionesGrabadas::AccionesGrabadas;
+    using TDMPrincipal::TDMPrincipal;
     bool EjecutarAccion(const std::string& name) override {
-        AccionesGrabadas::EjecutarAccion(name);
-        auto* form = dynamic_cast<TFormCabLinDet*>(GetFormActivo());
-        if (form == nullptr) return false;
-        DataSource* source = form->GetDataSourceActivo();
-        DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
-        const bool editando = dataSet != nullptr && (dataSet->State() == DataSetState::Edit ||
-                                                     dataSet->State() == DataSetState::Insert);
-        if (name == "DBEscape") {
-            if (editando) {
-                dataSet->Cancel();
-            } else {
-                form->Cancelar();
-            }
-        } else if (name == "DBLista") {
-            form->SetModoLista(!form->GetModoLista());
-        } else if (name == "DBInsertar") {
-            form->SetModoLista(false);
-            if (dataSet != nullptr) dataSet->Insert();
-        } else if (name == "DBAnterior" && dataSet != nullptr) {
-            dataSet->Prior();
-        } else if (name == "DBSiguiente" && dataSet != nullptr) {
-            dataSet->Next();
-        }
-        return true;
+        Ejecutadas.push_back(name);
+        return TDMPrincipal::EjecutarAccion(name);
     }
+    std::vector<std::string> Ejecutadas;
 };
 
 // The batches with their tasks, and two edits of the header as a designed

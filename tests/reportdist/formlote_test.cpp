@@ -8,6 +8,7 @@
 // shows after its refresh notice.
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QElapsedTimer>
 #include <QTest>
@@ -25,6 +26,8 @@
 #include "parametroform.h"
 #include "unitzorformbase.h"
 #include "zordatasource.h"
+#include "zordbgrid.h"
+#include "zorfilter.h"
 #include "zoribdataset.h"
 
 namespace zor::test {
@@ -73,7 +76,8 @@ protected:
             "insert into SS_DOC (COD_LOTE, NRO_LIN_TAREA, NRO_LINEA, NOMBRE) values ('O''Brien', 10000, 10000, 'Doc')");
     }
     TFormLoteContado* AbrirLote(const std::string& code) {
-        return this->template Abrir<TFormLoteContado>("TFormLoteContado", ParametroForm("CODIGO", "=" + code));
+        return this->template Abrir<TFormLoteContado>("TFormLoteContado",
+                                                      ParametroForm("CODIGO", FiltroValoresIguales({code})));
     }
 };
 
@@ -104,7 +108,10 @@ TEST_F(FormLote, MenuOpensTheBatchesAndTheTasksFollow300msLater) {
     EXPECT_EQ(form->PCLin->tabText(1).toStdString(), "Lotes exclusivos");
 
     Mostrar(form);
+    EXPECT_TRUE(form->GetModoLista()) << "several batches open in the list";
     GrabShot(form);
+    form->SetModoLista(false);
+    GrabShot(form, "ficha");
     form->PCLin->setCurrentWidget(form->TSLinLotesEx);
     form->PCCab->setCurrentWidget(form->TSCabDescripcion);
     GrabShot(form, "exclusivos");
@@ -183,6 +190,17 @@ TEST_F(FormLote, DuplicateOpensAnotherFormOnTheCopyOnly) {
     EsperarTareas(copia);
     EXPECT_EQ(Columna(copia->Lin, "NOMBRE"), (std::vector<std::string>{"Ventas de la semana"}));
     EXPECT_EQ(Value("select count(*) from SS_DOC where COD_LOTE = '4'"), "1");
+
+    // A series whose code holds the parameter text's separators and a
+    // quote: the new form still shows that batch alone.
+    Execute("CREATE OR ALTER PROCEDURE XJ4_GEN_NRO_TABLA (TABLA VARCHAR(31)) RETURNS (S_CODIGO VARCHAR(20)) AS "
+            "BEGIN S_CODIGO = 'D;1=''X'; END");
+    segundo->Duplicar1->trigger();
+    const std::vector<QWidget*> conRaro = Abiertos("TFormLote");
+    ASSERT_EQ(conRaro.size(), 4u);
+    auto* rara = dynamic_cast<TFormLote*>(conRaro.back());
+    ASSERT_NE(rara, nullptr);
+    EXPECT_EQ(Columna(rara->Cab, "CODIGO"), (std::vector<std::string>{"D;1='X"}));
 }
 
 TEST_F(FormLote, ResultsOpenFilteredOnTheCurrentBatchOnly) {
@@ -205,6 +223,19 @@ TEST_F(FormLote, ResultsOpenFilteredOnTheCurrentBatchOnly) {
     resultados = Abiertos("TFormResultado");
     ASSERT_EQ(resultados.size(), 2u);
     EXPECT_EQ(dynamic_cast<TFormResultado*>(resultados[1])->DSCab.GetFiltro("COD_LOTE"), "");
+
+    // A code holding the filter's signs still filters on that batch alone.
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('R=1|''X', 'Raro')");
+    Execute("insert into SS_RESULTADO (COD_LOTE, NRO_LIN_TAREA, FECHA, RESULTADO) "
+            "values ('R=1|''X', 10000, '2026-12-03 10:00:00', 'Error')");
+    TFormLote* raro = AbrirLote("R=1|'X");
+    ASSERT_NE(raro, nullptr);
+    ASSERT_EQ(Columna(raro->Cab, "CODIGO"), std::vector<std::string>{"R=1|'X"});
+    raro->Resultados1->trigger();
+    resultados = Abiertos("TFormResultado");
+    ASSERT_EQ(resultados.size(), 3u);
+    EXPECT_EQ(Columna(dynamic_cast<TFormResultado*>(resultados[2])->Cab, "COD_LOTE"),
+              std::vector<std::string>{"R=1|'X"});
 }
 
 TEST_F(FormLote, TasksButtonOpensTheTaskFormOnTheBatch) {
@@ -321,8 +352,12 @@ TEST_F(FormLoteLoopback, RefreshNoticeShowsTheBatchAnotherProgramInserted) {
     UdpHolder sender;
     Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('90', 'De otro programa')");
     sender.SendTo(Modulo().Puerto(), "RA:SS_LOTE");
+    ASSERT_TRUE(form->GetModoLista());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Columna(form->Cab, "CODIGO").size() == 4; }, 10000));
     EXPECT_EQ(Columna(form->Cab, "NOMBRE").back(), "De otro programa");
+    QApplication::processEvents();
+    EXPECT_EQ(form->GridLista->model()->rowCount(), 4) << "the list shows it";
+    GrabShot(form, "aviso");
 
     // Inactive, the form refreshes when it is activated again.
     Mostrar(ventana_.data());

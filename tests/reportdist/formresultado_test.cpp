@@ -14,6 +14,7 @@
 #include "exception.h"
 #include "formspdffixture.h"
 #include "guitest.h"
+#include "parametroform.h"
 #include "zordatasource.h"
 #include "zoribdataset.h"
 
@@ -72,7 +73,17 @@ TEST_F(FormResultado, NewestFirstAndTheCaptionNamesTheResult) {
     form->Cab.Locate("ID", Variant(1));
     form->PonerTitulo();
     Mostrar(form);
+    EXPECT_TRUE(form->GetModoLista()) << "several results open in the list";
+    GrabShot(form, "lista");
+    form->SetModoLista(false);
     GrabShot(form);
+
+    // One result opens in the record view.
+    auto* uno = Abrir<TFormResultado>("TFormResultado", ParametroForm("ID", "=2"));
+    ASSERT_NE(uno, nullptr);
+    Mostrar(uno);
+    EXPECT_EQ(Columna(uno->Cab, "ID"), std::vector<std::string>{"2"});
+    EXPECT_FALSE(uno->GetModoLista());
 }
 
 TEST_F(FormResultado, RepeatSetsTheDateWithoutAuditingTheBatch) {
