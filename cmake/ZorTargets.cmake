@@ -43,13 +43,17 @@ function(zor_test)
   # Golden files and fixtures beside the test sources.
   target_compile_definitions(${ARG_NAME} PRIVATE
                              ZOR_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
+  # Listing the tests of a sanitized GUI binary takes seconds on a loaded
+  # machine; the default 5 s limit failed the whole label there.
   gtest_discover_tests(${ARG_NAME}
     TEST_FILTER "-*Loopback.*"
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS "${ARG_NAME}" ${environment})
   gtest_discover_tests(${ARG_NAME}
     TEST_FILTER "*Loopback.*"
     TEST_SUFFIX ".server"
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS server ${environment})
 endfunction()
