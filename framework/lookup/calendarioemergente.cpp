@@ -12,6 +12,7 @@ namespace zor {
 
 TCalendarioZor::TCalendarioZor(QWidget* parent) : QCalendarWidget(parent) {
     setObjectName(QStringLiteral("Calendario"));
+    setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     setFirstDayOfWeek(Qt::Monday);
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

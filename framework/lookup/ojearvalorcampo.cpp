@@ -291,6 +291,7 @@ TFormSelTab* AbrirListaTabla(QWidget* form) {
     if (source == nullptr) return nullptr;
     TFormSelTab* lookup = TFormSelTab::CreateSel(form, source);
     if (QAction* lista = lookup->ItemMenu("Lista1")) lista->setEnabled(false);
+    if (QAction* insertar = lookup->ItemMenu("Nuevo1")) insertar->setEnabled(false);
     lookup->GridSel->DisableInsert = true;
     if (Modal(form) || SinBorde(form)) {
         QPointer<TFormSelTab> alive(lookup);
