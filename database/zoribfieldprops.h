@@ -72,6 +72,9 @@ public:
     std::string ValorPorDefecto;
     std::int32_t Salto = 0;
     FieldNotifyEvent OnSeleccion;
+    // The field's free mark as OnSeleccion reads it: -1 when the lookup
+    // was asked for with its filter ("Ojear y filtrar").
+    int Tag = 0;
 
     const std::string& OjearTabla() const { return ojearTabla_; }
     // A different table also drops the description query.

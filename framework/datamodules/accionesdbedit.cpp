@@ -37,6 +37,11 @@ bool RejillaSoloLectura(QWidget* control) {
     return grid != nullptr && grid->ReadOnly();
 }
 
+bool RejillaSinInsercion(QWidget* control) {
+    auto* grid = dynamic_cast<grid::TZorDBGrid*>(control);
+    return grid != nullptr && (grid->ReadOnly() || grid->DisableInsert);
+}
+
 // Switches a framework data source's auto-post off for its lifetime and
 // gives it back as it was, whatever way the insert ends.
 class AutoPostApagado {
@@ -79,7 +84,7 @@ bool DBInsertarExecute(TDMPrincipal& principal) {
     if (auto* form = dynamic_cast<TFormCabLinDet*>(principal.GetFormActivo())) form->SetModoLista(false);
     QWidget* control = principal.GetControlFoco();
     if (InsertarEnArbol(control, false)) return true;
-    if (RejillaSoloLectura(control)) return false;
+    if (RejillaSinInsercion(control)) return false;
     DataSource* source = principal.GetDataSourceActivo();
     // A closed dataset has no fields to find the focused one among.
     if (!principal.DataSetActivo(source)) return false;

@@ -1,23 +1,72 @@
-// The lookup, record-sheet and list actions. The routines of the value
-// pickers, the record sheet and the list of a data source are not part of
-// the framework yet, so those requests answer "not handled" and the key goes
-// on to the control; each handler is the one place to wire its routine.
+// The lookup, record-sheet and list actions: the value picker for the
+// focused field, the record sheet of the field, and the list view or the
+// list of the active data source.
 
+#include <QLineEdit>
+
+#include "formevents.h"
+#include "ojearvalorcampo.h"
 #include "unitdmprincipal.h"
+#include "unitformbase.h"
 #include "unitformcablindet.h"
 #include "zoractions.h"
+#include "zordbedit.h"
+#include "zoribtextfields.h"
+#include "zortext.h"
 
 namespace zor {
 
-// A header/lines/detail form toggles its list view.
+namespace {
+
+bool Editando(const DataSet* dataSet) {
+    return dataSet != nullptr &&
+           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
+}
+
+// What the user typed into the focused edit before asking for the lookup:
+// only a modified, non-blank text of a record being edited.
+std::string TextoTecleado(QWidget* control) {
+    auto* edit = dynamic_cast<TZorDBEdit*>(control);
+    if (edit == nullptr && control != nullptr) edit = dynamic_cast<TZorDBEdit*>(control->parentWidget());
+    if (edit == nullptr || !edit->Edit()->isModified()) return {};
+    const std::string text = edit->Edit()->text().toStdString();
+    if (Trim(text).empty()) return {};
+    Field* field = edit->GetField();
+    return field != nullptr && Editando(field->GetDataSet()) ? text : std::string();
+}
+
+bool Ojear(TDMPrincipal& principal, bool filtrar) {
+    Field* field = principal.GetCampoFoco();
+    QWidget* form = principal.GetFormActivo();
+    if (field == nullptr || dynamic_cast<TFormBase*>(form) == nullptr) return false;
+    return OjearValorCampo(form, field, filtrar, TextoTecleado(principal.GetControlFoco()));
+}
+
+}  // namespace
+
 bool DBListaExecute(TDMPrincipal& principal) {
-    auto* form = dynamic_cast<TFormCabLinDet*>(principal.GetFormActivo());
-    if (form == nullptr) return false;
-    form->SetModoLista(!form->GetModoLista());
+    QWidget* form = principal.GetFormActivo();
+    if (auto* cabLinDet = dynamic_cast<TFormCabLinDet*>(form)) {
+        cabLinDet->SetModoLista(!cabLinDet->GetModoLista());
+        return true;
+    }
+    if (dynamic_cast<TFormBase*>(form) == nullptr) return false;
+    return AbrirListaTabla(form) != nullptr;
+}
+
+bool DBOjearExecute(TDMPrincipal& principal) { return Ojear(principal, false); }
+
+bool DBOjearFiltrarExecute(TDMPrincipal& principal) { return Ojear(principal, true); }
+
+bool DBFichaExecute(TDMPrincipal& principal) {
+    Field* field = principal.GetCampoFoco();
+    if (auto* text = dynamic_cast<TZorTextProps*>(field); text != nullptr && text->OnFicha) {
+        text->OnFicha(*field);
+        return true;
+    }
+    if (QWidget* main = principal.VentanaPrincipal())
+        widgets::PostFormEvent(main, new widgets::FormEvent(widgets::UWM_FORM_RELACIONADO));
     return true;
 }
-bool DBOjearExecute(TDMPrincipal&) { return false; }
-bool DBOjearFiltrarExecute(TDMPrincipal&) { return false; }
-bool DBFichaExecute(TDMPrincipal&) { return false; }
 
 }  // namespace zor

@@ -71,6 +71,8 @@ public:
     const std::vector<Bookmark>& SelectedRows() const { return model_.PickedRows(); }
     void SelectRow(Bookmark bookmark, bool selected) { model_.SetRowPicked(bookmark, selected); }
     void ClearSelectedRows() { model_.ClearPickedRows(); }
+    // dgDisableInsert: no record is inserted from the grid.
+    bool DisableInsert = false;
     // Dictionary yes/no fields become check-box columns ("S"/"N").
     bool UsarCheckBox = false;
     bool ReadOnly() const { return readOnly_; }

@@ -1,10 +1,12 @@
 #include "unitdlgmsg.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "calendarioemergente.h"
 #include "dialogosfichero.h"
 #include "exception.h"
 #include "formfactory.h"
@@ -134,7 +136,13 @@ std::optional<std::string> TDlgMsgPrompter::SaveFileName(const widgets::FileRequ
 std::optional<std::string> TDlgMsgPrompter::FolderName(const std::string& caption, const std::string& folder) {
     return DialogoCarpeta(caption, folder);
 }
-std::optional<QColor> TDlgMsgPrompter::PickColor(const QColor& initial) { return Resto().PickColor(initial); }
-std::optional<QDate> TDlgMsgPrompter::PickDate(const QDate& initial) { return Resto().PickDate(initial); }
+std::optional<QColor> TDlgMsgPrompter::PickColor(const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+}
+std::optional<QDate> TDlgMsgPrompter::PickDate(const QDate& initial) {
+    return ElegirFechaCalendario(QApplication::focusWidget(), initial);
+}
 
 }  // namespace zor

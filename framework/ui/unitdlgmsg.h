@@ -50,8 +50,9 @@ bool MsgSiNo(const std::string& text);
 void MsgError(const std::string& text);
 
 // The program's prompter: the message questions through TDlgMsg, the file
-// and folder choosers through Qt's dialogs (dialogosfichero.h), every other
-// question through the prompter installed before it.
+// and folder choosers through Qt's dialogs (dialogosfichero.h), the colour
+// through QColorDialog, the date through the calendar (calendarioemergente.h),
+// every other question through the prompter installed before it.
 class TDlgMsgPrompter : public widgets::Prompter {
 public:
     TDlgMsgPrompter();   // installs itself

@@ -376,21 +376,33 @@ bool TZorFormBase::event(QEvent* event) {
 
 void TZorFormBase::closeEvent(QCloseEvent* event) {
     event->ignore();
-    widgets::Guarded([&] { DoClose(event); });
+    widgets::Guarded([&] {
+        // A close sequence that raised leaves the window open.
+        TCloseAction action = TCloseAction::caFree;
+        DoClose(action);
+        if (action == TCloseAction::caNone) return;
+        if (action == TCloseAction::caMinimize) {
+            showMinimized();
+            return;
+        }
+        event->accept();
+        if (action == TCloseAction::caFree) deleteLater();
+    });
 }
 
-void TZorFormBase::DoClose(QCloseEvent* event) {
+void TZorFormBase::DoClose(TCloseAction& action) {
     Trace(tlTrace, "Closing form " + objectName().toStdString() + " [" +
                        widgets::FormFactory::ClassNameOf(this) + "]");
-    TCloseAction action = TCloseAction::caFree;
+    action = TCloseAction::caFree;
     if (OnClose) OnClose(*this, action);
-    if (action == TCloseAction::caNone) return;
-    if (action == TCloseAction::caMinimize) {
-        showMinimized();
-        return;
-    }
+    if (action == TCloseAction::caNone || action == TCloseAction::caMinimize) return;
     // A failed post keeps the form open with the record in edit.
-    PostDataSets();
+    try {
+        PostDataSets();
+    } catch (...) {
+        action = TCloseAction::caNone;
+        throw;
+    }
     DesactivarTransaccion();
     if (TZorFormBase* caller = Caller()) {
         caller->setVisible(true);
@@ -399,8 +411,6 @@ void TZorFormBase::DoClose(QCloseEvent* event) {
     }
     caller_ = nullptr;
     if (OnBeforeClose) OnBeforeClose(*this);
-    event->accept();
-    if (action == TCloseAction::caFree) deleteLater();
 }
 
 void TZorFormBase::hideEvent(QHideEvent* event) {

@@ -136,7 +136,13 @@ protected:
     void QuitarComponente(DataSet* dataSet, DataSource* source);
 
     bool event(QEvent* event) override;
+    // The close: DoClose decides the action; a raise inside it leaves the
+    // window open.
     void closeEvent(QCloseEvent* event) override;
+    // The closing sequence: OnClose may change the action; unless it is
+    // caNone (or caMinimize), the datasets are posted, the transaction
+    // ended, the caller shown again and OnBeforeClose fired.
+    virtual void DoClose(TCloseAction& action);
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -151,7 +157,6 @@ private:
         T value;
     };
 
-    void DoClose(QCloseEvent* event);
     // The application's focus moved: leaving a data-aware control of this
     // form for another control of its window runs DBControlOnExit once.
     void FocoCambiado(QWidget* old, QWidget* now);

@@ -116,7 +116,13 @@ const std::vector<std::string>& FormFactory::Chain(std::string_view className) c
 QWidget* FormFactory::Create(std::string_view className, QWidget* owner) {
     const Entry* entry = Find(className);
     if (entry == nullptr) throw EClassNotFound(std::string(className));
-    QWidget* form = entry->creator(owner);
+    return Create(className, owner, entry->creator);
+}
+
+QWidget* FormFactory::Create(std::string_view className, QWidget* owner, const Creator& make) {
+    const Entry* entry = Find(className);
+    if (entry == nullptr) throw EClassNotFound(std::string(className));
+    QWidget* form = make(owner);
     QPointer<QWidget> alive(form);
     try {
         auto* phases = dynamic_cast<IFormPhases*>(form);

@@ -91,6 +91,9 @@ public:
     // registers it and runs its phases. On any failure the form is deleted
     // and the exception passes on.
     QWidget* Create(std::string_view className, QWidget* owner);
+    // The same with the form made by `make` instead of the registered
+    // creator: a constructor that takes more than the owner.
+    QWidget* Create(std::string_view className, QWidget* owner, const Creator& make);
 
     // The class name a form was created under; empty for another widget.
     static std::string ClassNameOf(const QWidget* form);

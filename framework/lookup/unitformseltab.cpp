@@ -1,0 +1,199 @@
+#include "unitformseltab.h"
+
+#include <QShowEvent>
+
+#include <algorithm>
+
+#include "accionesgenericas.h"
+#include "dataset.h"
+#include "docklayout.h"
+#include "fbdataset.h"
+#include "field.h"
+#include "formfactory.h"
+#include "guard.h"
+#include "modal.h"
+#include "trace.h"
+#include "unitdm.h"
+#include "unitdmprincipal.h"
+#include "zorbuttons.h"
+#include "zordatasetutils.h"
+#include "zordatasource.h"
+#include "zordbgrid.h"
+#include "zordbtreeview.h"
+#include "zoribdataset.h"
+#include "zoribfieldprops.h"
+#include "zoribquery.h"
+#include "zoribtable.h"
+
+namespace zor {
+
+namespace {
+
+bool SinBorde(const QWidget* form) {
+    return form != nullptr && form->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The dataset's own title, for the framework's dataset classes.
+std::string TituloDe(const DataSet& dataSet) {
+    if (const auto* table = dynamic_cast<const TZorIBTable*>(&dataSet)) return table->Titulo;
+    if (const auto* query = dynamic_cast<const TZorIBQuery*>(&dataSet)) return query->Titulo;
+    if (const auto* data = dynamic_cast<const TZorIBDataSet*>(&dataSet)) return data->Titulo;
+    return "Selección";
+}
+
+// The column the user filters a lookup by: the target's description
+// column, else the first of the usual name columns.
+Field* CampoDescripcion(const grid::TZorDBGrid& grid, const DataSet& dataSet) {
+    if (const auto* desc = dynamic_cast<const TZorDescLookupProps*>(grid.CampoRel);
+        desc != nullptr && !desc->OjearDescCampo().empty())
+        if (Field* field = dataSet.FindField(desc->OjearDescCampo())) return field;
+    for (const char* name : {"RAZON_SOCIAL", "NOMBRE", "DESCRIPCION", "DENOMINACION"})
+        if (Field* field = dataSet.FindField(name)) return field;
+    return grid.GetCampoOjear();
+}
+
+}  // namespace
+
+TFormSelTab::TFormSelTab(QWidget* owner) : TFormSelTab(owner, nullptr) {}
+
+TFormSelTab::TFormSelTab(QWidget* owner, DataSource* source)
+    : TFormSel(owner), DS(Componente<TZorDataSource>()), IBTab(Componente<TZorIBTable>()) {
+    DS.SetDataSet(&IBTab);
+    GridSel = new grid::TZorDBGrid(PanelCenter);
+    GridSel->setObjectName(QStringLiteral("GridSel"));
+    widgets::SetAlign(GridSel, widgets::Align::Client);
+    GridSel->OnDblClick = [this](grid::TZorDBGrid&) { GridSelDblClick(); };
+    PanelBottom->show();
+    if (source != nullptr) {
+        fuenteInicial_.SetDataSource(source);
+        tieneFuenteInicial_ = true;
+    }
+    GridSel->SetDataSource(source != nullptr ? source : &DS);
+    // Only the grid's dataset is opened: the lookup's data belongs to the
+    // field (or the form) that asked.
+    OnAbrirDatasets = [this](TZorFormBase&, bool& abrir) {
+        abrir = false;
+        DataSet* dataSet = GridSel->GetDataSet();
+        if (dataSet == nullptr || dataSet->Active()) return;
+        if (dataSet == &IBTab && IBTab.TableName().empty()) return;
+        dataSet->Open();
+    };
+}
+
+TFormSelTab::~TFormSelTab() {
+    if (tieneFuenteInicial_ && fuenteInicial_.GetDataSource() == nullptr)
+        Trace(tlTrace, "Liberar FDataSourceInit");
+    DataSource* source = fuenteInicial_.GetDataSource();
+    if (source == nullptr) return;
+    if (DataSet* dataSet = source->GetDataSet(); dataSet != nullptr && dataSet == dataSetEnganchado_)
+        dataSet->AfterOpen = afterOpenGuardado_;
+    source->OnStateChange = onStateChangeGuardado_;
+    fuenteInicial_.SetDataSource(nullptr);
+}
+
+TFormSelTab* TFormSelTab::CreateSel(QWidget* owner, DataSource* source) {
+    RegistrarFormSelTab();
+    auto* form = static_cast<TFormSelTab*>(widgets::FormFactory::Instance().Create(
+        kClase, owner, [source](QWidget* parent) -> QWidget* { return new TFormSelTab(parent, source); }));
+    if (auto* caller = dynamic_cast<TZorFormBase*>(owner)) {
+        form->SetCaller(caller);
+        if (!widgets::IsShownModally(owner) && !SinBorde(owner)) {
+            form->show();
+            owner->hide();
+        }
+    }
+    return form;
+}
+
+void TFormSelTab::FormCreate() {
+    DataSource* source = GridSel->GetDataSource();
+    DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
+    // Each lookup table keeps its own window placement.
+    if (dynamic_cast<FbDataSet*>(dataSet) != nullptr) {
+        std::string table = GetTableName(*dataSet);
+        std::replace(table.begin(), table.end(), '$', '_');
+        SetRaizPropiedades(objectName().toStdString() + table);
+    }
+    TFormSel::FormCreate();
+    GridSeleccion = GridSel;
+    if (source == nullptr || dataSet == nullptr) return;
+    if (source == fuenteInicial_.GetDataSource()) {
+        onStateChangeGuardado_ = source->OnStateChange;
+        source->OnStateChange = [this](DataSource& sender) { DSStateChange(sender); };
+        afterOpenGuardado_ = dataSet->AfterOpen;
+        dataSet->AfterOpen = [this](DataSet& opened) { IBTabAfterOpen(opened); };
+        dataSetEnganchado_ = dataSet;
+    }
+    if (dataSet->Active()) IBTabAfterOpen(*dataSet);
+}
+
+void TFormSelTab::IBTabAfterOpen(DataSet& dataSet) {
+    arbol_ = CrearArbolCategorias(GridSel);
+    CrearPanelFiltro(GridSel);
+    if (afterOpenGuardado_) afterOpenGuardado_(dataSet);
+}
+
+void TFormSelTab::DSStateChange(DataSource& source) {
+    DataSet* dataSet = source.GetDataSet();
+    if (dataSet != nullptr && dataSet->State() == DataSetState::Insert) GridSel->SetSelectedIndex(0);
+    if (onStateChangeGuardado_) onStateChangeGuardado_(source);
+}
+
+void TFormSelTab::GridSelDblClick() { BtnAceptar->click(); }
+
+bool TFormSelTab::CancelDataSets() {
+    DataSet* dataSet = GridSel->GetDataSet();
+    if (dataSet == nullptr ||
+        (dataSet->State() != DataSetState::Edit && dataSet->State() != DataSetState::Insert))
+        return false;
+    dataSet->Cancel();
+    return true;
+}
+
+DataSource* TFormSelTab::GetControlDataSource() { return GridSel->GetDataSource(); }
+
+std::string TFormSelTab::GetTituloDefecto() {
+    std::string title = "Selección";
+    if (DataSet* dataSet = GridSel->GetDataSet(); dataSet != nullptr && dataSet->Active()) {
+        title = TituloDe(*dataSet);
+        if (title.empty()) title = dataSet->Name;
+    }
+    if (const TDM* dm = GetDM(); dm != nullptr && !dm->EmpresaNombreCorto().empty())
+        title = "[" + dm->EmpresaNombreCorto() + "] " + title;
+    return title;
+}
+
+void TFormSelTab::ActivarFiltro(bool filtrar) {
+    if (!isVisible() || !filtrar) {
+        filtrarPendiente_ = filtrar;
+        return;
+    }
+    filtrarPendiente_ = false;
+    DataSet* dataSet = GridSel->GetDataSet();
+    Field* field = dataSet != nullptr ? CampoDescripcion(*GridSel, *dataSet) : nullptr;
+    if (field == nullptr) return;
+    int column = field->Index();
+    for (int i = 0; i < field->Index(); ++i)
+        if (!dataSet->Fields(i).Visible) --column;
+    GridSel->SetSelectedIndex(column);
+    GridSel->setFocus();
+    if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion("DBFiltrar");
+}
+
+void TFormSelTab::showEvent(QShowEvent* event) {
+    TFormSel::showEvent(event);
+    if (event->spontaneous()) return;
+    widgets::Guarded([this] {
+        if (arbol_ != nullptr && arbol_->isVisible()) arbol_->setFocus();
+        ActivarFiltro(filtrarPendiente_);
+    });
+}
+
+void RegistrarFormSelTab() {
+    widgets::FormFactory& factory = widgets::FormFactory::Instance();
+    if (factory.IsRegistered(TFormSelTab::kClase)) return;
+    factory.Register<TFormSelTab>(TFormSelTab::kClase, {"TFormSelTab", "TFormSel", "TFormChild", "TFormBase",
+                                                        "TZorFormBase", "TForm"});
+}
+
+}  // namespace zor
