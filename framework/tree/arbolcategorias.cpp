@@ -32,6 +32,9 @@ namespace {
 // Registry scope of the current user.
 constexpr int kUsuarioActual = 1;
 constexpr int kAnchoSeparador = 8;
+// A new tree's width until the user sizes it: room for a code and a name
+// two levels down.
+constexpr int kAnchoArbol = 200;
 
 // Shows the form's "Insertar hijo" item while the tree has the focus.
 class MostrarNuevoHijo : public QObject {
@@ -110,7 +113,7 @@ TZorDBTreeView* CrearArbolCategorias(grid::TZorDBGrid* grid, const OpcionesArbol
         tree->setObjectName(QString::fromStdString("TV" + gridName));
         widgets::SetAlign(tree, widgets::Align::Left);
         const std::string name = "TV" + gridName + ".Width";
-        tree->resize(TamanoGuardado(opciones.LeerTamano ? opciones.LeerTamano(name) : std::nullopt, tree->width()),
+        tree->resize(TamanoGuardado(opciones.LeerTamano ? opciones.LeerTamano(name) : std::nullopt, kAnchoArbol),
                      tree->height());
         if (opciones.NuevoHijo != nullptr) tree->installEventFilter(new MostrarNuevoHijo(tree, opciones.NuevoHijo));
     }
