@@ -16,6 +16,7 @@
 #include "zordatasource.h"
 #include "zordbgrid.h"
 #include "zordbtreeview.h"
+#include "zorfilter.h"
 #include "zoribfieldprops.h"
 #include "zoribtable.h"
 #include "zorregistry.h"
@@ -31,6 +32,9 @@ namespace {
 // Registry scope of the current user.
 constexpr int kUsuarioActual = 1;
 constexpr int kAnchoSeparador = 8;
+// A new tree's width until the user sizes it: room for a code and a name
+// two levels down.
+constexpr int kAnchoArbol = 200;
 
 // Shows the form's "Insertar hijo" item while the tree has the focus.
 class MostrarNuevoHijo : public QObject {
@@ -109,15 +113,15 @@ TZorDBTreeView* CrearArbolCategorias(grid::TZorDBGrid* grid, const OpcionesArbol
         tree->setObjectName(QString::fromStdString("TV" + gridName));
         widgets::SetAlign(tree, widgets::Align::Left);
         const std::string name = "TV" + gridName + ".Width";
-        tree->resize(TamanoGuardado(opciones.LeerTamano ? opciones.LeerTamano(name) : std::nullopt, tree->width()),
+        tree->resize(TamanoGuardado(opciones.LeerTamano ? opciones.LeerTamano(name) : std::nullopt, kAnchoArbol),
                      tree->height());
+        if (opciones.NuevoHijo != nullptr) tree->installEventFilter(new MostrarNuevoHijo(tree, opciones.NuevoHijo));
     }
     tree->show();
     if (splitter == nullptr) splitter = new widgets::DockSplitter(parent, widgets::Align::Left, kAnchoSeparador);
     splitter->show();
 
     tree->SetArrastrarParaMover(true);
-    if (opciones.NuevoHijo != nullptr) tree->installEventFilter(new MostrarNuevoHijo(tree, opciones.NuevoHijo));
     tree->JoinIdAndLabel = fields.KeyVisible;
     tree->SetReadOnly(grid->ReadOnly());
     if (auto* table = dynamic_cast<TZorIBTable*>(dataSet)) {
@@ -168,9 +172,11 @@ void AplicarFiltroLookup(TZorDataSource& source, Field& filterField, DataSet& lo
     const Field& code = lookup.FieldByName(props->OjearCampo);
     const bool codeNull = code.IsNull();
     const std::string codeText = code.Text();
+    // Each value is asked for as it stands: a code such as 01|02 or a name
+    // with a comma or a space would otherwise be read as filter syntax.
     source.ClearFiltros();
-    for (std::size_t i = 0; i < data.size(); ++i) source.AddFiltro(data[i], "=" + values[i]);
-    if (!codeNull) source.AddFiltro(fieldName, "=" + codeText);
+    for (std::size_t i = 0; i < data.size(); ++i) source.AddFiltro(data[i], FiltroValoresIguales({values[i]}));
+    if (!codeNull) source.AddFiltro(fieldName, FiltroValoresIguales({codeText}));
 }
 
 FiltroDiferido::FiltroDiferido(QObject* owner, widgets::TimerSource& timers, std::function<void()> apply)

@@ -66,6 +66,7 @@ TZorDBTreeView* CrearArbolCategorias(grid::TZorDBGrid* grid, const OpcionesArbol
 // lookup's OjearExcluir field paired with it, and the filter field equal to
 // the lookup's OjearCampo unless that is null. Nothing without OjearCampo or
 // when the two lists differ in length. The source's own filters go first.
+// Each value is asked for exactly, whatever filter syntax it holds.
 void AplicarFiltroLookup(TZorDataSource& source, Field& filterField, DataSet& lookup);
 
 // The filter grid's moves, debounced: every move starts the 300 ms again,

@@ -17,7 +17,8 @@ namespace zor::tree {
 namespace {
 
 constexpr int kAlturaSeparador = 6;
-constexpr int kAlturaPanel = 120;
+// Until the user sizes it: the header and six rows of the lookup table.
+constexpr int kAlturaPanel = 150;
 
 FbDataSet* DataSetAbierto(const grid::TZorDBGrid* grid) {
     DataSource* source = grid != nullptr ? grid->GetDataSource() : nullptr;

@@ -25,7 +25,6 @@ namespace zor::tree {
 
 const char* const kDependenciaCiclica =
     "Error en la estructura de los datos, posiblemente existe una dependencia cíclica.\r\nCódigos afectados: ";
-const char* const kSinEntradaHash = "No hash entry for a children to insert. (error interno)";
 const char* const kSinSeparadorIdLabel =
     "If you set JoinIdAndLable to True you have to give a string for field IdAndLabelSeparator";
 const char* const kTextoNodoNuevo = "Cambiar";
@@ -147,12 +146,19 @@ Variant TZorDBTreeView::GetParentKey(const Variant& key) const {
 
 std::string TZorDBTreeView::TextoDeNodo(const Variant& key, const std::string& label) const {
     if (!JoinIdAndLabel) return label;
-    std::string id = VarToStr(key);
+    return TextoDeClave(VarToStr(key), label);
+}
+
+std::string TZorDBTreeView::TextoDeClave(const std::string& keyText, const std::string& label) const {
+    if (!JoinIdAndLabel) return label;
+    std::string_view id = keyText;
     if (RefFieldName.empty()) {
         const std::size_t last = id.rfind(NodeSeparator);
-        if (last != std::string::npos) id = id.substr(last + 1);
+        if (last != std::string::npos) id.remove_prefix(last + 1);
     }
-    return id + IdAndLabelSeparator + label;
+    std::string text;
+    text.reserve(id.size() + IdAndLabelSeparator.size() + label.size());
+    return text.append(id).append(IdAndLabelSeparator).append(label);
 }
 
 std::string TZorDBTreeView::GetNodeText() const {
@@ -202,7 +208,6 @@ void TZorDBTreeView::AplicarColor(TZorDBTVNode* node) const {
 // --- building ----------------------------------------------------------------
 
 void TZorDBTreeView::VaciarNodos() {
-    primerNodo_.clear();
     nodoMenu_ = nullptr;
     editado_ = nullptr;
     clear();
@@ -211,12 +216,13 @@ void TZorDBTreeView::VaciarNodos() {
 }
 
 void TZorDBTreeView::RecordarNodo(TZorDBTVNode* node) {
-    primerNodo_.try_emplace(VarToStr(node->Data()->Clave), node);
+    TZorDBTVNodeData* entry = tablaNodos_.Find(VarToStr(node->Data()->Clave));
+    if (entry != nullptr && entry->Nodo == nullptr) entry->Nodo = node;
 }
 
 TZorDBTVNode* TZorDBTreeView::FindNodeByKey(const Variant& key) const {
-    const auto found = primerNodo_.find(VarToStr(key));
-    return found != primerNodo_.end() ? found->second : nullptr;
+    const TZorDBTVNodeData* entry = tablaNodos_.Find(VarToStr(key));
+    return entry != nullptr ? entry->Nodo : nullptr;
 }
 
 // The records are read by row, without moving the cursor: the build fires
@@ -240,14 +246,16 @@ void TZorDBTreeView::BuildTree() {
     const Field* redField = redRule_.empty() ? nullptr : dataSet->FindField(PartirRegla(redRule_).first);
     const Field* blueField = blueRule_.empty() ? nullptr : dataSet->FindField(PartirRegla(blueRule_).first);
 
-    std::vector<std::string> roots;
-    // Root entries taken out again (their parent's record came later), by
-    // key text: the first occurrences of the key in roots are skipped.
-    std::unordered_map<std::string, int> rootsTakenOut;
+    // Entries of one key are one object, so entries stand for their keys.
+    std::vector<TZorDBTVNodeData*> roots;
+    // Root entries taken out again (their parent's record came later): the
+    // first occurrences of the entry in roots are skipped.
+    std::unordered_map<const TZorDBTVNodeData*, int> rootsTakenOut;
     const int records = dataSet->RowCount();
+    std::string parentText;
     for (int row = 0; row < records; ++row) {
         const Variant clave = dataSet->RowValue(row, key);
-        const std::string keyText = VarToStr(clave);
+        std::string keyText = VarToStr(clave);
         TZorDBTVNodeData* data = tablaNodos_.Find(keyText);
         if (data == nullptr) {
             auto made = std::make_unique<TZorDBTVNodeData>();
@@ -256,18 +264,25 @@ void TZorDBTreeView::BuildTree() {
             tablaNodos_.Add(keyText, std::move(made));
         } else {
             data->Existe = true;
-            for (const std::string& child : data->Hijos) ++rootsTakenOut[child];
+            for (const TZorDBTVNodeData* child : data->Hijos) ++rootsTakenOut[child];
         }
-        data->Padre = parentField == nullptr ? GetParentKey(clave) : dataSet->RowValue(row, *parentField);
-        data->Texto = TextoDeNodo(clave, dataSet->RowText(row, label));
+        if (parentField != nullptr) {
+            data->Padre = dataSet->RowValue(row, *parentField);
+            parentText = data->Padre.IsNull() ? std::string() : VarToStr(data->Padre);
+        } else if (const std::size_t last = keyText.rfind(NodeSeparator); last != std::string::npos) {
+            parentText.assign(keyText, 0, last);
+            data->Padre = Variant(parentText);
+        } else {
+            data->Padre = Variant::Null();
+        }
+        data->Texto = TextoDeClave(keyText, dataSet->RowText(row, label));
         data->Bookmark = dataSet->BookmarkOfRow(row);
         if (redField != nullptr) data->ValorRojo = dataSet->RowValue(row, *redField);
         if (blueField != nullptr) data->ValorAzul = dataSet->RowValue(row, *blueField);
         if (data->Padre.IsNull()) {
-            roots.push_back(keyText);
+            roots.push_back(data);
             continue;
         }
-        const std::string parentText = VarToStr(data->Padre);
         TZorDBTVNodeData* parent = tablaNodos_.Find(parentText);
         if (parent == nullptr) {
             auto made = std::make_unique<TZorDBTVNodeData>();
@@ -276,24 +291,25 @@ void TZorDBTreeView::BuildTree() {
             parent->Existe = false;
             tablaNodos_.Add(parentText, std::move(made));
         }
-        if (!parent->Existe) roots.push_back(keyText);
-        parent->Hijos.push_back(keyText);
+        if (!parent->Existe) roots.push_back(data);
+        parent->Hijos.push_back(data);
     }
 
-    std::vector<std::string> placedRoots;
+    std::vector<TZorDBTVNodeData*> placedRoots;
     placedRoots.reserve(roots.size());
-    for (std::string& root : roots) {
+    for (TZorDBTVNodeData* root : roots) {
         auto taken = rootsTakenOut.find(root);
         if (taken != rootsTakenOut.end() && taken->second > 0) {
             --taken->second;
             continue;
         }
-        placedRoots.push_back(std::move(root));
+        placedRoots.push_back(root);
     }
     std::vector<QTreeWidgetItem*> topLevel;
+    std::vector<QTreeWidgetItem*> parents;
     int placed = 0;
     try {
-        placed = AgregarHijos(nullptr, placedRoots, topLevel);
+        placed = AgregarHijos(nullptr, std::move(placedRoots), topLevel, parents);
     } catch (...) {
         qDeleteAll(topLevel);
         throw;
@@ -309,7 +325,9 @@ void TZorDBTreeView::BuildTree() {
         }
         throw Exception(std::string(kDependenciaCiclica) + keys);
     }
-    expandAll();
+    // Every branch open. Only the nodes with children are expanded: the
+    // view's expandAll would keep a persistent index for every node.
+    for (QTreeWidgetItem* node : parents) node->setExpanded(true);
     const bool before = ocupado_;
     ocupado_ = false;
     DataSetScrolled(0);
@@ -319,36 +337,40 @@ void TZorDBTreeView::BuildTree() {
 // Each key in list order as the last child of parent (or the last top-level
 // node), each followed by its own children: display order is the order
 // the records were read. Iterative, so a deep chain needs no deep stack.
-int TZorDBTreeView::AgregarHijos(TZorDBTVNode* parent, const std::vector<std::string>& keys,
-                                 std::vector<QTreeWidgetItem*>& topLevel) {
+int TZorDBTreeView::AgregarHijos(TZorDBTVNode* parent, std::vector<TZorDBTVNodeData*> entries,
+                                 std::vector<QTreeWidgetItem*>& topLevel,
+                                 std::vector<QTreeWidgetItem*>& parents) {
     struct Frame {
         TZorDBTVNode* parent;
-        std::vector<std::string> keys;
+        std::vector<TZorDBTVNodeData*> entries;
         std::size_t next = 0;
     };
     std::vector<Frame> stack;
-    stack.push_back({parent, keys});
+    stack.push_back({parent, std::move(entries)});
     int added = 0;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next == frame.keys.size()) {
+        if (frame.next == frame.entries.size()) {
             stack.pop_back();
             continue;
         }
         TZorDBTVNode* under = frame.parent;
-        TZorDBTVNodeData* data = tablaNodos_.Find(frame.keys[frame.next++]);
-        if (data == nullptr) throw Exception(kSinEntradaHash);
+        TZorDBTVNodeData* data = frame.entries[frame.next++];
         TZorDBTVNode* node = NuevoNodo(data);
         if (under != nullptr)
             under->addChild(node);
         else
             topLevel.push_back(node);
-        RecordarNodo(node);
+        // Made in display order: the first node made for the key is its
+        // first in display order.
+        if (data->Nodo == nullptr) data->Nodo = node;
         ++added;
-        std::vector<std::string> children = std::move(data->Hijos);
+        std::vector<TZorDBTVNodeData*> children = std::move(data->Hijos);
         data->Hijos.clear();
         data->Agregado = true;
-        if (!children.empty()) stack.push_back({node, std::move(children)});
+        if (children.empty()) continue;
+        parents.push_back(node);
+        stack.push_back({node, std::move(children)});
     }
     return added;
 }
@@ -357,7 +379,8 @@ TZorDBTVNode* TZorDBTreeView::NuevoNodo(TZorDBTVNodeData* data) const {
     auto* node = new TZorDBTVNode(data);
     node->setText(0, Texto(data->Texto));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
-    AplicarColor(node);
+    // A new node has the default colour: only a rule can change it.
+    if (!redRule_.empty() || !blueRule_.empty()) AplicarColor(node);
     return node;
 }
 

@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,7 +39,6 @@ namespace zor::tree {
 // "Error en la estructura de los datos, posiblemente existe una dependencia
 // cíclica.\r\nCódigos afectados: " + the keys joined by ";".
 extern const char* const kDependenciaCiclica;
-extern const char* const kSinEntradaHash;
 extern const char* const kSinSeparadorIdLabel;
 // The text of a node inserted before its record exists.
 extern const char* const kTextoNodoNuevo;
@@ -76,7 +74,7 @@ public:
     // --- the tree -----------------------------------------------------------
     void BuildTree();
     // The first node (display order) of that key; null for none. Constant
-    // time through the key map kept with the nodes.
+    // time: the key's entry in the table of node data keeps its first node.
     TZorDBTVNode* FindNodeByKey(const Variant& key) const;
     // The code up to its last separator; Null for a code without one.
     Variant GetParentKey(const Variant& key) const;
@@ -151,8 +149,9 @@ private:
 
     bool Preparado() const;
     DataSet* Data() const;
-    // Node text of a key and a label.
+    // Node text of a key (or of its text) and a label.
     std::string TextoDeNodo(const Variant& key, const std::string& label) const;
+    std::string TextoDeClave(const std::string& keyText, const std::string& label) const;
     // The parent key of the current record, by the mode.
     Variant PadreDelRegistro() const;
     // The rule's field value of the current record (Unassigned without a
@@ -160,9 +159,10 @@ private:
     Variant ValorDeRegla(const std::string& rule) const;
     void AplicarColor(TZorDBTVNode* node) const;
     void VaciarNodos();
-    // The nodes of the keys and their subtrees; the number of nodes made.
-    int AgregarHijos(TZorDBTVNode* parent, const std::vector<std::string>& keys,
-                     std::vector<QTreeWidgetItem*>& topLevel);
+    // The nodes of the entries and their subtrees (those with children
+    // also into parents); the number of nodes made.
+    int AgregarHijos(TZorDBTVNode* parent, std::vector<TZorDBTVNodeData*> entries,
+                     std::vector<QTreeWidgetItem*>& topLevel, std::vector<QTreeWidgetItem*>& parents);
     TZorDBTVNode* NuevoNodo(TZorDBTVNodeData* data) const;
     void RecordarNodo(TZorDBTVNode* node);
     void SeleccionarNodo(TZorDBTVNode* node);
@@ -184,8 +184,6 @@ private:
     THashTable<TZorDBTVNodeData> tablaNodos_;
     // Node data of nodes not yet in the table (a new node without record).
     std::vector<std::unique_ptr<TZorDBTVNodeData>> sueltos_;
-    // Key text -> first node of that key in display order.
-    std::unordered_map<std::string, TZorDBTVNode*> primerNodo_;
     TIBFBDefaultValues defaultValues_;
     std::string redRule_;
     std::string blueRule_;

@@ -14,13 +14,17 @@
 
 namespace zor::tree {
 
+class TZorDBTVNode;
+
 struct TZorDBTVNodeData {
     Variant Clave = Variant::Null();
     Variant Padre = Variant::Null();
     std::string Texto;
     zor::Bookmark Bookmark;
-    // Keys of the children, only while the tree is being built.
-    std::vector<std::string> Hijos;
+    // The children's entries, only while the tree is being built.
+    std::vector<TZorDBTVNodeData*> Hijos;
+    // The first node of this key in display order; null while it has none.
+    TZorDBTVNode* Nodo = nullptr;
     // False for an entry made only because a child named it as parent.
     bool Existe = true;
     bool Agregado = false;
