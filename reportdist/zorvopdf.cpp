@@ -15,6 +15,7 @@
 #include "unitformdocumento.h"
 #include "unitformlistadest.h"
 #include "unitformlote.h"
+#include "unitformopciones.h"
 #include "unitformprincipalpdf.h"
 #include "unitformresultado.h"
 #include "unitformssplan.h"
@@ -52,6 +53,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormDocumento();
     RegistrarFormListaDest();
     RegistrarFormSSPlan();
+    RegistrarFormOpciones();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.
