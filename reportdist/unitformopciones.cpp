@@ -121,7 +121,10 @@ TFormOpciones::TFormOpciones(QWidget* owner)
     resize(640, 320);
 }
 
-void TFormOpciones::DespuesDeCrear() { TFormChild::DespuesDeCrear(); }
+void TFormOpciones::FormCreate() {
+    TFormCabLinDet::FormCreate();
+    SetModoListaPermitido(false);
+}
 
 // --- opening ---------------------------------------------------------------------------
 
@@ -144,7 +147,8 @@ void TFormOpciones::LlenarMTCab() {
     MTCab.FieldByName("FICHERO_CONFIG").SetAsString(FicheroOpciones());
     if (principal != nullptr)
         MTCab.FieldByName("MOSTRAR_LOGIN").SetAsBoolean(principal->Opciones().BASE_DE_DATOS().MostrarLogin);
-    if (pdf != nullptr) MTCab.FieldByName("USAR_FP_REPORT").SetAsBoolean(pdf->GetUsarFPReport());
+    usarFPReportInicial_ = pdf != nullptr && pdf->GetUsarFPReport();
+    if (pdf != nullptr) MTCab.FieldByName("USAR_FP_REPORT").SetAsBoolean(usarFPReportInicial_);
     MTCab.Post();
 }
 
@@ -197,8 +201,13 @@ bool TFormOpciones::PostDataSets() {
     TZorAppOptBaseDeDatos& baseDeDatos = principal->Opciones().BASE_DE_DATOS();
     if (MTCab.Active()) {
         baseDeDatos.MostrarLogin = MTCab.FieldByName("MOSTRAR_LOGIN").AsBoolean();
-        if (auto* pdf = dynamic_cast<TDMPdf*>(GetDM()))
-            pdf->SetUsarFPReport(MTCab.FieldByName("USAR_FP_REPORT").AsBoolean());
+        // Written only when changed: an unset flag stays unset.
+        const bool usarFPReport = MTCab.FieldByName("USAR_FP_REPORT").AsBoolean();
+        auto* pdf = dynamic_cast<TDMPdf*>(GetDM());
+        if (pdf != nullptr && usarFPReport != usarFPReportInicial_) {
+            pdf->SetUsarFPReport(usarFPReport);
+            usarFPReportInicial_ = usarFPReport;
+        }
     }
     if (MTCabDbs.Active()) {
         std::string conexion;

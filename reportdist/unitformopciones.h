@@ -45,8 +45,8 @@ public:
     // The form's edits, then the file settings into the options and the
     // report engine's flag into the database.
     bool PostDataSets() override;
-    // The form stays on its record: it never opens in the list.
-    void DespuesDeCrear() override;
+    // The form stays on its record: it never shows the list.
+    void FormCreate() override;
 
 private:
     void LlenarMTCab();
@@ -55,6 +55,8 @@ private:
     // The first database row as loaded.
     std::string claveInicial_;
     std::string accesoInicial_;
+    // The report engine's flag as loaded.
+    bool usarFPReportInicial_ = false;
 };
 
 // "kqz" + the old key (any case) in the connection text becomes "kqz" +

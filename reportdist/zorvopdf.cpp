@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formfactory.h"
+#include "formsadministracion.h"
 #include "initappdialogos.h"
 #include "mainprogram.h"
 #include "terminationsignals.h"
@@ -54,6 +55,7 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormListaDest();
     RegistrarFormSSPlan();
     RegistrarFormOpciones();
+    RegistrarFormsAdministracion();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.

@@ -231,6 +231,9 @@ public:
     void GuardarAlturaDet();
 
 protected:
+    // A form that never shows its records as a list: OK, Enter and Esc
+    // work on the record view only. Set after FormCreate, which allows it.
+    void SetModoListaPermitido(bool value) { modoListaPermitido_ = value; }
     // For a descendant that keeps datasets of its own beside them.
     std::vector<std::unique_ptr<TZorDataSource>>& ListaDataSources() { return dataSources_; }
     void closeEvent(QCloseEvent* event) override;

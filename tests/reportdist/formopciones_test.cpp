@@ -124,6 +124,7 @@ TEST(AccesoParaClave, TheFirstRowsKeySwappedForTheNewOne) {
 }
 
 TEST_F(FormOpcionesTest, ShowsTheSettingsAndAcceptingUnchangedWritesNothing) {
+    Execute("update Z_DATABASE set SS_USAR_FP_REPORT = null");
     BaseDeDatos().MostrarLogin = false;
     const std::string conexion = BaseDeDatos().Conexion;
     TFormOpciones& form = Abrir();
@@ -144,6 +145,7 @@ TEST_F(FormOpcionesTest, ShowsTheSettingsAndAcceptingUnchangedWritesNothing) {
     EXPECT_FALSE(FicheroEscrito());
     EXPECT_TRUE(prompter_.Asked.empty());
     EXPECT_EQ(BaseDeDatos().Conexion, conexion);
+    EXPECT_EQ(Value("select count(*) from Z_DATABASE where SS_USAR_FP_REPORT is not null"), "0");
 }
 
 TEST_F(FormOpcionesTest, MostrarLoginChangesTheOptionsInMemoryOnly) {
@@ -164,6 +166,8 @@ TEST_F(FormOpcionesTest, TwoDatabasesSavedInModuleOrderWithTheRestartNotice) {
     BaseDeDatos().Conexion = primera + ";" + copia.string();
     Arrancar();
     ASSERT_EQ(principal_->CountDM(), 2);
+    // The copy shares the demo's installation key, which the start-up notes.
+    prompter_.Asked.clear();
     TFormOpciones& form = Abrir();
     ASSERT_EQ(form.MTCabDbs.RowCount(), 2);
     // The second row gets a new file: the list is written.
@@ -171,7 +175,6 @@ TEST_F(FormOpcionesTest, TwoDatabasesSavedInModuleOrderWithTheRestartNotice) {
     form.MTCabDbs.Edit();
     form.MTCabDbs.FieldByName("ACCESO_DB").SetAsString("/datos/kqzdos.fdb");
     form.MTCabDbs.Post();
-    prompter_.Queue(true);
     Aceptar();
     const std::string esperada = primera + ";/datos/kqzdos.fdb";
     EXPECT_EQ(BaseDeDatos().Conexion, esperada);
@@ -187,12 +190,10 @@ TEST_F(FormOpcionesTest, NoDatabaseRowCanBeAdded) {
     form.PCCab->SetActivePage(form.TSCabDbs);
     form.DBGridCabBds->setFocus();
     QApplication::processEvents();
-    try {
-        form.MTCabDbs.Append();
-        ADD_FAILURE() << "a row was added";
-    } catch (const std::exception& error) {
-        EXPECT_EQ(std::string(error.what()), TFormOpciones::kSoloUnaBaseDeDatos);
-    }
+    // F3 inserts: refused with the message, the table unchanged.
+    QTest::keyClick(form.DBGridCabBds, Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.Asked, std::vector<std::string>{std::string("MsgError: ") + TFormOpciones::kSoloUnaBaseDeDatos});
     EXPECT_EQ(form.MTCabDbs.RowCount(), 1);
     EXPECT_EQ(form.MTCabDbs.State(), DataSetState::Browse);
 }
@@ -223,6 +224,8 @@ TEST_F(FormOpcionesTest, TraceIsWrittenToTheCurrentConnectionOnly) {
     QTest::keyClick(form.ZorDBEdit2, Qt::Key_End);
     QTest::keyClick(form.ZorDBEdit2, Qt::Key_Backspace);
     QTest::keyClicks(form.ZorDBEdit2, "S");
+    QTest::keyClick(form.ZorDBEdit2, Qt::Key_Tab);
+    EXPECT_EQ(form.Cab.FieldByName("TRACE").AsString(), "S");
     Aceptar();
     EXPECT_EQ(Value("select TRACE from Z_CONEXION where ID_CONEXION = " + actual), "S");
     EXPECT_EQ(Value("select TRACE from Z_CONEXION where ID_CONEXION = -7"), "N");
