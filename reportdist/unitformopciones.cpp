@@ -150,6 +150,8 @@ void TFormOpciones::LlenarMTCab() {
     usarFPReportInicial_ = pdf != nullptr && pdf->GetUsarFPReport();
     if (pdf != nullptr) MTCab.FieldByName("USAR_FP_REPORT").SetAsBoolean(usarFPReportInicial_);
     MTCab.Post();
+    // The edit took its label when the table opened, before its caption.
+    ZorDBEdit1->SetLabelCaption("FieldName", MTCab.FieldByName("FICHERO_CONFIG").DisplayName());
 }
 
 void TFormOpciones::LlenarMTCabDbs() {

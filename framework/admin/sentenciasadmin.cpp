@@ -1,5 +1,7 @@
 #include "sentenciasadmin.h"
 
+#include "dataset.h"
+
 namespace zor {
 
 namespace {
@@ -39,6 +41,14 @@ std::string RefreshAdmin(const std::string& table, const ColumnasAdmin& key) {
     for (std::size_t i = 0; i < key.size(); ++i)
         result += std::string(i == 0 ? "\nwhere " : "\nand ") + key[i] + " = :" + key[i];
     return result;
+}
+
+void Etiquetar(DataSet& dataSet, std::initializer_list<std::pair<const char*, const char*>> captions) {
+    for (const auto& [name, caption] : captions) {
+        Field* field = dataSet.FindField(name);
+        // A caption of the dictionary stays.
+        if (field != nullptr && field->DisplayName() == field->FieldName()) field->SetDisplayLabel(caption);
+    }
 }
 
 }  // namespace zor

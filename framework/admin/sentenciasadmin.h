@@ -2,10 +2,14 @@
 // The statements the administration forms write their tables with, built
 // from the table, its key and the columns each statement writes.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zor {
+
+class DataSet;
 
 using ColumnasAdmin = std::vector<std::string>;
 
@@ -18,5 +22,9 @@ std::string InsertAdmin(const std::string& table, const ColumnasAdmin& columns);
 std::string DeleteAdmin(const std::string& table, const ColumnasAdmin& key);
 // "select *", "from T", one line per key column: "where"/"and" C = :C.
 std::string RefreshAdmin(const std::string& table, const ColumnasAdmin& key);
+
+// Captions for the columns the data dictionary leaves without one: pairs of
+// field and caption; a field the dataset lacks is skipped.
+void Etiquetar(DataSet& dataSet, std::initializer_list<std::pair<const char*, const char*>> captions);
 
 }  // namespace zor

@@ -163,6 +163,8 @@ void TFormDesigner::CrearControles() {
 // --- the header's code ---------------------------------------------------------------
 
 void TFormDesigner::CabAfterOpen(DataSet& dataSet) {
+    Etiquetar(dataSet, {{"CODIGO", "Código"}, {"NOMBRE", "Nombre"}, {"COD_FORM_TIPO", "Tipo"},
+                        {"TITULO_PATRON", "Patrón del título"}, {"DESCRIPCION", "Descripción"}});
     GuardarCodigoActual();
     for (const char* name : {"CODIGO", "COD_FORM_TIPO", "NOMBRE"})
         if (auto* field = dynamic_cast<TZorIBStringField*>(dataSet.FindField(name))) field->DelayPost = true;

@@ -3,6 +3,7 @@
 #include "controlesadmin.h"
 #include "formfactory.h"
 #include "pagecontrol.h"
+#include "sentenciasadmin.h"
 #include "unitdm.h"
 #include "zordatasource.h"
 #include "zordb.h"
@@ -34,6 +35,10 @@ TFormNumeracion::TFormNumeracion(QWidget* owner) : TFormCabLinDet(owner) {
     Cab.DeleteSQL = "Delete From XJ4_NUMERACION_TABLAS A\nWhere A.TABLA = :TABLA AND A.RECTIFICATIVO = :RECTIFICATIVO";
     Cab.RefreshSQL = "Select A.TABLA, A.RECTIFICATIVO, A.COD_SISTEMA\nFrom XJ4_NUMERACION_TABLAS A\n"
                      "Where A.TABLA = :TABLA AND A.RECTIFICATIVO = :RECTIFICATIVO";
+
+    Cab.AfterOpen = [](DataSet& dataSet) {
+        Etiquetar(dataSet, {{"TABLA", "Tabla"}, {"RECTIFICATIVO", "Rectificativo"}, {"COD_SISTEMA", "Cód. sistema"}});
+    };
 
     Lin.SetTableName("VW_XJ4_NUMERACION_CONTADOR");
     Lin.SetSelectSQL(std::string(kColumnasContador) +
@@ -79,6 +84,8 @@ void TFormNumeracion::AbrirLineas() {
 }
 
 void TFormNumeracion::LinAfterOpen(DataSet& dataSet) {
+    Etiquetar(dataSet, {{"TABLA", "Tabla"}, {"RECTIFICATIVO", "Rectificativo"}, {"ANNO", "Año"}, {"MES", "Mes"},
+                        {"NUMERO", "Número"}});
     dataSet.FieldByName("SIMULACION").Visible = false;
     dataSet.FieldByName("COD_EMPRESA").Visible = false;
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -141,16 +142,16 @@ TEST_F(FormDesignerTest, TypeAndNameGiveTheCodeWhileInserting) {
     TFormDesigner* form = AbrirDesigner();
     ASSERT_NE(form, nullptr);
     Mostrar(form);
-    form->EdtCabNOMBRE->setFocus();
+    form->EdtCabNOMBRE->Edit()->setFocus();
     QApplication::processEvents();
     // F3 inserts a form definition.
-    QTest::keyClick(form->EdtCabNOMBRE, Qt::Key_F3);
+    QTest::keyClick(form->EdtCabNOMBRE->Edit(), Qt::Key_F3);
     ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
-    form->EdtCabCOD_FORM_TIPO->setFocus();
-    QTest::keyClicks(form->EdtCabCOD_FORM_TIPO, "FACT");
-    form->EdtCabNOMBRE->setFocus();
-    Teclear(form->EdtCabNOMBRE, "Facturas de venta");
-    form->EdtCabTITULO_PATRON->setFocus();
+    form->EdtCabCOD_FORM_TIPO->Edit()->setFocus();
+    QTest::keyClicks(form->EdtCabCOD_FORM_TIPO->Edit(), "FACT");
+    form->EdtCabNOMBRE->Edit()->setFocus();
+    Teclear(form->EdtCabNOMBRE->Edit(), "Facturas de venta");
+    form->EdtCabTITULO_PATRON->Edit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(form->CodigoActual(), "FACTFACTURASDEVENTA");
     // The computed code stays the form's: the new row's CODIGO is typed.
@@ -158,19 +159,21 @@ TEST_F(FormDesignerTest, TypeAndNameGiveTheCodeWhileInserting) {
     GrabShot(form, "insertando");
     form->Cab.Cancel();
 
-    form->Cab.Insert();
-    form->EdtCabNOMBRE->setFocus();
-    Teclear(form->EdtCabNOMBRE, "Ñoño");
-    form->EdtCabTITULO_PATRON->setFocus();
+    form->EdtCabNOMBRE->Edit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(form->EdtCabNOMBRE->Edit(), Qt::Key_F3);
+    ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    Teclear(form->EdtCabNOMBRE->Edit(), "Ñoño");
+    form->EdtCabTITULO_PATRON->Edit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(form->CodigoActual(), "NONO");
     form->Cab.Cancel();
 
     // Editing an existing definition computes nothing.
     IrA(*form, "F1");
-    form->EdtCabNOMBRE->setFocus();
-    Teclear(form->EdtCabNOMBRE, "x");
-    form->EdtCabCOD_FORM_TIPO->setFocus();
+    form->EdtCabNOMBRE->Edit()->setFocus();
+    Teclear(form->EdtCabNOMBRE->Edit(), "x");
+    form->EdtCabCOD_FORM_TIPO->Edit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(form->CodigoActual(), "F1");
     form->Cab.Cancel();
@@ -189,19 +192,19 @@ TEST_F(FormDesignerTest, TheHeadersCodeTypeAndNameWaitToBePosted) {
     EXPECT_FALSE(titulo->DelayPost);
     IrA(*form, "F1");
     Mostrar(form);
-    form->EdtCabNOMBRE->setFocus();
+    form->EdtCabNOMBRE->Edit()->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(form->EdtCabNOMBRE, Qt::Key_End);
-    QTest::keyClicks(form->EdtCabNOMBRE, " bis");
+    QTest::keyClick(form->EdtCabNOMBRE->Edit(), Qt::Key_End);
+    QTest::keyClicks(form->EdtCabNOMBRE->Edit(), " bis");
     // Leaving the name for another header field posts nothing.
-    form->EdtCabCOD_FORM_TIPO->setFocus();
+    form->EdtCabCOD_FORM_TIPO->Edit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(form->Cab.State(), DataSetState::Edit);
     EXPECT_EQ(Value("select NOMBRE from Z_FORM where COD_APLICACION = 'PDF' and CODIGO = 'F1'"), "Uno");
     // A field without the delay posts the record when it is left.
-    form->EdtCabTITULO_PATRON->setFocus();
-    Teclear(form->EdtCabTITULO_PATRON, "Patrón");
-    form->EdtCabCODIGO->setFocus();
+    form->EdtCabTITULO_PATRON->Edit()->setFocus();
+    Teclear(form->EdtCabTITULO_PATRON->Edit(), "Patrón");
+    form->EdtCabCODIGO->Edit()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
     EXPECT_EQ(Rows("select NOMBRE, TITULO_PATRON from Z_FORM where COD_APLICACION = 'PDF' and CODIGO = 'F1'"),

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -220,11 +221,11 @@ TEST_F(FormOpcionesTest, TraceIsWrittenToTheCurrentConnectionOnly) {
     TFormOpciones& form = Abrir();
     const std::string actual = form.Cab.FieldByName("ID_CONEXION").AsString();
     ASSERT_FALSE(actual.empty());
-    form.ZorDBEdit2->setFocus();
-    QTest::keyClick(form.ZorDBEdit2, Qt::Key_End);
-    QTest::keyClick(form.ZorDBEdit2, Qt::Key_Backspace);
-    QTest::keyClicks(form.ZorDBEdit2, "S");
-    QTest::keyClick(form.ZorDBEdit2, Qt::Key_Tab);
+    form.ZorDBEdit2->Edit()->setFocus();
+    QTest::keyClick(form.ZorDBEdit2->Edit(), Qt::Key_End);
+    QTest::keyClick(form.ZorDBEdit2->Edit(), Qt::Key_Backspace);
+    QTest::keyClicks(form.ZorDBEdit2->Edit(), "S");
+    QTest::keyClick(form.ZorDBEdit2->Edit(), Qt::Key_Tab);
     EXPECT_EQ(form.Cab.FieldByName("TRACE").AsString(), "S");
     Aceptar();
     EXPECT_EQ(Value("select TRACE from Z_CONEXION where ID_CONEXION = " + actual), "S");
