@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formfactory.h"
+#include "formsadministracion.h"
 #include "initappdialogos.h"
 #include "keyfilter.h"
 #include "mainprogram.h"
@@ -18,6 +19,7 @@
 #include "unitformdocumento.h"
 #include "unitformlistadest.h"
 #include "unitformlote.h"
+#include "unitformopciones.h"
 #include "unitformprincipalpdf.h"
 #include "unitformresultado.h"
 #include "unitformssplan.h"
@@ -57,6 +59,8 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     RegistrarFormDocumento();
     RegistrarFormListaDest();
     RegistrarFormSSPlan();
+    RegistrarFormOpciones();
+    RegistrarFormsAdministracion();
     // The main window first: the main data module hands it the current
     // company as soon as it has logged in. Closed, the window frees itself
     // (a framework form); every window goes before the modules.

@@ -235,6 +235,9 @@ protected:
     void SetListaAlInicio(bool value) { listaAlInicio_ = value; }
     // The next opening of a level lays the panels out again.
     void MarcarAjustePendiente() { ajustePendiente_ = true; }
+    // A form that never shows its records as a list: OK, Enter and Esc
+    // work on the record view only. Set after FormCreate, which allows it.
+    void SetModoListaPermitido(bool value) { modoListaPermitido_ = value; }
     // For a descendant that keeps datasets of its own beside them.
     std::vector<std::unique_ptr<TZorDataSource>>& ListaDataSources() { return dataSources_; }
     void closeEvent(QCloseEvent* event) override;
