@@ -93,6 +93,36 @@ QVariant ValorDeCampo(const Field& field) {
     }
 }
 
+QVariant AQVariant(const Variant& value) {
+    switch (value.Type()) {
+    case varEmpty:
+    case varNull: return {};
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord: return static_cast<int>(value.AsInt64());
+    case varLongWord:
+    case varInt64: return QVariant::fromValue<qlonglong>(value.AsInt64());
+    case varSingle:
+    case varDouble:
+    case varCurrency: return value.AsDouble();
+    case varDate: return FromTDateTime(value.AsDateTime());
+    default: return QString::fromStdString(value.AsString());
+    }
+}
+
+Variant AVariant(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Nullptr: return Variant::Null();
+    case QMetaType::Int: return Variant(value.toInt());
+    case QMetaType::LongLong: return Variant(static_cast<int64_t>(value.toLongLong()));
+    case QMetaType::Double: return Variant(value.toDouble());
+    case QMetaType::QDateTime: return Variant::FromDateTime(ToTDateTime(value.toDateTime()));
+    default: return Variant(value.toString().toStdString());
+    }
+}
+
 }  // namespace
 
 TDlgInput::TDlgInput(QWidget* owner)
@@ -179,6 +209,18 @@ QVariant ZorInputBox(QWidget* owner, const QString& caption, const QString& prom
     QVariantList result;
     for (int index = 0; index < table.FieldCount(); ++index) result.push_back(ValorDeCampo(table.Fields(index)));
     return result;
+}
+
+Variant ZorInputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
+                    const std::vector<Variant>& fields) {
+    QVariantList list;
+    for (const Variant& field : fields) list.push_back(AQVariant(field));
+    const QVariant answer =
+        ZorInputBox(owner, QString::fromStdString(caption), QString::fromStdString(prompt), QVariant(list));
+    if (!answer.isValid()) return {};
+    std::vector<Variant> values;
+    for (const QVariant& value : answer.toList()) values.push_back(AVariant(value));
+    return VarArrayOf(values);
 }
 
 }  // namespace zor

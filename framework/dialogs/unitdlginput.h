@@ -8,7 +8,11 @@
 
 #include <QVariant>
 
+#include <string>
+#include <vector>
+
 #include "unitdlgbase.h"
+#include "variant.h"
 #include "zormemorytable.h"
 
 class QLabel;
@@ -48,5 +52,9 @@ private:
 // (nullptr)), or an invalid QVariant when the user cancels. Raises before
 // any window exists when fields is not such a list.
 QVariant ZorInputBox(QWidget* owner, const QString& caption, const QString& prompt, const QVariant& fields);
+// The same over the data layer's values, as the program's prompter asks it:
+// the answer is an array of the values typed, empty when cancelled.
+Variant ZorInputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
+                    const std::vector<Variant>& fields);
 
 }  // namespace zor

@@ -8,9 +8,9 @@
 
 #include "calendarioemergente.h"
 #include "dialogosfichero.h"
-#include "exception.h"
 #include "formfactory.h"
 #include "modal.h"
+#include "unitdlginput.h"
 #include "zorbuttons.h"
 
 namespace zor {
@@ -118,14 +118,9 @@ void MsgError(const std::string& text) { Mostrar(text, TDlgMsg::kError); }
 TDlgMsgPrompter::TDlgMsgPrompter() : previous_(widgets::SetPrompter(this)) {}
 TDlgMsgPrompter::~TDlgMsgPrompter() { widgets::SetPrompter(previous_); }
 
-widgets::Prompter& TDlgMsgPrompter::Resto() const {
-    if (previous_ == nullptr) throw Exception("No hay diálogo para esta pregunta.");
-    return *previous_;
-}
-
 Variant TDlgMsgPrompter::ZorInputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
                                      const std::vector<Variant>& fields) {
-    return Resto().ZorInputBox(owner, caption, prompt, fields);
+    return zor::ZorInputBox(owner, caption, prompt, fields);
 }
 std::optional<std::string> TDlgMsgPrompter::OpenFileName(const widgets::FileRequest& request) {
     return DialogoAbrirFichero(request);

@@ -52,7 +52,7 @@ void MsgError(const std::string& text);
 // The program's prompter: the message questions through TDlgMsg, the file
 // and folder choosers through Qt's dialogs (dialogosfichero.h), the colour
 // through QColorDialog, the date through the calendar (calendarioemergente.h),
-// every other question through the prompter installed before it.
+// the input box through TDlgInput.
 class TDlgMsgPrompter : public widgets::Prompter {
 public:
     TDlgMsgPrompter();   // installs itself
@@ -70,7 +70,6 @@ public:
     std::optional<QDate> PickDate(const QDate& initial) override;
 
 private:
-    widgets::Prompter& Resto() const;
     widgets::Prompter* previous_;
 };
 

@@ -21,6 +21,7 @@
 #include "keyfilter.h"
 #include "placementstore.h"
 #include "tempdir.h"
+#include "unitformconsulta.h"
 #include "unitformdicinterno.h"
 #include "unitformnumeracion.h"
 #include "unitzorformbase.h"
@@ -29,13 +30,6 @@
 
 namespace zor::test {
 namespace {
-
-// Stands in for the query/report form, which is built apart: it records
-// the parameter text it is opened with.
-class TFormConsultaDoble : public TZorFormBase {
-public:
-    explicit TFormConsultaDoble(QWidget* owner) : TZorFormBase(owner) { resize(200, 80); }
-};
 
 // The real editor keeping its placement in a file of the test's.
 class TFormDicInternoColocado : public TFormDicInterno {
@@ -54,7 +48,7 @@ protected:
         factory.Register<TFormDicInternoColocado>(
             "TFormDicInterno", {"TFormDicInterno", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
         RegistrarFormNumeracion();
-        factory.Register<TFormConsultaDoble>("TFormConsulta", {"TFormConsulta", "TFormBase", "TZorFormBase", "TForm"});
+        RegistrarFormConsulta();
         widgets::FrameworkKeyFilter::Install();
     }
     void TearDown() override {

@@ -19,7 +19,9 @@
 #include "guitest.h"
 #include "keyfilter.h"
 #include "memorydata.h"
+#include "prompter.h"
 #include "unitdlginput.h"
+#include "unitdlgmsg.h"
 #include "zorbuttons.h"
 #include "zordbedit.h"
 #include "zordbmemo.h"
@@ -113,6 +115,34 @@ TEST(ZorInputBoxTest, TypedValuesComeBackAndEmptyFieldsAreNull) {
     EXPECT_TRUE(values[2].isValid());
     EXPECT_TRUE(values[2].isNull()) << "an empty field gives Null";
     EXPECT_EQ(values[3].toDateTime().date(), QDate(2026, 1, 2));
+}
+
+// The program's prompter asks through this dialog, over the data layer's
+// values: a lookup query's parameter or a template code typed at run time.
+TEST(ZorInputBoxTest, TheProgramsPrompterAsksThroughTheDialog) {
+    TDlgMsgPrompter dialogos;
+    widgets::FrameworkKeyFilter::Install();
+    QTimer::singleShot(0, [&] {
+        TDlgInput* dialog = DialogoAbierto();
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no dialog";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QLineEdit* codigo = LineaDe(*dialog, 0);
+        QTest::mouseClick(codigo, Qt::LeftButton);
+        QTest::keyClicks(codigo, "P-7");
+        QLineEdit* copias = LineaDe(*dialog, 1);
+        QTest::mouseClick(copias, Qt::LeftButton);
+        QTest::keyClicks(copias, "3");
+        QTest::keyClick(copias, Qt::Key_Return);
+    });
+    const Variant answer = widgets::CurrentPrompter().ZorInputBox(
+        nullptr, "Introduzca parámetro", "CODIGO",
+        {Variant("Código"), Variant(std::string()), Variant(10), Variant("Copias"), Variant(0), Variant(5)});
+    ASSERT_TRUE(answer.IsArray());
+    EXPECT_EQ(answer[0].AsString(), "P-7");
+    EXPECT_EQ(answer[1].AsInt64(), 3);
 }
 
 TEST(ZorInputBoxTest, AcceptButtonAcceptsWithoutPrompt) {
