@@ -14,6 +14,7 @@
 #include "fields.h"
 #include "formfactory.h"
 #include "guard.h"
+#include "ojearvalorcampo.h"
 #include "pagecontrol.h"
 #include "prompter.h"
 #include "trace.h"
@@ -384,6 +385,8 @@ void TFormDocumento::BtnSelFicheroClick() {
 void TFormDocumento::BtnSelInformeClick() {
     if (!HayDocumento()) return;
     MT.AfterPost = nullptr;
+    // The lookup reads the procedures through the memory table's transaction.
+    MT.IBTransaction = &IBT();
     if (!MT.Active()) MT.Open();
     MT.Insert();
     MT.Post();
@@ -396,10 +399,17 @@ void TFormDocumento::BtnSelInformeClick() {
     OjearProcedimiento(field);
 }
 
+// The lookup over the dictionary's procedures writes the choice into the
+// memory table; posting it builds the command (MTAfterPost). The memory
+// table is no dataset of a data source of this form, so the lookup's own
+// deferred post passes it by: it is posted here, when a modal lookup
+// returns or a window of its own closes.
 void TFormDocumento::OjearProcedimiento(Field& nombreProc) {
-    // The value picker of the lookups is still to come to this form: until
-    // then nothing is chosen here.
-    ZTRACE(tlTrace, "TFormDocumento: sin selector de valores para " + nombreProc.FieldName());
+    const auto publicar = [this](TZorFormBase&) {
+        if (MT.State() == DataSetState::Edit || MT.State() == DataSetState::Insert) MT.Post();
+    };
+    OjearValorCampo(this, &nombreProc, false, {}, publicar);
+    publicar(*this);
 }
 
 void TFormDocumento::MTAfterPost(DataSet&) {

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -39,6 +40,7 @@
 #include "unitdlginputparam.h"
 #include "unitdlginputparams.h"
 #include "unitformdocumento.h"
+#include "unitformseltab.h"
 #include "zorbuttons.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"
@@ -230,6 +232,40 @@ TEST_F(FormDocumento, ProcedurePickerBuildsTheCommandAndTheDatabaseItsParameters
     form->Eleccion = "";
     QTest::mouseClick(form->BtnSelInforme, Qt::LeftButton);
     EXPECT_EQ(form->Cab.FieldByName("COMANDO").AsString(), "select * from \"Ventas por día\"()");
+}
+
+// "Sel. informe" on the real form: the lookup of the dictionary's
+// procedures, Enter on one, and the command built from it.
+TEST_F(FormDocumento, TheProcedureLookupChoosesTheCommand) {
+    Execute("create procedure PROC (P1 integer) returns (X integer) as begin X = P1; suspend; end");
+    Execute("insert into Z_DIC_TABLAS (NOMBRE, DESCRIPCION) values ('PROC', 'Prueba')");
+    auto* form = Abrir<TFormDocumento>("TFormDocumento", "COD_LOTE=1;NRO_LIN_TAREA=10000");
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    QTest::qWait(700);
+
+    QTest::mouseClick(form->BtnSelInforme, Qt::LeftButton);
+    QPointer<TFormSelTab> lookup;
+    for (QWidget* candidate : widgets::FormRegistry::Instance().Forms())
+        if (auto* abierto = dynamic_cast<TFormSelTab*>(candidate)) lookup = abierto;
+    ASSERT_FALSE(lookup.isNull()) << ::testing::PrintToString(prompter_.Asked);
+    Mostrar(lookup);
+    GrabShot(lookup);
+    DataSet& procedimientos = *lookup->GridSel->GetDataSet();
+    ASSERT_TRUE(procedimientos.Locate("NOMBRE", Variant("PROC")));
+    lookup->GridSel->SetSelectedIndex(0);
+    lookup->GridSel->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(lookup.isNull());
+    QTest::qWait(100);  // the choice is posted once the lookup is gone
+    EXPECT_EQ(form->MT.FieldByName("NOMBRE_PROC").AsString(), "PROC");
+    EXPECT_EQ(form->Cab.FieldByName("COMANDO").AsString(), "select * from PROC(:P1)");
+    EXPECT_EQ(Value("select COMANDO from SS_DOC where COD_LOTE = '1' and NRO_LINEA = 10000"),
+              "select * from PROC(:P1)");
 }
 
 TEST_F(FormDocumento, ParameterValueFromItsDialog) {
