@@ -19,6 +19,7 @@
 #include "guard.h"
 #include "imagenesemail.h"
 #include "mezclarmenu.h"
+#include "ojearvalorcampo.h"
 #include "pagecontrol.h"
 #include "prompter.h"
 #include "sentenciastarea.h"
@@ -485,17 +486,17 @@ void TFormTarea::MTAfterPost(DataSet&) {
     Cab.Refresh();
 }
 
-// The template's code as typed; the lookup over EMAIL_PLANTILLA takes this
-// place once the framework's value picker is there.
+// The lookup over EMAIL_PLANTILLA writes the chosen code into MT; posting
+// MT runs MTAfterPost. MT is no dataset of a data source of this form, so
+// the lookup's own deferred post passes it by: it is posted here, when a
+// modal lookup returns or a window of its own closes. A cancelled lookup
+// leaves MT unposted and nothing happens.
 void TFormTarea::ElegirPlantilla(Field& codigo) {
-    const Variant answer =
-        widgets::CurrentPrompter().ZorInputBox(this, "Plantilla", "",
-                                               {Variant(codigo.DisplayLabel()), Variant(std::string()), Variant(10)});
-    if (answer.IsEmpty()) return;
-    DataSet& mt = *codigo.GetDataSet();
-    mt.Edit();
-    codigo.SetAsString(answer.IsArray() ? answer[0].AsString() : answer.AsString());
-    mt.Post();
+    const auto publicar = [this](TZorFormBase&) {
+        if (MT.Active() && (MT.State() == DataSetState::Edit || MT.State() == DataSetState::Insert)) MT.Post();
+    };
+    OjearValorCampo(this, &codigo, false, {}, publicar);
+    publicar(*this);
 }
 
 void TFormTarea::LinBeforePost(DataSet& dataSet) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "prompter.h"
 #include "sentenciastarea.h"
 #include "unitformdocumento.h"
+#include "unitformseltab.h"
 #include "unitformtarea.h"
 #include "zorbuttons.h"
 #include "zordbedit.h"
@@ -396,20 +398,35 @@ TEST_F(FormTarea, TemplateQuestions) {
     ASSERT_NE(form, nullptr);
     Mostrar(form);
     form->PCCab->SetActivePage(form->TSCabEmail);
-    // The code typed, then the answers to the questions.
+    // The template picked in the lookup (none: the lookup is cancelled),
+    // then the answers to the questions.
     const auto elegir = [&](TZorBitBtn* button, const char* codigo, std::vector<bool> respuestas) {
-        prompter_.Queue(Variant(VarArrayOf({Variant(std::string(codigo))})));
         for (bool respuesta : respuestas) prompter_.Queue(respuesta);
         QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<TFormSelTab> lookup;
+        for (QWidget* candidate : widgets::FormRegistry::Instance().Forms())
+            if (auto* abierto = dynamic_cast<TFormSelTab*>(candidate)) lookup = abierto;
+        ASSERT_FALSE(lookup.isNull()) << "the templates' lookup";
+        Mostrar(lookup);
+        lookup->GridSel->setFocus();
+        if (*codigo == '\0') {
+            QTest::mouseClick(lookup->BtnCancelar, Qt::LeftButton);
+        } else {
+            ASSERT_TRUE(lookup->GridSel->GetDataSet()->Locate("CODIGO", Variant(std::string(codigo))));
+            lookup->GridSel->SetSelectedIndex(0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(lookup.isNull());
     };
 
-    // An empty code only refreshes: the task shows what another user
-    // saved meanwhile.
-    Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de otro' where COD_LOTE = '1'");
+    // A cancelled lookup changes nothing and asks nothing.
     elegir(form->BtnCargarPlantilla, "", {});
     EXPECT_EQ(cuerpoTarea(), tarea);
-    EXPECT_EQ(form->Cab.FieldByName("EMAIL_ASUNTO").AsString(), "Asunto de otro");
-    EXPECT_FALSE(form->MT.Active());
+    EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
 
     // The first "No" only refreshes.
     Execute("update SS_TAREA set EMAIL_ASUNTO = 'Asunto de nuevo' where COD_LOTE = '1'");
@@ -426,7 +443,8 @@ TEST_F(FormTarea, TemplateQuestions) {
     EXPECT_EQ(cuerpoPlantilla(), plantilla);
     EXPECT_EQ(Value("select COD_EMAIL_PLANTILLA from SS_TAREA where COD_LOTE = '1'"), "<null>");
 
-    // A new template: no second question, committed.
+    // A template without an e-mail: no second question, committed.
+    Execute("insert into EMAIL_PLANTILLA (CODIGO, NOMBRE) values ('NUEVA', 'Nueva')");
     elegir(form->BtnGuardarPlantilla, "NUEVA", {true});
     EXPECT_EQ(Value("select EMAIL_CUERPO from EMAIL_PLANTILLA where CODIGO = 'NUEVA'"), tarea);
 
