@@ -163,6 +163,8 @@ TEST_F(FormDesignerTest, TypeAndNameGiveTheCodeWhileInserting) {
     QApplication::processEvents();
     QTest::keyClick(form->EdtCabNOMBRE->Edit(), Qt::Key_F3);
     ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    // The insert puts the focus on the first field: the user clicks the name.
+    QTest::mouseClick(form->EdtCabNOMBRE->Edit(), Qt::LeftButton);
     Teclear(form->EdtCabNOMBRE->Edit(), "Ñoño");
     form->EdtCabTITULO_PATRON->Edit()->setFocus();
     QApplication::processEvents();
