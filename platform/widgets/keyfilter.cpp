@@ -9,8 +9,20 @@
 namespace zor::widgets {
 
 namespace {
+
 FrameworkKeyFilter* installed = nullptr;
+
+// Alt with a letter or a digit opens a menu of the menu bar or presses the
+// button or label that underlines it: Qt's mnemonics, which fire as
+// shortcuts, so they are left to Qt.
+bool EsMnemonico(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int key = event.key();
+    return modifiers == Qt::AltModifier &&
+           ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9));
 }
+
+}  // namespace
 
 IKeyPreview* KeyPreviewOf(QWidget* widget) {
     return widget ? dynamic_cast<IKeyPreview*>(widget->window()) : nullptr;
@@ -41,6 +53,7 @@ bool FrameworkKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (form == nullptr) return false;
 
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride && EsMnemonico(*keyEvent)) return false;
     if (type == QEvent::ShortcutOverride) {
         // Accepted, the key is delivered as a key press instead of firing
         // a shortcut; the form decides on the press.

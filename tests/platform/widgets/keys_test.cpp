@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -152,6 +153,23 @@ TEST_F(KeyFilter, AHandlerThatRaisesSwallowsTheKeyAndReportsIt) {
     QTest::keyClick(form.edit, Qt::Key_F9);
     SetExceptionSink(previous);
     EXPECT_EQ(reported, (std::vector<std::string>{"Fallo en la tecla"}));
+}
+
+// An open menu of a form takes its own keys: the item's letter chooses it,
+// also when no control of the form has the focus (a main window of menus).
+// (Alt with an underlined letter is left to Qt's shortcuts, which QTest's
+// key clicks do not go through: the end-to-end run opens the menus so.)
+TEST_F(KeyFilter, AnOpenMenuTakesTheLetterOfItsItem) {
+    QMenu menu(&form);
+    int chosen = 0;
+    QObject::connect(menu.addAction("&Acerca de"), &QAction::triggered, [&] { ++chosen; });
+    form.edit->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    menu.popup(form.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_A);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(form.seen.empty());
 }
 
 TEST(KeyFilterOutsideForms, WidgetsOfOtherWindowsAreLeftAlone) {
