@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset.h"
 #include "engineallocations.h"
 #include "fbdatabase.h"
 #include "fbstatement.h"
@@ -33,6 +34,14 @@
 #include "zorcreatedb.h"
 
 namespace zor::test {
+
+// The display texts of one column over the cached rows, in their order;
+// the cursor stays where it is.
+inline std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
+    std::vector<std::string> values;
+    for (int row = 0; row < dataSet.RowCount(); ++row) values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
+    return values;
+}
 
 // A framework form bound to a module (as the later form classes are): it
 // keeps the text of every refresh notice it is sent.

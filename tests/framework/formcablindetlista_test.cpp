@@ -135,12 +135,6 @@ protected:
     static QPoint Celda(grid::TZorDBGrid* grid, int row) {
         return grid->visualRect(grid->model()->index(row, grid->FirstVisibleColumn())).center();
     }
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
 };
 
 TEST_F(FormCabLinDetLista, SeveralRecordsOpenInTheListOneInTheRecordView) {

@@ -127,12 +127,6 @@ protected:
         form->SetModoLista(false);
     }
 
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
 };
 
 TEST_F(FormCabLinDetNiveles, LowerLevelsFollowTheFirstScrollAfter300ms) {

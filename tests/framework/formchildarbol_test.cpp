@@ -163,12 +163,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key);
         QApplication::processEvents();
     }
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
     template <class T = QWidget>
     static T* Hijo(QWidget* form, const char* name) {
         return dynamic_cast<T*>(form->findChild<QWidget*>(name));

@@ -108,7 +108,9 @@ TEST_F(FormConsultaSQL, EachKindOfTextOpensItsFormOrExecutesAfterTheQuestion) {
             auto* form = dynamic_cast<TFormCabLinDet*>(nuevas.front());
             ASSERT_NE(form, nullptr) << c.what;
             EXPECT_EQ(form->Code().substr(0, c.params.size()), c.params) << c.what;
-            if (c.params.size() < 5) EXPECT_GT(form->Code().size(), c.params.size()) << c.what;
+            if (c.params.size() < 5) {
+                EXPECT_GT(form->Code().size(), c.params.size()) << c.what;
+            }
             EXPECT_EQ(prompter_.Asked.size(), preguntas) << c.what << ": " << prompter_.Asked.back();
             delete form;
         } else {

@@ -125,13 +125,6 @@ protected:
         return form;
     }
 
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
-
     // Types a date into each date field of the parameters dialog and
     // accepts it.
     static void TeclearFechas(TDlgInputParams& dialog, const std::vector<TDateTime>& fechas) {
@@ -349,7 +342,6 @@ TEST_F(FormDocumento, AttachedFileStoredByteForByte) {
     EXPECT_EQ(Value("select NOMBRE_FICHERO from SS_DOC where COD_LOTE = '1' and NRO_LINEA = 10000"),
               "Tarifas 2026.pdf");
 }
-
 
 // --- the document's report ---------------------------------------------------------------
 

@@ -72,13 +72,6 @@ protected:
         QTest::qWait(500);
     }
 
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
-
     // The batches the batch window opened by the list shows, once its
     // header is open.
     static std::vector<std::string> LotesDeLaVentana() {

@@ -90,12 +90,6 @@ protected:
     }
 
     // The values of a field over the dataset's records, in order.
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
 
     std::unique_ptr<TDMPrincipal> principal_;
     QPointer<TFormPrincipalPdf> ventana_;

@@ -59,13 +59,6 @@ protected:
         QTest::qWait(500);
     }
 
-    static std::vector<std::string> Columna(DataSet& dataSet, const char* field) {
-        std::vector<std::string> values;
-        for (int row = 0; row < dataSet.RowCount(); ++row)
-            values.push_back(dataSet.RowText(row, dataSet.FieldByName(field)));
-        return values;
-    }
-
     static std::vector<QDateTime> Fechas(TFormSSPlan& form) {
         std::vector<QDateTime> fechas;
         DataSet& dataSet = form.LinProxFechas;
