@@ -129,7 +129,7 @@ TEST_F(DicReader, DemoCompanyShowsItsAdditionalMenuAndDefaultFilter) {
               "menus: Lote\\Número de tareas=select count(*) as TAREAS from SS_TAREA where "
               "COD_LOTE = :CODIGO\n");
     const std::vector<std::string> results = ExtendedFacts(database_, "select * from SS_RESULTADO");
-    EXPECT_NE(std::find(results.begin(), results.end(), "RESULTADO||Error||"), results.end());
+    EXPECT_NE(std::find(results.begin(), results.end(), "RESULTADO|Resultado|Error||"), results.end());
 }
 
 }  // namespace

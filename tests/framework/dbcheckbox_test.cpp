@@ -166,8 +166,9 @@ protected:
         Schema::SetUp();
         ResetLeeDicIntCache();
         ClearVariables();
-        Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) "
-                "values ('SS_SERVIDOR_SMTP', 'USAR_TLS', 'Conexión segura (TLS)')");
+        Execute("update or insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA) "
+                "values ('SS_SERVIDOR_SMTP', 'USAR_TLS', 'Conexión segura (TLS)') "
+                "matching (NOMBRE_TABLA, NOMBRE_CAMPO)");
         transaction_.SetDefaultDatabase(&database_);
         servidores.SetDatabase(&database_);
         servidores.SetTransaction(&transaction_);

@@ -69,8 +69,8 @@ protected:
         ResetLeeDicIntCache();
         ClearVariables();
         Execute("insert into SS_TIPO_TAREA (CODIGO, NOMBRE) values ('7', 'Siete')");
-        Execute("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA, DESCRIPCION) "
-                "values ('SS_TIPO_TAREA', 'NOMBRE', 'Nombre', ?)",
+        Execute("update or insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, ETIQUETA, DESCRIPCION) "
+                "values ('SS_TIPO_TAREA', 'NOMBRE', 'Nombre', ?) matching (NOMBRE_TABLA, NOMBRE_CAMPO)",
                 {Variant("texto\nNOMBRE=Valor\nA B=x")});
         Execute("comment on column SS_TIPO_TAREA.NOMBRE is 'Nombre que ve el usuario'");
         transaction_.SetDefaultDatabase(&database_);
