@@ -374,6 +374,9 @@ public:
 
     // The source from the first byte of token from to the last of token to.
     std::string SubString(int from, int to) const;
+    // The same stretch, as a view into Text(): valid while the list keeps
+    // this text.
+    std::string_view SourceView(int from, int to) const;
     std::string GetDebugText() const;
 
 private:
@@ -398,6 +401,14 @@ private:
     // Whether kind k can begin with byte b, at [b * kinds + k], worked out
     // afresh for each text (kept here for its memory).
     std::vector<signed char> mayStart_;
+    // Working memory of LevelAdjust and FindTokens, kept for its capacity:
+    // a reused list then reads and searches a short statement without
+    // allocating.
+    std::vector<std::string> bracketClose_;
+    std::vector<int> depthNow_;
+    std::vector<std::vector<TZorToken*>> openBrackets_;
+    std::vector<std::pair<std::size_t, int>> levelTable_;
+    std::vector<TZorTokenSearch*> candidates_;
 };
 
 }  // namespace zor

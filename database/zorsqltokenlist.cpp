@@ -88,7 +88,8 @@ TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::s
 }
 
 void TZorTokenList::Tokenize(std::string_view text) {
-    if (!text.empty() && text != text_) text_ = std::string(text);
+    // Assigned in place: a reused list keeps the room of its last text.
+    if (!text.empty() && text != text_) text_.assign(text);
     InitTextPos(pos_);
     const std::string_view whole = text_;
     // The kinds remember dead ends of unclosed delimited texts only while
@@ -167,16 +168,20 @@ void TZorTokenList::LevelAdjust() {
     leveledCount_ = 0;
     if (brackets_.Count() == 0) return;
     ZTRACE(tlTrace, "TZorTokenList.LevelAdjust...");
-    std::vector<std::string> closing;
+    std::vector<std::string>& closing = bracketClose_;
+    closing.clear();
     for (int b = 0; b < brackets_.Count(); ++b) {
         bracketOpen_.push_back(brackets_.Names(b));
         closing.push_back(brackets_.ValueFromIndex(b));
     }
     const std::size_t kinds = bracketOpen_.size();
-    std::vector<int> depth(kinds, 0);
+    std::vector<int>& depth = depthNow_;
+    depth.assign(kinds, 0);
     // The open brackets of each kind, innermost last: the partner of a
     // closing bracket is the nearest opening one at the depth it returns to.
-    std::vector<std::vector<TZorToken*>> open(kinds);
+    std::vector<std::vector<TZorToken*>>& open = openBrackets_;
+    if (open.size() < kinds) open.resize(kinds);
+    for (std::vector<TZorToken*>& stack : open) stack.clear();
     depths_.reserve(tokens_.size() * kinds);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
         TZorToken& token = tokens_[i];
@@ -221,7 +226,8 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
                                      int mask, int start, int direction, int last) {
     // The levels as (bracket kind, depth); a name that is no bracket kind
     // can never be held by a token.
-    std::vector<std::pair<std::size_t, int>> table;
+    std::vector<std::pair<std::size_t, int>>& table = levelTable_;
+    table.clear();
     bool impossible = false;
     for (const auto& [name, depth] : levels) {
         const auto found = std::find(bracketOpen_.begin(), bracketOpen_.end(), name);
@@ -233,7 +239,8 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
     }
     // The candidates: in the searches' own order when sequential, else by
     // their first word.
-    std::vector<TZorTokenSearch*> candidates;
+    std::vector<TZorTokenSearch*>& candidates = candidates_;
+    candidates.clear();
     for (int s = 0; s < searches.Count(); ++s) {
         TZorTokenSearch& search = searches.GetSearch(s);
         search.found_.clear();
@@ -310,6 +317,10 @@ TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& le
 }
 
 std::string TZorTokenList::SubString(int from, int to) const {
+    return std::string(SourceView(from, to));
+}
+
+std::string_view TZorTokenList::SourceView(int from, int to) const {
     if (from < 0 || from >= Count() || to < 0 || to >= Count())
         throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," +
                          std::to_string(to) + "): list index out of bounds!");
@@ -318,7 +329,7 @@ std::string TZorTokenList::SubString(int from, int to) const {
     const std::size_t begin = static_cast<std::size_t>(first.pos_.Offset - 1);
     const std::size_t stop = static_cast<std::size_t>(final.pos_.Offset - 1) + final.text_.size();
     if (stop <= begin) return {};
-    return text_.substr(begin, stop - begin);
+    return std::string_view(text_).substr(begin, stop - begin);
 }
 
 std::string TZorTokenList::GetDebugText() const {
