@@ -17,16 +17,36 @@ std::string IndexError(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
 
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether word and value differ in their first bytes whatever their case:
+// most values differ so from most words.
+bool DiffersAtFirst(std::string_view word, std::string_view value) {
+    if (word.empty() || value.empty()) return false;
+    const char a = word.front();
+    const char b = value.front();
+    return ((static_cast<unsigned char>(a) | static_cast<unsigned char>(b)) & 0x80) == 0 &&
+           AsciiUpper(a) != AsciiUpper(b);
+}
+
 // Whether a token's value is the word, as the search's list compares them.
-// Most values differ from the word in their first byte, in either case,
-// which is known without the list's comparison.
-bool SameWord(const TZorStringList& words, const std::string& word, const std::string& value) {
-    if (!word.empty() && !value.empty()) {
-        const auto a = static_cast<unsigned char>(word.front());
-        const auto b = static_cast<unsigned char>(value.front());
-        if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20)) return false;
+// Plain ASCII, as nearly every word and value is, is compared here: the
+// list's case folding maps ASCII to ASCII and nothing else to it, so the
+// first ASCII byte that differs decides. Anything else is the list's to
+// compare.
+bool SameWord(const TZorStringList& words, std::string_view word, std::string_view value) {
+    if (words.CaseSensitive()) return word == value;
+    const std::size_t common = std::min(word.size(), value.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char a = word[i];
+        const char b = value[i];
+        if (((static_cast<unsigned char>(a) | static_cast<unsigned char>(b)) & 0x80) != 0)
+            return words.CompareStrings(word, value) == 0;
+        if (AsciiUpper(a) != AsciiUpper(b)) return false;
     }
-    return words.CompareStrings(word, value) == 0;
+    return word.size() == value.size();
 }
 
 }  // namespace
@@ -80,8 +100,8 @@ void TZorTokenList::Reset() {
     leveledCount_ = 0;
 }
 
-TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::string value) {
-    TZorToken& token = tokens_.emplace_back(tokenType, std::move(text), std::move(value), pos_);
+TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string_view text, std::string value) {
+    TZorToken& token = tokens_.emplace_back(tokenType, text, std::move(value), pos_);
     token.list_ = this;
     token.index_ = Count() - 1;
     return &token;
@@ -107,11 +127,19 @@ void TZorTokenList::Tokenize(std::string_view text) {
 
     // Whether kind k can begin with byte b, at [b * kinds + k]: asked of the
     // kind the first time b begins a token, so each position tries only the
-    // kinds that can match there, still in their order.
+    // kinds that can match there, still in their order. The answers hold for
+    // the next texts until a kind is added or changed.
     const std::size_t kinds = tokenTypes_.size();
     enum : signed char { kUnknown = -1, kNo = 0, kYes = 1 };
     std::vector<signed char>& mayStart = mayStart_;
-    mayStart.assign(256 * kinds, kUnknown);
+    bool sameKinds = mayStartRevisions_.size() == kinds;
+    for (std::size_t k = 0; sameKinds && k < kinds; ++k)
+        sameKinds = mayStartRevisions_[k] == tokenTypes_[k]->Revision();
+    if (!sameKinds) {
+        mayStart.assign(256 * kinds, kUnknown);
+        mayStartRevisions_.clear();
+        for (const auto& kind : tokenTypes_) mayStartRevisions_.push_back(kind->Revision());
+    }
 
     std::size_t done = 0;
     while (done < whole.size()) {
@@ -155,7 +183,7 @@ void TZorTokenList::Tokenize(std::string_view text) {
             AdvanceTextPos(pos_, skipped);
         }
         const std::string_view matched = rest.substr(match->start, match->length);
-        if (!match->group1) Add(opsType_.get(), std::string(matched), opsType_->MakeValue(matched));
+        if (!match->group1) Add(opsType_.get(), matched, opsType_->MakeValue(matched));
         AdvanceTextPos(pos_, matched);
         done += match->start + match->length;
     }
@@ -267,13 +295,13 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
         if (qualifies && (token.flags_ & mask) == mask) {
             for (std::size_t c = 0; c < candidates.size();) {
                 TZorTokenSearch& search = *candidates[c];
-                const TZorStringList& words = search.words_;
-                bool matches = SameWord(words, words[0], token.value_);
-                for (int w = 1; matches && w < words.Count(); ++w) {
-                    const int next = pos + w;
-                    matches = next < Count() &&
-                              SameWord(words, words[w],
-                                       tokens_[static_cast<std::size_t>(next)].value_);
+                const std::vector<std::string>& words = search.wordTexts_;
+                bool matches = !DiffersAtFirst(words[0], token.value_) &&
+                               SameWord(search.words_, words[0], token.value_);
+                for (std::size_t w = 1; matches && w < words.size(); ++w) {
+                    const std::size_t next = static_cast<std::size_t>(pos) + w;
+                    matches = next < tokens_.size() &&
+                              SameWord(search.words_, words[w], tokens_[next].value_);
                 }
                 if (!matches) {
                     ++c;
