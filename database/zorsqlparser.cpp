@@ -93,11 +93,13 @@ TZorParsedSQLBase::~TZorParsedSQLBase() {
 
 void TZorParsedSQLBase::InitStatement(std::string_view text) {
     parts_.clear();
+    sql_ = {};
     if (ownedTokenList_) GiveBackSQLTokenList(std::move(ownedTokenList_));
-    sql_ = std::string(text);
     ownedTokenList_ = TakeSQLTokenList();
     tokenList_ = ownedTokenList_.get();
     tokenList_->Tokenize(text);
+    // The list keeps the text; every part's text is a stretch of it.
+    sql_ = tokenList_->Text();
     if (tokenList_->Count() > 0) {
         tokenFrom_ = 0;
         tokenTo_ = tokenList_->Count() - 1;
@@ -114,16 +116,21 @@ void TZorParsedSQLBase::InitFromTokens(TZorTokenList* tokenList, int first, int 
     tokenList_ = tokenList;
     tokenFrom_ = first;
     tokenTo_ = last;
-    sql_ = first <= last ? tokenList->SubString(first, last) : std::string();
+    sql_ = first <= last ? tokenList->SourceView(first, last) : std::string_view();
     Analyze();
 }
 
 TZorParamList* TZorParsedSQLBase::GetParams(int kind) {
-    return kind == kParamWhere || kind == kParamOrderBy ? &params_[kind] : nullptr;
+    if (kind != kParamWhere && kind != kParamOrderBy) return nullptr;
+    std::unique_ptr<TZorParamList>& list = params_[kind];
+    if (!list) list = std::make_unique<TZorParamList>();
+    return list.get();
 }
 
 const TZorParamList* TZorParsedSQLBase::GetParams(int kind) const {
-    return kind == kParamWhere || kind == kParamOrderBy ? &params_[kind] : nullptr;
+    if (kind != kParamWhere && kind != kParamOrderBy) return nullptr;
+    static const TZorParamList kNoEntries;
+    return params_[kind] ? params_[kind].get() : &kNoEntries;
 }
 
 std::string TZorParsedSQLBase::SetParam(int kind, std::string_view name, std::string_view value,
@@ -131,7 +138,9 @@ std::string TZorParsedSQLBase::SetParam(int kind, std::string_view name, std::st
     TZorParamList* list = GetParams(kind);
     if (list == nullptr) return {};
     std::string oldValue = list->Values(name);
-    std::string line = std::string(name) + "=" + std::string(value);
+    std::string line;
+    line.reserve(name.size() + 1 + value.size());
+    line.append(name).append(1, '=').append(value);
     if (replace) {
         list->Clear();
         list->AddObject(std::move(line), true);
@@ -147,31 +156,52 @@ std::string TZorParsedSQLBase::SetParam(int kind, std::string_view name, std::st
 }
 
 bool TZorParsedSQLBase::IsModified() const {
-    if (params_[0].Count() > 0 || params_[1].Count() > 0) return true;
+    for (const auto& list : params_)
+        if (list && list->Count() > 0) return true;
     for (const auto& part : parts_)
         if (part->IsModified()) return true;
     return false;
 }
 
-std::string TZorParsedSQLBase::RangeText(int from, int to) const {
-    if (tokenList_ == nullptr || from > to) return {};
-    std::string text = tokenList_->SubString(from, to);
-    if (IsOpenLineComment(tokenList_->GetItem(to))) text += '\n';
-    return text;
+void TZorParsedSQLBase::AppendRange(std::string& out, int from, int to) const {
+    if (tokenList_ == nullptr || from > to) return;
+    out += tokenList_->SourceView(from, to);
+    if (IsOpenLineComment(tokenList_->GetItem(to))) out += '\n';
 }
 
-std::string TZorParsedSQLBase::Join(std::string text, std::string_view item) const {
-    if (item.empty()) return text;
-    if (!text.empty() && text.back() != '\n') text += separator_;
-    text += item;
-    return text;
+void TZorParsedSQLBase::AppendJoined(std::string& out, std::size_t start,
+                                     const TZorParsedSQLBase& part) const {
+    const std::size_t mark = out.size();
+    if (mark > start && out.back() != '\n') out += separator_;
+    const std::size_t itemStart = out.size();
+    part.AppendModSql(out);
+    if (out.size() == itemStart) out.resize(mark);
 }
 
-std::string TZorParsedSQLBase::PartsText() const {
-    std::string result;
-    for (const auto& part : parts_) result = Join(std::move(result), part->GetModSql());
-    if (!result.empty()) return result;
-    return tokenFrom_ >= 0 ? RangeText(tokenFrom_, tokenTo_) : sql_;
+void TZorParsedSQLBase::AppendPartsText(std::string& out) const {
+    const std::size_t start = out.size();
+    for (const auto& part : parts_) AppendJoined(out, start, *part);
+    if (out.size() > start) return;
+    if (tokenFrom_ >= 0) {
+        AppendRange(out, tokenFrom_, tokenTo_);
+    } else {
+        out += sql_;
+    }
+}
+
+void TZorParsedSQLBase::AppendModSql(std::string& out) const {
+    AppendPartsText(out);
+}
+
+std::size_t TZorParsedSQLBase::ModSqlSizeHint() const {
+    // Each entry adds its value, brackets and a keyword or two.
+    constexpr std::size_t kPerEntry = 16;
+    std::size_t size = owner_ == nullptr ? sql_.size() + kPerEntry : 0;
+    for (const auto& list : params_)
+        if (list)
+            for (const std::string& line : *list) size += line.size() + kPerEntry;
+    for (const auto& part : parts_) size += part->ModSqlSizeHint();
+    return size;
 }
 
 void TZorParsedSQLBase::TraceModSql(const std::string& result) const {
@@ -182,13 +212,15 @@ void TZorParsedSQLBase::TraceModSql(const std::string& result) const {
 std::string TZorParsedSQLBase::GetModSql() const {
     if (owner_ == nullptr)
         ZTRACE(tlTrace, std::string(ClassName()) + "(TZorParsedSQLBase).GetModSql...");
-    std::string result = PartsText();
+    std::string result;
+    result.reserve(ModSqlSizeHint());
+    AppendModSql(result);
     TraceModSql(result);
     return result;
 }
 
 std::string TZorParsedSQLBase::GetDebugText() const {
-    std::string text = std::string(ClassName()) + ": " + sql_;
+    std::string text = std::string(ClassName()) + ": " + std::string(sql_);
     if (ownedTokenList_) text += "\r\nTokenList: " + ownedTokenList_->GetDebugText();
     return text;
 }
@@ -197,46 +229,78 @@ std::string TZorParsedSQLBase::GetDebugText() const {
 
 namespace {
 
-// The non-empty values of a list of entries, and whether any of them is
-// marked replace.
-std::vector<std::string> EntryValues(const TZorParamList& list, bool& replace) {
-    std::vector<std::string> values;
+// The value of entry i (what follows the first separator), as ValueFromIndex
+// gives it, without a copy.
+std::string_view EntryValue(const TZorParamList& list, int i) {
+    const std::string_view line = list[i];
+    const std::size_t at = line.find(list.NameValueSeparator());
+    return at == std::string_view::npos ? std::string_view() : line.substr(at + 1);
+}
+
+// Whether any entry has a value, and whether one with a value is marked
+// replace.
+bool HasEntryValues(const TZorParamList& list, bool& replace) {
+    bool any = false;
     replace = false;
     for (int i = 0; i < list.Count(); ++i) {
-        std::string value = list.ValueFromIndex(i);
-        if (value.empty()) continue;
+        if (EntryValue(list, i).empty()) continue;
+        any = true;
         if (list.Objects(i)) replace = true;
-        values.push_back(std::move(value));
     }
-    return values;
+    return any;
+}
+
+// The non-empty values, each as first + value + last, the first one without
+// the separator.
+void AppendEntryValues(std::string& out, const TZorParamList& list, std::string_view separator,
+                       std::string_view first, std::string_view last) {
+    bool any = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string_view value = EntryValue(list, i);
+        if (value.empty()) continue;
+        if (any) out += separator;
+        out.append(first).append(value).append(last);
+        any = true;
+    }
 }
 
 }  // namespace
 
-std::string TZorParsedSQLWhere::GetModSql() const {
-    const std::string own = PartsText();
+void TZorParsedSQLWhere::AppendModSql(std::string& out) const {
+    const std::size_t start = out.size();
+    AppendPartsText(out);
+    const TZorParamList& entries = *GetParams(kParamWhere);
     bool replace = false;
-    const std::vector<std::string> values = EntryValues(*GetParams(kParamWhere), replace);
-    if (values.empty()) return own;
-    std::string conditions;
-    for (const std::string& value : values)
-        conditions += (conditions.empty() ? "(" : " AND (") + value + ")";
+    if (!HasEntryValues(entries, replace)) return;
+    const bool own = out.size() > start;
+    out.resize(start);
     // The clause's own condition, without its keyword.
-    const std::string condition =
-        TokenFrom() >= 0 ? RangeText(TokenFrom() + 1, TokenTo()) : std::string();
-    if (own.empty() || replace || condition.empty()) return "WHERE " + conditions;
-    return "WHERE (" + condition + ") AND (" + conditions + ")";
+    const bool condition = TokenFrom() >= 0 && TokenFrom() + 1 <= TokenTo();
+    if (!own || replace || !condition) {
+        out += "WHERE ";
+        AppendEntryValues(out, entries, " AND ", "(", ")");
+        return;
+    }
+    out += "WHERE (";
+    AppendRange(out, TokenFrom() + 1, TokenTo());
+    out += ") AND (";
+    AppendEntryValues(out, entries, " AND ", "(", ")");
+    out += ')';
 }
 
-std::string TZorParsedSQLOrderBy::GetModSql() const {
-    const std::string own = PartsText();
+void TZorParsedSQLOrderBy::AppendModSql(std::string& out) const {
+    const std::size_t start = out.size();
+    AppendPartsText(out);
+    const TZorParamList& entries = *GetParams(kParamOrderBy);
     bool replace = false;
-    const std::vector<std::string> values = EntryValues(*GetParams(kParamOrderBy), replace);
-    if (values.empty()) return own;
-    std::string items;
-    for (const std::string& value : values) items += (items.empty() ? "" : ",") + value;
-    if (own.empty() || replace) return "ORDER BY " + items;
-    return own + "," + items;
+    if (!HasEntryValues(entries, replace)) return;
+    if (out.size() == start || replace) {
+        out.resize(start);
+        out += "ORDER BY ";
+    } else {
+        out += ',';
+    }
+    AppendEntryValues(out, entries, ",", "", "");
 }
 
 // ---- TZorParsedSQLSelect ----
@@ -302,13 +366,19 @@ void TZorParsedSQLSelect::Analyze() {
         int clause;
         int token;
     };
+    std::size_t foundCount = 0;
+    for (int s = 0; s < searches.Count(); ++s)
+        foundCount += static_cast<std::size_t>(searches.GetSearch(s).FoundCount());
     std::vector<Found> found;
+    found.reserve(foundCount);
     for (int s = 0; s < searches.Count(); ++s) {
         const TZorTokenSearch& search = searches.GetSearch(s);
         for (int f = 0; f < search.FoundCount(); ++f)
             if (search.GetTokenFound(f)->Index() <= TokenTo())
                 found.push_back({s, search.GetTokenFound(f)->Index()});
     }
+    // Room for the clauses, and for the WHERE and ORDER BY an entry may add.
+    ReserveParts(found.size() + 2);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int first = found[i].token;
         const int last = i + 1 < found.size() ? found[i + 1].token - 1 : TokenTo();
@@ -348,11 +418,11 @@ void TZorParsedSQLSelect::Analyze() {
         }
     }
     if (selectFlds_ == nullptr)
-        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select fields found in \"" + SQL() +
-                         "\"");
+        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select fields found in \"" +
+                         std::string(SQL()) + "\"");
     if (tabs_ == nullptr)
-        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select tables found in \"" + SQL() +
-                         "\"");
+        throw EZorParser("TZorParsedSQLSelect.Analyze error: No select tables found in \"" +
+                         std::string(SQL()) + "\"");
     ZTRACE(tlTrace, "...TZorSQLSelect.Analyze");
 }
 
@@ -369,8 +439,9 @@ std::string TZorParsedSQLSelect::SetParam(int kind, std::string_view name, std::
     return {};
 }
 
-std::string TZorParsedSQLSelect::GetModSql() const {
-    std::string result = isUnion_ ? (unionAll_ ? "UNION ALL" : "UNION") : "";
+void TZorParsedSQLSelect::AppendModSql(std::string& out) const {
+    const std::size_t start = out.size();
+    if (isUnion_) out += unionAll_ ? "UNION ALL" : "UNION";
     for (const TZorParsedSQLBase* part : {static_cast<const TZorParsedSQLBase*>(with_),
                                           static_cast<const TZorParsedSQLBase*>(selectFlds_),
                                           static_cast<const TZorParsedSQLBase*>(tabs_),
@@ -378,13 +449,10 @@ std::string TZorParsedSQLSelect::GetModSql() const {
                                           static_cast<const TZorParsedSQLBase*>(groupBy_),
                                           static_cast<const TZorParsedSQLBase*>(having_),
                                           static_cast<const TZorParsedSQLBase*>(plan_)})
-        if (part != nullptr) result = Join(std::move(result), part->GetModSql());
-    for (const TZorParsedSQLSelect* unionSelect : unions_)
-        result = Join(std::move(result), unionSelect->GetModSql());
-    if (orderBy_ != nullptr) result = Join(std::move(result), orderBy_->GetModSql());
-    if (rows_ != nullptr) result = Join(std::move(result), rows_->GetModSql());
-    TraceModSql(result);
-    return result;
+        if (part != nullptr) AppendJoined(out, start, *part);
+    for (const TZorParsedSQLSelect* unionSelect : unions_) AppendJoined(out, start, *unionSelect);
+    if (orderBy_ != nullptr) AppendJoined(out, start, *orderBy_);
+    if (rows_ != nullptr) AppendJoined(out, start, *rows_);
 }
 
 // ---- TZorParsedSQL ----
@@ -430,12 +498,19 @@ std::string TZorParsedSQL::SetParam(int kind, std::string_view name, std::string
 
 std::string TZorParsedSQL::GetModSql() const {
     // Nothing but a select is ever rewritten.
-    if (select_ == nullptr) return SQL();
-    ZTRACE(tlTrace, std::string(ClassName()) + "(TZorParsedSQLBase).GetModSql...");
-    std::string result = Join(RangeText(TokenFrom(), selectFrom_ - 1), select_->GetModSql());
-    if (selectTo_ < TokenTo()) result += TokenList()->SubString(selectTo_ + 1, TokenTo());
-    TraceModSql(result);
-    return result;
+    if (select_ == nullptr) return std::string(SQL());
+    return TZorParsedSQLBase::GetModSql();
+}
+
+void TZorParsedSQL::AppendModSql(std::string& out) const {
+    if (select_ == nullptr) {
+        out += SQL();
+        return;
+    }
+    const std::size_t start = out.size();
+    AppendRange(out, TokenFrom(), selectFrom_ - 1);
+    AppendJoined(out, start, *select_);
+    if (selectTo_ < TokenTo()) out += TokenList()->SourceView(selectTo_ + 1, TokenTo());
 }
 
 }  // namespace zor

@@ -38,7 +38,8 @@ public:
 
     virtual const char* ClassName() const { return "TZorParsedSQLBase"; }
     TZorParsedSQLBase* Owner() const { return owner_; }
-    const std::string& SQL() const { return sql_; }
+    // A view into the statement's text, which the token list keeps.
+    std::string_view SQL() const { return sql_; }
     TZorTokenList* TokenList() const { return tokenList_; }
     bool OwnsTokenList() const { return ownedTokenList_ != nullptr; }
     int TokenFrom() const { return tokenFrom_; }
@@ -51,6 +52,8 @@ public:
     // Cuts the part into sub-parts; nothing in the base.
     virtual void Analyze() {}
     // The entries of a kind (kParamWhere, kParamOrderBy); null for another.
+    // A part's lists are made when first asked for: most parts never carry
+    // an entry. The const reader gives an empty list until then.
     TZorParamList* GetParams(int kind);
     const TZorParamList* GetParams(int kind) const;
     // Attaches name=value to the entries of kind and returns the value the
@@ -64,6 +67,9 @@ public:
     virtual std::string GetDebugText() const;
 
 protected:
+    // Appends the rewritten text of this part to out: every part writes into
+    // the one text the statement returns.
+    virtual void AppendModSql(std::string& out) const;
     // CreateFromTokens: a new sub-part over tokens first..last of the list,
     // with its text and its own analysis.
     template <class Part>
@@ -83,29 +89,36 @@ protected:
         return made;
     }
     void FreeParts() { parts_.clear(); }
+    void ReserveParts(std::size_t count) { parts_.reserve(count); }
     // The statement part: builds the SQL token set over its text.
     void InitStatement(std::string_view text);
-    // The source of tokens from..to; when it ends in a "--" comment that runs
-    // to the end of the text, a line feed closes it, so that nothing written
-    // after it is taken as part of the remark.
-    std::string RangeText(int from, int to) const;
-    // text, then item after the separator (none after a line feed); an empty
-    // item adds nothing.
-    std::string Join(std::string text, std::string_view item) const;
-    // The sub-parts' texts joined, or the part's own text when it has none.
-    std::string PartsText() const;
+    // Appends the source of tokens from..to (nothing when from > to); when it
+    // ends in a "--" comment that runs to the end of the text, a line feed
+    // closes it, so that nothing written after it is taken as part of the
+    // remark.
+    void AppendRange(std::string& out, int from, int to) const;
+    // Appends the rewritten text of part, after the separator when this
+    // part's text (what out holds from start on) is not empty and does not
+    // end in a line feed; an empty text adds nothing, not even the separator.
+    void AppendJoined(std::string& out, std::size_t start, const TZorParsedSQLBase& part) const;
+    // Appends the sub-parts' texts joined, or the part's own text when they
+    // give none.
+    void AppendPartsText(std::string& out) const;
     void TraceModSql(const std::string& result) const;
 
 private:
     void InitFromTokens(TZorTokenList* tokenList, int first, int last);
 
+    // Room for the rewritten text: the statement and every entry.
+    std::size_t ModSqlSizeHint() const;
+
     TZorParsedSQLBase* owner_;
-    std::string sql_;
+    std::string_view sql_;
     std::unique_ptr<TZorTokenList> ownedTokenList_;
     TZorTokenList* tokenList_ = nullptr;
     int tokenFrom_ = -1;
     int tokenTo_ = -1;
-    TZorParamList params_[2];
+    std::unique_ptr<TZorParamList> params_[2];
     std::string separator_;
     std::vector<std::unique_ptr<TZorParsedSQLBase>> parts_;
 };
@@ -139,9 +152,10 @@ class TZorParsedSQLOrderBy : public TZorParsedSQLFlds {
 public:
     using TZorParsedSQLFlds::TZorParsedSQLFlds;
     const char* ClassName() const override { return "TZorParsedSQLOrderBy"; }
+protected:
     // The sort items joined by ","; added after the clause's own items, or in
     // their place when an entry is marked replace.
-    std::string GetModSql() const override;
+    void AppendModSql(std::string& out) const override;
 };
 
 class TZorParsedSQLTabs : public TZorParsedSQLBase {
@@ -160,9 +174,10 @@ class TZorParsedSQLWhere : public TZorParsedSQLConds {
 public:
     using TZorParsedSQLConds::TZorParsedSQLConds;
     const char* ClassName() const override { return "TZorParsedSQLWhere"; }
+protected:
     // The conditions, each in brackets and joined by AND; joined to the
     // clause's own condition, or in its place when an entry is marked replace.
-    std::string GetModSql() const override;
+    void AppendModSql(std::string& out) const override;
 };
 
 class TZorParsedSQLHaving : public TZorParsedSQLConds {
@@ -212,7 +227,9 @@ public:
     // Conditions go to this select's WHERE, sort items to its ORDER BY.
     std::string SetParam(int kind, std::string_view name, std::string_view value,
                          bool replace) override;
-    std::string GetModSql() const override;
+
+protected:
+    void AppendModSql(std::string& out) const override;
 
 private:
     TZorParsedSQLCTE* with_ = nullptr;
@@ -243,7 +260,11 @@ public:
     void Analyze() override;
     std::string SetParam(int kind, std::string_view name, std::string_view value,
                          bool replace) override;
+    // A statement without a select comes back as it was written.
     std::string GetModSql() const override;
+
+protected:
+    void AppendModSql(std::string& out) const override;
 
 private:
     TZorParsedSQLSelect* select_ = nullptr;

@@ -45,12 +45,12 @@ bool BeginsWith(std::string_view text, std::string_view prefix) {
 // word of a statement is): only a-z and A-Z change then.
 std::string ChangeCaseASCII(std::string_view text, int caseMode) {
     if (caseMode != 1 && caseMode != 2) return std::string(text);
-    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
-        return ChangeCase(text, caseMode);
     std::string result(text);
     const char from = caseMode == 1 ? 'a' : 'A';
-    for (char& c : result)
+    for (char& c : result) {
+        if ((c & 0x80) != 0) return ChangeCase(text, caseMode);
         if (c >= from && c <= from + ('z' - 'a')) c = static_cast<char>(c ^ 0x20);
+    }
     return result;
 }
 
@@ -200,9 +200,11 @@ TZorTokenType::~TZorTokenType() = default;
 
 void TZorTokenType::SetOpenText(std::string_view text) {
     SetDelimiter(open_, text);
+    KindChanged();
 }
 void TZorTokenType::SetCloseText(std::string_view text) {
     SetDelimiter(close_, text);
+    KindChanged();
 }
 
 void TZorTokenType::SetEscapes(const std::vector<std::string>& lines) {
@@ -216,6 +218,7 @@ void TZorTokenType::SetEscapes(const std::vector<std::string>& lines) {
 void TZorTokenType::SetPattern(std::string_view pattern) {
     pattern_ = std::string(pattern);
     regex_ = pattern_.empty() ? nullptr : std::make_unique<Regex>(AnchorPattern(pattern_));
+    KindChanged();
 }
 
 void TZorTokenType::Clear() {
@@ -255,10 +258,9 @@ std::string TZorTokenType::MakeValue(std::string_view text) const {
     return ChangeCaseASCII(text, caseMode_);
 }
 
-TZorToken* TZorTokenType::NewToken(std::string&& text, std::string&& value) {
-    if (owner_ != nullptr) return owner_->Add(this, std::move(text), std::move(value));
-    orphans_.push_back(
-        std::make_unique<TZorToken>(this, std::move(text), std::move(value), TextPos{}));
+TZorToken* TZorTokenType::NewToken(std::string_view text, std::string&& value) {
+    if (owner_ != nullptr) return owner_->Add(this, text, std::move(value));
+    orphans_.push_back(std::make_unique<TZorToken>(this, text, std::move(value), TextPos{}));
     return orphans_.back().get();
 }
 
@@ -295,7 +297,7 @@ TZorToken* TZorTokenType::MatchAt(std::string_view text) {
             index += *closing;
             std::string value =
                 pattern_.empty() ? ChangeCase(content, caseMode_) : std::move(content);
-            return NewToken(std::string(text.substr(0, index)), std::move(value));
+            return NewToken(text.substr(0, index), std::move(value));
         }
         index = AppendUTF8Char(content, text, index);
     }
@@ -336,7 +338,7 @@ TZorToken* TZorTokenType::MatchPattern(std::string_view text) {
     const std::optional<std::size_t> length = regex_->MatchAtStart(text);
     if (!length) return nullptr;
     const std::string_view matched = text.substr(0, *length);
-    return NewToken(std::string(matched), MakeValue(matched));
+    return NewToken(matched, MakeValue(matched));
 }
 // ---- TZorTokenTypeOps ----
 
@@ -482,7 +484,7 @@ TZorToken* TZorSQLTokenType::FindMatch(std::string_view text) {
         const std::size_t length = PlainWordLength(text);
         if (length == 0) return nullptr;
         const std::string_view word = text.substr(0, length);
-        token = NewToken(std::string(word), MakeValue(word));
+        token = NewToken(word, MakeValue(word));
     } else {
         token = MatchPattern(text);
     }
@@ -611,20 +613,14 @@ void TokenBlocks::clear() {
     size_ = 0;
 }
 
-TZorToken& TokenBlocks::operator[](std::size_t index) const {
-    TZorToken* first =
-        std::launder(reinterpret_cast<TZorToken*>(blocks_[index / kBlockTokens]->bytes));
-    return first[index % kBlockTokens];
-}
-
-TZorToken& TokenBlocks::emplace_back(TZorTokenType* tokenType, std::string&& text,
+TZorToken& TokenBlocks::emplace_back(TZorTokenType* tokenType, std::string_view text,
                                      std::string&& value, TextPos pos) {
     // After clear the blocks are there already: the next token's block is
     // the one its index falls in, not the last.
     if (size_ == blocks_.size() * kBlockTokens) blocks_.push_back(TakeBlock());
     void* slot =
         blocks_[size_ / kBlockTokens]->bytes + (size_ % kBlockTokens) * sizeof(TZorToken);
-    TZorToken* token = new (slot) TZorToken(tokenType, std::move(text), std::move(value), pos);
+    TZorToken* token = new (slot) TZorToken(tokenType, text, std::move(value), pos);
     ++size_;
     return *token;
 }
@@ -633,6 +629,7 @@ TZorToken& TokenBlocks::emplace_back(TZorTokenType* tokenType, std::string&& tex
 
 TZorTokenSearch::TZorTokenSearch(std::string_view words, bool all) : all_(all) {
     for (std::string& word : SplitCommaText(words)) words_.Add(std::move(word));
+    wordTexts_ = words_.Lines();
 }
 
 TZorToken* TZorTokenSearch::GetTokenFound(int index) const {
@@ -645,6 +642,7 @@ TZorToken* TZorTokenSearch::GetTokenFound(int index) const {
 void TZorTokenSearch::Assign(const TZorTokenSearch& source) {
     if (&source == this) return;
     words_ = source.words_;
+    wordTexts_ = source.wordTexts_;
     all_ = source.all_;
     found_.clear();
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,9 +101,15 @@ public:
     // tokenizer need not try it. A kind whose FindMatch reads more than its
     // delimiters and pattern widens this too.
     virtual bool MayStartWith(unsigned char byte) const;
+    // Changes whenever what MayStartWith answers may change: the owner keeps
+    // its answers while the revisions of its kinds stay the same.
+    unsigned Revision() const { return revision_; }
 
 protected:
-    TZorToken* NewToken(std::string&& text, std::string&& value);
+    // A kind whose own settings change what MayStartWith answers calls it.
+    void KindChanged() { ++revision_; }
+
+    TZorToken* NewToken(std::string_view text, std::string&& value);
     // A token of the pattern at the start of text, or null.
     TZorToken* MatchPattern(std::string_view text);
     bool HasDelimiters() const { return !open_.expression.empty() && !close_.expression.empty(); }
@@ -128,6 +135,7 @@ private:
     std::string pattern_;
     std::unique_ptr<Regex> regex_;
     int caseMode_ = 0;
+    unsigned revision_ = 0;
     std::vector<std::unique_ptr<TZorToken>> orphans_;
     // While the owner tokenizes a text: the places, by distance from the end
     // of the text, from which the content scan of a delimited token is known
@@ -207,8 +215,8 @@ private:
 
 class TZorToken {
 public:
-    TZorToken(TZorTokenType* tokenType, std::string&& text, std::string&& value, TextPos pos)
-        : tokenType_(tokenType), text_(std::move(text)), value_(std::move(value)), pos_(pos) {}
+    TZorToken(TZorTokenType* tokenType, std::string_view text, std::string&& value, TextPos pos)
+        : tokenType_(tokenType), text_(text), value_(std::move(value)), pos_(pos) {}
     TZorToken(const TZorToken&) = delete;
     TZorToken& operator=(const TZorToken&) = delete;
 
@@ -263,6 +271,8 @@ private:
     friend class TZorTokenList;
     friend class TZorTokenSearchList;
     TZorStringList words_;
+    // The same words as plain texts, for the search loop.
+    std::vector<std::string> wordTexts_;
     bool all_;
     std::vector<TZorToken*> found_;
 };
@@ -304,10 +314,14 @@ public:
     TokenBlocks& operator=(const TokenBlocks&) = delete;
 
     std::size_t size() const { return size_; }
-    TZorToken& operator[](std::size_t index) const;
+    TZorToken& operator[](std::size_t index) const {
+        TZorToken* first =
+            std::launder(reinterpret_cast<TZorToken*>(blocks_[index / kBlockTokens]->bytes));
+        return first[index % kBlockTokens];
+    }
     // Destroys the tokens and keeps the blocks for the next ones.
     void clear();
-    TZorToken& emplace_back(TZorTokenType* tokenType, std::string&& text, std::string&& value,
+    TZorToken& emplace_back(TZorTokenType* tokenType, std::string_view text, std::string&& value,
                             TextPos pos);
 
 private:
@@ -350,7 +364,7 @@ public:
     TZorToken& GetItem(int index);
     const TZorToken& GetItem(int index) const;
     // A new token at the end, at the running position.
-    TZorToken* Add(TZorTokenType* tokenType, std::string text, std::string value);
+    TZorToken* Add(TZorTokenType* tokenType, std::string_view text, std::string value);
 
     // Forgets the text, its tokens and levels; the kinds stay as they are.
     void Reset();
@@ -374,6 +388,9 @@ public:
 
     // The source from the first byte of token from to the last of token to.
     std::string SubString(int from, int to) const;
+    // The same stretch, as a view into Text(): valid while the list keeps
+    // this text.
+    std::string_view SourceView(int from, int to) const;
     std::string GetDebugText() const;
 
 private:
@@ -395,9 +412,18 @@ private:
     std::vector<std::string> bracketOpen_;
     std::vector<int> depths_;
     int leveledCount_ = 0;
-    // Whether kind k can begin with byte b, at [b * kinds + k], worked out
-    // afresh for each text (kept here for its memory).
+    // Whether kind k can begin with byte b, at [b * kinds + k], kept across
+    // texts while the kinds' revisions stay those it was worked out for.
     std::vector<signed char> mayStart_;
+    std::vector<unsigned> mayStartRevisions_;
+    // Working memory of LevelAdjust and FindTokens, kept for its capacity:
+    // a reused list then reads and searches a short statement without
+    // allocating.
+    std::vector<std::string> bracketClose_;
+    std::vector<int> depthNow_;
+    std::vector<std::vector<TZorToken*>> openBrackets_;
+    std::vector<std::pair<std::size_t, int>> levelTable_;
+    std::vector<TZorTokenSearch*> candidates_;
 };
 
 }  // namespace zor

@@ -17,16 +17,36 @@ std::string IndexError(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
 
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether word and value differ in their first bytes whatever their case:
+// most values differ so from most words.
+bool DiffersAtFirst(std::string_view word, std::string_view value) {
+    if (word.empty() || value.empty()) return false;
+    const char a = word.front();
+    const char b = value.front();
+    return ((static_cast<unsigned char>(a) | static_cast<unsigned char>(b)) & 0x80) == 0 &&
+           AsciiUpper(a) != AsciiUpper(b);
+}
+
 // Whether a token's value is the word, as the search's list compares them.
-// Most values differ from the word in their first byte, in either case,
-// which is known without the list's comparison.
-bool SameWord(const TZorStringList& words, const std::string& word, const std::string& value) {
-    if (!word.empty() && !value.empty()) {
-        const auto a = static_cast<unsigned char>(word.front());
-        const auto b = static_cast<unsigned char>(value.front());
-        if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20)) return false;
+// Plain ASCII, as nearly every word and value is, is compared here: the
+// list's case folding maps ASCII to ASCII and nothing else to it, so the
+// first ASCII byte that differs decides. Anything else is the list's to
+// compare.
+bool SameWord(const TZorStringList& words, std::string_view word, std::string_view value) {
+    if (words.CaseSensitive()) return word == value;
+    const std::size_t common = std::min(word.size(), value.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char a = word[i];
+        const char b = value[i];
+        if (((static_cast<unsigned char>(a) | static_cast<unsigned char>(b)) & 0x80) != 0)
+            return words.CompareStrings(word, value) == 0;
+        if (AsciiUpper(a) != AsciiUpper(b)) return false;
     }
-    return words.CompareStrings(word, value) == 0;
+    return word.size() == value.size();
 }
 
 }  // namespace
@@ -80,15 +100,16 @@ void TZorTokenList::Reset() {
     leveledCount_ = 0;
 }
 
-TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string text, std::string value) {
-    TZorToken& token = tokens_.emplace_back(tokenType, std::move(text), std::move(value), pos_);
+TZorToken* TZorTokenList::Add(TZorTokenType* tokenType, std::string_view text, std::string value) {
+    TZorToken& token = tokens_.emplace_back(tokenType, text, std::move(value), pos_);
     token.list_ = this;
     token.index_ = Count() - 1;
     return &token;
 }
 
 void TZorTokenList::Tokenize(std::string_view text) {
-    if (!text.empty() && text != text_) text_ = std::string(text);
+    // Assigned in place: a reused list keeps the room of its last text.
+    if (!text.empty() && text != text_) text_.assign(text);
     InitTextPos(pos_);
     const std::string_view whole = text_;
     // The kinds remember dead ends of unclosed delimited texts only while
@@ -106,11 +127,19 @@ void TZorTokenList::Tokenize(std::string_view text) {
 
     // Whether kind k can begin with byte b, at [b * kinds + k]: asked of the
     // kind the first time b begins a token, so each position tries only the
-    // kinds that can match there, still in their order.
+    // kinds that can match there, still in their order. The answers hold for
+    // the next texts until a kind is added or changed.
     const std::size_t kinds = tokenTypes_.size();
     enum : signed char { kUnknown = -1, kNo = 0, kYes = 1 };
     std::vector<signed char>& mayStart = mayStart_;
-    mayStart.assign(256 * kinds, kUnknown);
+    bool sameKinds = mayStartRevisions_.size() == kinds;
+    for (std::size_t k = 0; sameKinds && k < kinds; ++k)
+        sameKinds = mayStartRevisions_[k] == tokenTypes_[k]->Revision();
+    if (!sameKinds) {
+        mayStart.assign(256 * kinds, kUnknown);
+        mayStartRevisions_.clear();
+        for (const auto& kind : tokenTypes_) mayStartRevisions_.push_back(kind->Revision());
+    }
 
     std::size_t done = 0;
     while (done < whole.size()) {
@@ -154,7 +183,7 @@ void TZorTokenList::Tokenize(std::string_view text) {
             AdvanceTextPos(pos_, skipped);
         }
         const std::string_view matched = rest.substr(match->start, match->length);
-        if (!match->group1) Add(opsType_.get(), std::string(matched), opsType_->MakeValue(matched));
+        if (!match->group1) Add(opsType_.get(), matched, opsType_->MakeValue(matched));
         AdvanceTextPos(pos_, matched);
         done += match->start + match->length;
     }
@@ -167,16 +196,20 @@ void TZorTokenList::LevelAdjust() {
     leveledCount_ = 0;
     if (brackets_.Count() == 0) return;
     ZTRACE(tlTrace, "TZorTokenList.LevelAdjust...");
-    std::vector<std::string> closing;
+    std::vector<std::string>& closing = bracketClose_;
+    closing.clear();
     for (int b = 0; b < brackets_.Count(); ++b) {
         bracketOpen_.push_back(brackets_.Names(b));
         closing.push_back(brackets_.ValueFromIndex(b));
     }
     const std::size_t kinds = bracketOpen_.size();
-    std::vector<int> depth(kinds, 0);
+    std::vector<int>& depth = depthNow_;
+    depth.assign(kinds, 0);
     // The open brackets of each kind, innermost last: the partner of a
     // closing bracket is the nearest opening one at the depth it returns to.
-    std::vector<std::vector<TZorToken*>> open(kinds);
+    std::vector<std::vector<TZorToken*>>& open = openBrackets_;
+    if (open.size() < kinds) open.resize(kinds);
+    for (std::vector<TZorToken*>& stack : open) stack.clear();
     depths_.reserve(tokens_.size() * kinds);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
         TZorToken& token = tokens_[i];
@@ -221,7 +254,8 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
                                      int mask, int start, int direction, int last) {
     // The levels as (bracket kind, depth); a name that is no bracket kind
     // can never be held by a token.
-    std::vector<std::pair<std::size_t, int>> table;
+    std::vector<std::pair<std::size_t, int>>& table = levelTable_;
+    table.clear();
     bool impossible = false;
     for (const auto& [name, depth] : levels) {
         const auto found = std::find(bracketOpen_.begin(), bracketOpen_.end(), name);
@@ -233,7 +267,8 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
     }
     // The candidates: in the searches' own order when sequential, else by
     // their first word.
-    std::vector<TZorTokenSearch*> candidates;
+    std::vector<TZorTokenSearch*>& candidates = candidates_;
+    candidates.clear();
     for (int s = 0; s < searches.Count(); ++s) {
         TZorTokenSearch& search = searches.GetSearch(s);
         search.found_.clear();
@@ -260,13 +295,13 @@ TZorToken* TZorTokenList::FindTokens(TZorTokenSearchList& searches, const TokenL
         if (qualifies && (token.flags_ & mask) == mask) {
             for (std::size_t c = 0; c < candidates.size();) {
                 TZorTokenSearch& search = *candidates[c];
-                const TZorStringList& words = search.words_;
-                bool matches = SameWord(words, words[0], token.value_);
-                for (int w = 1; matches && w < words.Count(); ++w) {
-                    const int next = pos + w;
-                    matches = next < Count() &&
-                              SameWord(words, words[w],
-                                       tokens_[static_cast<std::size_t>(next)].value_);
+                const std::vector<std::string>& words = search.wordTexts_;
+                bool matches = !DiffersAtFirst(words[0], token.value_) &&
+                               SameWord(search.words_, words[0], token.value_);
+                for (std::size_t w = 1; matches && w < words.size(); ++w) {
+                    const std::size_t next = static_cast<std::size_t>(pos) + w;
+                    matches = next < tokens_.size() &&
+                              SameWord(search.words_, words[w], tokens_[next].value_);
                 }
                 if (!matches) {
                     ++c;
@@ -310,6 +345,10 @@ TZorToken* TZorTokenList::FindToken(std::string_view text, const TokenLevels& le
 }
 
 std::string TZorTokenList::SubString(int from, int to) const {
+    return std::string(SourceView(from, to));
+}
+
+std::string_view TZorTokenList::SourceView(int from, int to) const {
     if (from < 0 || from >= Count() || to < 0 || to >= Count())
         throw EZorParser("TZorTokenList.SubString(" + std::to_string(from) + "," +
                          std::to_string(to) + "): list index out of bounds!");
@@ -318,7 +357,7 @@ std::string TZorTokenList::SubString(int from, int to) const {
     const std::size_t begin = static_cast<std::size_t>(first.pos_.Offset - 1);
     const std::size_t stop = static_cast<std::size_t>(final.pos_.Offset - 1) + final.text_.size();
     if (stop <= begin) return {};
-    return text_.substr(begin, stop - begin);
+    return std::string_view(text_).substr(begin, stop - begin);
 }
 
 std::string TZorTokenList::GetDebugText() const {

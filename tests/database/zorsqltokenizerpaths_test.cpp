@@ -3,7 +3,8 @@
 // trying every kind in order; blanks and operators found without the
 // pattern, against the pattern; bare words read without the pattern,
 // against the pattern; the case change of plain ASCII, against ChangeCase;
-// tokens beyond the first storage block.
+// tokens beyond the first storage block; a reused list against a new one;
+// the search's comparison of plain ASCII against the list's.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -192,6 +193,65 @@ TEST(SqlTokenizerPaths, TokensBeyondTheFirstBlocksKeepTheirPartners) {
         }
         EXPECT_EQ(list->GetItem(depth).Value(), "A");
         EXPECT_EQ(list->GetItem(depth).Pos().Offset, depth + 1);
+    }
+}
+
+TEST(SqlTokenizerPaths, ReusedListReadsAsANewOneAfterItsKindsChange) {
+    // What each kind may begin with is kept from one text to the next: a
+    // kind changed or added in between must be asked again.
+    const std::string text = "SELECT 12 FROM T # -- x";
+    auto reused = CreateSQLTokenList();
+    auto fresh = CreateSQLTokenList();
+    const auto tokens = [&](TZorTokenList& list) {
+        list.Reset();
+        list.Tokenize(text);
+        std::vector<std::string> described;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TZorToken& token = list.GetItem(i);
+            described.push_back(Describe(token.TokenType()->Name(), token.Text(), token.Value(),
+                                         token.Flags()));
+        }
+        return described;
+    };
+    const std::vector<std::string> before = tokens(*reused);
+    EXPECT_EQ(before, tokens(*fresh));
+    // The kind of hexadecimal numbers, tried before the decimal ones, now
+    // takes every number.
+    for (TZorTokenList* list : {reused.get(), fresh.get()}) {
+        ASSERT_EQ(list->GetTokenType(2).Name(), "HNUMBER");
+        list->GetTokenType(2).SetPattern("[0-9]+");
+    }
+    const std::vector<std::string> changed = tokens(*fresh);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(tokens(*reused), changed);
+    // A kind added after the others: "#", an unknown token so far, is now
+    // one of its tokens.
+    for (TZorTokenList* list : {reused.get(), fresh.get()})
+        list->AddTokenType(std::make_unique<TZorTokenType>(
+            list, "HASH", "", "", std::vector<std::string>{}, "#+", 0));
+    const std::vector<std::string> added = tokens(*fresh);
+    EXPECT_NE(added, changed);
+    EXPECT_EQ(tokens(*reused), added);
+}
+
+TEST(SqlTokenizerPaths, SearchComparesWordsAsTheWordList) {
+    // Every word against every value, found by the search and by the word
+    // list's own comparison: cases, prefixes, bytes above 127 (case pairs,
+    // invalid UTF-8) on either side.
+    const char* const words[] = {"FROM", "from", "FrOm", "FRO", "FROMX", "\xc3\x89L",
+                                 "\xc3\xa9l", "\xc3\xa9L", "A\xc3\xa9", "a\xc3\x89", "\xff",
+                                 "_$1", "[", "{"};
+    TZorTokenList list;
+    for (const char* value : words) list.Add(&list.UnknownType(), value, value);
+    for (const char* word : words) {
+        TZorTokenSearchList searches;
+        searches.Add(word, false);
+        const TZorStringList& wordList = searches.GetSearch(0).Words();
+        int plain = -1;
+        for (int i = 0; i < list.Count() && plain < 0; ++i)
+            if (wordList.CompareStrings(word, list.GetItem(i).Value()) == 0) plain = i;
+        const TZorToken* found = list.FindTokens(searches, {}, 0, 0, 0);
+        EXPECT_EQ(found == nullptr ? -1 : found->Index(), plain) << "word: " << word;
     }
 }
 
