@@ -95,7 +95,11 @@ struct BenchDatabase {
         Fill(database, "T100K", kRows);
         Fill(database, "T10K", 10000);
         Fill(database, "T1M", kMillion);
+        // The transaction of a form (read committed): a walk with nothing
+        // posted has nothing to commit, so TZorIBDataSet's commit after
+        // each scroll sends none.
         transaction.SetDefaultDatabase(&database);
+        transaction.Params().SetText("write\nread_committed\nrec_version\nnowait");
         transaction.StartTransaction();
     }
     ~BenchDatabase() {
