@@ -95,7 +95,11 @@ struct BenchDatabase {
         Fill(database, "T100K", kRows);
         Fill(database, "T10K", 10000);
         Fill(database, "T1M", kMillion);
+        // The transaction of a form (read committed): a walk with nothing
+        // posted has nothing to commit, so TZorIBDataSet's commit after
+        // each scroll sends none.
         transaction.SetDefaultDatabase(&database);
+        transaction.Params().SetText("write\nread_committed\nrec_version\nnowait");
         transaction.StartTransaction();
     }
     ~BenchDatabase() {
@@ -207,11 +211,13 @@ void Bind(T& dataSet, const std::string& table) {
     dataSet.SetSelectSQL(Select(table));
 }
 
-// Open, every field's value of every row by the cursor, close.
+// Open, every field's value of every row by the cursor, close. With nothing
+// posted no commit is sent.
 template <class T>
 void ByCursor(benchmark::State& state) {
     T dataSet;
     Bind(dataSet, "T100K");
+    const long commits = Database().transaction.CommitsSent();
     for (auto _ : state) {
         int rows = 0;
         dataSet.Open();
@@ -224,6 +230,7 @@ void ByCursor(benchmark::State& state) {
         dataSet.Close();
         if (rows != kRows) state.SkipWithError("wrong row count");
     }
+    if (Database().transaction.CommitsSent() != commits) state.SkipWithError("a walk sent a commit");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
