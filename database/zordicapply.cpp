@@ -15,6 +15,7 @@
 #include "zordatasetutils.h"
 #include "zordates.h"
 #include "zordbdic.h"
+#include "zordiccatalogue.h"
 #include "zordicproperties.h"
 #include "zoribfbtable.h"
 #include "zoribfieldprops.h"
@@ -252,6 +253,22 @@ void LeerRelaciones(DataSet& dataSet) {
     if (table.empty() || owner == nullptr || owner->Relations() == nullptr || fb == nullptr) return;
     TRels& rels = *owner->Relations();
     rels.Clear();
+    // The dictionary read of this open found them with the rest of the
+    // table's dictionary.
+    if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet))
+        if (DescribedCatalogue* kept = owned->KeptCatalogue())
+            if (std::optional<std::vector<DicRelationRow>> rows = kept->TakeRelations(table)) {
+                for (DicRelationRow& row : *rows) {
+                    TRel& rel = rels.Add();
+                    rel.NomIndex = std::move(row.index);
+                    rel.Campo = std::move(row.column);
+                    rel.Posicion = row.position;
+                    rel.TablaRel = std::move(row.table);
+                    rel.CampoRel = std::move(row.tableColumn);
+                    rel.Muestra = true;
+                }
+                return;
+            }
     FbDatabase* database = fb->Database();
     FbTransaction* transaction = database != nullptr && database->DefaultTransaction() != nullptr
                                      ? database->DefaultTransaction()

@@ -33,6 +33,7 @@ enum Source {
     kProtectionRows,
     kExtendedRows,
     kKeys,
+    kRelations,
 };
 
 const char* NullOf(int slot) {
@@ -125,6 +126,21 @@ std::string SelectText(bool tableWideExtended) {
         "and d.OJEAR_TABLA is not null) l left join RDB$RELATION_CONSTRAINTS b on "
         "b.RDB$RELATION_NAME = l.t and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' left join "
         "RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME"));
+    // The foreign keys the table's own constraints start ("|| ''" keeps the
+    // engine from reading every index segment of the database first).
+    branches.push_back(Branch(
+        kRelations,
+        {{kT1, "cast(relc.rdb$index_name as varchar(63))"},
+         {kT2, "cast(ise.rdb$field_name as varchar(63))"},
+         {kI1, "ise.rdb$field_position"},
+         {kT3, "cast(relc2.rdb$relation_name as varchar(63))"},
+         {kT4, "cast(ise2.rdb$field_name as varchar(63))"}},
+        "rdb$index_segments ise join rdb$relation_constraints relc on relc.rdb$index_name || '' = "
+        "ise.rdb$index_name join rdb$ref_constraints rec on "
+        "rec.rdb$constraint_name = relc.rdb$constraint_name join rdb$relation_constraints relc2 on "
+        "relc2.rdb$constraint_name = rec.rdb$const_name_uq join rdb$index_segments ise2 on "
+        "relc2.rdb$index_name = ise2.rdb$index_name and ise2.rdb$field_position = "
+        "ise.rdb$field_position where relc.rdb$relation_name = :nombreTabla"));
     std::string text;
     for (const std::string& branch : branches) text += (text.empty() ? "" : " union all ") + branch;
     return text;
@@ -189,6 +205,11 @@ const std::vector<std::string>& DicTableSources::PrimaryKey(const std::string& t
     return Read(table).primaryKey;
 }
 
+const std::vector<DicRelationRow>* DicTableSources::KnownRelations(const std::string& table) const {
+    auto known = tables_.find(table);
+    return known == tables_.end() ? nullptr : &known->second.relations;
+}
+
 DicTableSources::Table& DicTableSources::Read(const std::string& table) {
     if (auto known = tables_.find(table); known != tables_.end()) return known->second;
     Table read;
@@ -235,6 +256,10 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
         case kExtendedRows:
             read.extended.push_back(values(kExtendedSlots));
             break;
+        case kRelations:
+            read.relations.push_back(
+                {trimmed(kT1), trimmed(kT2), number(kI1), trimmed(kT3), trimmed(kT4)});
+            break;
         case kKeys: {
             Positioned& key = number(kI2) != 0 ? primaryKey : lookupKeys[text(kT1)];
             if (!statement.Fields(Column(kT2)).IsNull()) key.emplace_back(number(kI1), trimmed(kT2));
@@ -244,6 +269,9 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
             break;
         }
     }
+    std::stable_sort(read.relations.begin(), read.relations.end(), [](const auto& a, const auto& b) {
+        return a.index != b.index ? a.index < b.index : a.position < b.position;
+    });
     read.primaryKey = InKeyOrder(std::move(primaryKey));
     for (auto& [name, columns] : lookupKeys) lookupKeys_[name] = InKeyOrder(std::move(columns));
     return tables_.emplace(table, std::move(read)).first->second;
