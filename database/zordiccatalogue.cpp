@@ -5,7 +5,6 @@
 #include "fbselectmetadata.h"
 #include "utf8.h"
 #include "zordicquery.h"
-#include "zordictablesources.h"
 
 namespace zor {
 
@@ -106,43 +105,19 @@ std::vector<std::string> DicCatalogue::procedureInputs(const std::string& name) 
     return connection_->procedureInputs(name);
 }
 
-DescribedCatalogue::DescribedCatalogue() = default;
-DescribedCatalogue::~DescribedCatalogue() = default;
-
 std::map<std::string, FbDataSet::RelationFacts> DescribedCatalogue::Read(
     FbTransaction& transaction, const std::vector<std::string>& relations) {
-    for (const std::string& name : relations) tables_[name] = DicCatalogue::Read(transaction, name, 1);
-    return Facts(relations);
-}
-
-std::map<std::string, FbDataSet::RelationFacts> DescribedCatalogue::Read(
-    std::unique_ptr<DicTableSources> sources, const std::vector<std::string>& relations) {
-    for (const std::string& name : relations) tables_[name] = sources->TakeCatalogue(name);
-    sources_ = std::move(sources);
-    return Facts(relations);
-}
-
-std::map<std::string, FbDataSet::RelationFacts> DescribedCatalogue::Facts(
-    const std::vector<std::string>& relations) {
     std::map<std::string, FbDataSet::RelationFacts> facts;
     for (const std::string& name : relations) {
+        std::vector<DicCatalogue::Row> rows = DicCatalogue::Read(transaction, name, 1);
         FbDataSet::RelationFacts& columns = facts[name];
-        for (const DicCatalogue::Row& row : tables_[name])
+        for (const DicCatalogue::Row& row : rows)
             columns[row[DicCatalogue::kName].AsString()] = {
                 row[DicCatalogue::kComputed].AsInteger() != 0,
                 row[DicCatalogue::kHasDefault].AsInteger() != 0};
+        tables_[name] = std::move(rows);
     }
     return facts;
-}
-
-std::unique_ptr<DicTableSources> DescribedCatalogue::TakeSources() {
-    return std::move(sources_);
-}
-
-void DescribedCatalogue::Forget() {
-    tables_.clear();
-    sources_.reset();
-    relations_.reset();
 }
 
 void DescribedCatalogue::KeepRelations(std::string table, std::vector<DicRelationRow> rows) {

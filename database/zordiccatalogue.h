@@ -22,7 +22,6 @@
 
 namespace zor {
 
-class DicTableSources;
 class FbSelectMetadata;
 class FbTransaction;
 
@@ -96,27 +95,14 @@ struct DicRelationRow {
 // the dictionary read found, kept for the relation read that follows it.
 class DescribedCatalogue {
 public:
-    DescribedCatalogue();
-    ~DescribedCatalogue();
-    DescribedCatalogue(const DescribedCatalogue&) = delete;
-    DescribedCatalogue& operator=(const DescribedCatalogue&) = delete;
-
     // Reads the rows of the relations and gives the dataset's facts of them.
     std::map<std::string, FbDataSet::RelationFacts> Read(
         FbTransaction& transaction, const std::vector<std::string>& relations);
-    // The same, each relation's rows read with the rest of its dictionary
-    // (sources), which is kept for the dictionary read of the same open.
-    std::map<std::string, FbDataSet::RelationFacts> Read(
-        std::unique_ptr<DicTableSources> sources, const std::vector<std::string>& relations);
     // The rows kept, handed over and forgotten (the foreign keys too).
     DicCatalogue::Tables Take() {
         relations_.reset();
         return std::exchange(tables_, {});
     }
-    // The dictionary read with them, handed over and forgotten.
-    std::unique_ptr<DicTableSources> TakeSources();
-    // Everything kept.
-    void Forget();
 
     // The foreign-key rows of a table in key order (by index, then position).
     void KeepRelations(std::string table, std::vector<DicRelationRow> rows);
@@ -125,10 +111,7 @@ public:
     std::optional<std::vector<DicRelationRow>> TakeRelations(const std::string& table);
 
 private:
-    std::map<std::string, FbDataSet::RelationFacts> Facts(const std::vector<std::string>& relations);
-
     DicCatalogue::Tables tables_;
-    std::unique_ptr<DicTableSources> sources_;
     std::string relationsTable_;
     std::optional<std::vector<DicRelationRow>> relations_;
 };

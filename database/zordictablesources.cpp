@@ -15,7 +15,7 @@ namespace {
 // One select of every source, UNION ALL of a branch per source: each
 // branch's rows come in turn, as its statement would give them on its own.
 // A row carries its source's number and its values in shared columns:
-// texts in T1-T9, integers in I1-I8, S/N flags in C1-C4 and texts stored as
+// texts in T1-T9, integers in I1-I3, S/N flags in C1-C4 and texts stored as
 // blobs in B1-B2 (each source's values fit them); the columns a source
 // leaves are null. Key columns come with their position and are put in key
 // order here: an "order by" would cost a sort. A lookup table's name is cut
@@ -23,13 +23,7 @@ namespace {
 // equals the name the lookup asks for; each lookup table is named once (two
 // columns of the same lookup give its key once), with a row without a
 // column when it has no key, so that a table without a key is known too.
-enum Slot {
-    kT1, kT2, kT3, kT4, kT5, kT6, kT7, kT8, kT9,
-    kI1, kI2, kI3, kI4, kI5, kI6, kI7, kI8,
-    kC1, kC2, kC3, kC4,
-    kB1, kB2,
-    kSlots
-};
+enum Slot { kT1, kT2, kT3, kT4, kT5, kT6, kT7, kT8, kT9, kI1, kI2, kI3, kC1, kC2, kC3, kC4, kB1, kB2, kSlots };
 
 enum Source {
     kTemporary,
@@ -40,15 +34,11 @@ enum Source {
     kExtendedRows,
     kKeys,
     kRelations,
-    kCatalogue,
 };
 
-// A text slot is as wide as the widest value a branch puts in it: a null
-// as wide as the widest column would make the server move every text of
-// every row at that width.
 const char* NullOf(int slot) {
-    if (slot <= kT9) return "cast(null as varchar(1))";
-    if (slot <= kI8) return "cast(null as integer)";
+    if (slot <= kT9) return "cast(null as varchar(1000))";
+    if (slot <= kI3) return "cast(null as integer)";
     if (slot <= kC4) return "cast(null as char(1))";
     return "cast(null as blob sub_type text)";
 }
@@ -151,22 +141,6 @@ std::string SelectText(bool tableWideExtended) {
         "relc2.rdb$constraint_name = rec.rdb$const_name_uq join rdb$index_segments ise2 on "
         "relc2.rdb$index_name = ise2.rdb$index_name and ise2.rdb$field_position = "
         "ise.rdb$field_position where relc.rdb$relation_name = :nombreTabla"));
-    // The catalogue's rows of the table's columns (DicCatalogue).
-    branches.push_back(Branch(
-        kCatalogue,
-        {{kT1, "cast(rf.rdb$field_name as varchar(63))"},
-         {kT2, "cast(rf.rdb$field_source as varchar(63))"},
-         {kB1, "rf.rdb$description"},
-         {kI1, "f.rdb$field_precision"},
-         {kI2, "f.rdb$field_scale"},
-         {kI3, "f.rdb$field_length"},
-         {kI4, "f.rdb$field_type"},
-         {kI5, "f.rdb$field_sub_type"},
-         {kI6, "rf.rdb$field_position"},
-         {kI7, "iif(f.rdb$computed_blr is null, 0, 1)"},
-         {kI8, "iif(rf.rdb$default_value is null and f.rdb$default_value is null, 0, 1)"}},
-        "rdb$relation_fields rf left join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "where rf.rdb$relation_name = :nombreTabla"));
     std::string text;
     for (const std::string& branch : branches) text += (text.empty() ? "" : " union all ") + branch;
     return text;
@@ -231,10 +205,6 @@ const std::vector<std::string>& DicTableSources::PrimaryKey(const std::string& t
     return Read(table).primaryKey;
 }
 
-std::vector<DicCatalogue::Row> DicTableSources::TakeCatalogue(const std::string& table) {
-    return std::exchange(Read(table).catalogue, {});
-}
-
 const std::vector<DicRelationRow>* DicTableSources::KnownRelations(const std::string& table) const {
     auto known = tables_.find(table);
     return known == tables_.end() ? nullptr : &known->second.relations;
@@ -286,31 +256,6 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
         case kExtendedRows:
             read.extended.push_back(values(kExtendedSlots));
             break;
-        case kCatalogue: {
-            // As the catalogue's own statement gives them: names as stored
-            // without their trailing blanks, then the name without blanks.
-            DicCatalogue::Row row(DicCatalogue::kName + 1, Variant::Null());
-            auto name = [&](Slot slot) {
-                FbColumn column = statement.Fields(Column(slot));
-                if (column.IsNull()) return Variant::Null();
-                std::string value = column.AsString();
-                value.erase(value.find_last_not_of(' ') + 1);
-                return Variant(std::move(value));
-            };
-            row[DicCatalogue::kStoredName] = name(kT1);
-            row[DicCatalogue::kDomain] = name(kT2);
-            row[DicCatalogue::kDescription] = statement.Fields(Column(kB1)).AsVariant();
-            constexpr std::pair<int, Slot> kNumbers[] = {
-                {DicCatalogue::kPrecision, kI1}, {DicCatalogue::kScale, kI2},
-                {DicCatalogue::kLength, kI3},    {DicCatalogue::kType, kI4},
-                {DicCatalogue::kSubType, kI5},   {DicCatalogue::kPosition, kI6},
-                {DicCatalogue::kComputed, kI7},  {DicCatalogue::kHasDefault, kI8}};
-            for (const auto& [index, slot] : kNumbers) row[index] = statement.Fields(Column(slot)).AsVariant();
-            const std::string stored = row[DicCatalogue::kStoredName].AsString();
-            row[DicCatalogue::kName] = Variant(stored.substr(std::min(stored.find_first_not_of(' '), stored.size())));
-            read.catalogue.push_back(std::move(row));
-            break;
-        }
         case kRelations:
             read.relations.push_back(
                 {trimmed(kT1), trimmed(kT2), number(kI1), trimmed(kT3), trimmed(kT4)});

@@ -1,13 +1,14 @@
 #pragma once
-// What a dictionary read asks of each table it meets: its temporary-table
-// base, its z_dic_tablas row with the table's extended settings, the columns
-// kept read-only by synchronisation, its z_dic_campos rows, the protections
-// of the user and of PUBLIC, the extended settings of its columns for the
-// form, its primary key, the primary keys of the lookup tables its
-// z_dic_campos rows name, its foreign keys and its catalogue rows. All of
-// them come from one execution of one statement per table (prepared once
-// per connection), in place of a statement per source: over a server each
-// statement costs a round trip or two, and the form opens many datasets.
+// What a dictionary read asks of each table it meets, besides the
+// catalogue: its temporary-table base, its z_dic_tablas row with the
+// table's extended settings, the columns kept read-only by synchronisation,
+// its z_dic_campos rows, the protections of the user and of PUBLIC, the
+// extended settings of its columns for the form, its primary key, the
+// primary keys of the lookup tables its z_dic_campos rows name, and its
+// foreign keys. All of them come from one execution of one statement per
+// table (prepared once per connection), in place of a statement per source:
+// over a server each statement costs a round trip or two, and the form
+// opens many datasets.
 // Each source's statement runs inside it as written, so the rows are the
 // ones it would give on its own.
 
@@ -64,12 +65,6 @@ public:
     const std::vector<Row>& Extended(const std::string& table);
     // The primary key's columns in key order, trimmed.
     const std::vector<std::string>& PrimaryKey(const std::string& table);
-    // The catalogue rows of a table's columns (as DicCatalogue::Read gives
-    // them), handed over: a second call gives none.
-    std::vector<DicCatalogue::Row> TakeCatalogue(const std::string& table);
-    // The transaction and the form's code the rows are read for.
-    FbTransaction& Transaction() const { return transaction_; }
-    const std::string& FormCode() const { return formCode_; }
     // The foreign keys of a table already read, in key order; null for a
     // table not read.
     const std::vector<DicRelationRow>* KnownRelations(const std::string& table) const;
@@ -88,7 +83,6 @@ private:
         std::vector<Row> extended;
         std::vector<std::string> primaryKey;
         std::vector<DicRelationRow> relations;
-        std::vector<DicCatalogue::Row> catalogue;
     };
     Table& Read(const std::string& table);
 

@@ -12,7 +12,6 @@
 #include "zordatasetutils.h"
 #include "zoribfieldclass.h"
 #include "zorprocedures.h"
-#include "zordictablesources.h"
 #include "zortext.h"
 
 namespace zor {
@@ -178,31 +177,14 @@ void TZorIBDataSet::SetActive(bool value) {
     FbDataSet::SetActive(value);
 }
 
-bool TZorIBDataSet::DictionaryDue() const {
-    return !dicRead_ || RecargaDic || (Dic() != nullptr && Dic()->LeerSiempre);
-}
-
-std::map<std::string, FbDataSet::RelationFacts> TZorIBDataSet::ReadRelationFacts(
-    const std::vector<std::string>& relations) {
-    // Only what this open reads: a select described before the open keeps
-    // the catalogue's rows, not the dictionary's.
-    if (opening_ && DictionaryDue())
-        if (std::unique_ptr<DicTableSources> sources = DicSourcesForOpen(*this, *Transaction()))
-            return described_.Read(std::move(sources), relations);
-    return described_.Read(*Transaction(), relations);
-}
-
 void TZorIBDataSet::InternalOpen() {
-    {
-        FlagScope opening(opening_, true);
-        FbDataSet::InternalOpen();
-    }
-    if (DictionaryDue()) {
+    FbDataSet::InternalOpen();
+    if (!dicRead_ || RecargaDic || (Dic() != nullptr && Dic()->LeerSiempre)) {
         generator_ = "-";
         PrepararDicInterno(*this);
         dicRead_ = true;
     }
-    described_.Forget();  // what this open's dictionary read did not take
+    described_.Take();  // what this open's dictionary read did not take
     AplicarDicInterno(*this);
     AplicarOrdenCampos(*this);
 }

@@ -95,10 +95,11 @@ public:
 
 protected:
     // The dictionary's catalogue rows serve the client layer too: the open
-    // reads each table's catalogue once, and an open that reads the
-    // dictionary reads them with the rest of the table's dictionary.
+    // reads each table's catalogue once.
     std::map<std::string, RelationFacts> ReadRelationFacts(
-        const std::vector<std::string>& relations) override;
+        const std::vector<std::string>& relations) override {
+        return described_.Read(*Transaction(), relations);
+    }
     void InternalOpen() override;
     void InternalClose() override;
     void DoAfterOpen() override;
@@ -113,14 +114,12 @@ protected:
     void DoOnNewRecord() override;
 
 private:
-    bool DictionaryDue() const;
     void Protect(bool all);
     void CommitRetainingUnlessDelayed();
     void PrepareCounter();
     void ApplyServerDefaults();
 
     bool dicRead_ = false;
-    bool opening_ = false;
     std::string condicionCampo_;
     std::string tableName_;
     std::string campoIncValor_;

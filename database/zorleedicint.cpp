@@ -63,24 +63,6 @@ private:
     DicCatalogue* catalogue_;
 };
 
-std::string FormCodeOf(const DicOwnedDataSet& dataSet) {
-    return AsciiUpperCase(RemoveFieldNumSuffix(dataSet.OwnerDesignName()));
-}
-
-// Whether the database has the dictionary tables: asked once per attachment.
-bool DictionaryTablesPresent(FbTransaction& transaction) {
-    static const std::string kFact = "Z_DIC_TABLAS";
-    FbDatabase* database = transaction.DefaultDatabase();
-    if (database != nullptr)
-        if (std::optional<bool> known = database->AttachmentFact(kFact)) return *known;
-    DicQuery present(transaction,
-                     "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_DIC_TABLAS' ");
-    present.Exec();
-    const bool found = !present->Eof();
-    if (database != nullptr) database->SetAttachmentFact(kFact, found);
-    return found;
-}
-
 class Reader {
 public:
     Reader(DataSet& dataSet, TDicInterno& dic, bool tableOnly, StringList* keyFields)
@@ -100,7 +82,6 @@ public:
             DescribedCatalogue* kept = owned != nullptr ? owned->KeptCatalogue() : nullptr;
             catalogue_ = std::make_unique<DicCatalogue>(
                 *transaction, kept != nullptr ? kept->Take() : DicCatalogue::Tables());
-            if (kept != nullptr) keptSources_ = kept->TakeSources();
         }
         MainTable();
         if (transaction == nullptr) return;
@@ -148,14 +129,8 @@ private:
         }
         ApplicationCode();
         FormRowsPresent();
-        // The dataset may have read its tables' rows while it described its
-        // select, in this open.
-        if (keptSources_ && &keptSources_->Transaction() == transaction_ &&
-            keptSources_->FormCode() == formCode_)
-            sources_ = std::move(keptSources_);
-        else
-            sources_ = std::make_unique<DicTableSources>(
-                *transaction_, formCode_, TableColumnFacts::HasTableWideExtended(*transaction_));
+        sources_ = std::make_unique<DicTableSources>(
+            *transaction_, formCode_, TableColumnFacts::HasTableWideExtended(*transaction_));
         TemporaryTables();
         TableSettings();
         if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_)) {
@@ -180,7 +155,20 @@ private:
             kept->KeepRelations(table, *rows);
     }
 
-    bool HasDictionary() { return DictionaryTablesPresent(*transaction_); }
+    // Whether the database has the dictionary tables: asked once per
+    // attachment.
+    bool HasDictionary() {
+        static const std::string kFact = "Z_DIC_TABLAS";
+        FbDatabase* database = transaction_->DefaultDatabase();
+        if (database != nullptr)
+            if (std::optional<bool> known = database->AttachmentFact(kFact)) return *known;
+        DicQuery present(*transaction_,
+                         "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'Z_DIC_TABLAS' ");
+        present.Exec();
+        const bool found = !present->Eof();
+        if (database != nullptr) database->SetAttachmentFact(kFact, found);
+        return found;
+    }
 
     void DynamicTitles() {
         dic_.LeerSiempre = true;
@@ -219,7 +207,8 @@ private:
 
     void FormRowsPresent() {
         dataSetCode_ = AsciiUpperCase(dataSet_.Name);
-        if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_)) formCode_ = FormCodeOf(*owned);
+        if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_))
+            formCode_ = AsciiUpperCase(RemoveFieldNumSuffix(owned->OwnerDesignName()));
         if (appCode.empty() || formCode_.empty() || dataSetCode_.empty() || formCode_.size() > 60 ||
             dataSetCode_.size() > 60)
             return;
@@ -640,7 +629,6 @@ private:
     std::unique_ptr<DicCatalogue> catalogue_;
     // Set once the database is known to have the dictionary tables.
     std::unique_ptr<DicTableSources> sources_;
-    std::unique_ptr<DicTableSources> keptSources_;
     std::string tableName_;
     int tableKind_ = -1;
     std::string formCode_;
@@ -653,13 +641,6 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<DicTableSources> DicSourcesForOpen(const DicOwnedDataSet& dataSet,
-                                                   FbTransaction& transaction) {
-    if (!DictionaryTablesPresent(transaction)) return nullptr;
-    return std::make_unique<DicTableSources>(transaction, FormCodeOf(dataSet),
-                                             TableColumnFacts::HasTableWideExtended(transaction));
-}
 
 FbStatement& DicStatement(FbTransaction& transaction, const std::string& sql) {
     FbDatabase* database = transaction.DefaultDatabase();

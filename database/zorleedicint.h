@@ -6,7 +6,6 @@
 // of z_get_dic_campos_ext and the primary-key columns, with the SELECT
 // analysis telling which table and column stand behind each result column.
 
-#include <memory>
 #include <string>
 
 #include "stringlist.h"
@@ -15,7 +14,6 @@ namespace zor {
 
 class DataSet;
 class DescribedCatalogue;
-class DicTableSources;
 class FbStatement;
 class FbTransaction;
 class TDicInterno;
@@ -39,12 +37,6 @@ public:
 // primary-key columns of a table. Database errors pass out; a transaction
 // started here is committed on the way. Always 0.
 int LeeDicInt(DataSet* dataSet, TDicInterno* dic, bool tableOnly, StringList* keyFields);
-
-// The dictionary's sources of an open that reads the dictionary, for the
-// dataset to read its select's catalogue rows with the rest of each table's
-// dictionary (DescribedCatalogue); null when the database has no dictionary.
-std::unique_ptr<DicTableSources> DicSourcesForOpen(const DicOwnedDataSet& dataSet,
-                                                   FbTransaction& transaction);
 
 // A statement of the dictionary's own reads (and of the SELECT analysis's
 // metadata lookups): the transaction's database's kept statement for sql
