@@ -36,8 +36,11 @@ enum Source {
     kRelations,
 };
 
+// A text slot is as wide as the widest value a branch puts in it: a null
+// as wide as the widest column would make the server move every text of
+// every row at that width.
 const char* NullOf(int slot) {
-    if (slot <= kT9) return "cast(null as varchar(1000))";
+    if (slot <= kT9) return "cast(null as varchar(1))";
     if (slot <= kI3) return "cast(null as integer)";
     if (slot <= kC4) return "cast(null as char(1))";
     return "cast(null as blob sub_type text)";
