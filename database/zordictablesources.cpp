@@ -130,7 +130,9 @@ std::string SelectText(bool tableWideExtended) {
         "b.RDB$RELATION_NAME = l.t and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' left join "
         "RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME"));
     // The foreign keys the table's own constraints start ("|| ''" keeps the
-    // engine from reading every index segment of the database first).
+    // engine from reading every index segment of the database first; only
+    // a foreign key has a row in rdb$ref_constraints, and naming the kind
+    // spares the engine a look there for every not-null constraint).
     branches.push_back(Branch(
         kRelations,
         {{kT1, "cast(relc.rdb$index_name as varchar(63))"},
@@ -143,7 +145,8 @@ std::string SelectText(bool tableWideExtended) {
         "rec.rdb$constraint_name = relc.rdb$constraint_name join rdb$relation_constraints relc2 on "
         "relc2.rdb$constraint_name = rec.rdb$const_name_uq join rdb$index_segments ise2 on "
         "relc2.rdb$index_name = ise2.rdb$index_name and ise2.rdb$field_position = "
-        "ise.rdb$field_position where relc.rdb$relation_name = :nombreTabla"));
+        "ise.rdb$field_position where relc.rdb$relation_name = :nombreTabla and "
+        "relc.rdb$constraint_type = 'FOREIGN KEY'"));
     std::string text;
     for (const std::string& branch : branches) text += (text.empty() ? "" : " union all ") + branch;
     return text;
