@@ -15,6 +15,7 @@
 #include "zordatasetutils.h"
 #include "zordates.h"
 #include "zordbdic.h"
+#include "zordiccatalogue.h"
 #include "zordicproperties.h"
 #include "zoribfbtable.h"
 #include "zoribfieldprops.h"
@@ -44,13 +45,6 @@ TDicInterno* DicOf(const DataSet& dataSet) {
 const StringList* KeyFieldsOf(const DataSet& dataSet) {
     auto* fb = dynamic_cast<const FbDataSet*>(&dataSet);
     return fb == nullptr ? nullptr : &fb->KeyFieldNames;
-}
-
-int KeyIndex(const StringList* keys, const std::string& name) {
-    if (keys == nullptr) return -1;
-    for (int i = 0; i < keys->Count(); ++i)
-        if (AsciiUpperCase((*keys)[i]) == AsciiUpperCase(name)) return i;
-    return -1;
 }
 
 bool PropBool(const DataSet& dataSet, std::string_view name) {
@@ -259,6 +253,22 @@ void LeerRelaciones(DataSet& dataSet) {
     if (table.empty() || owner == nullptr || owner->Relations() == nullptr || fb == nullptr) return;
     TRels& rels = *owner->Relations();
     rels.Clear();
+    // The dictionary read of this open found them with the rest of the
+    // table's dictionary.
+    if (auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet))
+        if (DescribedCatalogue* kept = owned->KeptCatalogue())
+            if (std::optional<std::vector<DicRelationRow>> rows = kept->TakeRelations(table)) {
+                for (DicRelationRow& row : *rows) {
+                    TRel& rel = rels.Add();
+                    rel.NomIndex = std::move(row.index);
+                    rel.Campo = std::move(row.column);
+                    rel.Posicion = row.position;
+                    rel.TablaRel = std::move(row.table);
+                    rel.CampoRel = std::move(row.tableColumn);
+                    rel.Muestra = true;
+                }
+                return;
+            }
     FbDatabase* database = fb->Database();
     FbTransaction* transaction = database != nullptr && database->DefaultTransaction() != nullptr
                                      ? database->DefaultTransaction()
@@ -302,27 +312,39 @@ void LeerRelaciones(DataSet& dataSet) {
     if (started && transaction->Active()) transaction->Commit();
 }
 
-bool BuscarRelacion(const DataSet& dataSet, const std::string& fieldName, std::string& table,
-                    std::string& excluir, std::string& datos, std::string& campo) {
+namespace {
+
+bool FindRelation(const TRels* rels, const std::string& fieldName, std::string& table,
+                  std::string& excluir, std::string& datos, std::string& campo) {
     table.clear();
     excluir.clear();
     datos.clear();
     campo.clear();
-    auto* owner = dynamic_cast<DicDataSet*>(const_cast<DataSet*>(&dataSet));
-    if (owner == nullptr || owner->Relations() == nullptr) return false;
-    TRels& rels = *owner->Relations();
-    for (int i = 0; i < rels.Count(); ++i) {
-        const TRel& rel = rels.GetItem(i);
+    if (rels == nullptr) return false;
+    for (int i = 0; i < rels->Count(); ++i) {
+        const TRel& rel = rels->GetItem(i);
         if (rel.Campo != fieldName || !rel.Muestra) continue;
         table = rel.TablaRel;
         campo = rel.CampoRel;
-        for (int j = i - 1; j >= 0 && rels.GetItem(j).NomIndex == rel.NomIndex; --j) {
-            excluir += (excluir.empty() ? "" : ";") + rels.GetItem(j).CampoRel;
-            datos += (datos.empty() ? "" : ";") + rels.GetItem(j).Campo;
+        for (int j = i - 1; j >= 0 && rels->GetItem(j).NomIndex == rel.NomIndex; --j) {
+            excluir += (excluir.empty() ? "" : ";") + rels->GetItem(j).CampoRel;
+            datos += (datos.empty() ? "" : ";") + rels->GetItem(j).Campo;
         }
         return true;
     }
     return false;
+}
+
+TRels* RelationsOf(const DataSet& dataSet) {
+    auto* owner = dynamic_cast<DicDataSet*>(const_cast<DataSet*>(&dataSet));
+    return owner == nullptr ? nullptr : owner->Relations();
+}
+
+}  // namespace
+
+bool BuscarRelacion(const DataSet& dataSet, const std::string& fieldName, std::string& table,
+                    std::string& excluir, std::string& datos, std::string& campo) {
+    return FindRelation(RelationsOf(dataSet), fieldName, table, excluir, datos, campo);
 }
 
 std::string DicDisplayFormat(int scale, int minScale) {
@@ -339,12 +361,54 @@ std::string DicDisplayFormat(int scale, int minScale) {
 
 namespace {
 
-void ApplyLookup(const DataSet& dataSet, Field& field, const TCampo* entry) {
-    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
+// What one application of the dictionary asks of the dataset, looked up once
+// for all its fields: the casts and the settings by name cost more than the
+// work they lead to.
+struct ApplyTarget {
+    DicPublished* published;  // null when the dataset publishes nothing
+    DicDataSet* owner;
+    const TRels* rels;
+    const StringList* keys;
+    bool clientDataSet;
+
+    bool Has(std::string_view name) const {
+        return published != nullptr && published->HasDicProperty(name);
+    }
+    Variant Get(std::string_view name) const {
+        return published == nullptr ? Variant() : published->GetDicProperty(name);
+    }
+    std::string Text(std::string_view name) const {
+        Variant value = Get(name);
+        return value.IsEmpty() || value.IsNull() ? std::string() : value.AsString();
+    }
+    bool Flag(std::string_view name) const {
+        Variant value = Get(name);
+        return !value.IsEmpty() && !value.IsNull() && value.AsBoolean();
+    }
+    void Set(std::string_view name, const Variant& value) const {
+        if (published != nullptr) published->SetDicProperty(name, value);
+    }
+};
+
+// AsciiUpperCase(a) == AsciiUpperCase(b), without the copies.
+bool SameUpper(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+int KeyIndexOf(const StringList* keys, std::string_view name) {
+    if (keys == nullptr) return -1;
+    for (int i = 0; i < keys->Count(); ++i)
+        if (SameUpper((*keys)[i], name)) return i;
+    return -1;
+}
+
+void ApplyLookup(const ApplyTarget& target, Field& field, TZorLookupProps* lookup,
+                 TZorTextProps* text, const TCampo* entry) {
     if (lookup == nullptr) return;
-    auto* text = dynamic_cast<TZorTextProps*>(&field);
     std::string table, excluir, datos, campo;
-    BuscarRelacion(dataSet, field.FieldName(), table, excluir, datos, campo);
+    FindRelation(target.rels, field.FieldName(), table, excluir, datos, campo);
     if (entry != nullptr && (!entry->OjearTabla.empty() || !entry->OjearSQL.empty())) {
         if (!entry->OjearTabla.empty()) lookup->SetOjearTabla(entry->OjearTabla);
         if (!entry->OjearSQL.empty()) lookup->SetOjearSQLText(entry->OjearSQL);
@@ -367,11 +431,11 @@ void ApplyLookup(const DataSet& dataSet, Field& field, const TCampo* entry) {
         lookup->OjearDatos = datos;
         lookup->OjearCampo = campo;
     }
-    auto* desc = dynamic_cast<TZorDescLookupProps*>(&field);
-    if (entry != nullptr && !entry->OjearDescCampo.empty() && desc != nullptr) {
-        desc->SetOjearDescCampo(entry->OjearDescCampo);
-        desc->OjearDescAnchura = entry->OjearDescAnchura;
-    }
+    if (entry != nullptr && !entry->OjearDescCampo.empty())
+        if (auto* desc = dynamic_cast<TZorDescLookupProps*>(&field)) {
+            desc->SetOjearDescCampo(entry->OjearDescCampo);
+            desc->OjearDescAnchura = entry->OjearDescAnchura;
+        }
 }
 
 int MinScaleFor(const TCampo& entry) {
@@ -380,25 +444,24 @@ int MinScaleFor(const TCampo& entry) {
     return IsInteger(global) ? std::atoi(global.c_str()) : 2;
 }
 
-void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool clientDataSet) {
-    if (!entry.TabTitulo.empty()) SetDicProp(dataSet, "Titulo", Variant(entry.TabTitulo));
-    SetDicProp(dataSet, "GranTabla", Variant(entry.TabGranTabla));
-    SetDicProp(dataSet, "PProtegerNoNulo", Variant(entry.TabProtegerNoNulo));
+void ApplyEntry(const ApplyTarget& target, Field& field, TZorLookupProps* lookup,
+                TZorTextProps* text, const TCampo& entry) {
+    if (!entry.TabTitulo.empty()) target.Set("Titulo", Variant(entry.TabTitulo));
+    target.Set("GranTabla", Variant(entry.TabGranTabla));
+    target.Set("PProtegerNoNulo", Variant(entry.TabProtegerNoNulo));
     if (!entry.Etiqueta.empty()) field.SetDisplayLabel(entry.Etiqueta);
-    if (!entry.CampoEtiqueta.empty()) SetDicProp(dataSet, "ComprobarEtiqueta", Variant(true));
+    if (!entry.CampoEtiqueta.empty()) target.Set("ComprobarEtiqueta", Variant(true));
     field.SetDisplayWidth(std::clamp(field.DisplayWidth(), 5, 30));
     if (entry.Anchura != 0) field.SetDisplayWidth(entry.Anchura);
     field.ReadOnly = entry.SoloLectura;
-    if (!entry.SoloLectura && !entry.CondProteger.empty() && entry.ProtegerEscritura)
-        if (auto* owner = dynamic_cast<DicDataSet*>(&dataSet))
-            owner->AddProtectedField(entry.CondProteger, field.FieldName());
+    if (!entry.SoloLectura && !entry.CondProteger.empty() && entry.ProtegerEscritura &&
+        target.owner != nullptr)
+        target.owner->AddProtectedField(entry.CondProteger, field.FieldName());
     field.Visible = entry.Visible;
-    auto* lookup = dynamic_cast<TZorLookupProps*>(&field);
     if (entry.Salto > 0 && lookup != nullptr) lookup->Salto = entry.Salto;
-    if (auto* string = dynamic_cast<TZorIBStringField*>(&field);
-        string != nullptr && entry.EsContrasena)
-        string->EsContrasena = true;
-    if (auto* text = dynamic_cast<TZorTextProps*>(&field)) {
+    if (entry.EsContrasena)
+        if (auto* string = dynamic_cast<TZorIBStringField*>(&field)) string->EsContrasena = true;
+    if (text != nullptr) {
         // Only ever switched on here.
         if (entry.Codigo) text->SetCodigo(true);
         if (entry.CorregirCIF) text->CorregirCif = true;
@@ -406,13 +469,13 @@ void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool client
         if (entry.Sino) text->SiNo = true;
     }
     if (!entry.ValDefecto.empty() && lookup != nullptr) lookup->ValorPorDefecto = entry.ValDefecto;
-    if (auto* help = dynamic_cast<TZorFieldHelp*>(&field); help != nullptr && !entry.Ayuda.empty())
-        help->Ayuda = entry.Ayuda;
-    if (clientDataSet && HasDicProp(dataSet, "CampoInc") && (entry.Numerador || entry.Generador) &&
-        PropText(dataSet, "CampoInc").empty()) {
-        SetDicProp(dataSet, "CampoInc", Variant(field.FieldName()));
-        SetDicProp(dataSet, "ClaveAuto", Variant(true));
-        if (entry.Generador) SetDicProp(dataSet, "IncGenerador", Variant(true));
+    if (!entry.Ayuda.empty())
+        if (auto* help = dynamic_cast<TZorFieldHelp*>(&field)) help->Ayuda = entry.Ayuda;
+    if (target.clientDataSet && (entry.Numerador || entry.Generador) && target.Has("CampoInc") &&
+        target.Text("CampoInc").empty()) {
+        target.Set("CampoInc", Variant(field.FieldName()));
+        target.Set("ClaveAuto", Variant(true));
+        if (entry.Generador) target.Set("IncGenerador", Variant(true));
     }
     if (entry.RDBFieldScale > 0)
         if (auto* numeric = dynamic_cast<NumericField*>(&field))
@@ -422,34 +485,41 @@ void ApplyEntry(DataSet& dataSet, Field& field, const TCampo& entry, bool client
 }  // namespace
 
 void AplicarDicInterno(DataSet& dataSet) {
-    if (DicOf(dataSet) == nullptr) return;
-    if (auto* owner = dynamic_cast<DicDataSet*>(&dataSet)) owner->ClearProtectedFields();
-    SetDicProp(dataSet, "ComprobarEtiqueta", Variant(false));
-    const StringList* keys = KeyFieldsOf(dataSet);
+    TDicInterno* dic = DicOf(dataSet);
+    if (dic == nullptr) return;
+    auto* owner = dynamic_cast<DicDataSet*>(&dataSet);
+    const ApplyTarget target{dynamic_cast<DicPublished*>(&dataSet),
+                             owner,
+                             owner == nullptr ? nullptr : owner->Relations(),
+                             KeyFieldsOf(dataSet),
+                             dynamic_cast<FbDataSet*>(&dataSet) != nullptr};
+    if (owner != nullptr) owner->ClearProtectedFields();
+    target.Set("ComprobarEtiqueta", Variant(false));
+    const bool delayPost = target.Flag("DelayPost");
+    const StringList* keys = target.keys;
     for (Field* field : std::vector<Field*>(dataSet.FieldList())) {
-        const std::string incBefore = PropText(dataSet, "CampoInc");
-        TCampo* entry = FindCampoEnDataSet(dataSet, field->FieldName());
-        const int keyIndex = KeyIndex(keys, field->FieldName());
+        const std::string incBefore = target.Text("CampoInc");
+        TCampo* entry = dic->FindCampo(field->FieldName());
+        const int keyIndex = KeyIndexOf(keys, field->FieldName());
         const bool isKey = keyIndex >= 0;
         const bool notLastKey = isKey && keyIndex < keys->Count() - 1;
         auto* text = dynamic_cast<TZorTextProps*>(field);
+        auto* lookup = dynamic_cast<TZorLookupProps*>(field);
         if (entry != nullptr && isKey && !notLastKey && !entry->ValDefecto.empty() &&
-            HasDicProp(dataSet, "ClaveAuto") && text != nullptr) {
+            target.Has("ClaveAuto") && text != nullptr) {
             if (StartsWith(entry->ValDefecto, "A:"))
-                SetDicProp(dataSet, "ClaveAuto", Variant(true));
+                target.Set("ClaveAuto", Variant(true));
             else
                 text->ForzarPostAlInsertar = true;
         }
         field->Required = false;
         if (auto* delay = dynamic_cast<TZorFieldDelayPost*>(field))
-            delay->DelayPost = PropBool(dataSet, "DelayPost") || notLastKey;
-        ApplyLookup(dataSet, *field, entry);
+            delay->DelayPost = delayPost || notLastKey;
+        ApplyLookup(target, *field, lookup, text, entry);
         // Only a dataset of the database numbers its lines: a memory table
         // made from one keeps the values it was given.
-        if (entry != nullptr)
-            ApplyEntry(dataSet, *field, *entry, dynamic_cast<FbDataSet*>(&dataSet) != nullptr);
-        if (!incBefore.empty() && AsciiUpperCase(incBefore) == AsciiUpperCase(field->FieldName()))
-            field->Visible = false;
+        if (entry != nullptr) ApplyEntry(target, *field, lookup, text, *entry);
+        if (!incBefore.empty() && SameUpper(incBefore, field->FieldName())) field->Visible = false;
     }
 }
 

@@ -120,4 +120,14 @@ std::map<std::string, FbDataSet::RelationFacts> DescribedCatalogue::Read(
     return facts;
 }
 
+void DescribedCatalogue::KeepRelations(std::string table, std::vector<DicRelationRow> rows) {
+    relationsTable_ = std::move(table);
+    relations_ = std::move(rows);
+}
+
+std::optional<std::vector<DicRelationRow>> DescribedCatalogue::TakeRelations(const std::string& table) {
+    if (!relations_ || relationsTable_ != table) return std::nullopt;
+    return std::exchange(relations_, std::nullopt);
+}
+
 }  // namespace zor

@@ -10,6 +10,7 @@
 // to the connection's own lookups.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -79,19 +80,40 @@ private:
     Tables procedures_;
 };
 
+// A column of a foreign key of a table and the column it refers to.
+struct DicRelationRow {
+    std::string index;
+    std::string column;
+    int position = 0;
+    std::string table;
+    std::string tableColumn;
+};
+
 // The catalogue rows a dictionary dataset reads while it describes its
 // select, in place of the client layer's narrower read, kept for the
-// dictionary read of the same open.
+// dictionary read of the same open; and the foreign keys of its table that
+// the dictionary read found, kept for the relation read that follows it.
 class DescribedCatalogue {
 public:
     // Reads the rows of the relations and gives the dataset's facts of them.
     std::map<std::string, FbDataSet::RelationFacts> Read(
         FbTransaction& transaction, const std::vector<std::string>& relations);
-    // The rows kept, handed over and forgotten.
-    DicCatalogue::Tables Take() { return std::exchange(tables_, {}); }
+    // The rows kept, handed over and forgotten (the foreign keys too).
+    DicCatalogue::Tables Take() {
+        relations_.reset();
+        return std::exchange(tables_, {});
+    }
+
+    // The foreign-key rows of a table in key order (by index, then position).
+    void KeepRelations(std::string table, std::vector<DicRelationRow> rows);
+    // The rows kept for the table, handed over and forgotten; none when the
+    // dictionary read found none for it.
+    std::optional<std::vector<DicRelationRow>> TakeRelations(const std::string& table);
 
 private:
     DicCatalogue::Tables tables_;
+    std::string relationsTable_;
+    std::optional<std::vector<DicRelationRow>> relations_;
 };
 
 }  // namespace zor

@@ -20,8 +20,9 @@ namespace {
 // leaves are null. Key columns come with their position and are put in key
 // order here: an "order by" would cost a sort. A lookup table's name is cut
 // and upper-cased as a lookup's name usually reads, and used only where it
-// equals the name the lookup asks for; a row of its own names each lookup
-// table, so that a table without a key is known too.
+// equals the name the lookup asks for; each lookup table is named once (two
+// columns of the same lookup give its key once), with a row without a
+// column when it has no key, so that a table without a key is known too.
 enum Slot { kT1, kT2, kT3, kT4, kT5, kT6, kT7, kT8, kT9, kI1, kI2, kI3, kC1, kC2, kC3, kC4, kB1, kB2, kSlots };
 
 enum Source {
@@ -31,13 +32,15 @@ enum Source {
     kDictionaryRows,
     kProtectionRows,
     kExtendedRows,
-    kPrimaryKey,
-    kLookupTable,
-    kLookupKey,
+    kKeys,
+    kRelations,
 };
 
+// A text slot is as wide as the widest value a branch puts in it: a null
+// as wide as the widest column would make the server move every text of
+// every row at that width.
 const char* NullOf(int slot) {
-    if (slot <= kT9) return "cast(null as varchar(1000))";
+    if (slot <= kT9) return "cast(null as varchar(1))";
     if (slot <= kI3) return "cast(null as integer)";
     if (slot <= kC4) return "cast(null as char(1))";
     return "cast(null as blob sub_type text)";
@@ -115,23 +118,35 @@ std::string SelectText(bool tableWideExtended) {
                                    {kT3, "S_FILTRO_POR_DEFECTO"},
                                    {kT4, "S_FILTRO_DEL_SISTEMA"}},
                                   "Z_GET_DIC_CAMPOS_EXT_TABLA(:nombreTabla, :codForm)"));
-    branches.push_back(Branch(kPrimaryKey,
-                              {{kT2, "cast(a.RDB$FIELD_NAME as varchar(63))"}, {kI1, "a.RDB$FIELD_POSITION"}},
-                              "RDB$INDEX_SEGMENTS a join RDB$RELATION_CONSTRAINTS b on "
-                              "a.RDB$INDEX_NAME = b.RDB$INDEX_NAME where b.RDB$CONSTRAINT_TYPE = "
-                              "'PRIMARY KEY' and b.RDB$RELATION_NAME = :nombreTabla"));
-    branches.push_back(Branch(kLookupTable, {{kT1, lookupTable.c_str()}},
-                              "Z_DIC_CAMPOS d where d.NOMBRE_TABLA = :nombreTabla and "
-                              "d.OJEAR_TABLA is not null"));
-    branches.push_back(Branch(kLookupKey,
-                              {{kT1, lookupTable.c_str()},
-                               {kT2, "cast(a.RDB$FIELD_NAME as varchar(63))"},
-                               {kI1, "a.RDB$FIELD_POSITION"}},
-                              "Z_DIC_CAMPOS d join RDB$RELATION_CONSTRAINTS b on "
-                              "b.RDB$RELATION_NAME = " + lookupTable +
-                                  " and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' join "
-                                  "RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME "
-                                  "where d.NOMBRE_TABLA = :nombreTabla and d.OJEAR_TABLA is not null"));
+    // The table's own key and each lookup table's, through one pass over
+    // the table's lookups: a row per key column, or one without a column
+    // for a table without a key.
+    branches.push_back(Branch(
+        kKeys,
+        {{kT1, "l.t"}, {kI2, "l.own"}, {kT2, "cast(a.RDB$FIELD_NAME as varchar(63))"}, {kI1, "a.RDB$FIELD_POSITION"}},
+        "(select cast(:nombreTabla as varchar(63)) as t, 1 as own from rdb$database union all "
+        "select distinct " + lookupTable + ", 0 from Z_DIC_CAMPOS d where d.NOMBRE_TABLA = :nombreTabla "
+        "and d.OJEAR_TABLA is not null) l left join RDB$RELATION_CONSTRAINTS b on "
+        "b.RDB$RELATION_NAME = l.t and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' left join "
+        "RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME"));
+    // The foreign keys the table's own constraints start ("|| ''" keeps the
+    // engine from reading every index segment of the database first; only
+    // a foreign key has a row in rdb$ref_constraints, and naming the kind
+    // spares the engine a look there for every not-null constraint).
+    branches.push_back(Branch(
+        kRelations,
+        {{kT1, "cast(relc.rdb$index_name as varchar(63))"},
+         {kT2, "cast(ise.rdb$field_name as varchar(63))"},
+         {kI1, "ise.rdb$field_position"},
+         {kT3, "cast(relc2.rdb$relation_name as varchar(63))"},
+         {kT4, "cast(ise2.rdb$field_name as varchar(63))"}},
+        "rdb$index_segments ise join rdb$relation_constraints relc on relc.rdb$index_name || '' = "
+        "ise.rdb$index_name join rdb$ref_constraints rec on "
+        "rec.rdb$constraint_name = relc.rdb$constraint_name join rdb$relation_constraints relc2 on "
+        "relc2.rdb$constraint_name = rec.rdb$const_name_uq join rdb$index_segments ise2 on "
+        "relc2.rdb$index_name = ise2.rdb$index_name and ise2.rdb$field_position = "
+        "ise.rdb$field_position where relc.rdb$relation_name = :nombreTabla and "
+        "relc.rdb$constraint_type = 'FOREIGN KEY'"));
     std::string text;
     for (const std::string& branch : branches) text += (text.empty() ? "" : " union all ") + branch;
     return text;
@@ -196,6 +211,11 @@ const std::vector<std::string>& DicTableSources::PrimaryKey(const std::string& t
     return Read(table).primaryKey;
 }
 
+const std::vector<DicRelationRow>* DicTableSources::KnownRelations(const std::string& table) const {
+    auto known = tables_.find(table);
+    return known == tables_.end() ? nullptr : &known->second.relations;
+}
+
 DicTableSources::Table& DicTableSources::Read(const std::string& table) {
     if (auto known = tables_.find(table); known != tables_.end()) return known->second;
     Table read;
@@ -242,19 +262,22 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
         case kExtendedRows:
             read.extended.push_back(values(kExtendedSlots));
             break;
-        case kPrimaryKey:
-            primaryKey.emplace_back(number(kI1), trimmed(kT2));
+        case kRelations:
+            read.relations.push_back(
+                {trimmed(kT1), trimmed(kT2), number(kI1), trimmed(kT3), trimmed(kT4)});
             break;
-        case kLookupTable:
-            lookupKeys[text(kT1)];
+        case kKeys: {
+            Positioned& key = number(kI2) != 0 ? primaryKey : lookupKeys[text(kT1)];
+            if (!statement.Fields(Column(kT2)).IsNull()) key.emplace_back(number(kI1), trimmed(kT2));
             break;
-        case kLookupKey:
-            lookupKeys[text(kT1)].emplace_back(number(kI1), trimmed(kT2));
-            break;
+        }
         default:
             break;
         }
     }
+    std::stable_sort(read.relations.begin(), read.relations.end(), [](const auto& a, const auto& b) {
+        return a.index != b.index ? a.index < b.index : a.position < b.position;
+    });
     read.primaryKey = InKeyOrder(std::move(primaryKey));
     for (auto& [name, columns] : lookupKeys) lookupKeys_[name] = InKeyOrder(std::move(columns));
     return tables_.emplace(table, std::move(read)).first->second;

@@ -3,11 +3,12 @@
 // catalogue: its temporary-table base, its z_dic_tablas row with the
 // table's extended settings, the columns kept read-only by synchronisation,
 // its z_dic_campos rows, the protections of the user and of PUBLIC, the
-// extended settings of its columns for the form, its primary key, and the
-// primary keys of the lookup tables its z_dic_campos rows name. All of them
-// come from one execution of one statement per table (prepared once per
-// connection), in place of a statement per source: over a server each
-// statement costs a round trip or two, and the form opens many datasets.
+// extended settings of its columns for the form, its primary key, the
+// primary keys of the lookup tables its z_dic_campos rows name, and its
+// foreign keys. All of them come from one execution of one statement per
+// table (prepared once per connection), in place of a statement per source:
+// over a server each statement costs a round trip or two, and the form
+// opens many datasets.
 // Each source's statement runs inside it as written, so the rows are the
 // ones it would give on its own.
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "variant.h"
+#include "zordiccatalogue.h"
 #include "zorlookupsql.h"
 
 namespace zor {
@@ -63,6 +65,9 @@ public:
     const std::vector<Row>& Extended(const std::string& table);
     // The primary key's columns in key order, trimmed.
     const std::vector<std::string>& PrimaryKey(const std::string& table);
+    // The foreign keys of a table already read, in key order; null for a
+    // table not read.
+    const std::vector<DicRelationRow>* KnownRelations(const std::string& table) const;
     // The primary keys of the lookup tables named by the dictionary rows of
     // the tables read so far, by stored table name.
     const KnownPrimaryKeys& LookupKeys() const { return lookupKeys_; }
@@ -77,6 +82,7 @@ private:
         std::vector<Row> protection;
         std::vector<Row> extended;
         std::vector<std::string> primaryKey;
+        std::vector<DicRelationRow> relations;
     };
     Table& Read(const std::string& table);
 

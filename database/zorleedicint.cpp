@@ -141,6 +141,18 @@ private:
         while (columns_.Count() > 0) Group();
         if (hasFormRows_) FormPlacement();
         KeyColumns();
+        KeepRelations();
+    }
+
+    // The foreign keys of the dataset's table, when this read met the
+    // table, for the relation read that follows at the open.
+    void KeepRelations() {
+        auto* owned = dynamic_cast<DicOwnedDataSet*>(&dataSet_);
+        DescribedCatalogue* kept = owned != nullptr ? owned->KeptCatalogue() : nullptr;
+        if (kept == nullptr) return;
+        const std::string table = DicTableName(dataSet_);
+        if (const std::vector<DicRelationRow>* rows = sources_->KnownRelations(table))
+            kept->KeepRelations(table, *rows);
     }
 
     // Whether the database has the dictionary tables: asked once per

@@ -584,6 +584,28 @@ TEST_F(DicDataSet, CompositeForeignKeyAndFieldOrder) {
     EXPECT_EQ(order, "B C A ID ");
 }
 
+// Two columns looking up the same table with a two-column key: each takes
+// the key column after its one data field, as a single column would.
+TEST_F(DicDataSet, TwoColumnsLookingUpTheSameTableTakeTheSameKey) {
+    Execute("create table H2 (X integer not null, Y integer not null, primary key (X, Y))");
+    Execute("create table D2 (ID integer not null primary key, P integer, Q integer)");
+    for (const char* column : {"P", "Q"})
+        Execute(std::string("insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, OJEAR_TABLA) "
+                            "values ('D2', '") +
+                column + "', 'H2:ID')");
+    TZorIBDataSet d;
+    Bind(d, "select ID, P, Q from D2");
+    d.Open();
+    for (const char* column : {"P", "Q"}) {
+        SCOPED_TRACE(column);
+        const TCampo& entry = *d.Dic()->FindCampo(column);
+        EXPECT_EQ(entry.OjearTabla, "H2");
+        EXPECT_EQ(entry.OjearCampo, "Y");
+        EXPECT_EQ(entry.OjearExcluir, "X");
+        EXPECT_EQ(entry.OjearDatos, "ID");
+    }
+}
+
 TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     TZorIBDataSet lines;
     Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
