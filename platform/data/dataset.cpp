@@ -688,6 +688,7 @@ void DataSet::EnableControls() {
 
 void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
     if (disableCount_ == 0) {
+        if (dataSources_.empty()) return;
         // A control's handler may detach or destroy another data source of
         // this dataset (a form closing): only those still attached hear it.
         for (DataSource* source : std::vector<DataSource*>(dataSources_))
