@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cp1252.h"
 #include "datetime.h"
 #include "fbcodepage.h"
 #include "fbdatabase.h"
@@ -31,11 +32,36 @@ std::string_view Chars(const unsigned char* data, std::size_t size) {
 std::string_view Varying(const unsigned char* data) { return Chars(data + 2, Load<uint16_t>(data)); }
 
 // Every code page of the server leaves ASCII as it is: such texts, most of
-// a table's, need no conversion buffer.
+// a table's, are copied as they stand. Eight bytes are looked at a time.
 bool IsAscii(std::string_view text) {
-    unsigned char high = 0;
-    for (const char c : text) high |= static_cast<unsigned char>(c);
-    return high < 0x80;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; at += 8, left -= 8) high |= Load<std::uint64_t>(reinterpret_cast<const unsigned char*>(at));
+    for (; left > 0; ++at, --left) high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Windows-1252 bytes as UTF-8 at `to`, which has room for three bytes each;
+// the bytes written.
+std::size_t Cp1252IntoUtf8(std::string_view text, char* to) {
+    char* const start = to;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *to++ = c;
+            continue;
+        }
+        const char32_t code = Cp1252ToCodePoint(byte);
+        if (code < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (code >> 6));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (code >> 12));
+            *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return static_cast<std::size_t>(to - start);
 }
 
 }  // namespace
@@ -77,6 +103,10 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
 void FbRowPlan::ConvertedText(std::string_view text, RowWriter& writer) {
     if (IsAscii(text)) {
         writer.Text(text);
+        return;
+    }
+    if (codePage_ == kCodePageWin1252) {
+        writer.TextInPlace(3 * text.size(), [text](char* to) { return Cp1252IntoUtf8(text, to); });
         return;
     }
     text_.clear();
