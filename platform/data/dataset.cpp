@@ -206,20 +206,24 @@ const Record* DataSet::ActiveRecord() const {
 }
 
 const Record& DataSet::Decoded(std::size_t index) const {
-    if (decodedIndex_ != index || decodedGeneration_ != generation_) {
-        cache_.Decode(index, decoded_);
-        decodedIndex_ = index;
-        decodedGeneration_ = generation_;
-    }
+    if (decodedIndex_ != index || decodedGeneration_ != generation_) Decode(index);
     return decoded_;
+}
+
+// Apart from Decoded, so that reading a value of the record already decoded
+// (every field of the current record after the first) stays short.
+[[gnu::noinline]] void DataSet::Decode(std::size_t index) const {
+    cache_.Decode(index, decoded_);
+    decodedIndex_ = index;
+    decodedGeneration_ = generation_;
 }
 
 const Variant& DataSet::GetFieldValue(const Field& field) const {
     if (field.Kind != FieldKind::Data) return ComputedValue(field);
     const Record* record = ActiveRecord();
-    int slot = field.Slot();
-    if (!record || slot < 0 || static_cast<std::size_t>(slot) >= record->values.size()) return NullValue();
-    return record->values[static_cast<std::size_t>(slot)];
+    const auto slot = static_cast<std::size_t>(field.Slot());  // none (-1) is out of range
+    if (!record || slot >= record->values.size()) return NullValue();
+    return record->values[slot];
 }
 
 const Variant& DataSet::ComputedValue(const Field& field) const {
