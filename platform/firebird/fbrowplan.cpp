@@ -1,5 +1,6 @@
 #include "fbrowplan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -71,14 +72,17 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
     codePage_ = statement.GetCodePage();
     const auto stepOf = [&statement](int column, bool key) {
         const FbFieldInfo& info = statement.columns_.at(static_cast<std::size_t>(column));
-        Step step{Kind::ByColumn, info.Scale, column, info.Offset, info.NullOffset, info.Length};
+        Step step{Kind::ByColumn, info.Scale, column, info.Offset, info.NullOffset, info.Length, 1};
         const bool raw = key || info.CharSet == kCharSetOctets;
         switch (info.BaseType()) {
         case kSqlText: step.kind = raw ? Kind::RawText : Kind::Text; break;
         case kSqlVarying: step.kind = raw ? Kind::RawVarying : Kind::Varying; break;
         case kSqlShort: step.kind = Kind::Short; break;
-        case kSqlLong: step.kind = Kind::Long; break;
-        case kSqlInt64: step.kind = Kind::Int64; break;
+        case kSqlLong: step.kind = info.Scale == 0 ? Kind::PlainLong : Kind::Long; break;
+        case kSqlInt64:
+            step.kind = info.Scale < 0 && info.Scale >= -4 ? Kind::Money : Kind::Int64;
+            step.factor = fb::PowerOfTen(4 + std::min<int>(info.Scale, 0));
+            break;
         case kSqlFloat: step.kind = Kind::Float; break;
         case kSqlDouble:
         case kSqlDFloat: step.kind = Kind::Double; break;
@@ -97,7 +101,7 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
     if (keyColumn >= 0)
         steps_.push_back(stepOf(keyColumn, true));
     else
-        steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0});
+        steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0, 1});
 }
 
 void FbRowPlan::ConvertedText(std::string_view text, RowWriter& writer) {
@@ -140,6 +144,16 @@ void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
         case Kind::Short: fb::SinkScaled(writer, Load<int16_t>(data), step.scale, false); break;
         case Kind::Long: fb::SinkScaled(writer, Load<int32_t>(data), step.scale, false); break;
         case Kind::Int64: fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true); break;
+        case Kind::PlainLong: writer.Integer(Load<int32_t>(data)); break;
+        case Kind::Money: {
+            // As SinkScaled gives it: a double when the count overflows.
+            std::int64_t scaled = 0;
+            if (__builtin_mul_overflow(Load<int64_t>(data), step.factor, &scaled))
+                fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true);
+            else
+                writer.Money(Currency{scaled});
+            break;
+        }
         case Kind::Float: writer.Double(static_cast<double>(Load<float>(data))); break;
         case Kind::Double: writer.Double(Load<double>(data)); break;
         case Kind::Timestamp: {
