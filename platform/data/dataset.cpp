@@ -690,14 +690,24 @@ void DataSet::EnableControls() {
         NotifyDataSources(enableEvent_);
 }
 
+namespace {
+
+// A control's handler may detach or destroy another data source of the
+// dataset (a form closing): only those still attached hear the notice.
+[[gnu::noinline]] void SendToDataSources(const std::vector<DataSource*>& sources, DataEvent event, Field* field,
+                                         int distance) {
+    for (DataSource* source : std::vector<DataSource*>(sources))
+        if (std::find(sources.begin(), sources.end(), source) != sources.end())
+            source->NotifyEvent(event, field, distance);
+}
+
+}  // namespace
+
+// Every move of the cursor sends two notices: without data sources they
+// cost a test.
 void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
     if (disableCount_ == 0) {
-        if (dataSources_.empty()) return;
-        // A control's handler may detach or destroy another data source of
-        // this dataset (a form closing): only those still attached hear it.
-        for (DataSource* source : std::vector<DataSource*>(dataSources_))
-            if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
-                source->NotifyEvent(event, field, distance);
+        if (!dataSources_.empty()) SendToDataSources(dataSources_, event, field, distance);
     } else if ((event == DataEvent::UpdateState && state_ == DataSetState::Inactive) ||
                event == DataEvent::LayoutChange) {
         enableEvent_ = DataEvent::LayoutChange;
