@@ -88,6 +88,13 @@ public:
     // already holds: a record decoded again and again into the same values
     // allocates nothing.
     void AssignText(std::string_view text);
+    // The same for Null, numbers and dates: the value is stored in place.
+    void AssignNull() noexcept { AssignPayload(varNull, std::monostate{}); }
+    void AssignInteger(int32_t value) noexcept { AssignPayload(varInteger, int64_t{value}); }
+    void AssignInt64(int64_t value) noexcept { AssignPayload(varInt64, value); }
+    void AssignDouble(double value) noexcept { AssignPayload(varDouble, value); }
+    void AssignCurrency(Currency value) noexcept { AssignPayload(varCurrency, value.scaled); }
+    void AssignDateTime(TDateTime value) noexcept { AssignPayload(varDate, value); }
 
     VarTypeCode Type() const noexcept { return type_; }
     bool IsEmpty() const noexcept { return type_ == varEmpty; }
@@ -143,6 +150,14 @@ private:
     using Payload = std::variant<std::monostate, int64_t, double, std::string, std::shared_ptr<ArrayData>>;
 
     static Variant FromIntegral(int64_t value, size_t size, bool isSigned, bool fits);
+    template <class T>
+    void AssignPayload(VarTypeCode type, T value) noexcept {
+        type_ = type;
+        if (T* held = std::get_if<T>(&payload_))
+            *held = value;
+        else
+            payload_.template emplace<T>(value);
+    }
     Variant(VarTypeCode type, Payload payload) noexcept;
     int64_t ToInt64(const char* target) const;
     [[noreturn]] void RaiseCast(const char* target) const;

@@ -206,20 +206,24 @@ const Record* DataSet::ActiveRecord() const {
 }
 
 const Record& DataSet::Decoded(std::size_t index) const {
-    if (decodedIndex_ != index || decodedGeneration_ != generation_) {
-        cache_.Decode(index, decoded_);
-        decodedIndex_ = index;
-        decodedGeneration_ = generation_;
-    }
+    if (decodedIndex_ != index || decodedGeneration_ != generation_) Decode(index);
     return decoded_;
+}
+
+// Apart from Decoded, so that reading a value of the record already decoded
+// (every field of the current record after the first) stays short.
+[[gnu::noinline]] void DataSet::Decode(std::size_t index) const {
+    cache_.Decode(index, decoded_);
+    decodedIndex_ = index;
+    decodedGeneration_ = generation_;
 }
 
 const Variant& DataSet::GetFieldValue(const Field& field) const {
     if (field.Kind != FieldKind::Data) return ComputedValue(field);
     const Record* record = ActiveRecord();
-    int slot = field.Slot();
-    if (!record || slot < 0 || static_cast<std::size_t>(slot) >= record->values.size()) return NullValue();
-    return record->values[static_cast<std::size_t>(slot)];
+    const auto slot = static_cast<std::size_t>(field.Slot());  // none (-1) is out of range
+    if (!record || slot >= record->values.size()) return NullValue();
+    return record->values[slot];
 }
 
 const Variant& DataSet::ComputedValue(const Field& field) const {
@@ -686,13 +690,24 @@ void DataSet::EnableControls() {
         NotifyDataSources(enableEvent_);
 }
 
+namespace {
+
+// A control's handler may detach or destroy another data source of the
+// dataset (a form closing): only those still attached hear the notice.
+[[gnu::noinline]] void SendToDataSources(const std::vector<DataSource*>& sources, DataEvent event, Field* field,
+                                         int distance) {
+    for (DataSource* source : std::vector<DataSource*>(sources))
+        if (std::find(sources.begin(), sources.end(), source) != sources.end())
+            source->NotifyEvent(event, field, distance);
+}
+
+}  // namespace
+
+// Every move of the cursor sends two notices: without data sources they
+// cost a test.
 void DataSet::NotifyDataSources(DataEvent event, Field* field, int distance) {
     if (disableCount_ == 0) {
-        // A control's handler may detach or destroy another data source of
-        // this dataset (a form closing): only those still attached hear it.
-        for (DataSource* source : std::vector<DataSource*>(dataSources_))
-            if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end())
-                source->NotifyEvent(event, field, distance);
+        if (!dataSources_.empty()) SendToDataSources(dataSources_, event, field, distance);
     } else if ((event == DataEvent::UpdateState && state_ == DataSetState::Inactive) ||
                event == DataEvent::LayoutChange) {
         enableEvent_ = DataEvent::LayoutChange;

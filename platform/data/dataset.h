@@ -405,6 +405,7 @@ private:
     template <typename Read>
     auto Inspect(const Record* record, Read read) const;
     const Record& Decoded(std::size_t index) const;
+    void Decode(std::size_t index) const;
     // The value of a calculated or lookup field in the record being read.
     const Variant& ComputedValue(const Field& field) const;
     void CacheChanged() { ++generation_; }

@@ -253,18 +253,34 @@ const Record* DataSet::RecordOfRow(int row) const {
     return &rowRecord_;
 }
 
+namespace {
+
+// The record the fields show, put back when a read by row ends.
+class ShownRecord {
+public:
+    ShownRecord(const Record*& shown, const Record* record) : shown_(shown), saved_(std::exchange(shown, record)) {}
+    ~ShownRecord() { shown_ = saved_; }
+    ShownRecord(const ShownRecord&) = delete;
+    ShownRecord& operator=(const ShownRecord&) = delete;
+
+private:
+    const Record*& shown_;
+    const Record* saved_;
+};
+
+const Record& NoRecord() {
+    static const Record none;
+    return none;
+}
+
+}  // namespace
+
+// The value is handed straight back: a view reads every value of every row
+// it paints through here.
 template <typename Read>
 auto DataSet::Inspect(const Record* record, Read read) const {
-    static const Record none;
-    const Record* saved = std::exchange(filterRecord_, record ? record : &none);
-    try {
-        auto result = read();
-        filterRecord_ = saved;
-        return result;
-    } catch (...) {
-        filterRecord_ = saved;
-        throw;
-    }
+    const ShownRecord shown(filterRecord_, record ? record : &NoRecord());
+    return read();
 }
 
 Variant DataSet::RowValue(int row, const Field& field) const {

@@ -9,25 +9,7 @@ namespace zor {
 
 namespace {
 
-// One tag byte before each value.
-enum Tag : std::uint8_t {
-    kEmpty,
-    kNull,
-    kInteger,    // varInteger, 4 bytes
-    kLargeInt,   // varInt64, 8 bytes
-    kDouble,     // varDouble, 8 bytes
-    kCurrency,   // varCurrency, the scaled count in 8 bytes
-    kDate,       // varDate, 8 bytes
-    kFalse,
-    kTrue,
-    kText,       // varString: length, bytes
-    kCodedInt,   // other integer codes: 2-byte code, 8 bytes
-    kSingle,     // varSingle, 4 bytes
-    kCodedText,  // varOleStr, varStrArg: 2-byte code, length, bytes
-    kByteArray,  // length, bytes
-    kHeld,       // 4-byte index into the cache's held values
-    kEnd,        // after the last value
-};
+using namespace packed;
 
 template <typename T>
 T Load(const char*& at) {
@@ -87,16 +69,43 @@ Variant ReadValue(const char*& at, const std::vector<Variant>& held) {
     }
 }
 
-// ReadValue into a value that may already hold one, keeping its text buffer.
+// ReadValue into a value that may already hold one, in place: the current
+// record is decoded this way at every move of the cursor.
 void ReadValueInto(const char*& at, const std::vector<Variant>& held, Variant& target) {
-    if (static_cast<std::uint8_t>(*at) != kText) {
-        target = ReadValue(at, held);
+    switch (static_cast<std::uint8_t>(*at)) {
+    case kNull:
+        ++at;
+        target.AssignNull();
+        return;
+    case kInteger:
+        ++at;
+        target.AssignInteger(Load<std::int32_t>(at));
+        return;
+    case kLargeInt:
+        ++at;
+        target.AssignInt64(Load<std::int64_t>(at));
+        return;
+    case kDouble:
+        ++at;
+        target.AssignDouble(Load<double>(at));
+        return;
+    case kCurrency:
+        ++at;
+        target.AssignCurrency(Currency{Load<std::int64_t>(at)});
+        return;
+    case kDate:
+        ++at;
+        target.AssignDateTime(Load<double>(at));
+        return;
+    case kText: {
+        ++at;
+        const std::size_t size = LoadLength(at);
+        target.AssignText(std::string_view(at, size));
+        at += size;
         return;
     }
-    ++at;
-    const std::size_t size = LoadLength(at);
-    target.AssignText(std::string_view(at, size));
-    at += size;
+    default: target = ReadValue(at, held);
+    }
 }
 
 void SkipValue(const char*& at) {
@@ -129,47 +138,26 @@ bool IsByteArray(const Variant& value) {
 
 // --- RowWriter ---------------------------------------------------------------------
 
-void RowWriter::Raw(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+void RowWriter::Reserve(std::size_t size) {
+    const std::size_t capacity = std::max({capacity_ * 2, size_ + size, std::size_t{256}});
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(buffer.get(), buffer_.get(), size_);
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
+}
 
 void RowWriter::Length(std::size_t size) {
     do {
         auto byte = static_cast<std::uint8_t>(size & 0x7F);
         size >>= 7;
         if (size != 0) byte |= 0x80;
-        bytes_.push_back(static_cast<char>(byte));
+        *Grow(1) = static_cast<char>(byte);
     } while (size != 0);
 }
 
-void RowWriter::Null() { Tag(kNull); }
-void RowWriter::Empty() { Tag(kEmpty); }
-
-// The tag and the value's bytes in one append: this runs for every value
-// of every fetched row.
-template <typename T>
-void RowWriter::Fixed(std::uint8_t tag, T value) {
-    char bytes[1 + sizeof value];
-    bytes[0] = static_cast<char>(tag);
-    std::memcpy(bytes + 1, &value, sizeof value);
-    bytes_.append(bytes, sizeof bytes);
-}
-
-void RowWriter::Integer(std::int32_t value) { Fixed(kInteger, value); }
-void RowWriter::LargeInt(std::int64_t value) { Fixed(kLargeInt, value); }
-void RowWriter::Double(double value) { Fixed(kDouble, value); }
-void RowWriter::Money(Currency value) { Fixed(kCurrency, value.scaled); }
-void RowWriter::DateTime(TDateTime value) { Fixed(kDate, value); }
-
-void RowWriter::Boolean(bool value) { Tag(value ? kTrue : kFalse); }
-
-void RowWriter::Text(std::string_view text) {
-    if (text.size() < 0x80) {
-        // Tag and one-byte length together.
-        const char head[2] = {static_cast<char>(kText), static_cast<char>(text.size())};
-        bytes_.append(head, sizeof head);
-    } else {
-        Tag(kText);
-        Length(text.size());
-    }
+void RowWriter::LongText(std::string_view text) {
+    Tag(kText);
+    Length(text.size());
     Raw(text.data(), text.size());
 }
 

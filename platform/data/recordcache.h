@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,33 +23,96 @@ namespace zor {
 
 struct Record;
 
+// The tag byte before each packed value.
+namespace packed {
+enum Tag : std::uint8_t {
+    kEmpty,
+    kNull,
+    kInteger,    // varInteger, 4 bytes
+    kLargeInt,   // varInt64, 8 bytes
+    kDouble,     // varDouble, 8 bytes
+    kCurrency,   // varCurrency, the scaled count in 8 bytes
+    kDate,       // varDate, 8 bytes
+    kFalse,
+    kTrue,
+    kText,       // varString: length, bytes
+    kCodedInt,   // other integer codes: 2-byte code, 8 bytes
+    kSingle,     // varSingle, 4 bytes
+    kCodedText,  // varOleStr, varStrArg: 2-byte code, length, bytes
+    kByteArray,  // length, bytes
+    kHeld,       // 4-byte index into the cache's held values
+    kEnd,        // after the last value
+};
+}  // namespace packed
+
 // Builds one packed record, value by value in slot order. Reused across
-// records: Clear keeps its buffer.
+// records: Clear keeps its buffer. The writes of fetched values are inline:
+// they run for every value of every fetched row.
 class RowWriter {
 public:
-    void Clear() { bytes_.clear(); }
-    void Null();
-    void Empty();
-    void Integer(std::int32_t value);
-    void LargeInt(std::int64_t value);
-    void Double(double value);
-    void Money(Currency value);
-    void DateTime(TDateTime value);
-    void Boolean(bool value);
-    void Text(std::string_view text);
+    void Clear() { size_ = 0; }
+    void Null() { *Grow(1) = static_cast<char>(packed::kNull); }
+    void Empty() { *Grow(1) = static_cast<char>(packed::kEmpty); }
+    void Integer(std::int32_t value) { Fixed(packed::kInteger, value); }
+    void LargeInt(std::int64_t value) { Fixed(packed::kLargeInt, value); }
+    void Double(double value) { Fixed(packed::kDouble, value); }
+    void Money(Currency value) { Fixed(packed::kCurrency, value.scaled); }
+    void DateTime(TDateTime value) { Fixed(packed::kDate, value); }
+    void Boolean(bool value) { *Grow(1) = static_cast<char>(value ? packed::kTrue : packed::kFalse); }
+    void Text(std::string_view text) {
+        if (text.size() >= 0x80) return LongText(text);
+        // Tag and one-byte length together.
+        char* at = Grow(2 + text.size());
+        at[0] = static_cast<char>(packed::kText);
+        at[1] = static_cast<char>(text.size());
+        if (!text.empty()) std::memcpy(at + 2, text.data(), text.size());
+    }
+    // A text of at most `maxSize` bytes that `fill(char* to)` writes in
+    // place, returning how many it wrote: a converted text needs no buffer
+    // of its own. The length before it takes as many bytes as `maxSize`
+    // would, which reads back the same.
+    template <typename Fill>
+    void TextInPlace(std::size_t maxSize, Fill fill) {
+        std::size_t lengthBytes = 1;
+        for (std::size_t rest = maxSize >> 7; rest != 0; rest >>= 7) ++lengthBytes;
+        char* at = Grow(1 + lengthBytes + maxSize);
+        const std::size_t size = fill(at + 1 + lengthBytes);
+        at[0] = static_cast<char>(packed::kText);
+        std::size_t rest = size;
+        for (std::size_t i = 1; i <= lengthBytes; ++i, rest >>= 7)
+            at[i] = static_cast<char>((rest & 0x7F) | (i < lengthBytes ? 0x80 : 0));
+        size_ -= maxSize - size;
+    }
     // Any value; arrays other than byte arrays go to `held` and the record
     // keeps their place in it.
     void Value(const Variant& value, std::vector<Variant>& held);
-    std::string_view Bytes() const { return bytes_; }
+    std::string_view Bytes() const { return {buffer_.get(), size_}; }
 
 private:
-    void Tag(std::uint8_t tag) { bytes_.push_back(static_cast<char>(tag)); }
+    // Room for `size` more bytes at the end; where they go.
+    char* Grow(std::size_t size) {
+        if (capacity_ - size_ < size) Reserve(size);
+        char* at = buffer_.get() + size_;
+        size_ += size;
+        return at;
+    }
+    void Reserve(std::size_t size);
     template <typename T>
-    void Fixed(std::uint8_t tag, T value);
-    void Raw(const void* data, std::size_t size);
+    void Fixed(packed::Tag tag, T value) {
+        char* at = Grow(1 + sizeof value);
+        at[0] = static_cast<char>(tag);
+        std::memcpy(at + 1, &value, sizeof value);
+    }
+    void Tag(packed::Tag tag) { *Grow(1) = static_cast<char>(tag); }
+    void Raw(const void* data, std::size_t size) {
+        if (size > 0) std::memcpy(Grow(size), data, size);
+    }
     void Length(std::size_t size);
+    void LongText(std::string_view text);
 
-    std::string bytes_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 class RecordCache {

@@ -1,6 +1,7 @@
 #include "fbdataset.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -393,7 +394,11 @@ bool FbDataSet::FetchMore() {
 void FbDataSet::PackRow() {
     rowWriter_.Clear();
     rowPlan_.Pack(select_, rowWriter_);
-    rowWriter_.LargeInt(++rowsFetched_);
+    // Four bytes fewer in every cached row while the number fits.
+    if (++rowsFetched_ <= INT32_MAX)
+        rowWriter_.Integer(static_cast<std::int32_t>(rowsFetched_));
+    else
+        rowWriter_.LargeInt(rowsFetched_);
 }
 
 void FbDataSet::InternalInitRecord(Record& record) {

@@ -1,9 +1,11 @@
 #include "fbrowplan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "cp1252.h"
 #include "datetime.h"
 #include "fbcodepage.h"
 #include "fbdatabase.h"
@@ -31,11 +33,36 @@ std::string_view Chars(const unsigned char* data, std::size_t size) {
 std::string_view Varying(const unsigned char* data) { return Chars(data + 2, Load<uint16_t>(data)); }
 
 // Every code page of the server leaves ASCII as it is: such texts, most of
-// a table's, need no conversion buffer.
+// a table's, are copied as they stand. Eight bytes are looked at a time.
 bool IsAscii(std::string_view text) {
-    unsigned char high = 0;
-    for (const char c : text) high |= static_cast<unsigned char>(c);
-    return high < 0x80;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; at += 8, left -= 8) high |= Load<std::uint64_t>(reinterpret_cast<const unsigned char*>(at));
+    for (; left > 0; ++at, --left) high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Windows-1252 bytes as UTF-8 at `to`, which has room for three bytes each;
+// the bytes written.
+std::size_t Cp1252IntoUtf8(std::string_view text, char* to) {
+    char* const start = to;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *to++ = c;
+            continue;
+        }
+        const char32_t code = Cp1252ToCodePoint(byte);
+        if (code < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (code >> 6));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (code >> 12));
+            *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return static_cast<std::size_t>(to - start);
 }
 
 }  // namespace
@@ -45,14 +72,17 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
     codePage_ = statement.GetCodePage();
     const auto stepOf = [&statement](int column, bool key) {
         const FbFieldInfo& info = statement.columns_.at(static_cast<std::size_t>(column));
-        Step step{Kind::ByColumn, info.Scale, column, info.Offset, info.NullOffset, info.Length};
+        Step step{Kind::ByColumn, info.Scale, column, info.Offset, info.NullOffset, info.Length, 1};
         const bool raw = key || info.CharSet == kCharSetOctets;
         switch (info.BaseType()) {
         case kSqlText: step.kind = raw ? Kind::RawText : Kind::Text; break;
         case kSqlVarying: step.kind = raw ? Kind::RawVarying : Kind::Varying; break;
         case kSqlShort: step.kind = Kind::Short; break;
-        case kSqlLong: step.kind = Kind::Long; break;
-        case kSqlInt64: step.kind = Kind::Int64; break;
+        case kSqlLong: step.kind = info.Scale == 0 ? Kind::PlainLong : Kind::Long; break;
+        case kSqlInt64:
+            step.kind = info.Scale < 0 && info.Scale >= -4 ? Kind::Money : Kind::Int64;
+            step.factor = fb::PowerOfTen(4 + std::min<int>(info.Scale, 0));
+            break;
         case kSqlFloat: step.kind = Kind::Float; break;
         case kSqlDouble:
         case kSqlDFloat: step.kind = Kind::Double; break;
@@ -71,12 +101,16 @@ void FbRowPlan::Build(const FbStatement& statement, const std::vector<int>& colu
     if (keyColumn >= 0)
         steps_.push_back(stepOf(keyColumn, true));
     else
-        steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0});
+        steps_.push_back(Step{Kind::Null, 0, -1, 0, 0, 0, 1});
 }
 
 void FbRowPlan::ConvertedText(std::string_view text, RowWriter& writer) {
     if (IsAscii(text)) {
         writer.Text(text);
+        return;
+    }
+    if (codePage_ == kCodePageWin1252) {
+        writer.TextInPlace(3 * text.size(), [text](char* to) { return Cp1252IntoUtf8(text, to); });
         return;
     }
     text_.clear();
@@ -110,6 +144,16 @@ void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
         case Kind::Short: fb::SinkScaled(writer, Load<int16_t>(data), step.scale, false); break;
         case Kind::Long: fb::SinkScaled(writer, Load<int32_t>(data), step.scale, false); break;
         case Kind::Int64: fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true); break;
+        case Kind::PlainLong: writer.Integer(Load<int32_t>(data)); break;
+        case Kind::Money: {
+            // As SinkScaled gives it: a double when the count overflows.
+            std::int64_t scaled = 0;
+            if (__builtin_mul_overflow(Load<int64_t>(data), step.factor, &scaled))
+                fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true);
+            else
+                writer.Money(Currency{scaled});
+            break;
+        }
         case Kind::Float: writer.Double(static_cast<double>(Load<float>(data))); break;
         case Kind::Double: writer.Double(Load<double>(data)); break;
         case Kind::Timestamp: {

@@ -5,6 +5,7 @@
 // of column, type or code page. Each value is packed as FbColumn::PackInto
 // packs it; blobs go through the column itself, as they need the server.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ private:
         Short,
         Long,
         Int64,
+        PlainLong,  // INTEGER (scale 0)
+        Money,      // a 64-bit exact number at scale -1 to -4: a currency
         Float,
         Double,
         Timestamp,
@@ -50,6 +53,7 @@ private:
         unsigned offset;
         unsigned nullOffset;
         unsigned length;
+        std::int64_t factor;  // Money: to ten-thousandths
     };
 
     // A text of the server's code page into `writer`, in the system's.

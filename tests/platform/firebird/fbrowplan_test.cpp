@@ -1,7 +1,9 @@
 // Fetched rows enter the record cache through a plan made once per cursor
 // (FbRowPlan). Every column type read through the dataset must give what
 // the column itself gives (FbColumn::AsVariant), values and NULLs alike,
-// and the row key its raw bytes.
+// and the row key its raw bytes: converted texts whose UTF-8 may pass 127
+// bytes (a longer length before them) and an exact number too large for a
+// currency among them.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +37,12 @@ TEST_F(FbRowPlanTest, EveryColumnTypeReadsAsTheColumnGivesIt) {
              "N6 numeric(18,6), F float, D double precision, DT date, TM time, TS timestamp, "
              "C char(6), CO char(4) character set octets, VC varchar(20), "
              "VO varchar(8) character set octets, MEMO blob sub_type text, BIN blob sub_type binary, "
-             "FLAG boolean)",
+             "FLAG boolean, LT1 varchar(60), LT2 varchar(100), NB numeric(18,2))",
              "insert into T values (1, -7, -12.34, 2147483647, 123456.789, -9000000000000000000, "
              "1234567890123.45, -12345678901234.5678, 123456789012.345678, 1.5, -2.25e300, "
              "'2026-02-28', '23:59:58.1234', '1899-12-29 12:00:00', 'Añ€  ', x'00FF2041', "
-             "'Cañón €5 ', x'4142FF', 'memo ñ', x'0102', true)",
+             "'Cañón €5 ', x'4142FF', 'memo ñ', x'0102', true, lpad('', 50, 'ñ'), lpad('', 80, 'ñ'), "
+             "92233720368547758.07)",
              "insert into T (ID) values (2)",
              "insert into T (ID, C, VC, MEMO, FLAG) values (3, '', '', '', false)"});
     const std::string select = "select T.*, RDB$DB_KEY as IBX_INTERNAL_DBKEY from T order by ID";
