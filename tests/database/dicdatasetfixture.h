@@ -1,0 +1,36 @@
+// The dictionary-driven dataset's fixture: a dataset bound to the demo
+// database's transaction, with the dictionary cache emptied per test.
+
+#pragma once
+
+#include <string>
+
+#include "fbtransaction.h"
+#include "schemafixture.h"
+#include "zoribdataset.h"
+#include "zorleedicint.h"
+
+namespace zor::test {
+
+class DicDataSet : public Schema {
+protected:
+    void SetUp() override {
+        Schema::SetUp();
+        ResetLeeDicIntCache();
+        transaction_.SetDefaultDatabase(&database_);
+    }
+    void Bind(TZorIBDataSet& dataSet, const std::string& select) {
+        dataSet.SetDatabase(&database_);
+        dataSet.SetTransaction(&transaction_);
+        dataSet.SetSelectSQL(select);
+    }
+    // This connection's row in Z_CONEXION, so that the form rows apply.
+    void RegisterConnection() {
+        Execute(
+            "insert into Z_CONEXION (ID_CONEXION, COD_APLICACION) values (current_connection, "
+            "'ZOR')");
+    }
+    FbTransaction transaction_;
+};
+
+}  // namespace zor::test
