@@ -44,6 +44,14 @@ TableColumnFacts::TableColumnFacts(FbTransaction& transaction, DicCatalogue& cat
     }
     for (const Row& row : sources.Extended(table))
         if (!row[0].IsNull()) extended_.emplace(Key(row[0].AsString()), rest(row, 1));
+    // The procedure leaves out the columns without rows of their own in
+    // z_dic_campos_ext: their settings are their z_dic_campos filters.
+    for (const auto& [key, row] : dictionary_) {
+        const Variant& byDefault = row[kFiltroPorDefecto];
+        const Variant& system = row[kFiltroDelSistemaDic];
+        if (!byDefault.IsNull() || !system.IsNull())
+            extended_.emplace(key, Row{Variant::Null(), byDefault, system});
+    }
 }
 
 TableColumnFacts::~TableColumnFacts() = default;

@@ -45,6 +45,7 @@ public:
         kAyuda,
         kEsContrasena,
         kMinNroDigitos,
+        kFiltroDelSistemaDic,
     };
     // The values of a protection row, by position.
     enum Protection { kLectura, kEscritura, kCondicion };

@@ -15,15 +15,19 @@ namespace {
 // One select of every source, UNION ALL of a branch per source: each
 // branch's rows come in turn, as its statement would give them on its own.
 // A row carries its source's number and its values in shared columns:
-// texts in T1-T9, integers in I1-I3, S/N flags in C1-C4 and texts stored as
+// texts in T1-T10, integers in I1-I3, S/N flags in C1-C4 and texts stored as
 // blobs in B1-B2 (each source's values fit them); the columns a source
 // leaves are null. Key columns come with their position and are put in key
-// order here: an "order by" would cost a sort. A lookup table's name is cut
-// and upper-cased as a lookup's name usually reads, and used only where it
-// equals the name the lookup asks for; each lookup table is named once (two
-// columns of the same lookup give its key once), with a row without a
-// column when it has no key, so that a table without a key is known too.
-enum Slot { kT1, kT2, kT3, kT4, kT5, kT6, kT7, kT8, kT9, kI1, kI2, kI3, kC1, kC2, kC3, kC4, kB1, kB2, kSlots };
+// order here: an "order by" would cost a sort. The server reads the
+// dictionary rows of a table once: a sort or a second pass over them costs
+// more than the rest of the select, so the primary keys of the lookup tables
+// come from the table's foreign keys (a lookup table is nearly always the
+// table one of them refers to), and a lookup to any other table asks for
+// its key when it is resolved.
+enum Slot {
+    kT1, kT2, kT3, kT4, kT5, kT6, kT7, kT8, kT9, kT10,
+    kI1, kI2, kI3, kC1, kC2, kC3, kC4, kB1, kB2, kSlots
+};
 
 enum Source {
     kTemporary,
@@ -40,7 +44,7 @@ enum Source {
 // as wide as the widest column would make the server move every text of
 // every row at that width.
 const char* NullOf(int slot) {
-    if (slot <= kT9) return "cast(null as varchar(1))";
+    if (slot <= kT10) return "cast(null as varchar(1))";
     if (slot <= kI3) return "cast(null as integer)";
     if (slot <= kC4) return "cast(null as char(1))";
     return "cast(null as blob sub_type text)";
@@ -56,17 +60,7 @@ std::string Branch(Source source, const std::vector<std::pair<Slot, const char*>
     return text + " from " + from;
 }
 
-// A lookup's table name as written in z_dic_campos.ojear_tabla: before a
-// "/" past the first character, then before a ":".
-std::string LookupTableOf(const std::string& column) {
-    const std::string slashCut = "iif(position('/' in " + column + ") > 1, left(" + column +
-                                 ", position('/' in " + column + ") - 1), " + column + ")";
-    return "upper(trim(iif(position(':' in " + slashCut + ") > 0, left(" + slashCut +
-           ", position(':' in " + slashCut + ") - 1), " + slashCut + ")))";
-}
-
 std::string SelectText(bool tableWideExtended) {
-    const std::string lookupTable = LookupTableOf("d.OJEAR_TABLA");
     std::vector<std::string> branches = {
         Branch(kTemporary, {{kT1, "NOMBRE_TABLA_O_PROC"}},
                "Z_TABLAS_TEMPORALES where NOMBRE_TABLA_TEMPORAL = :nombreTabla"),
@@ -99,7 +93,8 @@ std::string SelectText(bool tableWideExtended) {
                 {kT8, "campo_etiqueta"},
                 {kT9, "ayuda"},
                 {kC4, "es_contrasena"},
-                {kI3, "min_nro_digitos"}},
+                {kI3, "min_nro_digitos"},
+                {kT10, "filtro_del_sistema"}},
                "z_dic_campos where nombre_tabla = :nombreTabla"),
         Branch(kProtectionRows,
                {{kT1, "nombre_campo"},
@@ -118,28 +113,25 @@ std::string SelectText(bool tableWideExtended) {
                                    {kT3, "S_FILTRO_POR_DEFECTO"},
                                    {kT4, "S_FILTRO_DEL_SISTEMA"}},
                                   "Z_GET_DIC_CAMPOS_EXT_TABLA(:nombreTabla, :codForm)"));
-    // The table's own key and each lookup table's, through one pass over
-    // the table's lookups: a row per key column, or one without a column
-    // for a table without a key.
+    // The table's own key: a row per key column.
     branches.push_back(Branch(
         kKeys,
-        {{kT1, "l.t"}, {kI2, "l.own"}, {kT2, "cast(a.RDB$FIELD_NAME as varchar(63))"}, {kI1, "a.RDB$FIELD_POSITION"}},
-        "(select cast(:nombreTabla as varchar(63)) as t, 1 as own from rdb$database union all "
-        "select distinct " + lookupTable + ", 0 from Z_DIC_CAMPOS d where d.NOMBRE_TABLA = :nombreTabla "
-        "and d.OJEAR_TABLA is not null) l left join RDB$RELATION_CONSTRAINTS b on "
-        "b.RDB$RELATION_NAME = l.t and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' left join "
-        "RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME"));
+        {{kT1, "cast(a.RDB$FIELD_NAME as varchar(63))"}, {kI1, "a.RDB$FIELD_POSITION"}},
+        "RDB$RELATION_CONSTRAINTS b join RDB$INDEX_SEGMENTS a on a.RDB$INDEX_NAME = b.RDB$INDEX_NAME "
+        "where b.RDB$RELATION_NAME = :nombreTabla and b.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
     // The foreign keys the table's own constraints start ("|| ''" keeps the
     // engine from reading every index segment of the database first; only
     // a foreign key has a row in rdb$ref_constraints, and naming the kind
-    // spares the engine a look there for every not-null constraint).
+    // spares the engine a look there for every not-null constraint), with
+    // the kind of the key each refers to.
     branches.push_back(Branch(
         kRelations,
         {{kT1, "cast(relc.rdb$index_name as varchar(63))"},
          {kT2, "cast(ise.rdb$field_name as varchar(63))"},
          {kI1, "ise.rdb$field_position"},
          {kT3, "cast(relc2.rdb$relation_name as varchar(63))"},
-         {kT4, "cast(ise2.rdb$field_name as varchar(63))"}},
+         {kT4, "cast(ise2.rdb$field_name as varchar(63))"},
+         {kT5, "cast(relc2.rdb$constraint_type as varchar(11))"}},
         "rdb$index_segments ise join rdb$relation_constraints relc on relc.rdb$index_name || '' = "
         "ise.rdb$index_name join rdb$ref_constraints rec on "
         "rec.rdb$constraint_name = relc.rdb$constraint_name join rdb$relation_constraints relc2 on "
@@ -160,7 +152,7 @@ constexpr int Column(Slot slot) {
 // Each source's values, in the order of its own statement.
 constexpr Slot kSettingsSlots[] = {kT1, kC1, kC2, kT2, kT3, kT4, kB1, kB2};
 constexpr Slot kDictionarySlots[] = {kT1, kT2, kT3, kI1, kI2, kC1, kC2, kT4, kT5,
-                                     kB1, kC3, kT6, kT7, kT8, kT9, kC4, kI3};
+                                     kB1, kC3, kT6, kT7, kT8, kT9, kC4, kI3, kT10};
 constexpr Slot kProtectionSlots[] = {kT1, kI1, kI2, kC1, kC2, kT2};
 constexpr Slot kExtendedSlots[] = {kT1, kT2, kT3, kT4};
 
@@ -221,7 +213,7 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
     Table read;
     read.settings.assign(std::size(kSettingsSlots), Variant::Null());
     Positioned primaryKey;
-    std::map<std::string, Positioned> lookupKeys;
+    std::map<std::string, Positioned> referredKeys;
     static const std::string kWithExtended = SelectText(true);
     static const std::string kWithoutExtended = SelectText(false);
     DicQuery sources(transaction_, tableWideExtended_ ? kWithExtended : kWithoutExtended);
@@ -262,15 +254,21 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
         case kExtendedRows:
             read.extended.push_back(values(kExtendedSlots));
             break;
-        case kRelations:
-            read.relations.push_back(
-                {trimmed(kT1), trimmed(kT2), number(kI1), trimmed(kT3), trimmed(kT4)});
-            break;
-        case kKeys: {
-            Positioned& key = number(kI2) != 0 ? primaryKey : lookupKeys[text(kT1)];
-            if (!statement.Fields(Column(kT2)).IsNull()) key.emplace_back(number(kI1), trimmed(kT2));
+        case kRelations: {
+            DicRelationRow relation{trimmed(kT1), trimmed(kT2), number(kI1), trimmed(kT3), trimmed(kT4)};
+            // Two foreign keys to the same table give its key twice.
+            if (trimmed(kT5) == "PRIMARY KEY") {
+                Positioned& key = referredKeys[relation.table];
+                if (std::none_of(key.begin(), key.end(),
+                                 [&](const auto& known) { return known.first == relation.position; }))
+                    key.emplace_back(relation.position, relation.tableColumn);
+            }
+            read.relations.push_back(std::move(relation));
             break;
         }
+        case kKeys:
+            primaryKey.emplace_back(number(kI1), trimmed(kT1));
+            break;
         default:
             break;
         }
@@ -279,7 +277,8 @@ DicTableSources::Table& DicTableSources::Read(const std::string& table) {
         return a.index != b.index ? a.index < b.index : a.position < b.position;
     });
     read.primaryKey = InKeyOrder(std::move(primaryKey));
-    for (auto& [name, columns] : lookupKeys) lookupKeys_[name] = InKeyOrder(std::move(columns));
+    for (auto& [name, columns] : referredKeys) lookupKeys_[name] = InKeyOrder(std::move(columns));
+    lookupKeys_[table] = read.primaryKey;
     return tables_.emplace(table, std::move(read)).first->second;
 }
 

@@ -3,9 +3,8 @@
 // catalogue: its temporary-table base, its z_dic_tablas row with the
 // table's extended settings, the columns kept read-only by synchronisation,
 // its z_dic_campos rows, the protections of the user and of PUBLIC, the
-// extended settings of its columns for the form, its primary key, the
-// primary keys of the lookup tables its z_dic_campos rows name, and its
-// foreign keys. All of them come from one execution of one statement per
+// extended settings of its columns for the form, its primary key, and its
+// foreign keys with the primary keys they refer to. All of them come from one execution of one statement per
 // table (prepared once per connection), in place of a statement per source:
 // over a server each statement costs a round trip or two, and the form
 // opens many datasets.
@@ -60,16 +59,18 @@ public:
     // The protection rows: the column's name, 1 when the user's own, 1 when
     // PUBLIC's, then the values in TableColumnFacts::Protection order.
     const std::vector<Row>& Protection(const std::string& table);
-    // The table-wide extended settings: the column's name, then the values
-    // in TableColumnFacts::Extended order. Empty without the procedure.
+    // The table-wide extended settings of the columns that have rows of
+    // their own in z_dic_campos_ext: the column's name, then the values in
+    // TableColumnFacts::Extended order. Empty without the procedure.
     const std::vector<Row>& Extended(const std::string& table);
     // The primary key's columns in key order, trimmed.
     const std::vector<std::string>& PrimaryKey(const std::string& table);
     // The foreign keys of a table already read, in key order; null for a
     // table not read.
     const std::vector<DicRelationRow>* KnownRelations(const std::string& table) const;
-    // The primary keys of the lookup tables named by the dictionary rows of
-    // the tables read so far, by stored table name.
+    // The primary keys known from the tables read so far: their own and
+    // those their foreign keys refer to, by stored table name. The lookups
+    // of their dictionary rows find theirs here.
     const KnownPrimaryKeys& LookupKeys() const { return lookupKeys_; }
 
 private:

@@ -282,25 +282,28 @@ BEGIN
   SUSPEND;
 END^
 
--- The same settings for every column of a table that has any, in one
--- statement: the dictionary reads them so when the database has this
--- procedure (a database made by another program may not). Each row is the
--- answer of Z_GET_DIC_CAMPOS_EXT, so that the two never disagree.
+-- The same settings for every column of a table that has rows of its own in
+-- Z_DIC_CAMPOS_EXT, in one statement: the dictionary reads them so when the
+-- database has this procedure (a database made by another program may not).
+-- Each row is the answer of Z_GET_DIC_CAMPOS_EXT, so that the two never
+-- disagree; any other column's answer is its filters in Z_DIC_CAMPOS, which
+-- the dictionary reads with the column. The index gives the columns in order,
+-- so that each comes once without a sort.
 CREATE OR ALTER PROCEDURE Z_GET_DIC_CAMPOS_EXT_TABLA (NOMBRE_TABLA VARCHAR(31), COD_FORM VARCHAR(60))
 RETURNS (S_NOMBRE_CAMPO VARCHAR(31), S_COD_AGRUP_CONSOLIDACION VARCHAR(20),
   S_FILTRO_POR_DEFECTO VARCHAR(200), S_FILTRO_DEL_SISTEMA VARCHAR(500))
 AS
+DECLARE VARIABLE CAMPO VARCHAR(31);
 BEGIN
-  FOR SELECT NOMBRE_CAMPO FROM Z_DIC_CAMPOS
-      WHERE NOMBRE_TABLA = :NOMBRE_TABLA
-        AND (FILTRO_POR_DEFECTO IS NOT NULL OR FILTRO_DEL_SISTEMA IS NOT NULL)
-      UNION
-      SELECT NOMBRE_CAMPO FROM Z_DIC_CAMPOS_EXT
+  FOR SELECT NOMBRE_CAMPO FROM Z_DIC_CAMPOS_EXT
       WHERE NOMBRE_TABLA = :NOMBRE_TABLA AND (COD_FORM = '' OR COD_FORM = :COD_FORM)
-      INTO :S_NOMBRE_CAMPO
-  DO BEGIN
+      ORDER BY NOMBRE_TABLA, NOMBRE_CAMPO
+      INTO :CAMPO
+  DO IF (CAMPO IS DISTINCT FROM S_NOMBRE_CAMPO) THEN
+  BEGIN
+    S_NOMBRE_CAMPO = CAMPO;
     SELECT S_COD_AGRUP_CONSOLIDACION, S_FILTRO_POR_DEFECTO, S_FILTRO_DEL_SISTEMA
-      FROM Z_GET_DIC_CAMPOS_EXT(:NOMBRE_TABLA, :S_NOMBRE_CAMPO, NULL, :COD_FORM)
+      FROM Z_GET_DIC_CAMPOS_EXT(:NOMBRE_TABLA, :CAMPO, NULL, :COD_FORM)
       INTO :S_COD_AGRUP_CONSOLIDACION, :S_FILTRO_POR_DEFECTO, :S_FILTRO_DEL_SISTEMA;
     SUSPEND;
   END

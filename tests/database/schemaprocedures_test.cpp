@@ -518,18 +518,26 @@ TEST_F(Schema, StartUpFindsItsRows) {
     EXPECT_EQ(Rows("select ID_COMANDO, COD_FORM, PLANTILLA from VW_TPV_INFORME_FR where CODIGO = ?",
                    {code}),
               (std::vector<Row>{{"7", "FORMLOTE", "<null>"}}));
-    // The dictionary's extended settings answer one row per column asked,
-    // the same the table's list gives for it.
+    // The dictionary's extended settings answer one row per column asked.
+    // The table's list holds the columns with rows of their own in
+    // Z_DIC_CAMPOS_EXT, each once, with the answer of the column's call;
+    // a column with its Z_DIC_CAMPOS filters alone is left to the
+    // dictionary, which reads them with the column.
     EXPECT_EQ(
         Rows("select * from Z_GET_DIC_CAMPOS_EXT('SS_LOTE', 'CODIGO', null, 'FORMLOTE')").size(),
         1u);
     Execute(
         "update Z_DIC_CAMPOS set FILTRO_DEL_SISTEMA = '<>''X''' where NOMBRE_TABLA = 'SS_LOTE' "
-        "and NOMBRE_CAMPO = 'NOMBRE'");
-    EXPECT_EQ(Rows("select S_NOMBRE_CAMPO, S_FILTRO_DEL_SISTEMA from "
-                   "Z_GET_DIC_CAMPOS_EXT_TABLA('SS_LOTE', 'FORMLOTE') where S_NOMBRE_CAMPO = "
-                   "'NOMBRE'"),
-              (std::vector<Row>{{"NOMBRE", "<>'X'"}}));
+        "and NOMBRE_CAMPO in ('NOMBRE', 'CODIGO')");
+    Execute(
+        "insert into Z_DIC_CAMPOS_EXT (NOMBRE_TABLA, NOMBRE_CAMPO, COD_FORM, FILTRO_POR_DEFECTO) "
+        "values ('SS_LOTE', 'CODIGO', '', 'A')");
+    Execute(
+        "insert into Z_DIC_CAMPOS_EXT (NOMBRE_TABLA, NOMBRE_CAMPO, COD_FORM, FILTRO_POR_DEFECTO) "
+        "values ('SS_LOTE', 'CODIGO', 'FORMLOTE', 'B')");
+    EXPECT_EQ(Rows("select S_NOMBRE_CAMPO, S_FILTRO_POR_DEFECTO, S_FILTRO_DEL_SISTEMA from "
+                   "Z_GET_DIC_CAMPOS_EXT_TABLA('SS_LOTE', 'FORMLOTE')"),
+              (std::vector<Row>{{"CODIGO", "B", "<>'X'"}}));
     EXPECT_EQ(Rows("select S_FILTRO_DEL_SISTEMA from Z_GET_DIC_CAMPOS_EXT('SS_LOTE', 'NOMBRE', "
                    "null, 'FORMLOTE')"),
               (std::vector<Row>{{"<>'X'"}}));
