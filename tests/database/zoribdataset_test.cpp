@@ -534,6 +534,33 @@ TEST_F(DicDataSet, TwoColumnsLookingUpTheSameTableTakeTheSameKey) {
     }
 }
 
+// A lookup table's key comes with the foreign keys that refer to it: two of
+// them to the same key give it once, and a foreign key to a unique key
+// says nothing of the primary key the lookup needs.
+TEST_F(DicDataSet, LookupKeysThroughForeignKeys) {
+    Execute("create table H3 (X integer not null, Y integer not null, primary key (X, Y))");
+    Execute(
+        "create table H4 (ID integer not null primary key, CODE integer not null unique)");
+    Execute(
+        "create table D3 (ID integer not null primary key, A1 integer, B1 integer, A2 integer, "
+        "B2 integer, C integer, foreign key (A1, B1) references H3 (X, Y), "
+        "foreign key (A2, B2) references H3 (X, Y), foreign key (C) references H4 (CODE))");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, OJEAR_TABLA) values "
+        "('D3', 'B2', 'H3:ID')");
+    Execute(
+        "insert into Z_DIC_CAMPOS (NOMBRE_TABLA, NOMBRE_CAMPO, OJEAR_TABLA) values "
+        "('D3', 'C', 'H4')");
+    TZorIBDataSet d;
+    Bind(d, "select ID, A1, B1, A2, B2, C from D3");
+    d.Open();
+    const TCampo& pair = *d.Dic()->FindCampo("B2");
+    EXPECT_EQ(pair.OjearTabla, "H3");
+    EXPECT_EQ(pair.OjearCampo, "Y");
+    EXPECT_EQ(pair.OjearExcluir, "X");
+    EXPECT_EQ(pair.OjearDatos, "ID");
+    EXPECT_EQ(d.Dic()->FindCampo("C")->OjearCampo, "ID");
+}
 
 TEST_F(DicDataSet, DynamicTableTakesItsTitlesFromTheHeaderLines) {
     Execute("insert into TABLA_DINAMICA_CAB values (0, 'Primero', 'Segundo')");
