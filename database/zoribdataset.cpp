@@ -96,7 +96,7 @@ DataSet::FieldClass TZorIBDataSet::GetFieldClass(FieldType type) const {
 namespace {
 
 struct Published {
-    const char* name;
+    std::string_view name;  // measured once, not at every lookup
     bool TZorIBDataSet::*flag = nullptr;
     std::string TZorIBDataSet::*text = nullptr;
 };
