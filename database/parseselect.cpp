@@ -70,12 +70,16 @@ private:
     std::unordered_map<std::string, int> nextCounter;
 };
 
-// quoted is fieldName between double quotes, made once per field by the
-// caller rather than once per result column.
-bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName,
-                  const std::string& quoted) {
+// text is name between double quotes.
+bool IsQuoted(std::string_view text, std::string_view name) {
+    return text.size() == name.size() + 2 && text.front() == '"' && text.back() == '"' &&
+           text.substr(1, name.size()) == name;
+}
+
+bool MatchesField(const TZorvoFieldDesc& entry, const std::string& fieldName) {
     return fieldName.compare(0, entry.ColumnName.size(), entry.ColumnName) == 0 ||
-           entry.ColumnName == quoted || entry.AliasName == fieldName || entry.AliasName == quoted;
+           IsQuoted(entry.ColumnName, fieldName) || entry.AliasName == fieldName ||
+           IsQuoted(entry.AliasName, fieldName);
 }
 
 // Every field of the dataset should come from some result column.
@@ -83,11 +87,18 @@ void CheckFields(ParseSelectSubject& dataSet, const TZorvoFieldList& fields,
                  const std::string& sql) {
     // Only a list ending in a named column is trusted to describe them all.
     if (fields.empty() || fields.back()->ColumnName.empty()) return;
+    // The fields mostly come in the order of the result columns: each search
+    // starts after the column the previous field came from.
+    std::size_t start = 0;
     for (const std::string& fieldName : dataSet.FieldNames()) {
-        const std::string quoted = "\"" + fieldName + "\"";
-        const bool found = std::any_of(fields.begin(), fields.end(), [&](const auto& entry) {
-            return !entry->ColumnName.empty() && MatchesField(*entry, fieldName, quoted);
-        });
+        bool found = false;
+        for (std::size_t step = 0; step < fields.size() && !found; ++step) {
+            const std::size_t index = (start + step) % fields.size();
+            const TZorvoFieldDesc& entry = *fields[index];
+            if (entry.ColumnName.empty() || !MatchesField(entry, fieldName)) continue;
+            found = true;
+            start = index + 1;
+        }
         if (!found) Trace(tlError, kMissingEntry + fieldName + " en el sql '" + sql + "'");
     }
 }

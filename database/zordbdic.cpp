@@ -325,14 +325,10 @@ void TDicInterno::CalcularAdvertencias() {
 
 void TDicInterno::IndexAdd(TCampo& campo) {
     if (!index_) return;
-    int line = 0;
-    if (index_->Find(campo.Campo(), line)) {
-        // The name is taken: the line keeps its place and leads to the entry
-        // named last.
-        index_->Objects(line) = &campo;
-    } else {
-        index_->AddObject(campo.Campo(), &campo);
-    }
+    // A name already taken is not added again (the index ignores
+    // duplicates): its line keeps its place and leads to the entry named
+    // last.
+    index_->Objects(index_->AddObject(campo.Campo(), &campo)) = &campo;
 }
 
 void TDicInterno::IndexRemove(TCampo& campo) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "fbdatabase.h"
@@ -17,8 +19,10 @@
 #include "zordbdic.h"
 #include "zordiccatalogue.h"
 #include "zordicproperties.h"
+#include "zoribdatefields.h"
 #include "zoribfbtable.h"
 #include "zoribfieldprops.h"
+#include "zoribnumfields.h"
 #include "zoribtextfields.h"
 #include "zorleedicint.h"
 #include "zormemorytable.h"
@@ -397,6 +401,37 @@ bool SameUpper(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
+// What the dictionary sets through a field's interfaces.
+struct FieldInterfaces {
+    TZorTextProps* text = nullptr;
+    TZorLookupProps* lookup = nullptr;
+    TZorFieldDelayPost* delay = nullptr;
+};
+
+template <class C>
+bool InterfacesIfOf(Field& field, FieldInterfaces& found) {
+    if (typeid(field) != typeid(C)) return false;
+    C& exact = static_cast<C&>(field);
+    if constexpr (std::is_base_of_v<TZorTextProps, C>) found.text = &exact;
+    if constexpr (std::is_base_of_v<TZorLookupProps, C>) found.lookup = &exact;
+    if constexpr (std::is_base_of_v<TZorFieldDelayPost, C>) found.delay = &exact;
+    return true;
+}
+
+// The field classes the datasets make are told apart by their type first: a
+// cast across a class of several bases costs more than the rest of a
+// field's application.
+FieldInterfaces InterfacesOf(Field& field) {
+    FieldInterfaces found;
+    if (InterfacesIfOf<TZorIBStringField>(field, found) || InterfacesIfOf<TZorIntegerField>(field, found) ||
+        InterfacesIfOf<TZorSmallIntField>(field, found) || InterfacesIfOf<TZorFloatField>(field, found) ||
+        InterfacesIfOf<TZorDateField>(field, found) || InterfacesIfOf<TZorDateTimeField>(field, found) ||
+        InterfacesIfOf<TZorIBMemoField>(field, found))
+        return found;
+    return {dynamic_cast<TZorTextProps*>(&field), dynamic_cast<TZorLookupProps*>(&field),
+            dynamic_cast<TZorFieldDelayPost*>(&field)};
+}
+
 int KeyIndexOf(const StringList* keys, std::string_view name) {
     if (keys == nullptr) return -1;
     for (int i = 0; i < keys->Count(); ++i)
@@ -503,8 +538,9 @@ void AplicarDicInterno(DataSet& dataSet) {
         const int keyIndex = KeyIndexOf(keys, field->FieldName());
         const bool isKey = keyIndex >= 0;
         const bool notLastKey = isKey && keyIndex < keys->Count() - 1;
-        auto* text = dynamic_cast<TZorTextProps*>(field);
-        auto* lookup = dynamic_cast<TZorLookupProps*>(field);
+        const FieldInterfaces interfaces = InterfacesOf(*field);
+        TZorTextProps* text = interfaces.text;
+        TZorLookupProps* lookup = interfaces.lookup;
         if (entry != nullptr && isKey && !notLastKey && !entry->ValDefecto.empty() &&
             target.Has("ClaveAuto") && text != nullptr) {
             if (StartsWith(entry->ValDefecto, "A:"))
@@ -513,8 +549,7 @@ void AplicarDicInterno(DataSet& dataSet) {
                 text->ForzarPostAlInsertar = true;
         }
         field->Required = false;
-        if (auto* delay = dynamic_cast<TZorFieldDelayPost*>(field))
-            delay->DelayPost = delayPost || notLastKey;
+        if (interfaces.delay != nullptr) interfaces.delay->DelayPost = delayPost || notLastKey;
         ApplyLookup(target, *field, lookup, text, entry);
         // Only a dataset of the database numbers its lines: a memory table
         // made from one keeps the values it was given.

@@ -47,12 +47,17 @@ std::vector<DicCatalogue::Row> DicCatalogue::Read(FbTransaction& transaction,
     std::vector<Row> rows;
     DicQuery query(transaction, StatementText(kind));
     query.Param("nombreTabla", Variant(name));
-    for (query.Exec(); !query->Eof(); query->Next()) {
-        rows.push_back(query.Values());
+    FbStatement& statement = query.Statement();
+    for (query.Exec(); !statement.Eof(); statement.Next()) {
+        const int count = statement.FieldCount();
+        Row& row = rows.emplace_back();
+        row.reserve(static_cast<size_t>(count) + 1);  // the trimmed name added below
+        for (int i = 0; i < count; ++i) row.push_back(statement.Fields(i).AsVariant());
         // The server would trim blanks only; the stored name arrives without
         // its trailing ones.
-        const std::string stored = rows.back()[kStoredName].AsString();
-        rows.back().emplace_back(stored.substr(std::min(stored.find_first_not_of(' '), stored.size())));
+        std::string trimmed = row[kStoredName].AsString();
+        trimmed.erase(0, std::min(trimmed.find_first_not_of(' '), trimmed.size()));
+        row.emplace_back(std::move(trimmed));
     }
     return rows;
 }

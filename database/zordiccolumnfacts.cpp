@@ -28,13 +28,13 @@ TableColumnFacts::TableColumnFacts(FbTransaction& transaction, DicCatalogue& cat
                                    DicTableSources& sources, const std::string& table, int kind,
                                    const std::string& formCode)
     : columns_(catalogue.Columns(table, kind)) {
-    // The sources below have rows for a few columns of a table at most.
-    auto rest = [](const Row& row, size_t first) { return Row(row.begin() + first, row.end()); };
-    for (const Row& row : sources.Dictionary(table)) dictionary_.emplace(Key(row[0].AsString()), rest(row, 1));
+    // The sources below have rows for a few columns of a table at most; the
+    // rows stay where the sources keep them for the read.
+    for (const Row& row : sources.Dictionary(table)) dictionary_.emplace(Key(row[0].AsString()), &row);
     for (const Row& row : sources.Protection(table)) {
         const std::string key = Key(row[0].AsString());
-        if (row[1].AsInteger() != 0) own_.emplace(key, rest(row, 3));
-        if (row[2].AsInteger() != 0) public_.emplace(key, rest(row, 3));
+        if (row[1].AsInteger() != 0) own_.emplace(key, &row);
+        if (row[2].AsInteger() != 0) public_.emplace(key, &row);
     }
     if (!HasTableWideExtended(transaction)) {
         perColumn_ = std::make_unique<DicQuery>(transaction, kExtendedPerColumnSQL);
@@ -43,14 +43,14 @@ TableColumnFacts::TableColumnFacts(FbTransaction& transaction, DicCatalogue& cat
         return;
     }
     for (const Row& row : sources.Extended(table))
-        if (!row[0].IsNull()) extended_.emplace(Key(row[0].AsString()), rest(row, 1));
+        if (!row[0].IsNull()) extended_.emplace(Key(row[0].AsString()), &row);
     // The procedure leaves out the columns without rows of their own in
     // z_dic_campos_ext: their settings are their z_dic_campos filters.
     for (const auto& [key, row] : dictionary_) {
-        const Variant& byDefault = row[kFiltroPorDefecto];
-        const Variant& system = row[kFiltroDelSistemaDic];
+        const Variant& byDefault = (*row)[kFiltroPorDefecto];
+        const Variant& system = (*row)[kFiltroDelSistemaDic];
         if (!byDefault.IsNull() || !system.IsNull())
-            extended_.emplace(key, Row{Variant::Null(), byDefault, system});
+            extended_.emplace(key, &made_.emplace_back(Row{(*row)[0], Variant::Null(), byDefault, system}));
     }
 }
 
@@ -71,28 +71,29 @@ bool TableColumnFacts::HasTableWideExtended(FbTransaction& transaction) {
     return found;
 }
 
-const TableColumnFacts::Row* TableColumnFacts::Find(const Rows& rows, const std::string& key) {
+const TableColumnFacts::Row* TableColumnFacts::Find(const Rows& rows, const Row& column) {
+    // Most tables have no rows in a source: the column's key is not made.
     if (rows.empty()) return nullptr;
-    auto found = rows.find(key);
-    return found == rows.end() ? nullptr : &found->second;
+    auto found = rows.find(Key(column[DicCatalogue::kStoredName].AsString()));
+    return found == rows.end() ? nullptr : found->second;
 }
 
 const TableColumnFacts::Row* TableColumnFacts::DictionaryRow(const Row& column) const {
-    return Find(dictionary_, Key(column[DicCatalogue::kStoredName].AsString()));
+    return Find(dictionary_, column);
 }
 
 const TableColumnFacts::Row* TableColumnFacts::OwnProtection(const Row& column) const {
-    return Find(own_, Key(column[DicCatalogue::kStoredName].AsString()));
+    return Find(own_, column);
 }
 
 const TableColumnFacts::Row* TableColumnFacts::PublicProtection(const Row& column) const {
-    return Find(public_, Key(column[DicCatalogue::kStoredName].AsString()));
+    return Find(public_, column);
 }
 
 const TableColumnFacts::Row* TableColumnFacts::ExtendedRow(const Row& column) {
+    if (perColumn_ == nullptr) return Find(extended_, column);
     const std::string key = Key(column[DicCatalogue::kStoredName].AsString());
-    if (perColumn_ == nullptr) return Find(extended_, key);
-    if (auto known = extended_.find(key); known != extended_.end()) return &known->second;
+    if (auto known = extended_.find(key); known != extended_.end()) return known->second;
     DicQuery& query = *perColumn_;
     query->Close();
     query.Param("nombreTabla", table_);
@@ -100,7 +101,10 @@ const TableColumnFacts::Row* TableColumnFacts::ExtendedRow(const Row& column) {
     query.Param("codForm", formCode_);
     query.Exec();
     if (query->Eof()) return nullptr;
-    return &extended_.emplace(key, query.Values()).first->second;
+    // Shaped as the table-wide procedure's rows: the column's name first.
+    Row& row = made_.emplace_back(1, Variant(key));
+    for (Variant& value : query.Values()) row.push_back(std::move(value));
+    return extended_.emplace(key, &row).first->second;
 }
 
 }  // namespace zor

@@ -10,6 +10,7 @@
 // procedure of the extended settings: there they come from
 // z_get_dic_campos_ext, one execution per column shown.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,9 +28,10 @@ class TableColumnFacts {
 public:
     using Row = DicCatalogue::Row;
 
-    // The values of a z_dic_campos row, by position.
+    // The values of a z_dic_campos row, by position (the column's name is
+    // first).
     enum Dictionary {
-        kEtiqueta,
+        kEtiqueta = 1,
         kDescripcion,
         kAnchura,
         kPosicion,
@@ -47,10 +49,12 @@ public:
         kMinNroDigitos,
         kFiltroDelSistemaDic,
     };
-    // The values of a protection row, by position.
-    enum Protection { kLectura, kEscritura, kCondicion };
-    // The values of an extended-settings row, by position.
-    enum Extended { kAgrupConsolidacion, kFiltroPorDefectoExt, kFiltroDelSistema };
+    // The values of a protection row, by position (after the column's name
+    // and whose row it is).
+    enum Protection { kLectura = 3, kEscritura, kCondicion };
+    // The values of an extended-settings row, by position (the column's name
+    // is first).
+    enum Extended { kAgrupConsolidacion = 1, kFiltroPorDefectoExt, kFiltroDelSistema };
 
     // kind: 1 a table or view, 0 a procedure. Database errors pass out.
     TableColumnFacts(FbTransaction& transaction, DicCatalogue& catalogue, DicTableSources& sources,
@@ -74,14 +78,18 @@ public:
     const Row* ExtendedRow(const Row& column);
 
 private:
-    using Rows = std::unordered_map<std::string, Row>;
-    static const Row* Find(const Rows& rows, const std::string& key);
+    // The sources' rows by column, where the sources keep them.
+    using Rows = std::unordered_map<std::string, const Row*>;
+    // The row of a catalogue row's column, or null.
+    static const Row* Find(const Rows& rows, const Row& column);
 
     const std::vector<Row>& columns_;
     Rows dictionary_;
     Rows own_;
     Rows public_;
     Rows extended_;
+    // The extended-settings rows made here, not kept by the sources.
+    std::deque<Row> made_;
     // Without the table-wide procedure: the per-column statement, and the
     // inputs it takes besides the column.
     std::unique_ptr<DicQuery> perColumn_;

@@ -96,7 +96,7 @@ DataSet::FieldClass TZorIBDataSet::GetFieldClass(FieldType type) const {
 namespace {
 
 struct Published {
-    const char* name;
+    std::string_view name;  // measured once, not at every lookup
     bool TZorIBDataSet::*flag = nullptr;
     std::string TZorIBDataSet::*text = nullptr;
 };
@@ -135,28 +135,25 @@ const Published* FindPublished(std::string_view name) {
 }  // namespace
 
 bool TZorIBDataSet::HasDicProperty(std::string_view name) const {
-    const std::string upper = AsciiUpperCase(name);
-    return FindPublished(name) != nullptr || upper == "TABLENAME" || upper == "CONDICIONCAMPO" ||
-           upper == "CAMPOINCVALOR";
+    return FindPublished(name) != nullptr || SameUpper(name, "TABLENAME") ||
+           SameUpper(name, "CONDICIONCAMPO") || SameUpper(name, "CAMPOINCVALOR");
 }
 
 Variant TZorIBDataSet::GetDicProperty(std::string_view name) const {
-    const std::string upper = AsciiUpperCase(name);
-    if (upper == "TABLENAME") return Variant(GetTableName());
-    if (upper == "CONDICIONCAMPO") return Variant(condicionCampo_);
-    if (upper == "CAMPOINCVALOR") return Variant(campoIncValor_);
+    if (SameUpper(name, "TABLENAME")) return Variant(GetTableName());
+    if (SameUpper(name, "CONDICIONCAMPO")) return Variant(condicionCampo_);
+    if (SameUpper(name, "CAMPOINCVALOR")) return Variant(campoIncValor_);
     const Published* entry = FindPublished(name);
     if (entry == nullptr) return Variant();
     return entry->flag != nullptr ? Variant(this->*(entry->flag)) : Variant(this->*(entry->text));
 }
 
 bool TZorIBDataSet::SetDicProperty(std::string_view name, const Variant& value) {
-    const std::string upper = AsciiUpperCase(name);
-    if (upper == "TABLENAME") {
+    if (SameUpper(name, "TABLENAME")) {
         SetTableName(value.AsString());
         return true;
     }
-    if (upper == "CONDICIONCAMPO") {
+    if (SameUpper(name, "CONDICIONCAMPO")) {
         SetCondicionCampo(value.AsString());
         return true;
     }

@@ -321,7 +321,7 @@ private:
         entry.WildCard = wild;
         entry.NombreTabla = table;
         entry.NombreCampo = column;
-        if (sync_.IndexOf(table + "=" + column) >= 0) {
+        if (sync_.Count() > 0 && sync_.IndexOf(table + "=" + column) >= 0) {
             entry.SoloLecturaSinc = true;
             dic_.SincDest = true;
         }
@@ -346,18 +346,17 @@ private:
 
     void Group() {
         const std::string groupName = columns_.Names(0);
-        std::vector<std::string> members;
-        for (int i = 0; i < columns_.Count() && columns_.Names(i) == groupName; ++i)
-            members.push_back(columns_.ValueFromIndex(i));
         const size_t bar = groupName.find('|');
         const std::string table = groupName.substr(0, bar);
         const std::string alias =
             bar == std::string::npos ? std::string() : groupName.substr(bar + 1);
         const std::string prefix = alias.empty() ? std::string() : alias + ".";
-        std::string list;
-        for (const std::string& member : members)
-            list += (list.empty() ? "" : ",") + SqlQuotedString(member);
-        ZTRACE(tlTrace, "LeeDicInterno " + table + "(" + list + ")...");
+        if (TraceEnabled(tlTrace)) {
+            std::string list;
+            for (int i = 0; i < columns_.Count() && columns_.Names(i) == groupName; ++i)
+                list += (list.empty() ? "" : ",") + SqlQuotedString(columns_.ValueFromIndex(i));
+            Trace(tlTrace, "LeeDicInterno " + table + "(" + list + ")...");
+        }
         const int kind = KindOf(table);
         if (table == tableName_) tableKind_ = kind;
         if (kind == -2)

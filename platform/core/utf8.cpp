@@ -1,5 +1,9 @@
 #include "utf8.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace zor {
 
 namespace {
@@ -146,9 +150,30 @@ std::string AsciiUpperCase(std::string_view text) {
 }
 std::string Utf8LowerCase(std::string_view text) { return MapCase(text, LowerCaseCodePoint); }
 
-int Utf8CompareText(std::string_view a, std::string_view b) {
+namespace {
+
+// The length of the leading bytes both texts share while they are ASCII:
+// each of them is a character of its own, the same in both. Names compared
+// in a sorted list share long prefixes ("TABLE=COLUMN").
+std::size_t SharedAsciiPrefix(std::string_view a, std::string_view b) {
+    const std::size_t length = std::min(a.size(), b.size());
     std::size_t i = 0;
-    std::size_t j = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t left;
+        std::uint64_t right;
+        std::memcpy(&left, a.data() + i, 8);
+        std::memcpy(&right, b.data() + i, 8);
+        if (left != right || (left & 0x8080808080808080ULL) != 0) break;
+    }
+    while (i < length && a[i] == b[i] && static_cast<unsigned char>(a[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+int Utf8CompareText(std::string_view a, std::string_view b) {
+    std::size_t i = SharedAsciiPrefix(a, b);
+    std::size_t j = i;
     while (i < a.size() && j < b.size()) {
         char32_t left;
         char32_t right;

@@ -164,8 +164,10 @@ void DataSet::CreateFields() {
             std::unique_ptr<Field> created = make();
             created->SetFieldName(def.Name);
             if (def.DataType == FieldType::String || def.DataType == FieldType::BCD) created->Size = def.Size;
-            if (auto* bcd = dynamic_cast<BCDField*>(created.get()); bcd && def.Precision > 0)
-                bcd->Precision = def.Precision;
+            // The cast only for a precision to give: it costs more than the
+            // rest of a field's creation for the classes of several bases.
+            if (def.Precision > 0)
+                if (auto* bcd = dynamic_cast<BCDField*>(created.get())) bcd->Precision = def.Precision;
             created->Required = def.Required;
             created->AttachTo(this);
             field = created.get();

@@ -611,6 +611,28 @@ TEST_F(DicDataSet, DomainFlagsReachTheFields) {
     lotes.Cancel();
 }
 
+// Every field class the dataset makes takes the delayed post its interface
+// offers: a key column before the last always, any other column when the
+// dataset delays its posts.
+TEST_F(DicDataSet, DelayedPostReachesEveryFieldClassThatHasIt) {
+    Execute(
+        "create table CLASES_CAMPO (K1 integer not null, K2 smallint not null, T varchar(10), M "
+        "blob sub_type text, F double precision, D date, S timestamp, primary key (K1, K2))");
+    for (const bool delayed : {false, true}) {
+        TZorIBDataSet dataSet;
+        Bind(dataSet, "select * from CLASES_CAMPO");
+        dataSet.DelayPost = delayed;
+        dataSet.Open();
+        std::string seen;
+        for (Field* field : dataSet.FieldList()) {
+            auto* delay = dynamic_cast<TZorFieldDelayPost*>(field);
+            seen += field->FieldName() + (delay == nullptr ? "-" : delay->DelayPost ? "1" : "0") + " ";
+        }
+        EXPECT_EQ(seen, delayed ? "K11 K21 T1 M1 F- D1 S1 " : "K11 K20 T0 M0 F- D0 S0 ");
+        dataSet.Close();
+    }
+}
+
 // What the dictionary read fills, one line per entry, for comparing reads.
 std::vector<std::string> Entries(const TDicInterno& dic) {
     std::vector<std::string> lines;

@@ -90,6 +90,13 @@ TEST(Utf8, CompareTextIgnoresCase) {
         {"accented after plain", "\xC3\xA1", "Z", 1},
         {"empty", "", "", 0},
         {"malformed byte after every character", "\xF1", "\xF0\x9F\x98\x80", 1},
+        // Long shared beginnings, as the names of one table's columns have.
+        {"case differs past the shared bytes", "SS_TAREA=COD_tarea", "SS_TAREA=COD_TAREA", 0},
+        {"case differs within the first bytes", "ss_tarea=COD", "SS_TAREA=COD", 0},
+        {"longer after a shared beginning", "SS_TAREA=COD_TAREA_2", "ss_tarea=cod_tarea", 1},
+        {"accented letter after a shared beginning", "SS_TAREA=A\xC3\xB1O", "SS_TAREA=A\xC3\x91O", 0},
+        {"accented letter among the shared bytes", "\xC3\xB1SS_TAREA=B", "\xC3\x91SS_TAREA=A", 1},
+        {"malformed byte after a shared beginning", "SS_TAREA=\xF1", "SS_TAREA=\xF0\x9F\x98\x80", 1},
     };
     for (const Case& c : cases) {
         const int result = zor::Utf8CompareText(c.a, c.b);
