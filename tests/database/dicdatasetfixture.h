@@ -24,6 +24,12 @@ protected:
         dataSet.SetTransaction(&transaction_);
         dataSet.SetSelectSQL(select);
     }
+    // The lines of plan '1', in order, inserted with their plan and number.
+    void BindPlanLines(TZorIBDataSet& lines) {
+        Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
+        lines.InsertSQL =
+            "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    }
     // This connection's row in Z_CONEXION, so that the form rows apply.
     void RegisterConnection() {
         Execute(

@@ -4,29 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "dicdatasetfixture.h"
 #include "fbtestdatabase.h"
 #include "fields.h"
-#include "schemafixture.h"
 #include "zoribdataset.h"
-#include "zorleedicint.h"
 
 namespace zor::test {
 namespace {
 
-class DicDataSetDuties : public Schema {
-protected:
-    void SetUp() override {
-        Schema::SetUp();
-        ResetLeeDicIntCache();
-        transaction_.SetDefaultDatabase(&database_);
-    }
-    void Bind(TZorIBDataSet& dataSet, const std::string& select) {
-        dataSet.SetDatabase(&database_);
-        dataSet.SetTransaction(&transaction_);
-        dataSet.SetSelectSQL(select);
-    }
-    FbTransaction transaction_;
-};
+using DicDataSetDuties = DicDataSet;
 
 TEST(DicDataSetAssign, KeepsCommitOnPost) {
     TZorIBDataSet source;

@@ -15,9 +15,7 @@ namespace {
 TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
     Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 20000)");
     TZorIBDataSet lines;
-    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL =
-        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    BindPlanLines(lines);
     lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
     lines.Open();
     // NUM_LINEA is a numbering domain: the counter column, posted at once.
@@ -40,9 +38,7 @@ TEST_F(DicDataSet, LinesNumberedInMemoryAndInsertedLineTakesTheMean) {
 TEST_F(DicDataSet, NumberAfterTheLargestLineDoesNotWrap) {
     Execute("insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values ('1', 2147483000)");
     TZorIBDataSet lines;
-    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL =
-        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    BindPlanLines(lines);
     lines.OnNewRecord = [](DataSet& dataSet) { dataSet.FieldByName("COD_PLAN").SetAsString("1"); };
     lines.Open();
     lines.Last();
@@ -68,9 +64,7 @@ TEST(LineaIntermedia, HalfGoesToTheEvenNeighbour) {
 
 TEST_F(DicDataSet, LineNumberAtPostWhenTheUserSortedTheLines) {
     TZorIBDataSet lines;
-    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL =
-        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    BindPlanLines(lines);
     lines.Open();
     lines.ClaveAuto = false;
     lines.UserSort = true;
@@ -99,9 +93,7 @@ TEST_F(DicDataSet, LineNumberingThatFailsKeepsTheLineInsertedByHand) {
     for (const char* param : {"nowait", "read_committed", "rec_version"})
         transaction_.Params().Add(param);
     TZorIBDataSet lines;
-    Bind(lines, "select * from SS_PLAN_LIN where COD_PLAN = '1' order by NRO_LINEA");
-    lines.InsertSQL =
-        "insert into SS_PLAN_LIN (COD_PLAN, NRO_LINEA) values (:COD_PLAN, :NRO_LINEA)";
+    BindPlanLines(lines);
     lines.Open();
     lines.ClaveAuto = false;
     lines.UserSort = true;
