@@ -72,6 +72,7 @@ void TFormDocumento::CrearMenuInforme() {
     fuentes_.Add("LinDatos", &LinDatos);
     fuentes_.Add("LinParams", &LinParams);
     fuentes_.AddReportDataSet(kDataSetDatos, &LinDatos);
+    fuentes_.SetMainDataSet(kDataSetDatos);
 
     Calcular1->setText(QString::fromUtf8(kDiseno));
     AsignarOnClick(Calcular1, [this] { Calcular1Click(); });

@@ -75,15 +75,14 @@ std::string Css(const PreparedObject& object) {
     return css;
 }
 
+// The lines the memo shows, a <br> where one was wrapped or broken.
 std::string CellText(const PreparedObject& object) {
     if (object.kind != ObjectKind::Memo) return {};
     if (object.text == " ") return "&nbsp;";
     std::string text;
-    for (char c : object.text) {
-        if (c == '\n')
-            text += "<br>";
-        else if (c != '\r')
-            text += c;
+    for (std::size_t i = 0; i < object.lines.size(); ++i) {
+        if (i) text += "<br>";
+        text += object.lines[i].text;
     }
     return text;
 }

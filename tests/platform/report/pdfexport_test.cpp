@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <sstream>
 
 #include "referencereport.h"
@@ -24,27 +23,18 @@ namespace {
 using namespace zor::report;
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
-// (expected.layout): per page, the lines of text from top to bottom, the
-// lines at one height left to right joined by a blank, a form feed after
-// each page.
+// (expected.layout): the lines of text in the order they were laid out (the
+// order they are drawn in), a line that stays at the height of the one
+// before joined to it by a blank, a line end when the height changes, a
+// form feed after each page.
 std::string ExpectedPdfText(const std::string& layout) {
     std::string out;
-    std::map<std::pair<int, int>, std::string> lines;  // (y, x) -> text
+    int y = -1;
+    bool any = false;
     auto flush = [&] {
-        int y = -1;
-        bool any = false;
-        for (const auto& [at, text] : lines) {
-            // A blank line (a hidden zero) leaves nothing to read.
-            if (text.find_first_not_of(' ') == std::string::npos) continue;
-            if (any && at.first != y) out += '\n';
-            else if (any) out += ' ';
-            out += text;
-            y = at.first;
-            any = true;
-        }
         if (any) out += '\n';
         out += '\f';
-        lines.clear();
+        any = false;
     };
     std::istringstream in(layout);
     bool page = false;
@@ -58,7 +48,13 @@ std::string ExpectedPdfText(const std::string& layout) {
             if (page) flush();
             page = true;
         } else if (cells[0] == "TEXT") {
-            lines[{std::stoi(cells[2]), std::stoi(cells[1])}] = cells[4];
+            // A blank line (a hidden zero) leaves nothing to read.
+            if (cells[4].find_first_not_of(' ') == std::string::npos) continue;
+            const int top = std::stoi(cells[2]);
+            if (any) out += top == y ? ' ' : '\n';
+            out += cells[4];
+            y = top;
+            any = true;
         }
     }
     if (page) flush();
