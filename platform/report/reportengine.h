@@ -5,7 +5,9 @@
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers
-// marked to repeat print again. On a page of several columns the data
+// marked to repeat print again, unless it stretches and may split: then
+// it is cut above the page footer and goes on under the next page's
+// headers (stretchedband.h). On a page of several columns the data
 // bands fill the columns, down or across, between the column header and
 // footer. A memo whose highlight condition holds prints in the highlight's
 // style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
@@ -156,10 +158,6 @@ private:
     std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top, int left);
     // Whether the memo's highlight condition holds for its text as printed.
     bool Highlighted(const View& view, const std::string& text);
-    // stretch: the memo's band stretches, so a stretched memo grows to
-    // hold its lines.
-    void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs,
-                    bool stretch);
     // Scripts are not run (the designs in use hold none; the census lists
     // any): the first one found is traced as a warning, once a report.
     void WarnScripts(const std::vector<DesignPage>& pages);
