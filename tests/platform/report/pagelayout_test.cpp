@@ -27,14 +27,7 @@ class PageLayout : public testing::Test {
 protected:
     PageLayout() : settings_(SpanishFormatSettings()) {}
 
-    void LoadRows(int count) {
-        std::string csv = "CODIGO:i,NOMBRE,CIUDAD\n";
-        for (int code = 1; code <= count; ++code)
-            csv += std::to_string(code) + ",Cliente " + std::to_string(code) + ",Logroño\n";
-        LoadCsvText(folder_ / "data.csv", csv, data_);
-        dataSets_.Add("LinDatos", &data_);
-        dataSets_.AddReportDataSet("frDBDSetDatos", &data_);
-    }
+    void LoadRows(int count) { LoadClientRows(folder_ / "data.csv", count, data_, dataSets_); }
 
     PreparedReport Prepare() {
         ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
