@@ -12,8 +12,8 @@
 #include "memolayout.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
-#include "stretchedband.h"
 #include "reportformat.h"
+#include "stretchedband.h"
 #include "trace.h"
 #include "utf8.h"
 
