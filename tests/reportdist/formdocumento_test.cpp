@@ -7,6 +7,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QPrintDialog>
 #include <QAction>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "../framework/dialogscript.h"
+#include "../framework/exportfixture.h"
 #include "../framework/formsfixture.h"
 #include "comandodocumento.h"
 #include "datetext.h"
@@ -406,6 +409,12 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
               "MsgError: Tiene que activar primero la pestaña \"Datos\" para obtener datos para el informe.");
 
     MostrarDatos(*form);
+    // The command's columns under their Spanish titles.
+    std::vector<std::string> titulos;
+    for (int column = 0; column < form->GridLinDatos->Model().columnCount(); ++column)
+        titulos.push_back(
+            form->GridLinDatos->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Fecha", "Cliente", "Razón social", "Importe"}));
     const std::string pdf = (carpeta_ / "ventas.pdf").string();
     prompter_.Queue(std::optional<std::string>(pdf));
     form->Exportarapdf1->trigger();
@@ -430,6 +439,26 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
     ASSERT_EQ(prompter_.Asked.size(), preguntas + 1);
     EXPECT_EQ(prompter_.Asked.back(), "MsgInfo: El documento no tiene diseño.");
     EXPECT_EQ(prompter_.Pending(), 0U);
+}
+
+// The save dialog starts in the user's documents, then where the last PDF went.
+TEST_F(FormDocumentoInforme, PdfSaveDialogStartsInTheDocumentsThenTheLastFolder) {
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documentos.startsWith(TestHome())) << documentos.toStdString();
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+    PrompterConPeticiones peticiones;
+    const std::string pdf = (carpeta_ / "ventas.pdf").string();
+    peticiones.Queue(std::optional<std::string>(pdf));
+    form->Exportarapdf1->trigger();
+    peticiones.Queue(std::optional<std::string>());
+    form->Exportarapdf1->trigger();
+    ASSERT_EQ(peticiones.Peticiones.size(), 2u);
+    EXPECT_EQ(peticiones.Peticiones[0].folder, documentos.toStdString());
+    EXPECT_EQ(peticiones.Peticiones[0].fileName, form->Cab.FieldByName("NOMBRE").AsString() + ".pdf");
+    EXPECT_EQ(peticiones.Peticiones[1].folder, carpeta_.Path().string());
 }
 
 TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning) {
