@@ -96,16 +96,21 @@ TEST_F(DlgMsg, LettersTypedAsTheBoxShowsDoNotCloseIt) {
     TDlgMsg::PausaLetras = 60 * 60 * 1000;  // the whole test is the first instant
     bool visibleAfterLetters = false;
     QTimer::singleShot(0, [&] {
-        TDlgMsg* dialog = DialogoAbierto();
+        QPointer<TDlgMsg> dialog = DialogoAbierto();
         ASSERT_NE(dialog, nullptr);
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
-        for (Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S, Qt::Key_Space, Qt::Key_L}) QTest::keyClick(focus, key);
+        for (Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S, Qt::Key_Space, Qt::Key_L}) {
+            if (dialog.isNull() || !dialog->isVisible()) break;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : dialog.data(), key);
+        }
         QApplication::processEvents();
-        visibleAfterLetters = DialogoAbierto() == dialog;
+        visibleAfterLetters = !dialog.isNull() && DialogoAbierto() == dialog;
+        if (!visibleAfterLetters) return;
         GrabShot(dialog, "letras");
-        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : dialog.data(), Qt::Key_Return);
     });
     MsgError("No se ha podido grabar: el registro ya no existe.");
     EXPECT_TRUE(visibleAfterLetters);
