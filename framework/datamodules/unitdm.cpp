@@ -54,6 +54,15 @@ constexpr const char* kSimulacionSql =
     "CURRENT_CONNECTION";
 constexpr const char* kBorrarConexionSql =
     "delete from TPV_DATOS_CONEXION where ID_CONEXION = CURRENT_CONNECTION";
+// The rows a killed program left behind: their attachment is gone from the
+// server's monitoring table. A user sees there only his own attachments
+// unless he is SYSDBA, the database's owner or acts as RDB$ADMIN, so only
+// such a user judges the rows of other users.
+constexpr const char* kBorrarConexionesMuertasSql =
+    "delete from TPV_DATOS_CONEXION c where not exists (select 1 from MON$ATTACHMENTS a "
+    "where a.MON$ATTACHMENT_ID = c.ID_CONEXION) and (c.USUARIO = CURRENT_USER "
+    "or CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = 'RDB$ADMIN' or CURRENT_USER = "
+    "(select trim(RDB$OWNER_NAME) from RDB$RELATIONS where RDB$RELATION_NAME = 'RDB$DATABASE'))";
 constexpr const char* kActualizaUsr = "UT_ACTUALIZA_USR";
 constexpr const char* kSetConexion = "Z_SET_CONEXION";
 
@@ -222,6 +231,7 @@ void TDM::RegistrarUsuarioYConexion() {
                               Variant(dmPrincipal_->Entorno().AppVersion)}),
                   false, results);
     if (results.IsArray()) idConexion_ = results[0].AsInt64();
+    BorrarConexionesMuertas();
 }
 
 void TDM::LeerEmpresa() {
@@ -297,6 +307,7 @@ void TDM::SetConectado(bool value) {
                                   Variant(dmPrincipal_->UsuarioPC()), Variant::Null()}),
                       false, results);
         if (results.IsArray()) idConexion_ = results[0].AsInt64();
+        BorrarConexionesMuertas();
         // A new connection has no row value yet.
         simulacion_ = 0;
         SetSimulacion(dmPrincipal_->ModoPrueba() ? kSimulacionPrueba : kSimulacionNormal);
@@ -314,6 +325,20 @@ void TDM::BorrarFilaConexion() {
     remove->SetSQL(kBorrarConexionSql);
     remove->ExecQuery();
     remove->Transaction()->Commit();
+}
+
+// A tidy-up: a row another program holds locked at this moment stays for
+// the next start, and the login goes on.
+void TDM::BorrarConexionesMuertas() {
+    TZorQuery* remove = sesion_->DefaultRWQuery();
+    try {
+        remove->SetSQL(kBorrarConexionesMuertasSql);
+        remove->ExecQuery();
+        remove->Transaction()->Commit();
+    } catch (const Exception& error) {
+        Trace(tlWarning, "TDM.BorrarConexionesMuertas: " + error.Message());
+        if (remove->Transaction()->Active()) remove->Transaction()->Rollback();
+    }
 }
 
 void TDM::ProtocolizarYAplicarMenus() {

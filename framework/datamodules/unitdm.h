@@ -124,6 +124,8 @@ private:
     void PulsarComponente(const std::string& formCode, const std::string& compName);
     void EjecutarComandoUDP(const TZorvoCommand& command);
     void BorrarFilaConexion();
+    // Removes the connection rows of attachments that no longer exist.
+    void BorrarConexionesMuertas();
     void DataModuleDestroy();
 
     TDMPrincipal* dmPrincipal_ = nullptr;

@@ -142,6 +142,8 @@ widgets::DockPanel* NuevoPanel(QWidget* parent, const char* name, widgets::Align
 
 }  // namespace
 
+int TFormChild::IntervaloRenovarTransaccion = 60 * 1000;
+
 TFormChild::TFormChild(QWidget* owner) : TFormBase(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -281,6 +283,8 @@ void TFormChild::FormCreate() {
     PodarRegistro();
     timRefresco_ = Temporizadores().Create(this, kIntervaloRefresco, [this] { TimRefrescoTimer(); });
     timRefresco_->StartIfIdle();
+    timRenovar_ = Temporizadores().Create(this, IntervaloRenovarTransaccion, [this] { RenovarTransaccion(); });
+    timRenovar_->StartIfIdle();
 }
 
 void TFormChild::PodarRegistro() {
@@ -509,6 +513,20 @@ void TFormChild::PonerTextoEstado(const std::string& text) {
 }
 
 // --- refresh timer -------------------------------------------------------------
+
+void TFormChild::RenovarTransaccion() {
+    if (destruyendo_) return;
+    timRenovar_->Restart();
+    for (DataSet* dataSet : DataSets())
+        if (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert) return;
+    // Housekeeping: a failure (a lost connection) is the user's business only
+    // when he next works with the data, not every minute in a dialog.
+    try {
+        if (IBT().Renew()) Trace(tlAll, "TFormChild.RenovarTransaccion(" + objectName().toStdString() + ")");
+    } catch (const std::exception& error) {
+        Trace(tlWarning, "TFormChild.RenovarTransaccion(" + objectName().toStdString() + "): " + error.what());
+    }
+}
 
 void TFormChild::TimRefrescoTimer() {
     if (destruyendo_) return;

@@ -48,6 +48,10 @@ class TFormChild : public TFormBase {
 public:
     // The interval of the refresh timer.
     static constexpr int kIntervaloRefresco = 5000;
+    // How often the form's transaction is committed in full and started
+    // again (when nothing is pending), in milliseconds; see
+    // RenovarTransaccion. Shortened by tests.
+    static int IntervaloRenovarTransaccion;
     // Status panel 0 shows at most this many characters, then "[...]".
     static constexpr int kMaxTextoEstado = 80;
 
@@ -117,6 +121,13 @@ public:
     void MenuAdicionalClick(QAction* sender);
     void TimRefrescoTimer();
     bool TimRefrescoActivo() const { return timRefresco_ != nullptr && timRefresco_->IsActive(); }
+    // The forms sit open for days with their datasets open on one
+    // transaction, which would hold the server's oldest active transaction
+    // (and garbage collection) back all that time: the transaction is
+    // committed in full and started again, keeping the datasets' records
+    // and positions (FbTransaction::Renew). Not while a record is being
+    // edited or work waits for its commit; then the next turn tries again.
+    void RenovarTransaccion();
 
 protected:
     // Where the form's timers come from; tests hand a fake clock.
@@ -145,6 +156,7 @@ private:
     QLabel* panels_[3] = {};
     std::vector<std::unique_ptr<TMenuAdicional>> menusAdicionales_;
     std::unique_ptr<widgets::OneShotTimer> timRefresco_;
+    std::unique_ptr<widgets::OneShotTimer> timRenovar_;
     bool destruyendo_ = false;
     // Held while a filter panel is built or a filter applied.
     bool filtroOcupado_ = false;

@@ -45,6 +45,8 @@ int Mostrar(const std::string& text, std::uint8_t tipo) {
 
 }  // namespace
 
+int TDlgMsg::PausaLetras = 600;
+
 TDlgMsg::TDlgMsg(QWidget* owner) : TDlgBase(owner) {
     setWindowTitle("Mensaje");
     PanelTop->hide();
@@ -84,18 +86,25 @@ void TDlgMsg::FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toFor
                            bool& spare) {
     TDlgBase::FiltrarTecla(control, key, toForm, toMenu, swallow, spare);
     if (swallow) return;
+    if ((key & (widgets::scCtrl | widgets::scAlt)) != 0) return;
+    // A typed character never reaches a button (the space would click the
+    // focused one) nor a button's mnemonic; only "S" and "N" answer, once
+    // the first instant is over.
     const uint16_t vk = widgets::KeyOf(key);
-    if ((key & (widgets::scShift | widgets::scCtrl | widgets::scAlt)) != 0) return;
-    if (vk != 'N' && vk != 'S') return;
-    // A hidden cancel button still answers "N".
-    (vk == 'N' ? BtnCancelar : BtnAceptar)->click();
+    const bool typed = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == widgets::VK_SPACE;
+    if (!typed) return;
     swallow = true;
     toForm = false;
     toMenu = false;
+    const bool enTiempo = mostrado_.isValid() && mostrado_.elapsed() >= PausaLetras;
+    if (!enTiempo || (key & widgets::scShift) != 0 || (vk != 'N' && vk != 'S')) return;
+    // A hidden cancel button still answers "N".
+    (vk == 'N' ? BtnCancelar : BtnAceptar)->click();
 }
 
 void TDlgMsg::showEvent(QShowEvent* event) {
     TDlgBase::showEvent(event);
+    mostrado_.start();
     ZorFormBaseShow();
 }
 

@@ -4,7 +4,11 @@
 // owned by the active form (centred on the screen when there is none) and
 // freed before the routine returns. Beside Enter and Escape it answers "S"
 // (accept) and "N" (cancel), also when the cancel button is hidden.
+// Letters typed in the first instant after it shows are dropped: they were
+// meant for the form behind, and a fast typist would otherwise close an
+// error unseen ("n", or the "t" of "Acep&tar").
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -33,6 +37,9 @@ public:
     void FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu, bool& swallow,
                       bool& spare) override;
 
+    // How long after showing the dialog ignores letters, in milliseconds.
+    static int PausaLetras;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -42,6 +49,7 @@ private:
     void ZorFormBaseShow();
 
     std::uint8_t tipoMensaje_ = kPregunta;
+    QElapsedTimer mostrado_;  // since the dialog showed
 };
 
 void MsgInfo(const std::string& text);

@@ -196,7 +196,7 @@ public:
     void Edit();
     virtual void Post();
     void Cancel();
-    void Delete();
+    virtual void Delete();
     void Refresh();
     void CheckBrowseMode();
     // Asks the controls to write their pending values into the fields.

@@ -10,6 +10,7 @@
 #include "fbdatabase.h"
 #include "fberror.h"
 #include "fbfielddefs.h"
+#include "fbupdatecolumns.h"
 #include "trace.h"
 #include "utf8.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr const char* kCannotInsert = "Cannot insert into dataset. (No insert query)";
 constexpr const char* kCannotUpdate = "Cannot update. (No update query)";
 constexpr const char* kCannotDelete = "Cannot delete. (No delete query)";
+constexpr const char* kRecordGone =
+    "El registro ya no existe: otro usuario lo ha borrado o ha cambiado su código. "
+    "Se muestran los datos como están ahora.";
 
 // For each column of a table: computed by the server, has a default.
 constexpr const char* kColumnMetadataSQL =
@@ -33,6 +37,43 @@ constexpr int kSkippedColumn = -2;  // a type no field shows (arrays)
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// An UPDATE or DELETE, also one with a RETURNING clause (which the server
+// describes as a procedure call); not a procedure the statement calls, whose
+// row count says nothing of the record.
+bool ChangesRowsByKey(FbStatement& statement) {
+    switch (statement.StatementType()) {
+        case FbStatementType::Update:
+        case FbStatementType::Delete:
+            return true;
+        case FbStatementType::ExecProcedure: {
+            const std::string& text = statement.SQL();
+            const std::size_t first = text.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos) return false;
+            const std::string word = Utf8UpperCase(text.substr(first, 7));
+            return word == "UPDATE " || word == "DELETE ";
+        }
+        default:
+            return false;
+    }
+}
+
+// A statement that writes the record by its key and found no row to write:
+// another user deleted it or changed its key since it was read. Posting
+// "successfully" to nothing would lose the user's change without a word.
+void CheckRecordStillThere(FbStatement& statement) {
+    if (ChangesRowsByKey(statement) && statement.RowsAffected() == 0) throw FbRecordGoneError(kRecordGone);
+}
+
+// The record's value as the user left it: a column typed back to the value
+// it was read with counts as unchanged. Text is compared exactly (a change
+// of case is a change).
+bool SameValue(const Variant& read, const Variant& edited) {
+    const bool readNull = read.IsNull() || read.IsEmpty();
+    const bool editedNull = edited.IsNull() || edited.IsEmpty();
+    if (readNull || editedNull) return readNull == editedNull;
+    return read.IsText() == edited.IsText() && read == edited;
 }
 
 // The row key is kept in the record as a text of its raw bytes, which an
@@ -137,6 +178,12 @@ void FbDataSet::TransactionEnding() noexcept {
         if (AfterTransactionEnd) AfterTransactionEnd(*this);
     });
 }
+
+// A cursor with rows still to come is taken up again on the new
+// transaction when they are needed; what is cached stays as it is.
+void FbDataSet::NoteRenewal() noexcept { resumeCursor_ = MoreToFetch(); }
+
+void FbDataSet::TransactionRenewing() noexcept { select_.Close(); }
 
 void FbDataSet::TransactionGone() noexcept {
     transaction_ = nullptr;
@@ -356,6 +403,7 @@ void FbDataSet::InternalOpen() {
 void FbDataSet::StartCursor() {
     if (!transaction_->Active()) transaction_->StartTransaction();
     rowsFetched_ = 0;
+    resumeCursor_ = false;
     std::vector<int> columns;
     int keyColumn = -1;
     for (std::size_t i = 0; i < columnSlots_.size(); ++i) {
@@ -369,6 +417,18 @@ void FbDataSet::StartCursor() {
 void FbDataSet::InternalClose() {
     select_.Close();
     rowsFetched_ = 0;
+    resumeCursor_ = false;
+}
+
+// The select runs again and passes over as many rows as are cached, which
+// keep their row numbers.
+void FbDataSet::ResumeCursor() {
+    const std::int64_t fetched = rowsFetched_;
+    StartCursor();
+    while (rowsFetched_ < fetched && !select_.Eof()) {
+        select_.Next();
+        ++rowsFetched_;
+    }
 }
 
 void FbDataSet::DoAfterClose() {
@@ -376,10 +436,11 @@ void FbDataSet::DoAfterClose() {
     DataSet::DoAfterClose();
 }
 
-bool FbDataSet::MoreToFetch() const { return select_.Open() && !select_.Eof(); }
+bool FbDataSet::MoreToFetch() const { return resumeCursor_ || (select_.Open() && !select_.Eof()); }
 
 bool FbDataSet::FetchMore() {
     if (!MoreToFetch()) return false;
+    if (resumeCursor_) ResumeCursor();
     const int chunk = std::max(1, BufferChunks);
     for (int n = 0; n < chunk && !select_.Eof(); ++n) {
         PackRow();
@@ -466,15 +527,59 @@ bool FbDataSet::RefreshRecord(Record& record) {
 // Set before the post's handlers run, so BeforePost already reads it.
 void FbDataSet::Post() {
     postingInsert_ = State() == DataSetState::Insert;
-    DataSet::Post();
+    try {
+        DataSet::Post();
+    } catch (const FbRecordGoneError&) {
+        // Nothing typed can reach a row that is gone: the user sees the
+        // rows as they are now, and the message says why.
+        Cancel();
+        RereadAll();
+        throw;
+    }
+}
+
+void FbDataSet::Delete() {
+    try {
+        DataSet::Delete();
+    } catch (const FbRecordGoneError&) {
+        RereadAll();
+        throw;
+    }
+}
+
+void FbDataSet::RereadAll() {
+    rereadAll_ = true;
+    try {
+        Refresh();
+    } catch (...) {
+        rereadAll_ = false;
+        throw;
+    }
+    rereadAll_ = false;
+}
+
+std::string FbDataSet::ChangedColumnsText(const Record& edited, const Record& read) const {
+    const FieldDefs& defs = GetFieldDefs();
+    return KeepUnchangedColumns(ModifyText(), [&](const std::string& name) {
+        const std::string upper = Utf8UpperCase(name);
+        if (StartsWith(upper, "OLD_") || upper == kDbKeyName) return false;
+        int def = StartsWith(upper, "NEW_") ? defs.IndexOf(name.substr(4)) : -1;
+        if (def < 0) def = defs.IndexOf(name);
+        if (def < 0) return false;
+        const auto slot = static_cast<std::size_t>(def);
+        return slot < edited.values.size() && slot < read.values.size() &&
+               SameValue(read.values[slot], edited.values[slot]);
+    });
 }
 
 void FbDataSet::InternalPost() {
     DataSet::InternalPost();
     Record& buffer = EditBuffer();
     const bool inserting = State() == DataSetState::Insert;
-    const std::string& text = inserting ? InsertText() : ModifyText();
-    if (text.empty()) throw FbError(inserting ? kCannotInsert : kCannotUpdate);
+    if ((inserting ? InsertText() : ModifyText()).empty()) throw FbError(inserting ? kCannotInsert : kCannotUpdate);
+    // An update writes only the columns this user changed, so that it never
+    // puts back a value another user has changed since it was read.
+    const std::string text = inserting ? InsertText() : ChangedColumnsText(buffer, *OldRecord());
     FbStatement& statement = inserting ? insert_ : modify_;
     PrepareStatement(statement, text);
     FillParams(statement, buffer, inserting ? buffer : *OldRecord());
@@ -482,6 +587,7 @@ void FbDataSet::InternalPost() {
     // What a RETURNING clause gives back (a key, the row key) goes into the record.
     if (statement.FieldCount() > 0 && !statement.Eof()) CopyRow(statement, buffer);
     statement.Close();
+    if (!inserting) CheckRecordStillThere(statement);
     if ((ForcedRefresh || needsRefresh_) && !RefreshText().empty()) {
         // The row is written: a failing re-read must not leave the dataset
         // editing it, or posting again would write it twice.
@@ -500,11 +606,12 @@ void FbDataSet::InternalDelete() {
     FillParams(delete_, record, record);
     delete_.ExecQuery();
     delete_.Close();
+    CheckRecordStillThere(delete_);
 }
 
 void FbDataSet::InternalRefresh() {
     const std::optional<std::size_t> index = CurrentIndex();
-    if (!RefreshText().empty()) {
+    if (!RefreshText().empty() && !rereadAll_) {
         if (index) {
             Record record = CachedRecord(*index);
             if (RefreshRecord(record)) UpdateCachedRecord(*index, record);

@@ -25,6 +25,7 @@
 
 #include "dataset.h"
 #include "fbdatasetdictionary.h"
+#include "fberror.h"
 #include "fbrowplan.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
@@ -44,6 +45,14 @@ struct FbUpdateSQL {
     std::string ModifySQL;
     std::string DeleteSQL;
     std::string RefreshSQL;
+};
+
+// An update or delete of the current record that found no row: another
+// user deleted the record or changed its key since it was read. The dataset
+// has then given up the edit and read its rows again.
+class FbRecordGoneError : public FbError {
+public:
+    using FbError::FbError;
 };
 
 // A user's filter on it becomes an SQL condition (SQLFilteredDataSet).
@@ -176,7 +185,10 @@ public:
     Event TransactionFree;
 
     bool CanModify() const override;
+    // Both raise FbRecordGoneError when the record is no longer in its
+    // table, after reading the rows again.
     void Post() override;
+    void Delete() override;
     // Also locates by the row key: key field "IBX_INTERNAL_DBKEY" with the
     // key's 16 hexadecimal digits (GetDBKey).
     bool Locate(const std::string& keyFields, const std::vector<Variant>& values,
@@ -186,6 +198,8 @@ public:
     // FbTransactionUser
     void TransactionEnding() noexcept override;
     void TransactionGone() noexcept override;
+    void NoteRenewal() noexcept override;
+    void TransactionRenewing() noexcept override;
 
 protected:
     void InternalOpen() override;
@@ -211,6 +225,12 @@ protected:
     // Runs the select again and goes back to the record whose row key is
     // dbKey, else to the row number `row`, else to the last row; no events.
     void ReopenCursor(const std::string& dbKey, std::int64_t row);
+    // Refresh that runs the select again, also with a refresh statement.
+    void RereadAll();
+    // The update statement to run for a record read as `read` and edited to
+    // `edited`: the modify text with the unchanged columns assigned to
+    // themselves (fbupdatecolumns.h).
+    std::string ChangedColumnsText(const Record& edited, const Record& read) const;
     // The row number of a cached record; 0 for one inserted in this session.
     std::int64_t RowNumber(std::size_t index) const;
     // The row key of the current record as raw bytes; empty when none.
@@ -234,6 +254,7 @@ private:
     void DescribeColumns();
     void ReadColumnMetadata();
     void StartCursor();
+    void ResumeCursor();
     void PackRow();
     void PrepareStatement(FbStatement& statement, const std::string& text);
     void FillParams(FbStatement& statement, const Record& current, const Record& old);
@@ -260,6 +281,9 @@ private:
     bool described_ = false;
     bool needsRefresh_ = false;
     bool postingInsert_ = false;
+    bool rereadAll_ = false;  // InternalRefresh runs the select again
+    // The transaction was renewed while rows were still to come.
+    bool resumeCursor_ = false;
     std::int64_t rowsFetched_ = 0;
     RowWriter rowWriter_;
     FbRowPlan rowPlan_;  // made at each cursor start from columnSlots_

@@ -2,15 +2,11 @@
 
 namespace zor {
 
-namespace {
-
-bool IsNameChar(char c) {
+bool IsSqlNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 
-// Index just past a literal or quoted identifier opened at `at` by `quote`;
-// a doubled quote stays inside. An unclosed one runs to the end.
-std::size_t SkipQuoted(std::string_view sql, std::size_t at, char quote) {
+std::size_t SkipSqlQuoted(std::string_view sql, std::size_t at, char quote) {
     std::size_t i = at + 1;
     while (i < sql.size()) {
         if (sql[i] == quote) {
@@ -25,8 +21,6 @@ std::size_t SkipQuoted(std::string_view sql, std::size_t at, char quote) {
     return sql.size();
 }
 
-}  // namespace
-
 SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
     SqlWithPositionalParams result;
     result.Sql.reserve(sql.size());
@@ -35,7 +29,7 @@ SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
         const char c = sql[i];
         std::size_t end = i + 1;
         if (c == '\'' || c == '"') {
-            end = SkipQuoted(sql, i, c);
+            end = SkipSqlQuoted(sql, i, c);
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
             end = sql.find('\n', i);
             end = end == std::string_view::npos ? sql.size() : end;
@@ -46,7 +40,7 @@ SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
             result.Names.emplace_back();
         } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == '"') {
             // :"Quoted Name": the name is the text inside, a doubled quote made single.
-            end = SkipQuoted(sql, i + 1, '"');
+            end = SkipSqlQuoted(sql, i + 1, '"');
             std::string name;
             for (std::size_t k = i + 2; k + 1 < end; ++k) {
                 name += sql[k];
@@ -56,9 +50,9 @@ SqlWithPositionalParams ReplaceNamedParams(std::string_view sql) {
             result.Sql += '?';
             i = end;
             continue;
-        } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
+        } else if (c == ':' && i + 1 < sql.size() && IsSqlNameChar(sql[i + 1])) {
             end = i + 1;
-            while (end < sql.size() && IsNameChar(sql[end])) ++end;
+            while (end < sql.size() && IsSqlNameChar(sql[end])) ++end;
             result.Names.emplace_back(sql.substr(i + 1, end - i - 1));
             result.Sql += '?';
             i = end;

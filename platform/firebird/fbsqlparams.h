@@ -18,4 +18,10 @@ struct SqlWithPositionalParams {
 
 SqlWithPositionalParams ReplaceNamedParams(std::string_view sql);
 
+// A character of an unquoted name or parameter name.
+bool IsSqlNameChar(char c);
+// Index just past a literal or quoted identifier opened at `at` by `quote`;
+// a doubled quote stays inside. An unclosed one runs to the end.
+std::size_t SkipSqlQuoted(std::string_view sql, std::size_t at, char quote);
+
 }  // namespace zor

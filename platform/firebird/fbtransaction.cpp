@@ -77,6 +77,18 @@ bool FbTransaction::CommitRetainingIfNeeded() {
     return true;
 }
 
+bool FbTransaction::Renew() {
+    if (!Active() || work_) return false;
+    TellUsers(&FbTransactionUser::NoteRenewal);
+    TellUsers(&FbTransactionUser::TransactionRenewing);
+    Firebird::ITransaction* handle = handle_;
+    ++commitsSent_;
+    fb::Guard([&] { handle->commit(&fb::Status()); });
+    handle_ = nullptr;
+    StartTransaction();
+    return true;
+}
+
 void FbTransaction::RollbackRetaining() {
     Firebird::ITransaction* handle = CheckedHandle();
     fb::Guard([&] { handle->rollbackRetaining(&fb::Status()); });
@@ -88,10 +100,12 @@ void FbTransaction::SetActive(bool active) {
     active ? StartTransaction() : Commit();
 }
 
-void FbTransaction::CloseUsers() noexcept {
+void FbTransaction::CloseUsers() noexcept { TellUsers(&FbTransactionUser::TransactionEnding); }
+
+void FbTransaction::TellUsers(void (FbTransactionUser::*notice)() noexcept) noexcept {
     // A user's handler may free another user: only those still bound are told.
     for (FbTransactionUser* user : std::vector(users_))
-        if (std::find(users_.begin(), users_.end(), user) != users_.end()) user->TransactionEnding();
+        if (std::find(users_.begin(), users_.end(), user) != users_.end()) (user->*notice)();
 }
 
 void FbTransaction::AddUser(FbTransactionUser* user) {

@@ -29,6 +29,11 @@ public:
     virtual void TransactionEnding() noexcept = 0;
     // The transaction object is being destroyed: forget it.
     virtual void TransactionGone() noexcept = 0;
+    // The transaction is about to be committed and started again (Renew).
+    // First every user notes what it must take up again, then every user
+    // gives up its cursor; by default as at the end of the transaction.
+    virtual void NoteRenewal() noexcept {}
+    virtual void TransactionRenewing() noexcept { TransactionEnding(); }
 
 protected:
     ~FbTransactionUser() = default;
@@ -74,6 +79,14 @@ public:
     // commit also moves the transaction's snapshot on, so that the next
     // select sees what others committed). True when it was sent.
     bool CommitRetainingIfNeeded();
+    // A full commit and a new transaction with the same parameters, when
+    // the transaction has no work; its datasets stay open on the records
+    // they hold and fetch the rest on a new cursor. Commit retaining keeps
+    // the server's oldest active transaction (and the oldest snapshot, which
+    // holds back garbage collection) where the transaction first started; a
+    // program that sits open for days needs this to let them move on. True
+    // when it was renewed.
+    bool Renew();
     // Commits and commits retaining sent to the server since construction.
     long CommitsSent() const { return commitsSent_; }
 
@@ -90,6 +103,7 @@ public:
 
 private:
     void CloseUsers() noexcept;
+    void TellUsers(void (FbTransactionUser::*notice)() noexcept) noexcept;
     void End(bool commit);
 
     std::string name_;

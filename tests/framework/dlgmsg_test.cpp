@@ -42,10 +42,22 @@ void Responder(Qt::Key key, const QString& shot = {}) {
     });
 }
 
+// The answers by letter come at once here: the first instant in which a
+// dialog drops letters is none.
 class DlgMsg : public ::testing::Test {
 protected:
-    void SetUp() override { widgets::FrameworkKeyFilter::Install(); }
-    void TearDown() override { widgets::FrameworkKeyFilter::Uninstall(); }
+    void SetUp() override {
+        widgets::FrameworkKeyFilter::Install();
+        pausa_ = TDlgMsg::PausaLetras;
+        TDlgMsg::PausaLetras = 0;
+    }
+    void TearDown() override {
+        TDlgMsg::PausaLetras = pausa_;
+        widgets::FrameworkKeyFilter::Uninstall();
+    }
+
+private:
+    int pausa_ = 0;
 };
 
 TEST_F(DlgMsg, MsgSiNoAnswers) {
@@ -76,6 +88,45 @@ TEST_F(DlgMsg, InfoAndErrorHaveNoCancelButtonYetNCancels) {
     Responder(Qt::Key_N);
     EXPECT_EQ(widgets::ShowModal(dialog), widgets::mrCancel);
     delete dialog.data();
+}
+
+// A fast typist's next letters reach the error box that just showed: none
+// of them closes it, the mnemonic's "t" included; Enter does.
+TEST_F(DlgMsg, LettersTypedAsTheBoxShowsDoNotCloseIt) {
+    TDlgMsg::PausaLetras = 60 * 60 * 1000;  // the whole test is the first instant
+    bool visibleAfterLetters = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<TDlgMsg> dialog = DialogoAbierto();
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        for (Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S, Qt::Key_Space, Qt::Key_L}) {
+            if (dialog.isNull() || !dialog->isVisible()) break;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : dialog.data(), key);
+        }
+        QApplication::processEvents();
+        visibleAfterLetters = !dialog.isNull() && DialogoAbierto() == dialog;
+        if (!visibleAfterLetters) return;
+        GrabShot(dialog, "letras");
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : dialog.data(), Qt::Key_Return);
+    });
+    MsgError("No se ha podido grabar: el registro ya no existe.");
+    EXPECT_TRUE(visibleAfterLetters);
+    EXPECT_EQ(DialogoAbierto(), nullptr) << "Enter closes it";
+
+    // A question asked in that instant does not take the "s" as its answer.
+    QTimer::singleShot(0, [] {
+        TDlgMsg* dialog = DialogoAbierto();
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(focus, Qt::Key_S);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(MsgSiNo("¿Borrar el lote 3?"));
 }
 
 TEST_F(DlgMsg, ALongTextScrolls) {

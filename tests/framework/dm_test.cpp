@@ -203,5 +203,39 @@ TEST_F(DataModuleLoopback, DestructionDeletesTheConnectionRowAndJoinsTheListener
     if (rebound >= 0) ::close(rebound);
 }
 
+// Three copies of the program were killed: their rows stay behind. The
+// next module to register its connection removes them, and keeps the row of
+// an attachment that is still there.
+TEST_F(DataModuleLoopback, RegisteringRemovesTheRowsOfAttachmentsThatAreGone) {
+    const auto registrar = [this](FbDatabase& database) {
+        Connect(database);
+        FbTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        transaction.StartTransaction();
+        FbStatement statement(&database, &transaction);
+        statement.SetSQL("execute procedure Z_SET_CONEXION('PDF', null, null, 'PC-1', 'ana', null)");
+        statement.ExecQuery();
+        const std::string id = statement.Fields(0).AsString();
+        statement.Close();
+        transaction.Commit();
+        return id;
+    };
+    std::vector<std::string> killed;
+    for (int copy = 0; copy < 3; ++copy) {
+        FbDatabase database;
+        killed.push_back(registrar(database));
+    }  // closed without deleting the row, as a killed program leaves it
+    FbDatabase alive;
+    const std::string aliveId = registrar(alive);
+    const std::string ids = killed[0] + ", " + killed[1] + ", " + killed[2];
+    ASSERT_EQ(Value("select count(*) from TPV_DATOS_CONEXION where ID_CONEXION in (" + ids + ")"), "3");
+
+    auto principal = CrearPrincipal();
+    const std::string own = std::to_string(principal->DM(0)->IdConexion());
+    EXPECT_EQ(Value("select count(*) from TPV_DATOS_CONEXION where ID_CONEXION in (" + ids + ")"), "0");
+    EXPECT_EQ(Value("select count(*) from TPV_DATOS_CONEXION where ID_CONEXION = " + aliveId), "1");
+    EXPECT_EQ(Value("select count(*) from TPV_DATOS_CONEXION where ID_CONEXION = " + own), "1");
+}
+
 }  // namespace
 }  // namespace zor::test

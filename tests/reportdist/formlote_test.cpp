@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formspdffixture.h"
+#include "messageof.h"
 #include "guitest.h"
 #include "docklayout.h"
 #include "pagecontrol.h"
@@ -374,6 +376,71 @@ TEST_F(FormLoteLoopback, RefreshNoticeShowsTheBatchAnotherProgramInserted) {
     EXPECT_EQ(Columna(form->Cab, "CODIGO").size(), 4u);
     Mostrar(form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Columna(form->Cab, "CODIGO").size() == 5; }, 10000));
+}
+
+// Two users on one batch: this user's form in the test, the other user a
+// second attachment. A post to a batch the other user deleted fails with the
+// reason and the form shows the batches as they are; a post of this user's
+// change to the name keeps the other user's change to the sender.
+TEST_F(FormLoteLoopback, AnotherUsersDeleteOrChangeOfTheBatchIsNeitherIgnoredNorOverwritten) {
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('70', 'Sin tareas')");
+    TFormLote* form = AbrirLotesDesdeMenu();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Cab.Locate("CODIGO", Variant("70")));
+    form->Cab.Edit();
+    form->Cab.FieldByName("NOMBRE").SetAsString("Tecleado");
+    Execute("delete from SS_LOTE where CODIGO = '70'");
+    const std::string message = MessageOf([&] { form->Cab.Post(); });
+    EXPECT_NE(message.find("El registro ya no existe: otro usuario lo ha borrado"), std::string::npos) << message;
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Columna(form->Cab, "CODIGO"), (std::vector<std::string>{"1", "2", "3"})) << "the rows as they are";
+    EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = '70'"), "0");
+
+    ASSERT_TRUE(form->Cab.Locate("CODIGO", Variant("1")));
+    Execute("update SS_LOTE set ERROR_EMAIL_REMITENTE = 'otra@example.com' where CODIGO = '1'");
+    form->Cab.Edit();
+    form->Cab.FieldByName("NOMBRE").SetAsString("Nombre nuevo");
+    form->Cab.Post();
+    EXPECT_EQ(Rows("select NOMBRE, ERROR_EMAIL_REMITENTE from SS_LOTE where CODIGO = '1'"),
+              (std::vector<Row>{{"Nombre nuevo", "otra@example.com"}}));
+}
+
+// Sitting open, the form lets the server's oldest active transaction and
+// oldest snapshot move on, and keeps its batches, tasks, positions and its
+// commit on post. Measured in the monitoring tables from another attachment.
+TEST_F(FormLoteLoopback, AFormSittingOpenLetsTheOldestActiveTransactionMoveOn) {
+    struct Intervalo {
+        int antes = TFormChild::IntervaloRenovarTransaccion;
+        ~Intervalo() { TFormChild::IntervaloRenovarTransaccion = antes; }
+    } intervalo;
+    TFormChild::IntervaloRenovarTransaccion = 200;
+    const auto oldest = [this] {
+        const Row row = Rows("select MON$OLDEST_ACTIVE, MON$OLDEST_SNAPSHOT from MON$DATABASE").front();
+        return std::pair{std::stoll(row[0]), std::stoll(row[1])};
+    };
+    TFormLote* form = AbrirLotesDesdeMenu();
+    ASSERT_NE(form, nullptr);
+    form->Cab.Next();
+    EsperarTareas(form);
+    form->Lin.Last();
+    const std::string lote = form->Cab.FieldByName("CODIGO").AsString();
+    const int tarea = form->Lin.RecNo();
+    const auto before = oldest();
+    for (const char* codigo : {"80", "81", "82"})
+        Execute(std::string("insert into SS_LOTE (CODIGO, NOMBRE) values ('") + codigo + "', 'Otro usuario')");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return oldest().first > before.first; }, 5000))
+        << "held at " << before.first;
+    EXPECT_GT(oldest().second, before.second);
+    EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), lote);
+    EXPECT_EQ(form->Lin.RecNo(), tarea);
+    EXPECT_TRUE(form->Lin.Active());
+
+    form->Cab.Edit();
+    form->Cab.FieldByName("NOMBRE").SetAsString("Tras la espera");
+    form->Cab.Post();
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '" + lote + "'"), "Tras la espera")
+        << "committed on post";
 }
 
 }  // namespace

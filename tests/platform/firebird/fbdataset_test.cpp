@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "fbdataset.h"
 #include "fbfixture.h"
@@ -126,6 +129,76 @@ TEST_F(FbDataSetLoopback, ScrollsEditsAndPostsThroughTheServer) {
     EXPECT_EQ(dataSet_.FieldByName("DOBLE").AsInteger(), 20);
 }
 
+// Another user (a second attachment) deletes the record or changes its key
+// while this one edits or deletes it: the write finds no row, which must
+// fail with the Spanish reason, and the dataset shows the rows as they are.
+TEST_F(FbDataSetLoopback, WritingARecordAnotherUserRemovedFailsAndShowsTheRows) {
+    UseReadCommitted();
+    const struct Case {
+        const char* what;
+        const char* elsewhere;
+        bool deleting;
+        const char* rowAfterwards;  // the row (2,5) as the other attachment sees it
+        bool movedKeyShown;         // the dataset shows (2,60)
+    } cases[] = {
+        {"update of a deleted row", "delete from LINEAS where EMPRESA = 2 and NUMERO = 5", false, "-", false},
+        {"delete of a deleted row", "delete from LINEAS where EMPRESA = 2 and NUMERO = 5", true, "-", false},
+        {"update of a row whose key changed", "update LINEAS set NUMERO = 60 where EMPRESA = 2 and NUMERO = 5",
+         false, "-", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Execute({"delete from LINEAS where EMPRESA = 2 and NUMERO in (5, 60)",
+                 "insert into LINEAS values (2, 5, 'L2-5', 5)"});
+        dataSet_.Close();
+        dataSet_.Open();
+        ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5}));
+        if (!c.deleting) {
+            dataSet_.Edit();
+            dataSet_.FieldByName("TEXTO").SetAsString("tecleado");
+        }
+        ChangeElsewhere(c.elsewhere);
+        bool gone = false;
+        try {
+            c.deleting ? dataSet_.Delete() : dataSet_.Post();
+        } catch (const FbRecordGoneError& error) {
+            gone = true;
+            EXPECT_NE(error.Message().find("El registro ya no existe"), std::string::npos) << error.Message();
+            EXPECT_NE(error.Message().find("otro usuario"), std::string::npos) << error.Message();
+        }
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+        EXPECT_FALSE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5})) << "the rows as they are";
+        EXPECT_EQ(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 60}), c.movedKeyShown);
+        transaction_.CommitRetaining();
+        EXPECT_EQ(SeenElsewhere(2, 5), c.rowAfterwards);
+        EXPECT_EQ(SeenElsewhere(2, 60), c.movedKeyShown ? "L2-5|5.00" : "-") << "nothing written";
+    }
+}
+
+// Two users change different columns of one row: the later post writes only
+// the column its user changed and keeps the other user's change.
+TEST_F(FbDataSetLoopback, APostKeepsAnotherUsersChangeToAColumnThisUserLeftAlone) {
+    UseReadCommitted();
+    dataSet_.Open();
+    ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5}));
+    ChangeElsewhere("update LINEAS set IMPORTE = 99 where EMPRESA = 2 and NUMERO = 5");
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("mío");
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(2, 5), "mío|99.00");
+    EXPECT_EQ(dataSet_.ModifySQL.find("IMPORTE = :IMPORTE") != std::string::npos, true)
+        << "the statement as given is kept";
+
+    // A column this user does change is written, also back to its value.
+    dataSet_.Edit();
+    dataSet_.FieldByName("IMPORTE").SetAsInteger(5);
+    dataSet_.Post();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(SeenElsewhere(2, 5), "mío|5.00");
+}
+
 TEST_F(FbDataSetTest, OpensLazilyAndScrollsToTheEnd) {
     dataSet_.Open();
     EXPECT_EQ(dataSet_.RecordCount(), 4) << "one chunk on open, not the whole table";
@@ -219,6 +292,61 @@ TEST_F(FbDataSetTest, AFailingRereadAfterTheWriteDoesNotLeaveTheRowToBePostedTwi
     EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
     transaction_.CommitRetaining();
     EXPECT_EQ(SeenElsewhere(9, 1), "una vez|");
+}
+
+// The server's oldest active transaction and oldest snapshot (which holds
+// back garbage collection), as another attachment reads them.
+std::pair<std::int64_t, std::int64_t> OldestActive(FbClientFixture& fixture) {
+    FbDatabase other;
+    fixture.Configure(other);
+    other.Open();
+    FbTransaction reader;
+    reader.SetDefaultDatabase(&other);
+    reader.StartTransaction();
+    FbStatement select(&other, &reader);
+    select.SetSQL("select MON$OLDEST_ACTIVE, MON$OLDEST_SNAPSHOT from MON$DATABASE");
+    select.ExecQuery();
+    const std::pair oldest{select.Fields(0).AsInt64(), select.Fields(1).AsInt64()};
+    select.Close();
+    reader.Commit();
+    return oldest;
+}
+
+// Renewing the transaction lets the oldest active transaction move on; the
+// dataset keeps its records and position and fetches the rest once.
+TEST_F(FbDataSetTest, RenewingTheTransactionKeepsTheRowsAndLetsTheOldestActiveMoveOn) {
+    UseReadCommitted();
+    dataSet_.Open();
+    dataSet_.MoveBy(2);
+    ChangeElsewhere("update LINEAS set TEXTO = 'otro' where EMPRESA = 3 and NUMERO = 1");
+    const auto held = OldestActive(*this);
+    const long commits = transaction_.CommitsSent();
+
+    ASSERT_TRUE(transaction_.Renew());
+    EXPECT_EQ(transaction_.CommitsSent(), commits + 1);
+    const auto renewed = OldestActive(*this);
+    EXPECT_GT(renewed.first, held.first);
+    EXPECT_GT(renewed.second, held.second);
+    EXPECT_TRUE(dataSet_.Active());
+    EXPECT_EQ(CurrentKey(), "1/3");
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    std::vector<std::string> keys;
+    for (dataSet_.First(); !dataSet_.Eof(); dataSet_.Next()) keys.push_back(CurrentKey());
+    ASSERT_EQ(keys.size(), 30u) << "the rest fetched once, after the cached rows";
+    EXPECT_EQ(keys[4], "1/5");
+    EXPECT_EQ(keys.back(), "3/10");
+    ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{3, 1}));
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
+
+    // Work not yet committed stays where it is.
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("pendiente");
+    dataSet_.Post();
+    EXPECT_FALSE(transaction_.Renew());
+    EXPECT_EQ(SeenElsewhere(3, 1), "otro|1.00");
+    transaction_.CommitRetaining();
+    EXPECT_TRUE(transaction_.Renew());
+    EXPECT_EQ(SeenElsewhere(3, 1), "pendiente|1.00");
 }
 
 TEST_F(FbDataSetTest, BookmarkLeadsToTheSameRowAfterCloseAndReopen) {
