@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "datetime.h"
 #include "designnodes.h"
+#include "drawingsettings.h"
 #include "memohighlight.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
@@ -514,6 +515,13 @@ void ReportEngine::StartPage() {
     column_ = 0;
     cellsInRow_ = 0;
     if (OnBeginPage) OnBeginPage(page_->number);
+    // The overlay prints first, under everything else, where the design
+    // puts it; the bands flow as if it were not there.
+    if (Band* overlay = Find(BandType::Overlay)) {
+        y_ = overlay->top;
+        PrintBand(*overlay, true);
+        y_ = marginTop_;
+    }
 }
 
 void ReportEngine::PrintPageHeaders() {
@@ -574,6 +582,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
     }
     if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
     if (kind == ObjectKind::SubReport) view.subPage = object.SubPage();
+    ReadDrawingSettings(object, prepared);
     view.top = object.Top();
     view.memo = SplitLines(object.Memo());
     view.format = object.Format();
@@ -595,6 +604,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
     prepared.bandPrint = bandPrints_;
     prepared.x += left;
     prepared.y = top + view.top - band.top;
+    if (kind == ObjectKind::CheckBox) MarkCheckBox(prepared);
 
     std::vector<std::string> memo = view.memo;
     ReportView reportView(prepared);

@@ -35,7 +35,7 @@ std::vector<GoodDesign> GoodDesigns() {
 
 TEST(DesignXml, EveryGoodDesignSavesBackEqual) {
     const std::vector<GoodDesign> designs = GoodDesigns();
-    ASSERT_EQ(designs.size(), 10u) << "eight reference designs and two of our own";
+    ASSERT_EQ(designs.size(), 17u) << "fifteen reference designs and two of our own";
     for (const GoodDesign& good : designs) {
         SCOPED_TRACE(good.name);
         const std::string text = ReadFile(good.path);
