@@ -265,6 +265,7 @@ TEST_F(FormConsulta, PreviewNumbersTheSheetsOfEachCopy) {
     Mostrar(form);
     QTest::mouseClick(form->BtnAceptar, Qt::LeftButton);
     ASSERT_EQ(previews.Shown(), 1) << (prompter_.Asked.empty() ? std::string() : prompter_.Asked.back());
+    GrabShot(form);
     EXPECT_EQ(hojas, (std::vector<std::string>{"Hoja 1", "Hoja 2", "Hoja 1", "Hoja 2"}));
     const std::string empresa = " de " + Modulo().EmpresaNombre();
     EXPECT_EQ(copias, (std::vector<std::string>{"Copia 1" + empresa, "Copia 2" + empresa}));

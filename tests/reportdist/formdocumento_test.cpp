@@ -465,6 +465,7 @@ TEST_F(FormDocumentoInforme, PdfNumbersTheSheetsOfEachCopy) {
     EXPECT_EQ(Hojas(texto), hojas) << texto;
     EXPECT_NE(texto.find("Copia 2 de Distribuciones Ñandú, S.L."), std::string::npos) << texto;
     EXPECT_EQ(prompter_.Pending(), 0U);
+    GrabShot(form, "datos");
 }
 
 TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning) {
