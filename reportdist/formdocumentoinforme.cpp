@@ -3,7 +3,10 @@
 // export, over the command's rows (LinDatos) and parameters (LinParams).
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -20,6 +23,7 @@
 #include "reportrenderer.h"
 #include "trace.h"
 #include "unitdmpdf.h"
+#include "unitdmprincipal.h"
 #include "unitformdocumento.h"
 #include "zordb.h"
 #include "zoribdataset.h"
@@ -53,6 +57,18 @@ constexpr char kExportarSinDatos[] =
 constexpr char kSinDiseno[] = "El documento no tiene diseño.";
 constexpr char kNoPreparaPdf[] = "No se puede preparar el Pdf.";
 constexpr char kFiltroPdf[] = "PDF files (*.pdf);;All files (*)";
+// The folder the last PDF of this run went to, kept on the main module.
+constexpr char kCarpetaUltimoPdf[] = "carpetaUltimoPdf";
+
+// Where the save dialog starts: the last PDF's folder, else the user's
+// documents (the home folder when there is none), never the program's
+// working folder.
+std::string CarpetaPdf(const QObject* principal) {
+    const QString ultima = principal != nullptr ? principal->property(kCarpetaUltimoPdf).toString() : QString();
+    if (!ultima.isEmpty() && QDir(ultima).exists()) return ultima.toStdString();
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (!documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath()).toStdString();
+}
 
 // The flag stays set while the designer is open, whatever ends it.
 class Disenando {
@@ -72,6 +88,7 @@ void TFormDocumento::CrearMenuInforme() {
     fuentes_.Add("LinDatos", &LinDatos);
     fuentes_.Add("LinParams", &LinParams);
     fuentes_.AddReportDataSet(kDataSetDatos, &LinDatos);
+    fuentes_.SetMainDataSet(kDataSetDatos);
 
     Calcular1->setText(QString::fromUtf8(kDiseno));
     AsignarOnClick(Calcular1, [this] { Calcular1Click(); });
@@ -201,8 +218,13 @@ void TFormDocumento::Exportarapdf1Click() {
     std::string nombre = Cab.FieldByName("NOMBRE").AsString();
     std::replace(nombre.begin(), nombre.end(), '/', '-');
     if (!nombre.empty()) request.fileName = nombre + ".pdf";
+    QObject* principal = DMPrincipal();
+    request.folder = CarpetaPdf(principal);
     const std::optional<std::string> file = widgets::CurrentPrompter().SaveFileName(request);
-    if (file) report::ExportPdf(*prepared, *file);
+    if (!file) return;
+    report::ExportPdf(*prepared, *file);
+    if (principal != nullptr)
+        principal->setProperty(kCarpetaUltimoPdf, QFileInfo(QString::fromStdString(*file)).absolutePath());
 }
 
 void TFormDocumento::Imprimir(bool directo) {

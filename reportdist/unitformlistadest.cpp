@@ -336,7 +336,8 @@ TFormListaDest::LotesAfectados TFormListaDest::BuscarLotesAfectados(const std::s
     TDM* dm = GetDM();
     if (dm == nullptr || dm->Sesion() == nullptr) return lotes;
     TZorDB& sesion = *dm->Sesion();
-    FbTransaction* transaction = nullptr;
+    // On the form's transaction: it sees what the form has written and not yet committed.
+    FbTransaction* transaction = &IBT();
     FbStatement* query = sesion.GetRWQueryTr(transaction);
     try {
         query->SetSQL(kSelectLotesAfectados);

@@ -213,8 +213,12 @@ bool TFormOpciones::PostDataSets() {
     }
     if (MTCabDbs.Active()) {
         std::string conexion;
-        for (MTCabDbs.First(); !MTCabDbs.Eof(); MTCabDbs.Next())
-            conexion += (conexion.empty() ? "" : ";") + MTCabDbs.FieldByName("ACCESO_DB").AsString();
+        // Joined by position: an empty first text keeps its place before the ";".
+        bool primera = true;
+        for (MTCabDbs.First(); !MTCabDbs.Eof(); MTCabDbs.Next()) {
+            conexion += (primera ? "" : ";") + MTCabDbs.FieldByName("ACCESO_DB").AsString();
+            primera = false;
+        }
         if (conexion != baseDeDatos.Conexion) {
             baseDeDatos.Conexion = conexion;
             principal->Opciones().Save(FicheroOpciones());

@@ -1,6 +1,6 @@
 // The report layer on a large list: 10,000 records over about 220 pages of
 // the basic_list reference design, prepared by the band engine and written
-// to PDF; the same with a QR symbol per record drawn by the report
+// to PDF, and the whole road (prepare + PDF) at 10,000 and 100,000 records; the same with a QR symbol per record drawn by the report
 // extension (10,000 encodes, one per distinct value: the cache's peer is
 // zint encoding every record). Peers in the same run: the evaluator alone
 // expanding each row's memos (what preparing adds to the expressions), and
@@ -45,12 +45,13 @@ std::string ReadDesign() {
 }
 
 struct Fixture {
-    Fixture() : settings(SpanishFormatSettings()), design(ReportDesign::FromText(ReadDesign())) {
+    explicit Fixture(int records = kRecords)
+        : settings(SpanishFormatSettings()), design(ReportDesign::FromText(ReadDesign())) {
         data.GetFieldDefs().Add("CODIGO", FieldType::Integer, 0);
         data.GetFieldDefs().Add("NOMBRE", FieldType::String, 60);
         data.GetFieldDefs().Add("CIUDAD", FieldType::String, 60);
         data.Open();
-        for (int code = 1; code <= kRecords; ++code) {
+        for (int code = 1; code <= records; ++code) {
             data.Append();
             data.Fields(0).SetValue(Variant(code));
             data.Fields(1).SetValue(Variant("Cliente número " + std::to_string(code)));
@@ -129,6 +130,25 @@ void BM_WritePdf(benchmark::State& state) {
     PeakMemory(state);
 }
 BENCHMARK(BM_WritePdf)->Arg(0)->Arg(1)->ArgName("qr")->Unit(benchmark::kMillisecond);
+
+// What a user waits for: the report prepared and written to PDF, at 10,000
+// and 100,000 records.
+void BM_PrepareAndPdf(benchmark::State& state) {
+    Fixture fixture(static_cast<int>(state.range(0)));
+    const std::string file = (std::filesystem::temp_directory_path() / "bench_report_road.pdf").string();
+    int pages = 0;
+    for (auto _ : state) {
+        ReportEngine engine(fixture.design, fixture.dataSets, fixture.metrics);
+        TZorLRHelper helper(&engine);
+        const PreparedReport report = engine.Prepare();
+        pages = static_cast<int>(report.pages.size());
+        ExportPdf(report, file);
+    }
+    state.counters["pages"] = pages;
+    std::filesystem::remove(file);
+    PeakMemory(state);
+}
+BENCHMARK(BM_PrepareAndPdf)->Arg(10000)->Arg(100000)->ArgName("rows")->Unit(benchmark::kMillisecond);
 
 // Peer of BM_WritePdf: the same lines of text drawn straight on a PDF.
 void BM_DrawTextPdfOnly(benchmark::State& state) {

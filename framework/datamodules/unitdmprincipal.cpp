@@ -16,6 +16,7 @@
 #include "probarlogin.h"
 #include "prompter.h"
 #include "trace.h"
+#include "traduccionesqt.h"
 #include "unitinitappbase.h"
 #include "zorbaseutils.h"
 #include "zordatasetutils.h"
@@ -130,6 +131,8 @@ void TDMPrincipal::CargarTraducciones() {
     } else {
         Trace(tlWarning, "No se han cargado las traducciones de Qt (qtbase_es).");
     }
+    // Asked before Qt's own; freed, and so removed, with the module.
+    QCoreApplication::installTranslator(new TraduccionesQtQueFaltan(this));
 }
 
 void TDMPrincipal::ConectarTodas() {

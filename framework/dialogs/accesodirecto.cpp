@@ -62,7 +62,12 @@ std::vector<std::string> ArgumentosAccesoDirecto(const std::string& clave, const
             ++index;  // and its key
             continue;
         }
-        if (arg == "-x" || EsFicheroOpciones(arg)) continue;
+        if (arg == "-x") {
+            // A self-update restart passes its per-installation options file
+            // right after "-x"; a start-options file the user gave stays.
+            if (index + 1 < actuales.size() && EsFicheroOpciones(actuales[index + 1])) ++index;
+            continue;
+        }
         args.push_back(arg);
     }
     return args;

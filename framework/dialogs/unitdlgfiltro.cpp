@@ -63,6 +63,9 @@ bool EsCampoCodigo(const Field& field) {
 TDlgFiltro::TDlgFiltro(QWidget* owner) : TDlgInput(owner) {
     setObjectName(QStringLiteral("DlgFiltro"));
     setWindowTitle(QStringLiteral("Introducir filtro"));
+    // Centred on the screen, and no placement of its own is kept.
+    CentrarEnPantalla = true;
+    XMLPropStorageActivo = false;
     // Closing only hides it: the routine that shows it reads it and frees it.
     OnClose = [](TZorFormBase&, TCloseAction& action) { action = TCloseAction::caHide; };
     resize(width(), kAlturaCampo);

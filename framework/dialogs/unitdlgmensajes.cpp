@@ -8,6 +8,7 @@
 
 #include "formfactory.h"
 #include "docklayout.h"
+#include "placementstore.h"
 
 namespace zor {
 
@@ -38,6 +39,13 @@ TDlgMensajes::TDlgMensajes(QWidget* owner) : TDlgInput(owner), memoMsg_(new QPla
         memoMsg_->clear();
         action = TCloseAction::caHide;
     };
+}
+
+void TDlgMensajes::FormCreate() {
+    const QRect disenada = geometry();
+    TDlgInput::FormCreate();
+    const std::string file = FicheroOpciones();
+    if (file.empty() || !widgets::PlacementStore(file).Load(RaizPropiedades())) setGeometry(disenada);
 }
 
 void TDlgMensajes::AgregarMensaje(const QString& text) {

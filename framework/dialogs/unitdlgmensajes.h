@@ -16,6 +16,10 @@ class TDlgMensajes : public TDlgInput {
 public:
     explicit TDlgMensajes(QWidget* owner);
 
+    // The stored placement when there is one; else the designed place at
+    // the bottom left of the desktop, not the centre other forms take.
+    void FormCreate() override;
+
     QPlainTextEdit* MemoMsg() const { return memoMsg_; }
     // Drops the first lines while there are more than 500, then appends.
     void AgregarMensaje(const QString& text);

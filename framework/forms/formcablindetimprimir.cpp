@@ -127,7 +127,7 @@ void TFormCabLinDet::Imprimir(bool directo) {
     // text's parser gives it back whole.
     const std::string text = "SQL=" + QuoteToken(sql, '"', ";") +
                              ";COD_FORM_ORIGEN=" + Utf8UpperCase(objectName().toStdString()) + ";" + flags;
-    GenFormConsulta(this, "", text, values, false);
+    GenFormConsulta(this, "", text, values, false, &dictionary);
 }
 
 }  // namespace zor

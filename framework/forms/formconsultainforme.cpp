@@ -7,6 +7,7 @@
 #include "cursorguard.h"
 #include "designedit.h"
 #include "exception.h"
+#include "fbfielddefs.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
 #include "guard.h"
@@ -88,6 +89,7 @@ void TFormConsulta::CargarDiseno() {
     if (dm == nullptr || dm->Sesion() == nullptr) return;
     widgets::OverrideCursor hourglass;
     std::optional<std::string> plantilla;
+    std::string tipoCampo;
     bool hayFila = false;
     {
         ConsultaInforme query(*dm->Sesion(), IBT());
@@ -96,6 +98,7 @@ void TFormConsulta::CargarDiseno() {
         query->ExecQuery();
         hayFila = !query->Eof();
         if (hayFila && !query->FieldByName("PLANTILLA").IsNull()) {
+            tipoCampo = FieldTypeName(FieldTypeOfColumn(query->FieldByName("PLANTILLA").Info()));
             const std::vector<uint8_t> bytes = query->FieldByName("PLANTILLA").AsBytes();
             plantilla = std::string(bytes.begin(), bytes.end());
         }
@@ -107,6 +110,7 @@ void TFormConsulta::CargarDiseno() {
     } else {
         sinDiseno_ = !plantilla || plantilla->empty();
         if (!sinDiseno_) {
+            Trace(tlTrace, "Tipo campo: " + tipoCampo);
             Trace(tlTrace, "Diseño cargado:\r\n" + *plantilla);
             if (plantilla->front() != '<') throw Exception(kInformeNoXml + informe_);
             diseno_ = report::ReportDesign::FromText(*plantilla);

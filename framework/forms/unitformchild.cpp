@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include "utf8.h"
 #include "zorbuttons.h"
 #include "zordatasource.h"
+#include "zordbedit.h"
 #include "zordbgrid.h"
 #include "zordbtreeview.h"
 #include "zordbcomponents.h"
@@ -39,6 +41,7 @@
 #include "zorsqlparam.h"
 #include "zortext.h"
 #include "zortokens.h"
+#include "zorvoutilswin.h"
 
 namespace zor {
 
@@ -262,6 +265,9 @@ void TFormChild::Accion(const char* name) {
 
 void TFormChild::FormCreate() {
     filtroOcupado_ = false;
+    // Wide enough to show the whole tool bar; a stored placement still wins.
+    const int barra = ToolBarChild->sizeHint().width();
+    if (width() < barra) resize(barra, height());
     TFormBase::FormCreate();
     if (!FicheroOpciones().empty()) {
         const QRect bounds = geometry();
@@ -296,12 +302,10 @@ void TFormChild::AfterConstruction() {
 }
 
 void TFormChild::CrearMenusAdicionales() {
-    std::vector<FbDataSet*> vistos;
-    for (DataSource* source : DataSources()) {
-        auto* dataSet = dynamic_cast<FbDataSet*>(source->GetDataSet());
+    // Every active dataset of the form, shown by a data source or not.
+    for (DataSet* component : DataSets()) {
+        auto* dataSet = dynamic_cast<FbDataSet*>(component);
         if (dataSet == nullptr || !dataSet->Active()) continue;
-        if (std::find(vistos.begin(), vistos.end(), dataSet) != vistos.end()) continue;
-        vistos.push_back(dataSet);
         TDicInterno* dic = GetDicInterno(*dataSet);
         if (dic == nullptr || dic->MenusAdicionales() == nullptr) continue;
         for (const std::string& line : *dic->MenusAdicionales()) {
@@ -478,8 +482,15 @@ void TFormChild::PonerTitulo() {
     std::string text;
     if (Field* field = principal != nullptr ? principal->GetCampoFoco() : nullptr) {
         text = field->DisplayLabel() + ": ";
+        // Typed and not yet written to the field: what the edit shows, not
+        // the field's old value (nor "<nulo>" for a field being filled).
+        auto* edit = dynamic_cast<TZorDBEdit*>(GetControlEnfocado(nullptr));
+        FieldDataLink* link = edit != nullptr ? edit->GetDataLink() : nullptr;
         try {
-            text += field->IsNull() ? std::string(kNulo) : field->DisplayText();
+            if (link != nullptr && link->GetField() == field && link->Modified())
+                text += edit->Edit()->text().toStdString();
+            else
+                text += field->IsNull() ? std::string(kNulo) : field->DisplayText();
         } catch (const std::exception&) {
             // The label alone.
         }

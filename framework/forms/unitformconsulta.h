@@ -57,6 +57,7 @@ public:
     // Given by GenFormConsulta before the parameter text.
     std::vector<Variant> ValoresParametros;
     void SetDicParametros(const TDicInterno& dictionary);
+    const TDicInterno* DicParametros() const { return dicParametros_.get(); }
 
     const std::string& Informe() const { return informe_; }
     const std::string& CodFormOrigen() const { return codFormOrigen_; }

@@ -25,6 +25,8 @@ namespace zor {
 namespace {
 
 constexpr const char* kClase = "TFormConsultaSQL";
+// The caption of a statement's rows, which have no title of their own.
+constexpr const char* kTituloResultado = "Resultado de la consulta";
 
 bool Empieza(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -158,7 +160,13 @@ void TFormConsultaSQL::BtnAceptarClick() {
     const TConsultaSQL consulta = ClasificarConsultaSQL(MemoSql->toPlainText().toStdString(), metadatos);
     if (!consulta.parametros.empty()) {
         if (consulta.conParametros) RegistrarFormConsulta();
-        AbrirForm(this, consulta.conParametros ? "TFormConsulta" : "TFormCabLinDet", 0, consulta.parametros);
+        QWidget* abierta =
+            AbrirForm(this, consulta.conParametros ? "TFormConsulta" : "TFormCabLinDet", 0, consulta.parametros);
+        auto* form = dynamic_cast<TZorFormBase*>(abierta);
+        if (form != nullptr && form->Titulo.empty() && consulta.parametros.rfind("SQL=", 0) == 0) {
+            form->Titulo = kTituloResultado;
+            form->PonerTitulo();
+        }
     } else if (!consulta.sentencia.empty() && widgets::CurrentPrompter().MsgSiNo(kConsultaSQLEjecutar)) {
         metadatos.Ejecutar(consulta.sentencia);
         IBT().Commit();

@@ -4,13 +4,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
 
 #include "datasource.h"
 #include "fbdataset.h"
 #include "fbtransaction.h"
+#include "datetext.h"
+#include "datetime.h"
 #include "field.h"
+#include "fields.h"
 #include "gridcelleditors.h"
 #include "gridfilterrow.h"
 #include "guard.h"
@@ -136,20 +140,57 @@ void TZorDBGrid::SetDataSource(DataSource* source) {
     FollowCursor();
 }
 
-// Each column as wide as its field's display width in characters (or its
-// title), as the toolkit's grid sized its columns.
+namespace {
+
+// The widest text a date or time column shows: a late date and time in the
+// field's format, each digit made the font's widest one. Dates and times
+// are measured, not counted in average characters, so that a whole
+// "30/11/2026 07:30:40" fits with the font the grid really has.
+int AnchoFechaHora(const DateTimeField& field, const QFontMetrics& metrics) {
+    const TDateTime muestra = EncodeDate(2026, 12, 28) + EncodeTime(23, 58, 58, 0);
+    std::string text;
+    if (!field.DisplayFormat.empty())
+        text = FormatDateTime(field.DisplayFormat, muestra);
+    else if (field.DataType() == FieldType::Date)
+        text = DateToStr(muestra);
+    else if (field.DataType() == FieldType::Time)
+        text = TimeToStr(muestra);
+    else
+        text = DateTimeToStr(muestra);
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    QString shown = QString::fromStdString(text);
+    for (QChar& c : shown)
+        if (c.isDigit()) c = widest;
+    return metrics.horizontalAdvance(shown);
+}
+
+}  // namespace
+
+// Each column as wide as its field's display width in characters, a date
+// or time column as its widest text, and never narrower than its title in
+// the header's font.
 void TZorDBGrid::SizeColumns() {
     const QFontMetrics metrics = fontMetrics();
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics titleMetrics = header->fontMetrics();
     const int character = metrics.averageCharWidth();
-    // Dates and times are all digits, wider than the average character.
-    const int digit = std::max(character, metrics.horizontalAdvance(QLatin1Char('0')));
+    // What the style puts around a cell's text and a title (its margins,
+    // the sort mark), beside the grid line.
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                            (header->isSortIndicatorShown() ? style()->pixelMetric(QStyle::PM_HeaderMarkSize) : 0) + 2;
     for (int column = 0; column < model_.columnCount(); ++column) {
         const Field* field = model_.FieldOfColumn(column);
         if (field == nullptr) continue;
-        const int title = metrics.horizontalAdvance(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        const FieldType type = field->DataType();
-        const bool digits = type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
-        const int width = std::max(field->DisplayWidth() * (digits ? digit : character), title) + 10;
+        const int title =
+            titleMetrics.horizontalAdvance(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        const auto* dateTime = dynamic_cast<const DateTimeField*>(field);
+        const int content =
+            dateTime != nullptr ? AnchoFechaHora(*dateTime, metrics) : field->DisplayWidth() * character;
+        const int width = std::max(content + cellMargin, title + titleMargin);
         setColumnWidth(column, std::min(width, kMaxColumnWidth));
     }
 }

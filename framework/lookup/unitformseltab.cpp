@@ -184,7 +184,11 @@ void TFormSelTab::showEvent(QShowEvent* event) {
     TFormSel::showEvent(event);
     if (event->spontaneous()) return;
     widgets::Guarded([this] {
-        if (arbol_ != nullptr && arbol_->isVisible()) arbol_->setFocus();
+        // The rows have the keyboard, so that Enter accepts the one shown.
+        if (arbol_ != nullptr && arbol_->isVisible())
+            arbol_->setFocus();
+        else
+            GridSel->setFocus();
         ActivarFiltro(filtrarPendiente_);
     });
 }

@@ -1,11 +1,14 @@
 #include "unitdlgbase.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "formfactory.h"
+#include "placementstore.h"
 #include "zorbuttons.h"
 
 namespace zor {
@@ -43,6 +46,18 @@ const bool registrado = [] {
 }();
 
 }  // namespace
+
+void TDlgBase::showEvent(QShowEvent* event) {
+    if (!testAttribute(Qt::WA_Moved)) {
+        QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!CentrarEnPantalla && owner != nullptr && owner->isVisible())
+            move(widgets::CentredTopLeft(size(), owner->geometry()));
+        else if (screen != nullptr)
+            move(widgets::CentredTopLeft(size(), screen->availableGeometry()));
+    }
+    TFormBase::showEvent(event);
+}
 
 TDlgBase::TDlgBase(QWidget* owner) : TFormBase(owner) {
     setWindowTitle("DlgBase");

@@ -29,6 +29,12 @@ public:
                       bool& spare) override;
 
 protected:
+    // A dialog that nothing placed (made directly, or with no stored
+    // placement to restore) opens centred on its owner's window, or on the
+    // screen when it has none or CentrarEnPantalla is set.
+    void showEvent(QShowEvent* event) override;
+    bool CentrarEnPantalla = false;
+
     void BtnAceptarClick() { Aceptar(); }
     void BtnCancelarClick() { Cancelar(); }
     // Clicks the button when it is shown, else runs the operation itself.

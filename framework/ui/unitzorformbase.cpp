@@ -16,6 +16,7 @@
 #include "guard.h"
 #include "modal.h"
 #include "trace.h"
+#include "ultimofoco.h"
 #include "unitdm.h"
 #include "utf8.h"
 #include "zordatasetutils.h"
@@ -94,6 +95,7 @@ void TZorFormBase::Loaded() {
     if (!focoCambiado_)
         focoCambiado_ = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget* old, QWidget* now) { FocoCambiado(old, now); });
+    SeguirUltimoFoco();
     if (TZorFormBase* principal = AsFormBase(FormPrincipal()); principal != nullptr && principal != this)
         SetEscalaFuentes(principal->EscalaFuentes());
 }
@@ -205,6 +207,9 @@ void TZorFormBase::FocoCambiado(QWidget* old, QWidget* now) {
     // Focus leaving for another window, or cleared, is no exit: the
     // control keeps it for when the window comes back.
     if (old == nullptr || now == nullptr || now->window() != window()) return;
+    // A menu bar or tool bar taking the keyboard leaves no field: its item
+    // works on the control the user was in.
+    if (EsMenuOBarra(now)) return;
     QWidget* control = ControlDeDatos(old);
     // Moving between the parts of one composite control is no exit either.
     if (control == nullptr || ControlDeDatos(now) == control) return;

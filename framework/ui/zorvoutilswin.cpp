@@ -23,6 +23,7 @@
 #include "pagecontrol.h"
 #include "taborder.h"
 #include "trace.h"
+#include "ultimofoco.h"
 
 namespace zor {
 
@@ -316,10 +317,17 @@ QWidget* FormPorClase(const std::string& className) {
     return nullptr;
 }
 
+// While a menu or tool bar of the form holds the keyboard, the control
+// last focused before it.
 QWidget* GetControlEnfocado(QWidget* form) {
     if (form == nullptr) form = QApplication::activeWindow();
+    // An open menu stands for the window it belongs to.
+    while (form != nullptr && EsMenuOBarra(form) && form->parentWidget() != nullptr)
+        form = form->parentWidget()->window();
     if (form == nullptr) return nullptr;
     QWidget* active = form->focusWidget();
+    // A menu bar or tool bar holding the keyboard: the control the user was in.
+    if (active == nullptr || EsMenuOBarra(active)) active = UltimoFoco(form);
     if (active != nullptr) {
         // An in-place editor stands for its grid or list; the inner edit of
         // a composite control (edit with button, spin box) for the control.

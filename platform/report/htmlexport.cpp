@@ -71,17 +71,16 @@ std::string Css(const PreparedObject& object) {
     return css;
 }
 
+// The lines the memo shows, a <br> where one was wrapped or broken.
 std::string CellText(const PreparedObject& object) {
     // A checked box shows its mark.
     if (object.kind == ObjectKind::CheckBox) return object.lines.empty() ? std::string() : object.lines.front().text;
     if (object.kind != ObjectKind::Memo) return {};
     if (object.text == " ") return "&nbsp;";
     std::string text;
-    for (char c : object.text) {
-        if (c == '\n')
-            text += "<br>";
-        else if (c != '\r')
-            text += c;
+    for (std::size_t i = 0; i < object.lines.size(); ++i) {
+        if (i) text += "<br>";
+        text += object.lines[i].text;
     }
     return text;
 }

@@ -34,6 +34,10 @@ public:
     void Add(std::string name, DataSet* dataSet);
     // A report dataset: a data band that names it walks dataSet.
     void AddReportDataSet(std::string name, DataSet* dataSet);
+    // The report's main dataset, by its report dataset's name: a master
+    // data band that names no dataset walks it.
+    void SetMainDataSet(std::string name) { mainName_ = std::move(name); }
+    DataSet* MainDataSet() const { return mainName_.empty() ? nullptr : FindReportDataSet(mainName_); }
     void Remove(std::string_view name);
     void Clear();
 
@@ -58,6 +62,7 @@ private:
         bool reportDataSet;
     };
     std::vector<Entry> entries_;
+    std::string mainName_;
 };
 
 // A field's value as report expressions see it: NULL in a number or boolean

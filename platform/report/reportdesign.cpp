@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "designnodes.h"
@@ -156,9 +157,13 @@ std::string DesignObject::BarcodeSetting(const char* name) const {
 
 int DesignObject::SubPage() const { return static_cast<int>(IntegerAt(node_, "SubPage", -1)); }
 
-int PageWidthPixels(int tenthsOfMillimetre) { return static_cast<int>(tenthsOfMillimetre * 752.0 / 2100.0 + 0.5); }
+// The engine's screen pixels: 93 to the inch, less 2.2 % across and 1.5 %
+// down, rounded half to even. So A4 is 752 x 1071 and, turned, 1064 x 758.
+int PageWidthPixels(int tenthsOfMillimetre) {
+    return static_cast<int>(std::nearbyint(tenthsOfMillimetre * (93 / 1.022) / 254));
+}
 int PageHeightPixels(int tenthsOfMillimetre) {
-    return static_cast<int>(tenthsOfMillimetre * 1071.0 / 2970.0 + 0.5);
+    return static_cast<int>(std::nearbyint(tenthsOfMillimetre * (93 / 1.015) / 254));
 }
 
 // DesignPage

@@ -58,9 +58,10 @@ BandType BandTypeFromName(std::string_view name);
 std::string_view BandTypeName(BandType type);
 
 // Flags of a band (the Flags setting of a band object).
+inline constexpr uint32_t kBandStretched = 0x01;
 inline constexpr uint32_t kBandNewPageAfter = 0x02;
 inline constexpr uint32_t kBandPrintIfSubsetEmpty = 0x04;
-inline constexpr uint32_t kBandPageBreak = 0x08;
+inline constexpr uint32_t kBandPageBreak = 0x08;  // a stretched band may be cut at the page's foot
 inline constexpr uint32_t kBandOnFirstPage = 0x10;
 inline constexpr uint32_t kBandOnLastPage = 0x20;
 inline constexpr uint32_t kBandRepeatHeader = 0x40;
@@ -164,7 +165,8 @@ private:
 
 // Page size in page pixels from tenths of a millimetre. The engine's paper
 // table gives A4 (2100 x 2970) as 752 x 1071 page pixels: a little more
-// pixels to the millimetre down than across.
+// pixels to the millimetre down than across, so a landscape A4 is
+// 1064 x 758.
 int PageWidthPixels(int tenthsOfMillimetre);
 int PageHeightPixels(int tenthsOfMillimetre);
 

@@ -1,6 +1,7 @@
 #include "reportengine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bandtotals.h"
 #include "barcodesymbols.h"
@@ -9,9 +10,11 @@
 #include "designnodes.h"
 #include "drawingsettings.h"
 #include "memohighlight.h"
+#include "memolayout.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
 #include "reportformat.h"
+#include "stretchedband.h"
 #include "trace.h"
 #include "utf8.h"
 
@@ -41,41 +44,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         text += lines[i];
     }
     return text;
-}
-
-// The words of a paragraph broken into lines no wider than width; a word
-// wider than the line is broken between characters.
-std::vector<std::string> WrapParagraph(const std::string& paragraph, double width, const DesignFont& font,
-                                       const TextMetrics& metrics) {
-    std::vector<std::string> lines;
-    if (metrics.TextWidth(font, paragraph) <= width) return {paragraph};
-    std::string line;
-    std::size_t start = 0;
-    while (start <= paragraph.size()) {
-        std::size_t end = paragraph.find(' ', start);
-        if (end == std::string::npos) end = paragraph.size();
-        const std::string word = paragraph.substr(start, end - start);
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        if (metrics.TextWidth(font, candidate) <= width || line.empty()) {
-            line = candidate;
-        } else {
-            lines.push_back(line);
-            line = word;
-        }
-        // A single word too wide for the line: break it where it overflows.
-        while (metrics.TextWidth(font, line) > width && Utf8Length(line) > 1) {
-            std::size_t fit = 1;
-            while (fit < Utf8Length(line) &&
-                   metrics.TextWidth(font, line.substr(0, Utf8ByteOffset(line, fit + 1))) <= width)
-                ++fit;
-            const std::size_t cut = Utf8ByteOffset(line, fit);
-            lines.push_back(line.substr(0, cut));
-            line = line.substr(cut);
-        }
-        start = end + 1;
-    }
-    lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -160,7 +128,8 @@ void ReportEngine::CollectBands(const DesignPage& page) {
     levelBands_ = &bands_;
     repeatHeaders_.clear();
     *totals_ = BandTotals();
-    ReadBands(page, bands_);
+    outside_ = std::make_unique<Band>();
+    ReadBands(page, bands_, outside_.get());
     // The pages of the page's sub-reports, and of theirs.
     const std::vector<DesignPage> pages = design_.Pages();
     std::vector<const BandList*> pending = {&bands_};
@@ -182,7 +151,7 @@ void ReportEngine::CollectBands(const DesignPage& page) {
     if (Band* master = Find(BandType::MasterData)) totals_->SetMainDataSet(master->dataSet);
 }
 
-void ReportEngine::ReadBands(const DesignPage& page, BandList& bands) {
+void ReportEngine::ReadBands(const DesignPage& page, BandList& bands, Band* outside) {
     std::vector<DesignObject> views;
     for (const DesignObject& object : page.Objects()) {
         if (!object.Visible()) continue;
@@ -202,18 +171,20 @@ void ReportEngine::ReadBands(const DesignPage& page, BandList& bands) {
         band->list = &bands;
         if (const std::string source = object.DatasetStr(); !source.empty())
             band->dataSet = dataSets_.FindReportDataSet(source);
+        else if (band->type == BandType::MasterData)
+            band->dataSet = dataSets_.MainDataSet();
         bands.push_back(std::move(band));
     }
     // An object belongs to the band whose vertical span holds its top.
     for (const DesignObject& view : views) {
-        for (auto& band : bands) {
-            if (view.Top() >= band->top && view.Top() < band->top + band->height) {
-                band->objects.push_back(ReadView(view));
-                if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
-                    totals_->Collect(view.Name(), band->name, view.Memo());
-                break;
-            }
-        }
+        const auto holder = std::find_if(bands.begin(), bands.end(), [&](const auto& band) {
+            return view.Top() >= band->top && view.Top() < band->top + band->height;
+        });
+        Band* band = holder != bands.end() ? holder->get() : outside;
+        if (!band) continue;
+        band->objects.push_back(ReadView(view));
+        if (view.Kind() == ObjectKind::Memo || view.Kind() == ObjectKind::Barcode)
+            totals_->Collect(view.Name(), band->name, view.Memo());
     }
 }
 
@@ -223,10 +194,14 @@ ReportEngine::Band* ReportEngine::Find(BandType type) {
     return nullptr;
 }
 
-ReportEngine::Band* ReportEngine::FindLevel(BandType type) {
+ReportEngine::Band* ReportEngine::FindLevel(BandType type, int index) {
     for (auto& band : *levelBands_)
-        if (band->type == type) return band.get();
+        if (band->type == type && index-- == 0) return band.get();
     return nullptr;
+}
+
+void ReportEngine::RunMasters() {
+    for (int index = 0; FindLevel(BandType::MasterData, index); ++index) RunLevel(0, index);
 }
 
 void ReportEngine::PreparePage(const DesignPage& page) {
@@ -250,16 +225,18 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
     newPagePending_ = false;
+    groupEnd_ = nullptr;
 
     StartPage();
     if (Band* title = Find(BandType::ReportTitle)) PrintBand(*title);
     if (Band* header = Find(BandType::PageHeader); header && (header->flags & kBandOnFirstPage))
         PrintBand(*header);
     if (Band* columns = Find(BandType::ColumnHeader)) PrintBand(*columns);
-    RunLevel(0);
+    RunMasters();
     if (Band* summary = Find(BandType::ReportSummary)) PrintBand(*summary);
     lastPage_ = true;
     EndPage();
+    EndGroup();
 }
 
 namespace {
@@ -271,16 +248,20 @@ constexpr LevelBands kLevels[] = {{BandType::MasterHeader, BandType::MasterData,
                                   {BandType::SubDetailHeader, BandType::SubDetailData, BandType::SubDetailFooter}};
 }  // namespace
 
-void ReportEngine::RunLevel(int level) {
+void ReportEngine::RunLevel(int level, int index) {
     if (level >= 3) return;
-    Band* data = FindLevel(kLevels[level].data);
-    if (!data || !data->dataSet) return;
+    Band* data = FindLevel(kLevels[level].data, index);
+    if (!data) return;
+    if (!data->dataSet) {
+        WarnOnce("dataset " + data->name, "Informe: la banda " + data->name + " no tiene conjunto de datos");
+        return;
+    }
     DataSet& dataSet = *data->dataSet;
     if (!dataSet.Active()) return;
-    Band* header = FindLevel(kLevels[level].header);
-    Band* footer = FindLevel(kLevels[level].footer);
-    Band* groupHeader = level == 0 ? FindLevel(BandType::GroupHeader) : nullptr;
-    Band* groupFooter = level == 0 ? FindLevel(BandType::GroupFooter) : nullptr;
+    Band* header = FindLevel(kLevels[level].header, index);
+    Band* footer = FindLevel(kLevels[level].footer, index);
+    Band* groupHeader = level == 0 && index == 0 ? FindLevel(BandType::GroupHeader) : nullptr;
+    Band* groupFooter = level == 0 && index == 0 ? FindLevel(BandType::GroupFooter) : nullptr;
     Band* next = level < 2 ? FindLevel(kLevels[level + 1].data) : nullptr;
 
     dataSet.First();
@@ -300,6 +281,10 @@ void ReportEngine::RunLevel(int level) {
                     if (groupFooter) PrintBand(*groupFooter);
                     dataSet.Next();
                     PopHeaders();
+                    if (BreaksAtGroupEnd(*groupHeader)) {
+                        groupEnd_ = groupHeader;
+                        newPagePending_ = true;
+                    }
                 }
                 PrintHeader(*groupHeader);
                 if (header) PrintHeader(*header);
@@ -319,6 +304,7 @@ void ReportEngine::RunLevel(int level) {
     }
     context_.currentDataSet = &dataSet;
     if (groupOpen && groupFooter) PrintBand(*groupFooter);
+    if (groupOpen && BreaksAtGroupEnd(*groupHeader)) groupEnd_ = groupHeader;
     PopHeaders();
     if (footer) PrintBand(*footer);
 }
@@ -343,7 +329,7 @@ void ReportEngine::RunSubReport(const View& view, const Band& band, int bandTop)
     levelBands_ = &found->second.bands;
     xShift_ += view.model.x - found->second.marginLeft;
     y_ = bandTop + view.top - band.top;
-    RunLevel(0);
+    RunMasters();
     // The band's own end when the sub-report ended above it on its page.
     if (page_->number == page) y_ = std::max(y_, bandEnd);
     runningSubReports_.erase(view.subPage);
@@ -375,26 +361,28 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         LeaveColumns();
     totals_->BandPrinted(band.name, evaluator_);
     ++bandPrints_;
-    std::vector<PreparedObject> objects;
-    int height = 0;
+    LaidOutBand laid;
     // A column header or footer shows its objects over every column.
     const bool acrossColumns = band.type == BandType::ColumnHeader || band.type == BandType::ColumnFooter;
     auto layOut = [&] {
         context_.values.column = columned ? column_ + 1 : 1;
-        objects.clear();
-        height = band.height;
+        laid = LaidOutBand{{}, y_, band.height};
         for (int copy = 0; copy < (acrossColumns ? columnCount_ : 1); ++copy) {
             const int left = xShift_ + (columned ? column_ : copy) * columnStep_;
             for (const View& view : band.objects) {
                 std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
                 if (!prepared) continue;
-                height = std::max(height, prepared->y + prepared->height - y_);
-                objects.push_back(std::move(*prepared));
+                laid.height = std::max(laid.height, prepared->y + prepared->height - y_);
+                laid.objects.push_back(std::move(*prepared));
             }
         }
     };
     layOut();
-    if (!pageFooter && y_ + height > FooterTop()) {
+    // A stretched band may be cut at the page footer: where it may split,
+    // or when it is too tall for a page of its own.
+    const bool cuttable = !columned && (band.flags & kBandStretched);
+    if (!pageFooter && y_ + laid.height > FooterTop() &&
+        !(cuttable && (band.flags & kBandPageBreak) && PrintPieces(laid))) {
         // The band begins the next column or the next page, and is laid out
         // again there: its PAGE# and COLUMN# are the new place's.
         bool moved = true;
@@ -413,8 +401,11 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
             ++bandPrints_;  // after the headers the new page printed
             layOut();
         }
+        if (cuttable && y_ + laid.height > FooterTop()) PrintPieces(laid);
     }
-    for (PreparedObject& object : objects) page_->objects.push_back(std::move(object));
+    FinishBand(laid, band.flags & kBandStretched);
+    for (PreparedObject& object : laid.objects) page_->objects.push_back(std::move(object));
+    const int height = laid.height;
     const int bandTop = y_;
     if (columned) {
         columnsBottom_ = std::max(columnsBottom_, y_ + height);
@@ -426,11 +417,11 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         y_ += height;
     }
     totals_->ResetOwnedBy(band.name);
-    if (OnEndBand) OnEndBand(band.Info());
+    if (OnEndBand && !BreaksAtGroupEnd(band)) OnEndBand(band.Info());
     if (pageFooter) return;
     for (const View& view : band.objects)
         if (view.model.kind == ObjectKind::SubReport) RunSubReport(view, band, bandTop);
-    if (band.flags & kBandNewPageAfter) newPagePending_ = true;
+    if ((band.flags & kBandNewPageAfter) && !BreaksAtGroupEnd(band)) newPagePending_ = true;
     if (!band.child.empty() && band.list) {
         for (auto& child : *band.list)
             if (Utf8SameText(child->name, band.child) && child.get() != &band) {
@@ -438,6 +429,24 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
                 break;
             }
     }
+}
+
+bool ReportEngine::PrintPieces(LaidOutBand& band) {
+    LaidOutBand rest;
+    while (y_ + band.height > FooterTop()) {
+        if (!SplitBand(band, FooterTop(), rest)) return false;
+        if (rest.objects.empty()) break;
+        FinishBand(band, true);
+        for (PreparedObject& object : band.objects) page_->objects.push_back(std::move(object));
+        EndPage();
+        StartPage();
+        PrintPageHeaders();
+        ++bandPrints_;  // the rest is a print of its own in the exports
+        for (PreparedObject& object : rest.objects) object.bandPrint = bandPrints_;
+        MoveBand(rest, y_);
+        band = std::move(rest);
+    }
+    return true;
 }
 
 bool ReportEngine::FlowsInColumns(const Band& band) const {
@@ -501,7 +510,17 @@ int ReportEngine::PageHeaderHeight() const {
     return height;
 }
 
+bool ReportEngine::BreaksAtGroupEnd(const Band& band) {
+    return band.type == BandType::GroupHeader && (band.flags & kBandNewPageAfter);
+}
+
+void ReportEngine::EndGroup() {
+    Band* header = std::exchange(groupEnd_, nullptr);
+    if (header && OnEndBand) OnEndBand(header->Info());
+}
+
 void ReportEngine::StartPage() {
+    EndGroup();
     report_.pages.emplace_back();
     page_ = &report_.pages.back();
     page_->number = static_cast<int>(report_.pages.size());
@@ -521,6 +540,13 @@ void ReportEngine::StartPage() {
         y_ = overlay->top;
         PrintBand(*overlay, true);
         y_ = marginTop_;
+    }
+    // Objects outside every band print on every page where the design puts them.
+    if (outside_ && !outside_->objects.empty()) {
+        ++bandPrints_;
+        for (const View& view : outside_->objects)
+            if (std::optional<PreparedObject> prepared = PrepareObject(view, *outside_, 0, 0))
+                page_->objects.push_back(std::move(*prepared));
     }
 }
 
@@ -618,7 +644,8 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
                                                  view.formatStr, prepared.flags);
         // Highlighted before it is laid out: a bold style wraps otherwise.
         if (kind == ObjectKind::Memo && Highlighted(view, text)) ApplyHighlight(prepared, view.highlight);
-        if (kind == ObjectKind::Memo) LayOutMemo(prepared, view, SplitLines(text));
+        if (kind == ObjectKind::Memo)
+            LayOutMemo(prepared, SplitLines(text), view.gapX, view.gapY, band.flags & kBandStretched, metrics_);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
     } else {
@@ -645,34 +672,6 @@ bool ReportEngine::Highlighted(const View& view, const std::string& text) {
         ~ValueGuard() { value.reset(); }
     } guard{context_.values.value};
     return IsTrue(evaluator_.Evaluate(view.highlight.condition));
-}
-
-void ReportEngine::LayOutMemo(PreparedObject& prepared, const View& view,
-                              const std::vector<std::string>& paragraphs) {
-    const int gapX = view.gapX;
-    const int gapY = view.gapY;
-    std::vector<std::string> lines;
-    const double width = prepared.width - 2 - 2 * gapX;
-    for (const std::string& paragraph : paragraphs) {
-        if (prepared.flags & kMemoWordWrap) {
-            for (std::string& line : WrapParagraph(paragraph, width, prepared.font, metrics_))
-                lines.push_back(std::move(line));
-        } else {
-            lines.push_back(paragraph);
-        }
-    }
-    const int textHeight = static_cast<int>(lines.size()) * prepared.lineHeight;
-    if ((prepared.flags & kMemoStretched) && textHeight + 2 * gapY > prepared.height)
-        prepared.height = textHeight + 2 * gapY;
-    int y = prepared.y + 1 + gapY;
-    if (prepared.layout == "tlCenter")
-        y = prepared.y + (prepared.height - textHeight) / 2;
-    else if (prepared.layout == "tlBottom")
-        y = prepared.y + prepared.height - 1 - gapY - textHeight;
-    for (std::string& line : lines) {
-        prepared.lines.push_back({prepared.x, y, std::move(line)});
-        y += prepared.lineHeight;
-    }
 }
 
 void ReportEngine::WarnScripts(const std::vector<DesignPage>& pages) {

@@ -5,7 +5,9 @@
 // subdetail bands, groups with their Condition, footers, report summary,
 // the page footer at the foot of the page; a band that does not fit above
 // the page footer begins a new page, where the page header and the headers
-// marked to repeat print again. On a page of several columns the data
+// marked to repeat print again, unless it stretches and may split: then
+// it is cut above the page footer and goes on under the next page's
+// headers (stretchedband.h). On a page of several columns the data
 // bands fill the columns, down or across, between the column header and
 // footer. A memo whose highlight condition holds prints in the highlight's
 // style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
@@ -38,6 +40,7 @@ namespace zor::report {
 
 class ReportDataSets;
 class BandTotals;
+struct LaidOutBand;
 
 // A band as OnEndBand sees it.
 struct ReportBand {
@@ -95,17 +98,34 @@ private:
     void RunPass();
     void PreparePage(const DesignPage& page);
     void CollectBands(const DesignPage& page);
-    void ReadBands(const DesignPage& page, BandList& bands);
+    // Objects outside every band go to outside, when given.
+    void ReadBands(const DesignPage& page, BandList& bands, Band* outside = nullptr);
     // The data band of a level (0 master, 1 detail, 2 subdetail) over its
     // dataset, with its header, footer and groups, and the levels below.
-    void RunLevel(int level);
+    // index: which of the level's data bands (and its header and footer,
+    // counted the same way); the groups go with the first master.
+    void RunLevel(int level, int index = 0);
+    // Every master data band of the page, one after the other.
+    void RunMasters();
     // Prints the sub-report's page where the view stands in band, which
     // printed at bandTop.
     void RunSubReport(const View& view, const Band& band, int bandTop);
+    // A group header with "new page after" starts each group but the first
+    // on a new page: the break comes when the group changes, and the
+    // header's OnEndBand with it, between the group's last page and the
+    // next (so a per-copy page counter restarts there).
+    static bool BreaksAtGroupEnd(const Band& band);
+    // Raises the OnEndBand of a group whose new page is being taken.
+    void EndGroup();
     void PrintHeader(Band& header);
     void PopHeaders();
     // A page footer prints where it is put and never begins a page.
     void PrintBand(Band& band, bool pageFooter = false);
+    // Prints the pieces of a stretched band laid out at y_ that end above
+    // the page footer, each page after the first under its headers; band
+    // is left with the last piece, which fits. False when the band cannot
+    // be cut where it stands.
+    bool PrintPieces(LaidOutBand& band);
     // Where the bands above the page's feet must end: the page footer's
     // and the column footer's tops.
     int FooterTop() const;
@@ -120,8 +140,9 @@ private:
     void EndPage();
     // A band of the page being printed.
     Band* Find(BandType type);
-    // A data level's band: the page's, or the sub-report's being printed.
-    Band* FindLevel(BandType type);
+    // A data level's band: the page's, or the sub-report's being printed;
+    // index counts the bands of that type.
+    Band* FindLevel(BandType type, int index = 0);
     // What a view prints with, read from the design once per report.
     struct View {
         PreparedObject model;
@@ -137,7 +158,6 @@ private:
     std::optional<PreparedObject> PrepareObject(const View& view, const Band& band, int top, int left);
     // Whether the memo's highlight condition holds for its text as printed.
     bool Highlighted(const View& view, const std::string& text);
-    void LayOutMemo(PreparedObject& prepared, const View& view, const std::vector<std::string>& paragraphs);
     // Scripts are not run (the designs in use hold none; the census lists
     // any): the first one found is traced as a warning, once a report.
     void WarnScripts(const std::vector<DesignPage>& pages);
@@ -152,6 +172,7 @@ private:
     Evaluator evaluator_;
     std::unique_ptr<BandTotals> totals_;
     BandList bands_;
+    std::unique_ptr<Band> outside_;  // what prints on every page outside the bands
     std::map<int, SubReport> subReports_;  // by page index
     BandList* levelBands_ = &bands_;       // where the data levels' bands are found
     std::set<int> runningSubReports_;      // a sub-report never prints itself
@@ -177,6 +198,7 @@ private:
     int bandPrints_ = 0;
     bool lastPage_ = false;
     bool newPagePending_ = false;
+    Band* groupEnd_ = nullptr;  // the group header whose group ended (BreaksAtGroupEnd)
 };
 
 }  // namespace zor::report

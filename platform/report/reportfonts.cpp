@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <cmath>
+
 #include "preparedreport.h"
+#include "utf8.h"
 
 namespace zor::report {
 
@@ -22,9 +25,21 @@ QFont ReportFont(const DesignFont& design) {
 double QtTextMetrics::TextWidth(const DesignFont& font, std::string_view text) const {
     const std::string key = font.name + '\x1f' + std::to_string(font.size) + '\x1f' + font.style;
     std::lock_guard lock(mutex_);
-    auto found = metrics_.find(key);
-    if (found == metrics_.end()) found = metrics_.emplace(key, QFontMetricsF(ReportFont(font))).first;
-    return found->second.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    auto found = fonts_.find(key);
+    if (found == fonts_.end()) found = fonts_.emplace(key, Advances{QFontMetricsF(ReportFont(font)), {}}).first;
+    Advances& advances = found->second;
+    int width = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        char32_t codePoint = 0;
+        offset += DecodeUtf8(text, offset, codePoint);
+        auto advance = advances.pixels.find(codePoint);
+        if (advance == advances.pixels.end()) {
+            const double pixels = advances.metrics.horizontalAdvance(QString::fromUcs4(&codePoint, 1));
+            advance = advances.pixels.emplace(codePoint, static_cast<int>(std::lround(pixels))).first;
+        }
+        width += advance->second;
+    }
+    return width;
 }
 
 }  // namespace zor::report

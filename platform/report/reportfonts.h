@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "reportdesign.h"
 #include "textmetrics.h"
@@ -19,15 +20,21 @@ namespace zor::report {
 
 QFont ReportFont(const DesignFont& font);
 
-// Keeps the metrics of each font it was asked about: a report measures
-// thousands of lines in a handful of fonts.
+// A text's width is the sum of its characters' advances, each rounded to a
+// whole pixel, as the designs' engine measured them (so lines break where
+// its lines broke). Keeps the advances of each font it was asked about: a
+// report measures thousands of lines in a handful of fonts.
 class QtTextMetrics : public TextMetrics {
 public:
     double TextWidth(const DesignFont& font, std::string_view text) const override;
 
 private:
+    struct Advances {
+        QFontMetricsF metrics;
+        std::unordered_map<char32_t, int> pixels;
+    };
     mutable std::mutex mutex_;
-    mutable std::map<std::string, QFontMetricsF> metrics_;
+    mutable std::map<std::string, Advances> fonts_;
 };
 
 }  // namespace zor::report

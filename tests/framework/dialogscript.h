@@ -4,11 +4,14 @@
 // it); a dialog beyond the script fails the test and is cancelled.
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -32,6 +35,17 @@ inline void Teclear(QWidget* widget, const QString& text) {
     for (QChar character : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
+
+// The dialog's middle is the middle of the area (within the few pixels its
+// layout may still add once shown): a dialog opened where the eye is, not
+// at the screen's corner.
+inline void EsperaCentrado(const QWidget& dialog, const QRect& area) {
+    const QPoint offset = dialog.geometry().center() - area.center();
+    EXPECT_LE(std::abs(offset.x()), 8) << dialog.geometry().x() << "," << dialog.geometry().y();
+    EXPECT_LE(std::abs(offset.y()), 8) << dialog.geometry().x() << "," << dialog.geometry().y();
+}
+
+inline QRect AreaDePantalla() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 template <class Dialog>
 class DialogScript {

@@ -179,8 +179,13 @@ TEST_F(PedirParametrosTest, SimulationHiddenAndValuesCopiedByPosition) {
     Modulo().SetSimulacion(TDM::kSimulacionPrueba);
     query_.SetSQL("select CODIGO, NOMBRE from SS_LOTE where CODIGO = :CODIGO and NOMBRE starting with :\"Nombre "
                   "del lote\" and cast(:P_SIM as integer) = 3");
-    DialogScript<TDlgInputParams> script({[](TDlgInputParams& dialog) {
+    // The owner's window off the screen's middle: the dialog opens over it.
+    ventana_->setGeometry(40, 60, 700, 500);
+    ventana_->show();
+    const QRect dueno = ventana_->geometry();
+    DialogScript<TDlgInputParams> script({[dueno](TDlgInputParams& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Lotes");
+        EsperaCentrado(dialog, dueno);
         EXPECT_EQ(dialog.LblMsg->text().toStdString(), "Elija el lote");
         const auto edits = Descendants<TZorDBEdit>(dialog.PanelCenter);
         ASSERT_EQ(edits.size(), 2U) << "no control for P_SIM";

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QEventLoop>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "formadatamodule.h"
 #include "dataawarecontrol.h"
 #include "guard.h"
+#include "guitest.h"
 #include "unitzorformbase.h"
 #include "zorvariables.h"
 
@@ -47,6 +50,18 @@ struct LoginCall {
     int soloLectura;
     std::size_t noticesBefore;
 };
+
+// Qt's file dialog names a folder's type in Spanish too, although Qt's own
+// Spanish file lacks that text; the module takes its texts away with it.
+TEST_F(DataModule, QtsOwnDialogsSpeakSpanish) {
+    const QFileInfo carpeta(TestHome());
+    {
+        std::unique_ptr<TDMPrincipal> principal = CrearPrincipal();
+        ASSERT_NE(principal, nullptr);
+        EXPECT_EQ(QFileIconProvider().type(carpeta), "Carpeta");
+    }
+    EXPECT_EQ(QFileIconProvider().type(carpeta), "Folder");
+}
 
 TEST_F(DataModule, ConnectionListWithAnEmptyItemGivesThreeLogins) {
     const std::string real = file_.ConnectionString();

@@ -210,6 +210,7 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
     {
         DialogScript<TDlgFiltro> notAllowed({[&](TDlgFiltro& dialog) {
             EXPECT_FALSE(dialog.CBIgnorar()->isVisible());
+            EsperaCentrado(dialog, AreaDePantalla());
             dialog.BtnCancelar->click();
         }});
         EXPECT_EQ(PedirFiltro(&source_, "NOMBRE", &result, ignorar), widgets::mrCancel);
@@ -323,6 +324,7 @@ TEST_F(FiltrosDatabase, TheZoomListsTheRecordUnderTheQuerysStatementOrTheTable) 
         DialogScript<TDlgZoom> script({[&](TDlgZoom& dialog) {
             TZorMemoryTable& lista = dialog.Lista();
             EXPECT_EQ(dialog.windowTitle().toStdString(), TituloZoom(query));
+            EsperaCentrado(dialog, AreaDePantalla());
             ASSERT_EQ(lista.RecordCount(), 3);
             EXPECT_EQ(lista.RecNo(), 1);
             std::vector<std::string> rows;

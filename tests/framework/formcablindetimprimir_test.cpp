@@ -19,6 +19,7 @@
 #include "reportpreview.h"
 #include "unitformconsulta.h"
 #include "zorcomando.h"
+#include "zordbdic.h"
 #include "zoribdataset.h"
 
 namespace zor::test {
@@ -35,8 +36,12 @@ public:
     }
     // The flags a descendant may change.
     void EventoComando(std::string&, std::vector<std::string>&, std::vector<Variant>&, bool& autoPrint, bool&,
-                       TDicInterno&) override {
+                       TDicInterno& dictionary) override {
         autoPrint = imprimir;
+        TCampo& campo = dictionary.Add();
+        campo.SetCampo("P_DESDE");
+        campo.Etiqueta = "Desde";
+        campo.ValorDefecto = Variant(std::string("2026"));
     }
     bool imprimir = true;
 };
@@ -90,6 +95,12 @@ TEST_F(Imprimir, ReportTextAndValues) {
     EXPECT_EQ(Textos(llamadas[0]->ValoresParametros),
               (std::vector<std::string>{std::to_string(Modulo().Simulacion()), "1"}));
     EXPECT_EQ(llamadas[0]->parentWidget(), form);
+    // The dictionary the descendant filled reaches the query/report form.
+    ASSERT_NE(llamadas[0]->DicParametros(), nullptr);
+    const TCampo* desde = llamadas[0]->DicParametros()->FindCampo("P_DESDE");
+    ASSERT_NE(desde, nullptr);
+    EXPECT_EQ(desde->Etiqueta, "Desde");
+    EXPECT_EQ(VarToStr(desde->ValorDefecto), "2026");
 
     // A procedure: its arguments take the procedure's parameter names.
     form->Cab.PrintSQL = "select * from P_INFORME(:A, 5, :B)";

@@ -30,6 +30,7 @@
 #include "zordatasource.h"
 #include "zordbedit.h"
 #include "zoribdataset.h"
+#include "zorvoutilswin.h"
 
 namespace zor::test {
 namespace {
@@ -53,6 +54,24 @@ public:
     int calculos = 0;
 };
 
+// The batches with the plans read beside them, shown by no data source.
+class TFormLotesConPlanes : public TFormLotesPrueba {
+public:
+    explicit TFormLotesConPlanes(QWidget* owner)
+        : TFormLotesPrueba(owner), Planes(Componente<TZorIBDataSet>()) {
+        Planes.Name = "Planes";
+        Planes.SetTransaction(&IBT());
+        Planes.SetSelectSQL("select * from SS_PLAN_CAB order by CODIGO");
+    }
+    TZorIBDataSet& Planes;
+
+protected:
+    void DoAbrirDatasets() override {
+        TFormLotesPrueba::DoAbrirDatasets();
+        AbrirDataSet(Planes);
+    }
+};
+
 // A form whose timers run on a clock the test moves.
 class TFormReloj : public TFormLotesPrueba {
 public:
@@ -73,6 +92,9 @@ protected:
                 "TFormLotesPrueba", {"TFormLotesPrueba", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
             factory.Register<TFormReloj>(
                 "TFormReloj", {"TFormReloj", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+            factory.Register<TFormLotesConPlanes>("TFormLotesConPlanes",
+                                                  {"TFormLotesConPlanes", "TFormCabLinDet", "TFormChild", "TFormBase",
+                                                   "TZorFormBase", "TForm"});
             factory.Register<TFormCalculo>(
                 "TFormCalculo", {"TFormCalculo", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
         }
@@ -167,6 +189,23 @@ TEST_F(FormChild, MenuToolBarAndKeysRunTheGenericActions) {
     form->SetDMPrincipal(nullptr);
 }
 
+TEST_F(FormChild, TheWholeToolBarShowsAtTheFormsFirstSize) {
+    for (const char* clase : {"TFormLotesPrueba", "TFormCalculo"}) {
+        SCOPED_TRACE(clase);
+        auto* form = Abrir(clase, "");
+        ASSERT_NE(form, nullptr);
+        Mostrar(form);
+        for (QAction* action : form->ToolBarChild->actions()) {
+            if (action->isSeparator()) continue;
+            QWidget* boton = form->ToolBarChild->widgetForAction(action);
+            ASSERT_NE(boton, nullptr) << action->text().toStdString();
+            EXPECT_TRUE(boton->isVisible()) << action->text().toStdString() << " hidden in the overflow";
+        }
+        GrabShot(form, clase);
+        delete form;
+    }
+}
+
 TEST_F(FormChild, RegistroShowsOnlyWithAWiredItem) {
     auto* calculo = Abrir("TFormCalculo", "");
     ASSERT_NE(calculo, nullptr);
@@ -176,6 +215,81 @@ TEST_F(FormChild, RegistroShowsOnlyWithAWiredItem) {
     Mostrar(calculo);
     QTest::keyClick(calculo, Qt::Key_F10);
     EXPECT_EQ(static_cast<TFormCalculo*>(calculo)->calculos, 1);
+}
+
+// The generated edit of the field.
+TZorDBEdit* EditDe(QWidget& form, const std::string& campo) {
+    for (QWidget* control : form.findChildren<QWidget*>())
+        if (auto* edit = dynamic_cast<TZorDBEdit*>(control); edit != nullptr && edit->GetDataField() == campo)
+            return edit;
+    return nullptr;
+}
+
+// Records, with each generic action, the control it would work on.
+class AccionesConFoco : public AccionesGrabadas {
+public:
+    using AccionesGrabadas::AccionesGrabadas;
+    bool EjecutarAccion(const std::string& name) override {
+        QWidget* control = GetControlEnfocado(nullptr);
+        Ejecutadas.push_back(name + " en " + (control != nullptr ? control->objectName().toStdString() : "(nada)"));
+        return true;
+    }
+};
+
+// Opens the form's menu with Alt and its letter, as the keyboard reaches
+// the window, then walks down to the item and presses Enter.
+void ElegirConTeclado(QWidget* form, Qt::Key letra, QAction* item) {
+    QTest::keyClick(form->windowHandle(), letra, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    for (int step = 0; step < 40 && menu->activeAction() != item; ++step) QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), item) << item->text().toStdString();
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(FormChild, EveryMenuItemChosenFromTheKeyboardWorksOnTheFocusedField) {
+    principal_->SetModoPrueba(true);
+    auto* form = Abrir("TFormCabLinDet", "NOMBRE_TABLA=SS_LOTE");
+    ASSERT_NE(form, nullptr);
+    AccionesConFoco acciones(Entorno());
+    form->SetDMPrincipal(&acciones);
+    Mostrar(form);
+    TZorDBEdit* nombre = EditDe(*form, "NOMBRE");
+    ASSERT_NE(nombre, nullptr);
+    nombre->Edit()->setFocus();
+    QApplication::processEvents();
+    const std::string enNombre = " en " + nombre->objectName().toStdString();
+
+    struct Menu {
+        QMenu* menu;
+        Qt::Key letra;
+    };
+    int elegidos = 0;
+    for (const Menu& m : {Menu{form->Archivo1, Qt::Key_A}, Menu{form->Editar1, Qt::Key_E}}) {
+        for (QAction* item : m.menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu() != nullptr ||
+                item == form->ItemMenu("Cerrar1"))
+                continue;
+            SCOPED_TRACE(item->text().toStdString());
+            acciones.Ejecutadas.clear();
+            ElegirConTeclado(form, m.letra, item);
+            ASSERT_EQ(acciones.Ejecutadas.size(), 1u);
+            EXPECT_EQ(acciones.Ejecutadas.front().substr(acciones.Ejecutadas.front().find(" en ")), enNombre);
+            ++elegidos;
+        }
+    }
+    EXPECT_GE(elegidos, 20);
+    EXPECT_TRUE(nombre->Edit()->hasFocus()) << "the field gets the keyboard back";
+
+    // A tool button that took the keyboard works on the field too.
+    QWidget* boton = form->ToolBarChild->widgetForAction(form->ItemMenu("Filtrar1"));
+    ASSERT_NE(boton, nullptr);
+    nombre->Edit()->setFocus();
+    boton->setFocus();
+    acciones.Ejecutadas.clear();
+    QTest::keyClick(boton, Qt::Key_Space);
+    EXPECT_EQ(acciones.Ejecutadas, std::vector<std::string>{"DBFiltrar" + enNombre});
 }
 
 TEST_F(FormChild, RefreshTimerFiresOnceAfterFiveSeconds) {
@@ -196,10 +310,7 @@ TEST_F(FormChild, StatusPanelShowsTheFocusedField) {
     auto* form = Abrir("TFormCabLinDet", "NOMBRE_TABLA=SS_LOTE");
     ASSERT_NE(form, nullptr);
     Mostrar(form);
-    TZorDBEdit* nombre = nullptr;
-    for (QWidget* control : form->findChildren<QWidget*>())
-        if (auto* edit = dynamic_cast<TZorDBEdit*>(control); edit != nullptr && edit->GetDataField() == "NOMBRE")
-            nombre = edit;
+    TZorDBEdit* nombre = EditDe(*form, "NOMBRE");
     ASSERT_NE(nombre, nullptr);
     nombre->Edit()->setFocus();
     QApplication::processEvents();
@@ -223,6 +334,10 @@ TEST_F(FormChild, StatusPanelShowsTheFocusedField) {
     campo.Clear();
     form->PonerTitulo();
     EXPECT_EQ(form->TextoPanel(0).toStdString(), etiqueta + ": <nulo>");
+    // What the user types shows at once, before the field has it.
+    QTest::keyClicks(nombre->Edit(), "Lote de prueba");
+    form->PonerTitulo();
+    EXPECT_EQ(form->TextoPanel(0).toStdString(), etiqueta + ": Lote de prueba");
     lotes.Cancel();
 
     form->PonerTextoEstado("Cargando...");
@@ -270,6 +385,25 @@ TEST_F(FormChild, AdditionalMenusRunOnTheCurrentRecord) {
                                         "MsgSiNo: ¿Ejecutar Tocar?", "MsgInfo: Listo"}));
     Mostrar(form);
     GrabShot(form);
+}
+
+TEST_F(FormChild, AdditionalMenusComeFromEveryActiveDataSet) {
+    Execute("insert into Z_DIC_TABLAS_EXT (NOMBRE_TABLA, MENU_ADICIONAL) values ('SS_PLAN_CAB', "
+            "'Planes\\Lotes del plan=select count(*) as LOTES from SS_LOTE where COD_PLAN = :CODIGO')");
+    auto* form = dynamic_cast<TFormLotesConPlanes*>(Abrir("TFormLotesConPlanes", ""));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Planes.Active());
+    int dePlanes = 0;
+    for (const auto& menu : form->MenusAdicionales()) dePlanes += menu->GetDataSet() == &form->Planes ? 1 : 0;
+    EXPECT_EQ(dePlanes, 1);
+    QAction* item = form->ItemMenu("Lotes del plan");
+    ASSERT_NE(item, nullptr);
+    prompter_.Queue(true);
+    item->trigger();
+    const std::string lotes =
+        Value("select count(*) from SS_LOTE where COD_PLAN = '" + form->Planes.FieldByName("CODIGO").AsString() + "'");
+    EXPECT_EQ(prompter_.Asked,
+              (std::vector<std::string>{"MsgSiNo: ¿Ejecutar Lotes del plan?", "MsgInfo: LOTES: " + lotes}));
 }
 
 TEST(MenuAdicional, NeedsEveryArgumentAndForgetsAFreedDataSet) {

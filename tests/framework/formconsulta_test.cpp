@@ -32,6 +32,7 @@
 #include "reportdesigner.h"
 #include "reportexports.h"
 #include "reportpreview.h"
+#include "tracecapture.h"
 #include "unitformconsulta.h"
 #include "zordbedit.h"
 #include "zormemorytable.h"
@@ -347,6 +348,18 @@ TEST_F(FormConsulta, StoredDesignThatIsNoXmlIsReportedNotLoaded) {
         EXPECT_EQ(std::string(error.what()), std::string(kInformeNoXml) + "INF_VIEJO");
     }
     EXPECT_FALSE(form->DisenoCargado());
+}
+
+TEST_F(FormConsulta, LoadingAStoredDesignTracesTheFieldTypeThenTheDesign) {
+    Informe("INF_TRAZA", nullptr, "FORMTRAZA", Diseno("Trazado"));
+    TFormConsulta* form = Consulta("SQL=select * from SS_LOTE;COD_FORM_ORIGEN=FORMTRAZA");
+    ASSERT_NE(form, nullptr);
+    const TraceCapture trace(tlTrace);
+    form->CargarDiseno();
+    const std::string text = trace.Text();
+    const std::size_t tipo = text.find("Tipo campo: Blob");
+    ASSERT_NE(tipo, std::string::npos) << text;
+    EXPECT_NE(text.find("Diseño cargado:", tipo), std::string::npos) << text;
 }
 
 TEST_F(FormConsulta, NamesOfParameterTablesAndReportDatasets) {

@@ -158,6 +158,7 @@ TEST_F(FormConsultaSQL, AStatementWithQuotedNamesOpensWhole) {
     ASSERT_TRUE(datos.Active());
     EXPECT_EQ(datos.RecordCount(), 2);
     EXPECT_EQ(datos.FieldByName("Nombre").AsString(), "Ana");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Resultado de la consulta");
     Mostrar(form);
     GrabShot(form);
 }

@@ -45,6 +45,35 @@ TEST(DlgMensajesTest, KeepsTheLast501LinesAndEmptiesWhenClosed) {
     EXPECT_EQ(window.MemoMsg()->toPlainText(), "hola") << "the same window shows only the new message";
 }
 
+// The messages window with its placement kept in a test's options file.
+class TDlgMensajesGuardado : public TDlgMensajes {
+public:
+    using TDlgMensajes::TDlgMensajes;
+    std::string FicheroOpciones() const override { return fichero; }
+    std::string fichero = (TestHome() + "/mensajes.xml").toStdString();
+};
+
+TEST(DlgMensajesTest, KeepsItsSizeAndPositionFromOneOpeningToTheNext) {
+    {
+        // Nothing stored: the designed place at the bottom left.
+        TDlgMensajesGuardado window(nullptr);
+        window.FormCreate();
+        EXPECT_EQ(window.x(), 0);
+        EXPECT_EQ(window.height(), 130);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(120, 140, 520, 260);
+        window.close();
+    }
+    TDlgMensajesGuardado window(nullptr);
+    window.FormCreate();
+    EXPECT_EQ(window.geometry(), QRect(120, 140, 520, 260));
+    window.AgregarMensaje("Recibido: copia terminada");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    GrabShot(&window, "recolocada");
+}
+
 class DlgSelVentanaTest : public ::testing::Test {
 protected:
     std::vector<std::unique_ptr<QWidget>> windows;

@@ -108,6 +108,10 @@ TEST(AccesoDirectoTest, ArgumentsDropAnEarlierCompanyAndTheRestartOptions) {
         {"an earlier -c pair goes", {"-c", "A", "-o"}, {"-c", "B", "-o"}},
         {"a self-update restart's -x and options file go", {"-x", "/home/ana/.zorvo/Zorvo.XML", "-d"},
          {"-c", "B", "-d"}},
+        {"a pattern run with a start-options file keeps both", {"-o", "/datos/patron.xml", "/etc/zorvo/inicio.xml"},
+         {"-c", "B", "-o", "/datos/patron.xml", "/etc/zorvo/inicio.xml"}},
+        {"only the file right after -x goes", {"/etc/zorvo/inicio.xml", "-x", "/home/ana/.zorvo/Zorvo.xml"},
+         {"-c", "B", "/etc/zorvo/inicio.xml"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ArgumentosAccesoDirecto("B", c.current), c.args) << c.what;
 }

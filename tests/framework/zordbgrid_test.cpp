@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "datasource.h"
+#include "datetime.h"
 #include "fields.h"
 #include "gridcelleditors.h"
 #include "gridtestdata.h"
@@ -114,6 +116,39 @@ struct Lines {
         return static_cast<F&>(data.AddField(std::move(field)));
     }
 };
+
+// A date or time shows whole, however long its format, and so does every
+// title in the header's font.
+TEST(ZorDBGrid, ColumnsFitTheirWidestDateTimeTextAndTheirTitles) {
+    MemoryData data;
+    data.GetFieldDefs().Add("CREADO", FieldType::DateTime);
+    data.GetFieldDefs().Add("FECHA_CREAR", FieldType::Date);
+    data.GetFieldDefs().Add("HORA", FieldType::Time);
+    data.GetFieldDefs().Add("N", FieldType::Integer);
+    data.Open();
+    data.Append();
+    data.FieldByName("CREADO").SetAsDateTime(EncodeDate(2026, 11, 30) + EncodeTime(7, 30, 40, 0));
+    data.FieldByName("FECHA_CREAR").SetAsDateTime(EncodeDate(2026, 11, 30));
+    data.FieldByName("HORA").SetAsDateTime(EncodeTime(17, 45, 5, 0));
+    data.FieldByName("N").SetAsInteger(1);
+    data.Post();
+    dynamic_cast<DateTimeField&>(data.FieldByName("CREADO")).DisplayFormat = "dddd, dd/mm/yyyy hh:nn:ss";
+    data.FieldByName("FECHA_CREAR").SetDisplayLabel("Fecha creación del lote");
+    data.FieldByName("N").SetDisplayLabel("Número de tareas pendientes");
+    GridForm view(data);
+    const QFontMetrics cells = view.grid->fontMetrics();
+    const QFontMetrics titles = view.grid->horizontalHeader()->fontMetrics();
+    const int headerMargin = 2 * view.grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    for (int column = 0; column < view.grid->Model().columnCount(); ++column) {
+        const QString text = view.grid->Model().data(view.grid->Model().index(0, column), Qt::DisplayRole).toString();
+        const QString title = view.grid->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        SCOPED_TRACE(title.toStdString() + ": " + text.toStdString());
+        EXPECT_GE(view.grid->columnWidth(column), cells.horizontalAdvance(text) + 6);
+        EXPECT_GE(view.grid->columnWidth(column), titles.horizontalAdvance(title) + headerMargin);
+    }
+    view.form.resize(900, 200);
+    GrabShot(&view.form);
+}
 
 TEST(ZorDBGrid, PaintingMovesNoCursorSelectingMovesItOnceAndCodeMovesTheGrid) {
     MemoryData data;

@@ -7,6 +7,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 #include <QPrintDialog>
 #include <QAction>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 
 #include "../framework/dialogscript.h"
 #include "../framework/disenocopias.h"
+#include "../framework/exportfixture.h"
 #include "../framework/formsfixture.h"
 #include "comandodocumento.h"
 #include "datetext.h"
@@ -407,6 +410,12 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
               "MsgError: Tiene que activar primero la pestaña \"Datos\" para obtener datos para el informe.");
 
     MostrarDatos(*form);
+    // The command's columns under their Spanish titles.
+    std::vector<std::string> titulos;
+    for (int column = 0; column < form->GridLinDatos->Model().columnCount(); ++column)
+        titulos.push_back(
+            form->GridLinDatos->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Fecha", "Cliente", "Razón social", "Importe"}));
     const std::string pdf = (carpeta_ / "ventas.pdf").string();
     prompter_.Queue(std::optional<std::string>(pdf));
     form->Exportarapdf1->trigger();
@@ -466,6 +475,26 @@ TEST_F(FormDocumentoInforme, PdfNumbersTheSheetsOfEachCopy) {
     EXPECT_NE(texto.find("Copia 2 de Distribuciones Ñandú, S.L."), std::string::npos) << texto;
     EXPECT_EQ(prompter_.Pending(), 0U);
     GrabShot(form, "datos");
+}
+
+// The save dialog starts in the user's documents, then where the last PDF went.
+TEST_F(FormDocumentoInforme, PdfSaveDialogStartsInTheDocumentsThenTheLastFolder) {
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documentos.startsWith(TestHome())) << documentos.toStdString();
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+    PrompterConPeticiones peticiones;
+    const std::string pdf = (carpeta_ / "ventas.pdf").string();
+    peticiones.Queue(std::optional<std::string>(pdf));
+    form->Exportarapdf1->trigger();
+    peticiones.Queue(std::optional<std::string>());
+    form->Exportarapdf1->trigger();
+    ASSERT_EQ(peticiones.Peticiones.size(), 2u);
+    EXPECT_EQ(peticiones.Peticiones[0].folder, documentos.toStdString());
+    EXPECT_EQ(peticiones.Peticiones[0].fileName, form->Cab.FieldByName("NOMBRE").AsString() + ".pdf");
+    EXPECT_EQ(peticiones.Peticiones[1].folder, carpeta_.Path().string());
 }
 
 TEST_F(FormDocumentoInforme, PreviewAndPrintThroughTheDialogNeverWhileDesigning) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../framework/formsfixture.h"
+#include "fbstatement.h"
 #include "guitest.h"
 #include "pagecontrol.h"
 #include "unitformlistadest.h"
@@ -313,6 +314,20 @@ TEST_F(FormListaDestTest, UnconfirmingOpensExactlyTheBatchesItUnconfirms) {
     EXPECT_EQ(Columna(lotes->Cab, "CONFIRMADO"), (std::vector<std::string>{"N", "N", "N"}));
     Mostrar(lotes);
     GrabShot(lotes, "lotes");
+}
+
+TEST_F(FormListaDestTest, TheAffectedBatchesAreReadInTheFormsTransaction) {
+    TFormListaDest* form = AbrirLista();
+    ASSERT_NE(form, nullptr);
+    // The form's own transaction has unconfirmed 00012, not yet committed:
+    // the question must not name it.
+    FbStatement cambio(form->IBT().DefaultDatabase(), &form->IBT());
+    cambio.SetSQL("update SS_LOTE set CONFIRMADO = 'N' where CODIGO = '00012'");
+    cambio.ExecQuery();
+    prompter_.Queue(false);
+    form->Confirmar1Click();
+    EXPECT_EQ(prompter_.Asked, std::vector<std::string>{"MsgSiNo: ¿Desconfirmar la lista?"});
+    form->IBT().RollbackRetaining();
 }
 
 TEST_F(FormListaDestTest, StaticRecipientsAreKeptAndChanged) {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QElapsedTimer>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "parametroform.h"
 #include "unitzorformbase.h"
 #include "zordatasource.h"
+#include "zordbedit.h"
 #include "zordbgrid.h"
 #include "zorfilter.h"
 #include "zoribdataset.h"
@@ -132,6 +134,11 @@ TEST_F(FormLote, NewBatchKeepsWhatWasTypedAndTakesTheSeriesCode) {
     EXPECT_EQ(Rows("select CODIGO, NOMBRE, MAX_NRO_SUSPENDIDO, CONFIRMADO, SUSPENDIDO, TRG_OFF, USUARIO_CREAR "
                    "from SS_LOTE where CODIGO = '4'"),
               (std::vector<Row>{{"4", "Lote nuevo", "4", "N", "N", "N", "SYSDBA"}}));
+    // What the database's trigger set shows on the record at once.
+    EXPECT_EQ(form->Cab.FieldByName("USUARIO_CREAR").AsString(), "SYSDBA");
+    EXPECT_FALSE(form->Cab.FieldByName("FECHA_CREAR").IsNull());
+    EXPECT_EQ(form->EdtUSUARIO_CREAR->Edit()->text().toStdString(), "SYSDBA");
+    EXPECT_FALSE(form->EdtFECHA_CREAR->Edit()->text().isEmpty());
 
     // A typed code is kept, even the series' next number and a code that
     // holds a quote; the series steps over a code already in use.

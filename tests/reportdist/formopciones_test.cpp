@@ -186,6 +186,24 @@ TEST_F(FormOpcionesTest, TwoDatabasesSavedInModuleOrderWithTheRestartNotice) {
     EXPECT_EQ(leidas->BASE_DE_DATOS().Conexion, esperada);
 }
 
+TEST_F(FormOpcionesTest, AnEmptyFirstConnectionTextKeepsItsSeparator) {
+    const fs::path copia = carpeta_ / "kqzotra.fdb";
+    fs::copy_file(file_.FilePath(), copia);
+    BaseDeDatos().Conexion = file_.ConnectionString() + ";" + copia.string();
+    Arrancar();
+    ASSERT_EQ(principal_->CountDM(), 2);
+    prompter_.Asked.clear();
+    TFormOpciones& form = Abrir();
+    // Without a key the first row's text stays empty.
+    form.MTCabDbs.First();
+    form.MTCabDbs.Edit();
+    form.MTCabDbs.FieldByName("CLAVE_INSTALACION").Clear();
+    form.MTCabDbs.FieldByName("ACCESO_DB").Clear();
+    form.MTCabDbs.Post();
+    Aceptar();
+    EXPECT_EQ(BaseDeDatos().Conexion, ";" + copia.string()) << "the second database must stay the second";
+}
+
 TEST_F(FormOpcionesTest, NoDatabaseRowCanBeAdded) {
     TFormOpciones& form = Abrir();
     form.PCCab->SetActivePage(form.TSCabDbs);

@@ -17,6 +17,7 @@
 #include "pagecontrol.h"
 #include "unitformssplan.h"
 #include "zordatasource.h"
+#include "zordbgrid.h"
 #include "zoribdataset.h"
 #include "zoribquery.h"
 
@@ -117,6 +118,14 @@ TEST_F(FormSSPlanTest, NextDatesOfTheDemoPlanFromNow) {
         if (dia.dayOfWeek() == Qt::Monday && cuando > ahora) esperadas.push_back(cuando);
     }
     EXPECT_EQ(Fechas(*form), esperadas);
+    // Spanish titles, and each date with its time shown whole.
+    const QAbstractItemModel& modelo = form->GridLinProxFechas->Model();
+    std::vector<std::string> titulos;
+    for (int column = 0; column < modelo.columnCount(); ++column)
+        titulos.push_back(modelo.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Fecha de ejecución", "Regla"}));
+    const QString fecha = modelo.data(modelo.index(0, 0), Qt::DisplayRole).toString();
+    EXPECT_GT(form->GridLinProxFechas->columnWidth(0), form->GridLinProxFechas->fontMetrics().horizontalAdvance(fecha));
     Mostrar(form);
     GrabShot(form, "proximas");
 }

@@ -55,9 +55,12 @@ TEST_F(OjearLote, F6OnTheScheduleOpensTheSchedulesAndWritesTheChosenCode) {
     EXPECT_EQ(lookup->windowTitle().toStdString(), "[Ñandú] Planificaciones") << "the company's short name, then the table's title";
     GrabShot(lookup);
 
-    ASSERT_TRUE(planes.Locate("CODIGO", Variant("2")));
-    lookup->GridSel->SetSelectedIndex(0);
-    lookup->GridSel->setFocus();
+    // As the user does: Down to the next schedule, then Enter, to whatever
+    // has the focus the lookup opened with.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(planes.FieldByName("CODIGO").AsString(), "2") << "the lookup's grid has the keyboard";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();

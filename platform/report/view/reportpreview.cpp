@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -107,6 +108,12 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     preview_->updatePreview();
     preview_->fitInView();
     UpdateStatus();
+    // The page has the keyboard when the window opens, so that its keys
+    // work without a click into it.
+    QWidget* pagina = preview_->findChild<QGraphicsView*>();
+    if (pagina == nullptr) pagina = preview_;
+    pagina->installEventFilter(this);
+    pagina->setFocus();
 }
 
 ReportPreview::~ReportPreview() {
@@ -215,25 +222,37 @@ void ReportPreview::Print() {
 
 void ReportPreview::ShowHelp() { QMessageBox::information(this, QStringLiteral("Ayuda"), QString::fromUtf8(kHelp)); }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-        case Qt::Key_PageDown: SetCurrentPage(CurrentPage() + 1); return;
-        case Qt::Key_PageUp: SetCurrentPage(CurrentPage() - 1); return;
-        case Qt::Key_Home: SetCurrentPage(1); return;
-        case Qt::Key_End: SetCurrentPage(PageCount()); return;
-        case Qt::Key_Plus: ZoomIn(); return;
-        case Qt::Key_Minus: ZoomOut(); return;
+bool ReportPreview::PreviewKey(const QKeyEvent& event) {
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    switch (event.key()) {
+        case Qt::Key_PageDown: SetCurrentPage(CurrentPage() + 1); return true;
+        case Qt::Key_PageUp: SetCurrentPage(CurrentPage() - 1); return true;
+        case Qt::Key_Home: SetCurrentPage(1); return true;
+        case Qt::Key_End: SetCurrentPage(PageCount()); return true;
+        case Qt::Key_Plus: ZoomIn(); return true;
+        case Qt::Key_Minus: ZoomOut(); return true;
         case Qt::Key_F3:
             if (!lastFind_.isEmpty()) Find(lastFind_);
-            return;
-        case Qt::Key_F1: ShowHelp(); return;
+            return true;
+        case Qt::Key_F1: ShowHelp(); return true;
         default: break;
     }
-    if (control && event->key() == Qt::Key_F) return AskAndFind();
-    if (control && event->key() == Qt::Key_P) return Print();
-    if (control && event->key() == Qt::Key_S) return Save();
-    QDialog::keyPressEvent(event);
+    if (!control) return false;
+    switch (event.key()) {
+        case Qt::Key_F: AskAndFind(); return true;
+        case Qt::Key_P: Print(); return true;
+        case Qt::Key_S: Save(); return true;
+        default: return false;
+    }
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
+    if (!PreviewKey(*event)) QDialog::keyPressEvent(event);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && PreviewKey(*static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace zor::report

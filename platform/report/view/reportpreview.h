@@ -60,10 +60,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The page keeps the keyboard; the preview's own keys reach the window
+    // from it before the page's view scrolls with them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Paint(QPrinter* printer);
     void UpdateStatus();
+    // The preview's keys (pages, zoom, find, print, save, help): true when
+    // the key was one of them.
+    bool PreviewKey(const QKeyEvent& event);
     QToolButton* AddButton(const QString& name, const QString& text, const QString& tip);
 
     PreparedReport report_;

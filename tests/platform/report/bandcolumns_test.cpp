@@ -40,14 +40,7 @@ protected:
         page.remove_child(design.FindObject("Memo7").Node());
     }
 
-    void LoadRows(int count) {
-        std::string csv = "CODIGO:i,NOMBRE,CIUDAD\n";
-        for (int code = 1; code <= count; ++code)
-            csv += std::to_string(code) + ",Cliente " + std::to_string(code) + ",Logroño\n";
-        LoadCsvText(folder_ / "data.csv", csv, data_);
-        dataSets_.Add("LinDatos", &data_);
-        dataSets_.AddReportDataSet("frDBDSetDatos", &data_);
-    }
+    void LoadRows(int count) { LoadClientRows(folder_ / "data.csv", count, data_, dataSets_); }
 
     void SetLayoutOrder(const std::string& order) {
         SetValueAt(fixture_.Design().Pages().front().Node(), "LayoutOrder", order);

@@ -135,6 +135,36 @@ TEST_P(CopyPages, PageDocRestartsForEachCopyOnlyAfterANewPageBand) {
 
 INSTANTIATE_TEST_SUITE_P(NewPageAfter, CopyPages, testing::Bool());
 
+// The same copies with "new page after" on the group header, the way the
+// report extension's copies are designed: each copy begins on a new page
+// when the copy changes (not right after its header), no empty page
+// follows the last, and PAGEDOC# reads 1, 2 in each copy's page header and
+// page footer.
+TEST_F(BandEngine, GroupHeaderNewPageAfterBreaksWhenTheCopyChanges) {
+    LoadRows(120, "COPIA", [](int code) { return (code - 1) / 60 + 1; });
+    fixture_.Design().FindObject("Memo1").SetMemo("Hoja [PAGEDOC#]\n");
+    fixture_.Design().FindObject("Memo8").SetMemo("Pie [PAGEDOC#]\n");
+    DesignObject header = fixture_.AddBand("GroupHeader1", "btGroupHeader", 300, 22, "Memo20", "Copia [LinDatos.\"COPIA\"]");
+    header.Node().child("Condition").attribute("Value").set_value("[LinDatos.\"COPIA\"]");
+    header.SetFlags(header.Flags() | kBandNewPageAfter);
+    ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
+    TZorLRHelper helper(&engine);
+    const PreparedReport report = engine.Prepare();
+
+    // 44 rows under a group header on a page, 45 on a full one.
+    const std::vector<std::vector<std::string>> groups = {{"Copia 1"}, {}, {"Copia 2"}, {}};
+    const std::vector<std::string> firstCodes = {"1", "45", "61", "105"};
+    ASSERT_EQ(report.pages.size(), groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_EQ(TextsOf(report, "Memo20")[i], groups[i]);
+        EXPECT_EQ(TextsOf(report, "Memo5")[i].at(0), firstCodes[i]);
+        const std::string pageDoc = std::to_string(i % 2 + 1);
+        EXPECT_EQ(TextsOf(report, "Memo1")[i], std::vector<std::string>{"Hoja " + pageDoc});
+        EXPECT_EQ(TextsOf(report, "Memo8")[i], std::vector<std::string>{"Pie " + pageDoc});
+    }
+}
+
 TEST_F(BandEngine, HelperChainsTheReportsOwnHandlersAndGivesThemBack) {
     LoadRows(3, "GRUPO", [](int) { return 0; });
     ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
@@ -178,6 +208,8 @@ TEST_F(BandEngine, HelperOutlivingItsReportLetsGo) {
 
 TEST_F(BandEngine, WordWrapBreaksAtBlanksAndStretchesMemoAndBand) {
     LoadRows(2, "GRUPO", [](int) { return 0; });
+    DesignObject band = fixture_.Design().FindObject("MasterData1");
+    band.SetFlags(band.Flags() | kBandStretched);
     DesignObject memo = fixture_.Design().FindObject("Memo6");
     memo.SetBounds(memo.Left(), memo.Top(), 90, memo.Height());
     const std::string text = "Una descripción bastante larga que no cabe en una línea Supercalifragilístico";
@@ -206,9 +238,9 @@ TEST_F(BandEngine, WordWrapBreaksAtBlanksAndStretchesMemoAndBand) {
     // overflows.
     EXPECT_EQ(words + " " + pieces, "Cliente 1 " + text);
     EXPECT_NE(first.lines.back().text, "Supercalifragilístico");
-    // The memo grows to its lines and the band with it: the next row begins
-    // below.
-    EXPECT_EQ(first.height, 15 * static_cast<int>(first.lines.size()));
+    // The memo grows to its lines (1 pixel above and below them) and the
+    // band with it: the next row begins below.
+    EXPECT_EQ(first.height, 15 * static_cast<int>(first.lines.size()) + 2);
     EXPECT_EQ(rows[1]->y, first.y + first.height + 1);
 }
 

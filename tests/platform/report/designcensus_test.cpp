@@ -17,12 +17,11 @@ namespace {
 using report::DesignCensus;
 using Section = DesignCensus::Section;
 
-// The first eight reference designs, which cover what the application's
-// reports use; the later ones each show one feature.
 TEST(DesignCensus, CountsWhatTheReferenceDesignsUse) {
     DesignCensus census;
-    for (const char* name : {"barcode", "basic_list", "group_totals", "master_detail", "multipage", "number_formats",
-                             "params_title", "picture_lines"})
+    // The first set of reference designs: later ones would change the counts.
+    for (const std::string name : {"barcode", "basic_list", "group_totals", "master_detail", "multipage",
+                                   "number_formats", "params_title", "picture_lines"})
         census.AddDesign(name, ReadFile(ReferenceDesigns() / name / "design.xml"));
     EXPECT_EQ(census.Designs(), 8);
     EXPECT_EQ(census.Count(Section::Classes, "TfrBarcodeView"), 2);

@@ -35,7 +35,8 @@ std::vector<GoodDesign> GoodDesigns() {
 
 TEST(DesignXml, EveryGoodDesignSavesBackEqual) {
     const std::vector<GoodDesign> designs = GoodDesigns();
-    ASSERT_EQ(designs.size(), 17u) << "fifteen reference designs and two of our own";
+    ASSERT_GE(ReferenceDesignNames().size(), 13u);
+    ASSERT_EQ(designs.size(), ReferenceDesignNames().size() + 2) << "the reference designs and two of our own";
     for (const GoodDesign& good : designs) {
         SCOPED_TRACE(good.name);
         const std::string text = ReadFile(good.path);

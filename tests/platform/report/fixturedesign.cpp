@@ -44,4 +44,13 @@ void LoadCsvText(const std::filesystem::path& file, const std::string& csv, Memo
     LoadCsv(file, data);
 }
 
+void LoadClientRows(const std::filesystem::path& file, int count, MemoryData& data, ReportDataSets& dataSets) {
+    std::string csv = "CODIGO:i,NOMBRE,CIUDAD\n";
+    for (int code = 1; code <= count; ++code)
+        csv += std::to_string(code) + ",Cliente " + std::to_string(code) + ",Logroño\n";
+    LoadCsvText(file, csv, data);
+    dataSets.Add("LinDatos", &data);
+    dataSets.AddReportDataSet("frDBDSetDatos", &data);
+}
+
 }  // namespace zor::test

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "memorydata.h"
+#include "reportdatasets.h"
 #include "reportdesign.h"
 
 namespace zor::test {
@@ -33,5 +34,8 @@ private:
 
 // Writes csv (header and rows) to file and loads it into data.
 void LoadCsvText(const std::filesystem::path& file, const std::string& csv, MemoryData& data);
+// count rows (CODIGO 1.., NOMBRE "Cliente n", CIUDAD Logroño) written to
+// file and loaded into data, registered as LinDatos and frDBDSetDatos.
+void LoadClientRows(const std::filesystem::path& file, int count, MemoryData& data, report::ReportDataSets& dataSets);
 
 }  // namespace zor::test

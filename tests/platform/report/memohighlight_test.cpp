@@ -136,7 +136,10 @@ TEST_F(Highlight, ConditionOnTheMemosValueOrAFieldChangesStyleColourAndFill) {
 }
 
 TEST_F(Highlight, ABoldHighlightIsLaidOutBold) {
-    // A memo just wide enough for its plain text wraps once bold.
+    // A memo just wide enough for its plain text wraps once bold (and its
+    // band stretches to show the second line).
+    DesignObject band = fixture_.Design().FindObject("MasterData1");
+    band.SetFlags(band.Flags() | kBandStretched);
     DesignObject memo = fixture_.Design().FindObject("Memo6");
     memo.SetMemo("Cliente [LinDatos.\"NOMBRE\"] [LinDatos.\"NOMBRE\"]\n");
     DesignFont font = memo.Font();

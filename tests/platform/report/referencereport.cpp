@@ -19,6 +19,7 @@ ReferenceReport::ReferenceReport(const std::string& folder)
     LoadCsv(root / "data.csv", datos_);
     dataSets_.Add("LinDatos", &datos_);
     dataSets_.AddReportDataSet("frDBDSetDatos", &datos_);
+    dataSets_.SetMainDataSet("frDBDSetDatos");
     if (std::filesystem::exists(root / "params.csv")) {
         LoadCsv(root / "params.csv", second_);
         dataSets_.Add("LinParams", &second_);

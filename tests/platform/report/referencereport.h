@@ -1,7 +1,8 @@
 #pragma once
 // A reference design prepared by the band engine over its fixture data, as
 // the reference exports were made: the CSV files as memory datasets
-// (LinDatos read by the report dataset frDBDSetDatos, a second file as
+// (LinDatos read by the report dataset frDBDSetDatos, which is also the
+// report's main dataset, a second file as
 // LinParams or LinLineas), DATE and TIME fixed at 2024-03-05 10:20:30 and
 // Spanish conventions.
 

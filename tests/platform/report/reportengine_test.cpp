@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "referencereport.h"
 #include "reportexports.h"
 #include "reportfixtures.h"
@@ -57,6 +59,17 @@ TEST_P(ReferenceExports, HtmlExportEqualsTheReference) {
             expected.replace(at, listed.size(), "  text-decoration: underline line-through;\n");
     }
     EXPECT_EQ(ExportHtml(report.Prepare()), expected);
+}
+
+// The reference drew each page it printed: expected.png, expected_2.png...
+TEST_P(ReferenceExports, PageCountEqualsTheReferencePictures) {
+    ReferenceReport report(GetParam());
+    std::size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ReferenceDesigns() / GetParam())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("expected") && entry.path().extension() == ".png") ++pictures;
+    }
+    EXPECT_EQ(report.Prepare().pages.size(), pictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReferenceExports, testing::ValuesIn(ReferenceDesignNames()),

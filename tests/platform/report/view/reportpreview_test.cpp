@@ -2,6 +2,7 @@
 // driven by its buttons and keys, saving, and printing on a printer by
 // name or through the print dialog, checked by reading the printed PDF back.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -58,6 +59,23 @@ TEST_F(Preview, OpensOnTheFirstPageAndPagesWithButtonsAndKeys) {
     Click("BtnFirst");
     EXPECT_EQ(preview_.CurrentPage(), 1);
     EXPECT_EQ(preview_.StatusText().left(14), "Página 1 de 2 ");
+}
+
+TEST_F(Preview, ThePageHasTheKeyboardWhenItOpens) {
+    preview_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview_));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(preview_.PreviewWidget()->isAncestorOf(focus)) << focus->metaObject()->className();
+    // Keys typed as they come, to whatever has the focus.
+    const double fitted = preview_.ZoomFactor();
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    QTest::keyClick(focus, Qt::Key_Home);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    QTest::keyClick(focus, Qt::Key_Plus);
+    EXPECT_NEAR(preview_.ZoomFactor(), fitted * 1.25, 1e-6);
+    GrabShot(&preview_);
 }
 
 TEST_F(Preview, Zooms) {
