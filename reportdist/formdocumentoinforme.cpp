@@ -124,8 +124,8 @@ bool TFormDocumento::CargarInforme(bool& vacio) {
 report::PreparedReport TFormDocumento::PrepararInforme(const InformeDocumento& informe) {
     report::QtTextMetrics metrics;
     report::ReportEngine engine(informe.diseno, fuentes_, metrics);
-    engine.OnGetValue() = [this](const std::string& name, Variant& value) { frRepGetValue(name, value); };
     report::TZorLRHelper helper(&engine);
+    report::InstallFormValueHandler(engine, [this](const std::string& name, Variant& value) { frRepGetValue(name, value); });
     return engine.Prepare();
 }
 

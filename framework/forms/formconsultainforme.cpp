@@ -163,11 +163,11 @@ report::PreparedReport TFormConsulta::PrepararInforme() {
     const report::ReportDataSets fuentes = FuentesInforme();
     report::QtTextMetrics metrics;
     report::ReportEngine engine(diseno_, fuentes, metrics);
-    engine.OnGetValue() = [this](const std::string& name, Variant& value) {
+    report::TZorLRHelper helper(&engine);
+    report::InstallFormValueHandler(engine, [this](const std::string& name, Variant& value) {
         if (TDM* module = GetDM(); module != nullptr && module->Sesion() != nullptr)
             module->Sesion()->GetVariableSistema(name, value);
-    };
-    report::TZorLRHelper helper(&engine);
+    });
     try {
         return engine.Prepare();
     } catch (const std::exception& error) {

@@ -23,7 +23,11 @@ std::shared_ptr<const VectorSymbol> Encode(SymbolType type, std::string_view tex
     } free{symbol};
     symbol->symbology = static_cast<int>(type);
     symbol->input_mode = UNICODE_MODE;
+    // The renderer writes a barcode's code under it when the design asks,
+    // in one piece (zint splits EAN-13's digits).
     symbol->show_hrt = 0;
+    // EAN's guard bars end with the others.
+    symbol->guard_descent = 0;
     if (type == SymbolType::QR) symbol->option_1 = kQrErrorCorrectionM;
     // One module of quiet zone on every side.
     symbol->whitespace_width = 1;
@@ -64,7 +68,7 @@ std::shared_ptr<const VectorSymbol> EncodeSymbol(SymbolType type, std::string_vi
 bool SymbolTypeOfBarType(std::string_view barType, SymbolType& type) {
     static const std::pair<std::string_view, SymbolType> kTypes[] = {
         {"bcCodeEAN13", SymbolType::EAN},      {"bcCodeEAN8", SymbolType::EAN},
-        {"bcCode128A", SymbolType::Code128},   {"bcCode128B", SymbolType::Code128},
+        {"bcCode128A", SymbolType::Code128},   {"bcCode128B", SymbolType::Code128B},
         {"bcCode128C", SymbolType::Code128},   {"bcCode128", SymbolType::Code128},
         {"bcCode39", SymbolType::Code39},      {"bcCode39Extended", SymbolType::Code39},
         {"bcCode93", SymbolType::Code93},      {"bcCode_2_5_interleaved", SymbolType::Interleaved2of5},

@@ -21,6 +21,7 @@ enum class SymbolType {
     DataMatrix = 71,  // BARCODE_DATAMATRIX
     EAN = 13,         // BARCODE_EANX
     Code128 = 20,     // BARCODE_CODE128
+    Code128B = 60,    // BARCODE_CODE128B: subset B throughout, as the designs' bcCode128B asks
     Code39 = 8,       // BARCODE_CODE39
     Code93 = 25,      // BARCODE_CODE93
     Interleaved2of5 = 3,  // BARCODE_C25INTER

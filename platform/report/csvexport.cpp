@@ -34,6 +34,16 @@ void WriteLine(std::vector<const PreparedObject*>& cells, std::string& out) {
 
 }  // namespace
 
+bool IsExportCell(const PreparedObject& object) {
+    switch (object.kind) {
+        case ObjectKind::Memo:
+        case ObjectKind::Barcode:
+        case ObjectKind::Shape:
+        case ObjectKind::CheckBox: return true;
+        default: return false;
+    }
+}
+
 std::string ExportCsv(const PreparedReport& report) {
     std::string out;
     std::vector<const PreparedObject*> cells;
@@ -41,7 +51,7 @@ std::string ExportCsv(const PreparedReport& report) {
     for (const PreparedPage& page : report.pages) {
         for (const PreparedObject& object : page.objects) {
             if (!Exported(object.band)) continue;
-            if (object.kind != ObjectKind::Memo && object.kind != ObjectKind::Barcode) continue;
+            if (!IsExportCell(object)) continue;
             if (object.bandPrint != bandPrint) WriteLine(cells, out);
             bandPrint = object.bandPrint;
             cells.push_back(&object);

@@ -1,11 +1,11 @@
 // The HTML export as the engine's own filter wrote it: one table per page,
-// one row per band print, one cell per memo or barcode. Columns come from
+// one row per band print, one cell per export cell. Columns come from
 // a grid of 10-pixel steps: every left and right edge of the page's cells
 // (and the page's width), rounded to the nearest step, is a column
 // boundary; a cell spans from its left edge's boundary to its right
 // edge's, cut short where the next cell of the row begins, and a gap
 // before a cell becomes an empty cell. Styles become CSS classes in order
-// of first use.
+// of first use, a row's cells taken left to right.
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +23,6 @@ namespace {
 constexpr double kStep = 10;
 
 int Step(int pixels) { return static_cast<int>(std::nearbyint(pixels / kStep)); }
-
-bool IsCell(const PreparedObject& object) {
-    return object.kind == ObjectKind::Memo || object.kind == ObjectKind::Barcode;
-}
 
 std::string Hex(const QColor& color) {
     char buffer[8];
@@ -77,6 +73,8 @@ std::string Css(const PreparedObject& object) {
 
 // The lines the memo shows, a <br> where one was wrapped or broken.
 std::string CellText(const PreparedObject& object) {
+    // A checked box shows its mark.
+    if (object.kind == ObjectKind::CheckBox) return object.lines.empty() ? std::string() : object.lines.front().text;
     if (object.kind != ObjectKind::Memo) return {};
     if (object.text == " ") return "&nbsp;";
     std::string text;
@@ -92,28 +90,22 @@ std::string Span(int columns) { return columns > 1 ? " colspan=" + std::to_strin
 }  // namespace
 
 std::string ExportHtml(const PreparedReport& report) {
-    // The classes over the whole report.
+    // The classes in order of first use as the rows are written, each cell
+    // of a row left to right.
     std::map<std::string, int> classes;
     std::string styles;
-    for (const PreparedPage& page : report.pages) {
-        for (const PreparedObject& object : page.objects) {
-            if (!IsCell(object)) continue;
-            const std::string css = Css(object);
-            if (classes.emplace(css, static_cast<int>(classes.size())).second)
-                styles += " td.fs" + std::to_string(classes.size() - 1) + " {\n" + css + " } \n\n";
-        }
-    }
+    auto classOf = [&](const PreparedObject& cell) {
+        const std::string css = Css(cell);
+        const auto [found, added] = classes.emplace(css, static_cast<int>(classes.size()));
+        if (added) styles += " td.fs" + std::to_string(found->second) + " {\n" + css + " } \n\n";
+        return found->second;
+    };
 
-    std::string out =
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\n"
-        "<html>\n<head>\n<meta name=\"generator\" content=\"LazReport html exporter\">\n"
-        "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\n"
-        "<title>LazReport Exported Report</title>\n<!-- CSS section start -->\n<style type=\"text/css\">\n" +
-        styles + "</style>\n<!-- CSS section end -->\n</head>\n\n<body bgColor=\"#FFFFFF\">\n";
+    std::string body;
     for (const PreparedPage& page : report.pages) {
         std::set<int> grid{Step(page.width)};
         for (const PreparedObject& object : page.objects) {
-            if (!IsCell(object)) continue;
+            if (!IsExportCell(object)) continue;
             grid.insert(Step(object.x));
             grid.insert(Step(object.x + object.width));
         }
@@ -122,46 +114,50 @@ std::string ExportHtml(const PreparedReport& report) {
             return static_cast<int>(std::lower_bound(steps.begin(), steps.end(), Step(pixels)) - steps.begin());
         };
         const int columns = static_cast<int>(steps.size()) - 1;
-        out += "<table align=\"center\" width=\"90%\">\n<tr>";
-        for (int i = 0; i < columns; ++i) out += "<td></td>";
-        out += "</tr>\n";
+        body += "<table align=\"center\" width=\"90%\">\n<tr>";
+        for (int i = 0; i < columns; ++i) body += "<td></td>";
+        body += "</tr>\n";
         std::vector<const PreparedObject*> row;
         auto flush = [&] {
             if (row.empty()) return;
             std::stable_sort(row.begin(), row.end(), [](const PreparedObject* a, const PreparedObject* b) {
                 return a->x != b->x ? a->x < b->x : a->y < b->y;
             });
-            out += "<tr>";
+            body += "<tr>";
             int current = 0;
             for (std::size_t i = 0; i < row.size(); ++i) {
                 const PreparedObject& cell = *row[i];
                 const int start = column(cell.x);
                 if (start > current) {
-                    out += "<td" + Span(start - current) + "></td>";
+                    body += "<td" + Span(start - current) + "></td>";
                     current = start;
                 }
                 const int from = current;
                 int end = column(cell.x + cell.width);
                 if (i + 1 < row.size()) end = std::min(end, std::max(column(row[i + 1]->x), from));
-                out += "<td class=\"fs" + std::to_string(classes.at(Css(cell))) + "\"" + Span(end - from) + ">" +
+                body += "<td class=\"fs" + std::to_string(classOf(cell)) + "\"" + Span(end - from) + ">" +
                        CellText(cell) + "</td>";
                 current = std::max(from, end);
             }
-            out += "</tr>\n";
+            body += "</tr>\n";
             row.clear();
         };
         int bandPrint = -1;
         for (const PreparedObject& object : page.objects) {
-            if (!IsCell(object)) continue;
+            if (!IsExportCell(object)) continue;
             if (object.bandPrint != bandPrint) flush();
             bandPrint = object.bandPrint;
             row.push_back(&object);
         }
         flush();
-        out += "</table>\n";
+        body += "</table>\n";
     }
-    out += "</body>\n</html>\n";
-    return out;
+    return "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\n"
+           "<html>\n<head>\n<meta name=\"generator\" content=\"LazReport html exporter\">\n"
+           "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\n"
+           "<title>LazReport Exported Report</title>\n<!-- CSS section start -->\n<style type=\"text/css\">\n" +
+           styles + "</style>\n<!-- CSS section end -->\n</head>\n\n<body bgColor=\"#FFFFFF\">\n" + body +
+           "</body>\n</html>\n";
 }
 
 }  // namespace zor::report

@@ -59,8 +59,20 @@ struct PreparedObject {
     std::shared_ptr<const std::vector<uint8_t>> picture;
     std::shared_ptr<const VectorSymbol> symbol;
     // A one-dimensional barcode object: its type as the design names it
-    // (bcCodeEAN13...).
+    // (bcCodeEAN13...), its module width in page pixels and whether its
+    // code is written under the bars.
     std::string barType;
+    double barZoom = 1;
+    bool barShowText = false;
+    // Shapes: frstRectangle, frstRoundRect, frstEllipse, frstTriangle,
+    // frstDiagonal1, frstDiagonal2.
+    std::string shapeType;
+    // Round rectangles: the corners' curve, and a shadow that many pixels
+    // right and down (the box itself is that much smaller).
+    int cornerCurve = 0;
+    int shadowWidth = 0;
+    std::string shadowColor;
+    bool checked = false;  // check boxes
 };
 
 struct PreparedPage {

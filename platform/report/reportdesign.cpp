@@ -27,8 +27,11 @@ struct KindOfClass {
     std::string_view className;
     ObjectKind kind;
 };
-constexpr std::array<KindOfClass, 6> kKinds = {{{"TfrBandView", ObjectKind::Band},
+constexpr std::array<KindOfClass, 9> kKinds = {{{"TfrBandView", ObjectKind::Band},
                                                 {"TfrMemoView", ObjectKind::Memo},
+                                                {"TfrRoundRectView", ObjectKind::Memo},
+                                                {"TfrShapeView", ObjectKind::Shape},
+                                                {"TfrCheckBoxView", ObjectKind::CheckBox},
                                                 {"TfrPictureView", ObjectKind::Picture},
                                                 {"TfrLineView", ObjectKind::Line},
                                                 {"TfrBarcodeView", ObjectKind::Barcode},

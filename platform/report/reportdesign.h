@@ -22,7 +22,8 @@
 namespace zor::report {
 
 // What an object is, from its class name. Unknown classes are kept opaque.
-enum class ObjectKind { Band, Memo, Picture, Line, Barcode, SubReport, Unknown };
+// A round rectangle is a memo drawn with round corners and a shadow.
+enum class ObjectKind { Band, Memo, Picture, Line, Barcode, SubReport, Shape, CheckBox, Unknown };
 
 // Band types of the engine, in the order of their names in the design.
 enum class BandType {

@@ -8,6 +8,7 @@
 #include "dataset.h"
 #include "datetime.h"
 #include "designnodes.h"
+#include "drawingsettings.h"
 #include "memohighlight.h"
 #include "memolayout.h"
 #include "reportdatasets.h"
@@ -533,6 +534,13 @@ void ReportEngine::StartPage() {
     column_ = 0;
     cellsInRow_ = 0;
     if (OnBeginPage) OnBeginPage(page_->number);
+    // The overlay prints first, under everything else, where the design
+    // puts it; the bands flow as if it were not there.
+    if (Band* overlay = Find(BandType::Overlay)) {
+        y_ = overlay->top;
+        PrintBand(*overlay, true);
+        y_ = marginTop_;
+    }
     // Objects outside every band print on every page where the design puts them.
     if (outside_ && !outside_->objects.empty()) {
         ++bandPrints_;
@@ -600,6 +608,7 @@ ReportEngine::View ReportEngine::ReadView(const DesignObject& object) {
     }
     if (kind == ObjectKind::Barcode) prepared.barType = object.BarcodeSetting("BarType");
     if (kind == ObjectKind::SubReport) view.subPage = object.SubPage();
+    ReadDrawingSettings(object, prepared);
     view.top = object.Top();
     view.memo = SplitLines(object.Memo());
     view.format = object.Format();
@@ -621,6 +630,7 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
     prepared.bandPrint = bandPrints_;
     prepared.x += left;
     prepared.y = top + view.top - band.top;
+    if (kind == ObjectKind::CheckBox) MarkCheckBox(prepared);
 
     std::vector<std::string> memo = view.memo;
     ReportView reportView(prepared);

@@ -10,18 +10,22 @@
 
 namespace zor::report {
 
-// One row per 10 page pixels, one column per 6.5: each memo line at the
-// row of its top and the column of its memo's left edge; a line that does
-// not fit its memo's height is left out. Each page ends with a form feed
-// and a line end.
+// One row per 10 page pixels, one column per 6.5: each memo line (and a
+// checked box's "X") at the row of its top and the column of its object's
+// left edge; a line that does not fit its memo's height is left out. Each
+// page ends with a form feed and a line end.
 std::string ExportText(const PreparedReport& report);
 
+// The objects that are cells of the CSV and HTML exports: memos, barcodes,
+// and shapes and check boxes as empty cells. Lines and pictures are not.
+bool IsExportCell(const PreparedObject& object);
+
 // One line per print of a master header, master data or column header
-// band; its memos' and barcodes' texts as cells, ordered by position left
-// to right (top to bottom at the same left), every cell quoted.
+// band; its cells' texts, ordered by position left to right (top to bottom
+// at the same left), every cell quoted.
 std::string ExportCsv(const PreparedReport& report);
 
-// A table per page, a row per band print and a cell per memo or barcode,
+// A table per page, a row per band print and a cell per export cell,
 // on a column grid of the cells' edges in 10-pixel steps; styles as CSS
 // classes (htmlexport.cpp).
 std::string ExportHtml(const PreparedReport& report);

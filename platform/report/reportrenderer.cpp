@@ -7,29 +7,16 @@
 
 #include <algorithm>
 
+#include "barcodedrawing.h"
 #include "reportcolor.h"
 #include "reporterror.h"
 #include "reportfonts.h"
+#include "shapedrawing.h"
 
 namespace zor::report {
 namespace {
 
 constexpr const char* kCannotWrite = "No se puede escribir el fichero ";
-
-Qt::PenStyle PenStyle(const std::string& style) {
-    if (style == "frsDash") return Qt::DashLine;
-    if (style == "frsDot") return Qt::DotLine;
-    if (style == "frsDashDot") return Qt::DashDotLine;
-    if (style == "frsDashDotDot") return Qt::DashDotDotLine;
-    return Qt::SolidLine;
-}
-
-QPen FramePen(const DesignFrame& frame) {
-    QColor color = ReportColor(frame.color);
-    if (!color.isValid()) color = Qt::black;
-    QPen pen(color, std::max(frame.width, 0.5), PenStyle(frame.style), Qt::FlatCap, Qt::MiterJoin);
-    return pen;
-}
 
 // A line of the frame; a double frame draws two thin lines, the width apart.
 void FrameLine(QPainter& painter, const DesignFrame& frame, QPointF from, QPointF to, QPointF inward) {
@@ -63,7 +50,11 @@ void DrawFill(QPainter& painter, const PreparedObject& object) {
 }
 
 void DrawMemo(QPainter& painter, const PreparedObject& object) {
-    DrawFill(painter, object);
+    const bool rounded = IsRoundedBox(object);
+    if (rounded)
+        DrawRoundedBox(painter, object);
+    else
+        DrawFill(painter, object);
     const QFont font = ReportFont(object.font);
     const QFontMetricsF metrics(font);
     QColor color = ReportColor(object.font.color);
@@ -83,7 +74,7 @@ void DrawMemo(QPainter& painter, const PreparedObject& object) {
         painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
     }
     painter.restore();
-    DrawFrame(painter, object);
+    if (!rounded) DrawFrame(painter, object);
 }
 
 void DrawSymbol(QPainter& painter, const VectorSymbol& symbol, const QRectF& box) {
@@ -139,7 +130,7 @@ void DrawLine(QPainter& painter, const PreparedObject& object) {
 
 void DrawBarcode(QPainter& painter, const PreparedObject& object) {
     DrawFill(painter, object);
-    if (object.symbol) DrawSymbol(painter, *object.symbol, QRectF(object.x, object.y, object.width, object.height));
+    DrawBarcodeBars(painter, object);
     DrawFrame(painter, object);
 }
 
@@ -154,6 +145,8 @@ void RenderPage(QPainter& painter, const PreparedPage& page) {
             case ObjectKind::Picture: DrawPicture(painter, object); break;
             case ObjectKind::Line: DrawLine(painter, object); break;
             case ObjectKind::Barcode: DrawBarcode(painter, object); break;
+            case ObjectKind::Shape: DrawShape(painter, object); break;
+            case ObjectKind::CheckBox: DrawCheckBox(painter, object); break;
             default: break;
         }
     }

@@ -32,7 +32,6 @@ std::string ExportText(const PreparedReport& report) {
     for (const PreparedPage& page : report.pages) {
         std::vector<std::u32string> grid;
         for (const PreparedObject& object : page.objects) {
-            if (object.kind != ObjectKind::Memo) continue;
             for (const PreparedTextLine& line : object.lines) {
                 if (line.y + object.lineHeight > object.y + object.height) continue;
                 Put(grid, Cell(line.y, kRowPixels), Cell(line.x, kColumnPixels), line.text);

@@ -49,6 +49,14 @@ bool SymbolTypeOfName(const std::string& name, SymbolType& type) {
 
 }  // namespace
 
+void InstallFormValueHandler(ReportEngine& report, GetValueEvent handler) {
+    report.OnGetValue() = [handler = std::move(handler), below = std::move(report.OnGetValue())](
+                              const std::string& name, Variant& value) {
+        handler(name, value);
+        if (below) below(name, value);
+    };
+}
+
 TZorLRHelper::TZorLRHelper(ReportEngine* report) { SetFRReport(report); }
 
 TZorLRHelper::~TZorLRHelper() { SetFRReport(nullptr); }
@@ -86,17 +94,22 @@ void TZorLRHelper::ReportDestroyed() {
 void TZorLRHelper::DoBeginDoc() {
     if (savedBeginDoc_) savedBeginDoc_();
     pageCounter_ = 0;
+    copyEnded_ = false;
 }
 
 void TZorLRHelper::DoBeginPage(int page) {
     if (savedBeginPage_) savedBeginPage_(page);
+    if (copyEnded_) pageCounter_ = 0;
+    copyEnded_ = false;
     ++pageCounter_;
 }
 
 void TZorLRHelper::DoEndBand(const ReportBand& band) {
     if (savedEndBand_) savedEndBand_(band);
+    // The counter starts again on the next page: the page footer of the
+    // copy's last page, which prints after this band, still shows its page.
     if ((band.flags & kBandNewPageAfter) && Utf8UpperCase(band.condition).find("COPIA") != std::string::npos)
-        pageCounter_ = 0;
+        copyEnded_ = true;
 }
 
 void TZorLRHelper::DoGetValue(const std::string& name, Variant& value) {

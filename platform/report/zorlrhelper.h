@@ -3,8 +3,9 @@
 // chains five of its events in front of the handlers the report had, and
 // through them offers
 // - the variable "PAGEDOC#", the page number within the current copy of a
-//   document: 1 on the first page of each document, back to 1 after a band
-//   with new-page-after whose group condition mentions COPIA (any case);
+//   document: 1 on the first page of each document, back to 1 on the page
+//   after a band with new-page-after whose group condition mentions COPIA
+//   (any case);
 // - two commands a picture view may hold instead of an expression:
 //   "CODIGOBARRA:value,type" or "CODIGOBARRA(value;type)" draws a QR,
 //   Micro QR, Aztec or Data Matrix symbol of the value (a "[Dataset.Field]"
@@ -46,12 +47,19 @@ private:
     ReportEngine* report_ = nullptr;
     int notification_ = 0;
     int pageCounter_ = 0;
+    bool copyEnded_ = false;  // a copy's last band has printed: the next page is its copy's first
     BeginDocEvent savedBeginDoc_;
     BeginPageEvent savedBeginPage_;
     EndBandEvent savedEndBand_;
     GetValueEvent savedGetValue_;
     EnterRectEvent savedEnterRect_;
 };
+
+// Installs a form's value handler over the extension already attached to
+// report: the form's handler answers first, then the chain it replaced.
+// A form's handler clears every name it does not know, so put under the
+// extension it would clear PAGEDOC# after the extension answered it.
+void InstallFormValueHandler(ReportEngine& report, GetValueEvent handler);
 
 inline constexpr const char* kBadCommand = "Comando erróneo: ";
 inline constexpr const char* kBadParameterCount = "Nro. de parámetros erróneo en el comando: ";

@@ -19,6 +19,7 @@
 #include "designedit.h"
 #include "designnodes.h"
 #include "dialogscript.h"
+#include "disenocopias.h"
 #include "fbstatement.h"
 #include "fields.h"
 #include "formsfixture.h"
@@ -242,6 +243,33 @@ TEST_F(FormConsulta, AMissingParameterIsAskedThenTheUserAccepts) {
     EXPECT_EQ(vistas, 1);
     EXPECT_TRUE(form->GetDataSetsNivel(1).front()->Active());
     GrabShot(form, "datos");
+}
+
+// A report printed twice by its design: the page counter of the report
+// extension numbers each copy's pages from 1 in the preview, next to the
+// company's name that the form's own value handler answers.
+TEST_F(FormConsulta, PreviewNumbersTheSheetsOfEachCopy) {
+    Informe("INF_COPIAS", nullptr, "FORMCOPIAS", DisenoDosCopias("frDSLinDatos", "NOMBRE"));
+    std::vector<std::string> hojas, copias;
+    DialogScript<report::ReportPreview> previews({[&](report::ReportPreview& preview) {
+        for (const report::PreparedPage& page : preview.Report().pages)
+            for (const report::PreparedObject& object : page.objects) {
+                if (object.name == "Memo4") hojas.push_back(object.text);
+                if (object.name == "Memo1") copias.push_back(object.text);
+            }
+        preview.reject();
+    }});
+    TFormConsulta* form =
+        Consulta("SQL=" + ConsultaDosCopias("select NOMBRE from SS_LOTE where COD_PLAN = '2'") +
+                 ";COD_FORM_ORIGEN=FORMCOPIAS;AUTO_PRELIMINAR=S");
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    QTest::mouseClick(form->BtnAceptar, Qt::LeftButton);
+    ASSERT_EQ(previews.Shown(), 1) << (prompter_.Asked.empty() ? std::string() : prompter_.Asked.back());
+    GrabShot(form);
+    EXPECT_EQ(hojas, (std::vector<std::string>{"Hoja 1", "Hoja 2", "Hoja 1", "Hoja 2"}));
+    const std::string empresa = " de " + Modulo().EmpresaNombre();
+    EXPECT_EQ(copias, (std::vector<std::string>{"Copia 1" + empresa, "Copia 2" + empresa}));
 }
 
 TEST_F(FormConsulta, AutoPrintOnAnUnknownPrinterFallsBackToTheDialog) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../framework/dialogscript.h"
+#include "../framework/disenocopias.h"
 #include "../framework/exportfixture.h"
 #include "../framework/formsfixture.h"
 #include "comandodocumento.h"
@@ -439,6 +440,41 @@ TEST_F(FormDocumentoInforme, PdfExportNeedsTheDataAndADesignOfItsOwn) {
     ASSERT_EQ(prompter_.Asked.size(), preguntas + 1);
     EXPECT_EQ(prompter_.Asked.back(), "MsgInfo: El documento no tiene diseño.");
     EXPECT_EQ(prompter_.Pending(), 0U);
+}
+
+// The footers "Hoja [PAGEDOC#]" of a PDF's pages, in order.
+std::vector<std::string> Hojas(const std::string& texto) {
+    std::vector<std::string> hojas;
+    for (std::size_t at = texto.find("Hoja "); at != std::string::npos; at = texto.find("Hoja ", at + 1))
+        hojas.push_back(texto.substr(at, texto.find('\n', at) - at));
+    return hojas;
+}
+
+// A document printed twice by its design: the page counter of the report
+// extension numbers each copy's pages from 1 in the exported PDF, next to
+// the company's name that the form's own value handler answers.
+TEST_F(FormDocumentoInforme, PdfNumbersTheSheetsOfEachCopy) {
+    Execute("update SS_DOC set COMANDO = " + Comillas(ConsultaDosCopias("select * from SS_DEMO_VENTAS(:DESDE, :HASTA)")) +
+            ", DISENO_LAZ = " + Comillas(DisenoDosCopias("frDBDSetDatos", "RAZON_SOCIAL")) +
+            " where COD_LOTE = '1' and NRO_LINEA = 10000");
+    auto* form = AbrirDocumentos("1");
+    ASSERT_NE(form, nullptr);
+    MostrarDatos(*form);
+    const int filas = form->LinDatos.RecordCount();
+    ASSERT_GE(filas, 4) << "two rows or more per copy";
+    const std::string pdf = (carpeta_ / "copias.pdf").string();
+    prompter_.Queue(std::optional<std::string>(pdf));
+    form->Exportarapdf1->trigger();
+    EXPECT_EQ(prompter_.Asked.back(), "SaveFileName: Exportar a PDF");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::vector<std::string> hojas;
+    for (int copia = 0; copia < 2; ++copia)
+        for (int hoja = 1; hoja <= filas / 2; ++hoja) hojas.push_back("Hoja " + std::to_string(hoja));
+    const std::string texto = TextoPdf(pdf);
+    EXPECT_EQ(Hojas(texto), hojas) << texto;
+    EXPECT_NE(texto.find("Copia 2 de Distribuciones Ñandú, S.L."), std::string::npos) << texto;
+    EXPECT_EQ(prompter_.Pending(), 0U);
+    GrabShot(form, "datos");
 }
 
 // The save dialog starts in the user's documents, then where the last PDF went.

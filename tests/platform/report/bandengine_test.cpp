@@ -246,9 +246,9 @@ TEST_F(BandEngine, WordWrapBreaksAtBlanksAndStretchesMemoAndBand) {
 
 TEST_F(BandEngine, UnknownObjectClassesAreLeftOutWithOneWarningEach) {
     LoadRows(5, "GRUPO", [](int) { return 0; });
-    fixture_.CopyObject("Memo6", "Check1", "TfrCheckBoxView");
-    fixture_.CopyObject("Memo7", "Check2", "TfrCheckBoxView");
-    fixture_.CopyObject("Memo7", "Shape1", "TfrShapeView");
+    fixture_.CopyObject("Memo6", "Rich1", "TfrRichView");
+    fixture_.CopyObject("Memo7", "Rich2", "TfrRichView");
+    fixture_.CopyObject("Memo7", "Ole1", "TfrOLEView");
     TraceCapture trace(tlWarning);
     ReportEngine engine(fixture_.Design(), dataSets_, metrics_);
     const PreparedReport report = engine.Prepare();
@@ -265,8 +265,8 @@ TEST_F(BandEngine, UnknownObjectClassesAreLeftOutWithOneWarningEach) {
         for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
         return found;
     };
-    EXPECT_EQ(count("TfrCheckBoxView"), 1) << text;
-    EXPECT_EQ(count("TfrShapeView"), 1) << text;
+    EXPECT_EQ(count("TfrRichView"), 1) << text;
+    EXPECT_EQ(count("TfrOLEView"), 1) << text;
 }
 
 TEST_F(BandEngine, ScriptsAreNotRunButTracedOnce) {

@@ -65,7 +65,8 @@ Variant ValueOf(FieldType type, const std::string& cell) {
             std::from_chars(cell.data(), cell.data() + cell.size(), number);
             return Variant(number);
         }
-        case FieldType::Boolean: return Variant(cell == "1" || cell == "true");
+        // The fixtures write True/False as the engine's text of a boolean.
+        case FieldType::Boolean: return Variant(cell == "1" || cell == "true" || cell == "True");
         case FieldType::Date:
         case FieldType::DateTime:
         case FieldType::Time: {

@@ -1,12 +1,14 @@
 // The PDF export read back by poppler: its text equals the text the
-// reference engine laid out, its fonts are embedded, its pages are A4, and
-// page 1 rasterised is kept in build/test-shots for a person to look at.
+// reference engine laid out (and the codes under barcodes), its fonts are
+// embedded, its pages are A4, and page 1 rasterised is kept in
+// build/test-shots for a person to look at.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "referencereport.h"
@@ -23,15 +25,25 @@ namespace {
 using namespace zor::report;
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
-// (expected.layout): the lines of text in the order they were laid out (the
-// order they are drawn in), a line that stays at the height of the one
-// before joined to it by a blank, a line end when the height changes, a
-// form feed after each page.
-std::string ExpectedPdfText(const std::string& layout) {
+// (expected.layout): per page, the lines of text in the order they are
+// drawn, a line at the height of the one before joined to it by a blank, a
+// form feed after each page. A check box's "X" is a drawn cross, no text;
+// a barcode whose design shows its code has that text under its bars.
+std::string ExpectedPdfText(const std::string& layout, const ReportDesign& design) {
+    constexpr int kBarcodeTextPixels = 14;
     std::string out;
+    std::map<std::string, std::string> classes;  // object name -> class
     int y = -1;
     bool any = false;
-    auto flush = [&] {
+    auto add = [&](int top, const std::string& text) {
+        // A blank line (a hidden zero) leaves nothing to read.
+        if (text.find_first_not_of(' ') == std::string::npos) return;
+        if (any) out += top == y ? ' ' : '\n';
+        out += text;
+        y = top;
+        any = true;
+    };
+    auto endPage = [&] {
         if (any) out += '\n';
         out += '\f';
         any = false;
@@ -45,19 +57,18 @@ std::string ExpectedPdfText(const std::string& layout) {
             cells.push_back(line.substr(start, tab - start));
         cells.push_back(line.substr(start));
         if (cells[0] == "PAGE") {
-            if (page) flush();
+            if (page) endPage();
             page = true;
-        } else if (cells[0] == "TEXT") {
-            // A blank line (a hidden zero) leaves nothing to read.
-            if (cells[4].find_first_not_of(' ') == std::string::npos) continue;
-            const int top = std::stoi(cells[2]);
-            if (any) out += top == y ? ' ' : '\n';
-            out += cells[4];
-            y = top;
-            any = true;
+        } else if (cells[0] == "OBJ") {
+            classes[cells[1]] = cells[2];
+            const std::string showText = design.FindObject(cells[1]).BarcodeSetting("ShowText");
+            if (cells[2] == "TfrBarcodeView" && (showText == "1" || showText == "True"))
+                add(std::stoi(cells[6]) + std::stoi(cells[8]) - kBarcodeTextPixels, cells[16]);
+        } else if (cells[0] == "TEXT" && classes[cells[3]] != "TfrCheckBoxView") {
+            add(std::stoi(cells[2]), cells[4]);
         }
     }
-    if (page) flush();
+    if (page) endPage();
     return out;
 }
 
@@ -72,7 +83,9 @@ TEST_P(PdfExport, PopplerReadsTheTextFontsAndPagesOfTheReference) {
     const std::string file = (folder_ / (GetParam() + ".pdf")).string();
     ExportPdf(prepared, file);
 
-    EXPECT_EQ(CommandOutput("pdftotext -raw -enc UTF-8 " + file + " -"), ExpectedPdfText(report.Expected("expected.layout")));
+    const ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / GetParam() / "design.xml"));
+    EXPECT_EQ(CommandOutput("pdftotext -raw -enc UTF-8 " + file + " -"),
+              ExpectedPdfText(report.Expected("expected.layout"), design));
 
     const std::string info = CommandOutput("pdfinfo " + file);
     EXPECT_NE(info.find("Pages:           " + std::to_string(prepared.pages.size()) + "\n"), std::string::npos)

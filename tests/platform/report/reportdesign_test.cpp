@@ -70,9 +70,10 @@ TEST(ReportDesign, ReadsPagesBandsAndViews) {
     EXPECT_EQ(line.Frame().color, "clGray");
     EXPECT_EQ(line.Frame().width, 2);
 
-    // A class the layer does not model is kept as it is, memo included.
+    // A shape is drawn; what the layer does not read of it (a memo here)
+    // is kept as it is.
     const DesignObject shape = design.FindObject("Shape1");
-    EXPECT_EQ(shape.Kind(), ObjectKind::Unknown);
+    EXPECT_EQ(shape.Kind(), ObjectKind::Shape);
     EXPECT_EQ(shape.ClassName(), "TfrShapeView");
     EXPECT_EQ(shape.Memo(), "[Desconocido]\n");
     EXPECT_FALSE(design.FindObject("NoExiste"));
