@@ -135,6 +135,7 @@ TFormDocumento::TFormDocumento(QWidget* owner)
       MT(Componente<TZorMemoryTable>()) {
     Titulo = kTitulo;
     setWindowTitle(QString::fromUtf8(kTitulo));
+    RefrescarDatasets = true;
 
     Cab.SetTableName("SS_DOC");
     Cab.SetSelectSQL(kCabSelect);

@@ -44,6 +44,10 @@ protected:
         emit model_.CursorMoved();
     }
     void LayoutChanged() override { model_.OnLayout(); }
+    // The columns take the new fields by name when the rows are read again.
+    void FieldsReleased() override {
+        for (GridColumn& column : model_.columns_) column.field = nullptr;
+    }
     void RecordChanged(Field* field) override { model_.OnRecordChanged(field); }
     void UpdateData() override { emit model_.UpdateDataRequested(); }
 

@@ -108,7 +108,9 @@ TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new Grid
                 ConfigurarColumnas();
                 SincronizarFiltro();
             }));
-    connect(&model_, &QAbstractItemModel::modelReset, this, widgets::Guard([this] { FollowCursor(); }));
+    // After the view's own reset, which is connected first.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, widgets::Guard([this] { BeforeReset(); }));
+    connect(&model_, &QAbstractItemModel::modelReset, this, widgets::Guard([this] { AfterReset(); }));
     connect(&model_, &QAbstractItemModel::rowsInserted, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, widgets::Guard([this] { FollowCursor(); }));
     // The grid and its cell editor are one control for the focus: moving
@@ -391,7 +393,28 @@ void TZorDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     QTableView::currentChanged(current, previous);
     // Rows going away move the current index; the dataset chooses the
     // record that becomes current, the grid follows it afterwards.
-    if (!following_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
+    if (!following_ && !resetting_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
+}
+
+// A reset of the rows (a reopen in place, a refresh, a sort) is no move of
+// the user's: meanwhile the current cell moves no cursor; the view drops
+// the cell editor, which, hidden with the focus, would hand it to the next
+// control of the form, so the grid takes it first and the editor goes
+// without writing (its field may be gone).
+void TZorDBGrid::BeforeReset() {
+    resetting_ = true;
+    QWidget* editor = delegate_->OpenEditor();
+    QWidget* focus = QApplication::focusWidget();
+    if (editor == nullptr || focus == this || !HoldsFocusOf(focus)) return;
+    editor->removeEventFilter(delegate_);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The current row follows the cursor again and the editor shows again.
+void TZorDBGrid::AfterReset() {
+    resetting_ = false;
+    FollowCursor();
+    ShowEditorIfAlways();
 }
 
 // The user chose a row: one move of the cursor to it.

@@ -125,8 +125,6 @@ TFormBase::TFormBase(QWidget* owner)
     SetIBTransaction(&ibt_);
 }
 
-TFormBase::~TFormBase() = default;
-
 TDMPrincipal* TFormBase::DMPrincipal() const {
     if (dmPrincipal_ != nullptr) return dmPrincipal_.data();
     // The main window is no TFormBase: the module's own main module.
@@ -308,6 +306,23 @@ void TFormBase::closeEvent(QCloseEvent* event) {
 
 // --- refreshes and the deferred post --------------------------------------
 
+// Listens to a data source whose dataset holds a record being edited or
+// inserted, until it leaves that state.
+class TFormBase::EsperaEdicion : public DataLink {
+public:
+    EsperaEdicion(TFormBase& form, DataSource& source) : form_(form) { SetDataSource(&source); }
+
+protected:
+    void EditingChanged() override {
+        if (!Editing()) form_.ReanudarRefrescos();
+    }
+
+private:
+    TFormBase& form_;
+};
+
+TFormBase::~TFormBase() = default;
+
 void TFormBase::RefrescarDataSetTabla(DataSet& dataSet, const std::string& table, const StringList&) {
     if (!dataSet.Active() || GetTableName(dataSet) != table) return;
     widgets::OverrideCursor hourglass;
@@ -315,6 +330,7 @@ void TFormBase::RefrescarDataSetTabla(DataSet& dataSet, const std::string& table
 }
 
 void TFormBase::ProcesarRefrescos() {
+    if (refrescosPendientes_.empty() || EsperarEdicion()) return;
     std::set<std::string> pendientes;
     pendientes.swap(refrescosPendientes_);
     for (const std::string& text : pendientes) {
@@ -331,6 +347,33 @@ void TFormBase::ProcesarRefrescos() {
             if (own == table || own.empty()) RefrescarDataSetTabla(*dataSet, table, rest);
         }
     }
+}
+
+// Re-opening a dataset would drop the record being edited or inserted,
+// and re-opening a header would re-open its lines: while any dataset of the
+// form edits, every refresh of the form waits.
+bool TFormBase::EsperarEdicion() {
+    esperas_.clear();
+    for (DataSource* source : DataSources()) {
+        const DataSet* dataSet = source->GetDataSet();
+        if (dataSet != nullptr && dataSet->Active() && Editando(*dataSet))
+            esperas_.push_back(std::make_unique<EsperaEdicion>(*this, *source));
+    }
+    return !esperas_.empty();
+}
+
+void TFormBase::ReanudarRefrescos() {
+    if (reanudacionPendiente_) return;
+    reanudacionPendiente_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            reanudacionPendiente_ = false;
+            esperas_.clear();
+            // An inactive form processes them on its next activation.
+            if (isActiveWindow()) widgets::Guarded([this] { ProcesarRefrescos(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TFormBase::PostDataSetDiferido(const widgets::FormEvent& message) {

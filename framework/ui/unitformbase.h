@@ -12,8 +12,10 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "keyfilter.h"
 #include "placementstore.h"
@@ -88,7 +90,9 @@ public:
     // Reads the stored placement and applies the bounds (the state follows
     // in DespuesDeCrear).
     void RestaurarPosicion();
-    // Processes the pending refresh notices (on activation).
+    // Processes the pending refresh notices (on activation). While a
+    // dataset of the form holds a record being edited or inserted they
+    // wait, and go on once that record is posted or cancelled.
     void ProcesarRefrescos();
 
 protected:
@@ -103,6 +107,12 @@ private:
     // UWM_POSTDATASET: Data holds the DataSet* or the Field* a lookup
     // wrote into.
     void PostDataSetDiferido(const widgets::FormEvent& message);
+    // Watches the data sources whose datasets edit a record: true when
+    // there is one, and the refreshes then wait for it.
+    bool EsperarEdicion();
+    // A watched record was posted or cancelled: the refreshes go on once
+    // the current event is over.
+    void ReanudarRefrescos();
     void CentrarEnAreaDeTrabajo();
 
     FbTransaction& ibt_;
@@ -110,6 +120,9 @@ private:
     TZorFormMenu* formMenu_ = nullptr;
     Qt::WindowState estadoARestaurar_ = Qt::WindowNoState;
     std::set<std::string> refrescosPendientes_;
+    class EsperaEdicion;
+    std::vector<std::unique_ptr<EsperaEdicion>> esperas_;
+    bool reanudacionPendiente_ = false;
     std::string raizPropiedades_;
 };
 

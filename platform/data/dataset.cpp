@@ -183,6 +183,10 @@ void DataSet::CreateFields() {
 
 void DataSet::DestroyCreatedFields() {
     if (createdFields_.empty()) return;
+    // No link may hold a field across a close and open: with the controls
+    // disabled the links have not yet seen the dataset close.
+    for (DataSource* source : std::vector<DataSource*>(dataSources_))
+        if (std::find(dataSources_.begin(), dataSources_.end(), source) != dataSources_.end()) source->ReleaseFields();
     std::erase_if(fields_, [this](Field* field) {
         return std::any_of(createdFields_.begin(), createdFields_.end(),
                            [field](const std::unique_ptr<Field>& created) { return created.get() == field; });

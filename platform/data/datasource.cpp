@@ -85,6 +85,11 @@ void DataSource::NotifyRows(const RowNotice& notice) {
     if (OnRowNotice) OnRowNotice(*this, notice);
 }
 
+void DataSource::ReleaseFields() {
+    for (DataLink* link : std::vector<DataLink*>(links_))
+        if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->ReleaseFields();
+}
+
 void DataSource::DoDataChange(Field* field) {
     if (OnDataChange) OnDataChange(*this, field);
 }
@@ -204,7 +209,8 @@ void FieldDataLink::UpdateField() {
 }
 
 void FieldDataLink::SetField(Field* field) {
-    if (field_ == field) return;
+    if (field_ == field && !released_) return;
+    released_ = false;
     field_ = field;
     EditingChanged();
     RecordChanged(nullptr);
@@ -219,10 +225,14 @@ void FieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange(*this);
 }
 
+void FieldDataLink::FieldsReleased() {
+    if (field_ == nullptr) return;
+    field_ = nullptr;
+    released_ = true;
+}
+
 void FieldDataLink::LayoutChanged() {
     UpdateField();
-    // A dataset closed and opened again with its controls disabled may give
-    // the new field the old one's address: show the value in every case.
     DataLink::LayoutChanged();
     if (OnLayoutChanged) OnLayoutChanged(*this);
 }

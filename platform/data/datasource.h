@@ -51,6 +51,9 @@ public:
     // From the dataset.
     void NotifyEvent(DataEvent event, Field* field, int distance);
     void NotifyRows(const RowNotice& notice);
+    // The dataset is about to free the fields it created; the links let
+    // go of them at once, also while the controls are disabled.
+    void ReleaseFields();
 
     // For DataLink.
     void AddDataLink(DataLink& link);
@@ -105,11 +108,17 @@ public:
     void NotifyRows(const RowNotice& notice) {
         if (active_) RowsNotified(notice);
     }
+    void ReleaseFields() { FieldsReleased(); }
 
 protected:
     // Row notices, for links of views that show many rows; the other
     // notices keep coming as before.
     virtual void RowsNotified(const RowNotice&) {}
+    // The dataset's created fields are about to be freed (a close, also
+    // one with the controls disabled, as a reopen in place does): a link
+    // that keeps a field drops it here, without telling its control, which
+    // learns of the new fields when the controls are enabled again.
+    virtual void FieldsReleased() {}
     virtual void ActiveChanged() {}
     virtual void EditingChanged() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
@@ -176,6 +185,7 @@ protected:
     void RecordChanged(Field* field) override;
     void UpdateData() override;
     void FocusControl(Field* field) override;
+    void FieldsReleased() override;
 
 private:
     void UpdateField();
@@ -183,6 +193,9 @@ private:
 
     std::string fieldName_;
     Field* field_ = nullptr;
+    // The field was let go of unseen: the control is told of the next one
+    // whatever it is.
+    bool released_ = false;
     bool modified_ = false;
     int suspended_ = 0;
 };

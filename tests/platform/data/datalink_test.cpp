@@ -268,18 +268,34 @@ TEST_F(FieldLinks, ReadOnlyAndSuspendedLinks) {
 }
 
 // How the forms return to a record after re-opening: controls disabled,
-// close, open, locate, enable. The link binds to the new field and shows it.
+// close, open, locate, enable. The link lets go of the freed field at the
+// close, binds to the new field on enable and shows it.
 TEST_F(FieldLinks, ReopenedWhileDisabledRebindsOnEnable) {
     data.Open();
     data.DisableControls();
     data.Close();
+    EXPECT_EQ(name.GetField(), nullptr) << "no link keeps a freed field";
     data.Open();
+    EXPECT_EQ(name.GetField(), nullptr);
     data.Locate("ID", Variant(3));
     log.clear();
     data.EnableControls();
     EXPECT_EQ(name.GetField(), &data.FieldByName("NAME"));
     EXPECT_EQ(shown, "Eva");
     EXPECT_EQ(log.back(), "data change: Eva");
+}
+
+// A reopen that fails leaves the dataset closed: the control is told it
+// has no field, though the link had let go of it unseen.
+TEST_F(FieldLinks, ClosedWhileDisabledShowsNothingOnEnable) {
+    data.Open();
+    data.DisableControls();
+    data.Close();
+    log.clear();
+    data.EnableControls();
+    EXPECT_EQ(name.GetField(), nullptr);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(log, (Log{"editing: off", "data change: ", "active: off"}));
 }
 
 TEST_F(FieldLinks, AMissingFieldIsReportedWhenTheLinkActivates) {
