@@ -522,8 +522,11 @@ void TZorOption::SaveXML(const std::string& fileName, bool appNameAsRoot) {
             document = ParseFile(fileName);
         } catch (const DamagedOptionsFile& damage) {
             // One unreadable file must not block every later save.
-            ZTRACE(tlWarning, std::string(damage.what()) + "; se guarda aparte como " +
-                                  KeepDamaged(fileName) + " y se escribe uno nuevo");
+            // Kept whatever the trace level: the trace's arguments are only
+            // evaluated at an enabled level.
+            const std::string kept = KeepDamaged(fileName);
+            ZTRACE(tlWarning, std::string(damage.what()) + "; se guarda aparte como " + kept +
+                                  " y se escribe uno nuevo");
             document.reset();
             fresh = true;
         }

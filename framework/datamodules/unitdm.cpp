@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "aplicarmenus.h"
+#include "controlbytes.h"
 #include "exception.h"
 #include "formadatamodule.h"
 #include "formevents.h"
@@ -387,7 +388,8 @@ void TDM::ComandoUDPRecibido() {
 }
 
 void TDM::EjecutarComandoUDP(const TZorvoCommand& command) {
-    Trace(tlTrace, "+++ UDP-Mensaje: '" + command.Text + "'");
+    // Whatever another program sent, its control bytes must not make the trace binary.
+    ZTRACE(tlTrace, "+++ UDP-Mensaje: '" + EscapeControlBytes(command.Text) + "'");
     if (command.Name == kRefresco && !command.Params.Empty()) {
         if (command.Params[0] == kTablaIgnorada) return;
         // Every parameter on a line of its own, each ended by CR LF.

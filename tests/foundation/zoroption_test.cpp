@@ -400,7 +400,8 @@ TEST_F(OptionTest, DeepNestingAndDuplicateAttributesAreRefusedAtLoad) {
 }
 
 // A file that cannot be read no longer blocks every later save: it is kept
-// aside under another name and a new file holds the options.
+// aside under another name and a new file holds the options, whether the
+// trace is on or off.
 TEST_F(OptionTest, ADamagedFileIsKeptAsideAndTheSaveGoesOn) {
     struct Case {
         const char* shows;
@@ -413,6 +414,15 @@ TEST_F(OptionTest, ADamagedFileIsKeptAsideAndTheSaveGoesOn) {
         {"an attribute named twice", "<CONFIG><GENERAL Nombre=\"a\" Nombre=\"b\"/></CONFIG>"},
     };
     for (const Case& c : cases) {
+        // With the trace off nothing is written, and the file is kept all the same.
+        {
+            TempDir folder;
+            const std::string options = (folder / "opciones.xml").string();
+            WriteFile(options, c.content);
+            auto root = NewRoot();
+            EXPECT_NO_THROW(root->Save(options)) << c.shows;
+            EXPECT_EQ(ReadFile(options + ".damaged"), c.content) << c.shows << ", trace off";
+        }
         TempDir folder;
         const std::string options = (folder / "opciones.xml").string();
         WriteFile(options, c.content);

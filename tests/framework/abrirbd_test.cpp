@@ -178,5 +178,37 @@ TEST_F(AbrirBDLoopback, AWrongPasswordBringsTheDialogBackWithTheServersText) {
     EXPECT_EQ(clave, correcta);
 }
 
+// The focus goes to the first empty edit of connection, user and password
+// that can be written; with none empty, to the first that can be written.
+TEST_F(AbrirBDTest, TheFocusGoesToTheFirstEmptyWritableEdit) {
+    struct Case {
+        const char* shows;
+        bool sinUsuario;
+        bool sinClave;
+        int mascara;
+        TZorDBEdit* (TDlgAbrirBD::*enfocado)() const;
+    };
+    const Case cases[] = {
+        {"only the password missing", false, true, 0, &TDlgAbrirBD::ZorDBEdit4},
+        {"user and password missing", true, true, 0, &TDlgAbrirBD::ZorDBEdit2},
+        {"nothing missing, the connection read-only", false, false, kSoloLecturaConexion, &TDlgAbrirBD::ZorDBEdit2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::string usuarioCaso = c.sinUsuario ? std::string() : usuario;
+        std::string claveCaso = c.sinClave ? std::string() : clave;
+        std::string conexionCaso = conexion;
+        DialogScript<TDlgAbrirBD> script({
+            [&](TDlgAbrirBD& dialog) {
+                EXPECT_EQ(QApplication::focusWidget(), Linea((dialog.*c.enfocado)()));
+                if (c.sinClave && !c.sinUsuario) GrabShot(&dialog);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            },
+        });
+        EXPECT_FALSE(AbrirBD(conexionCaso, usuarioCaso, grupo, claveCaso, true, c.mascara, Contando()));
+        EXPECT_EQ(script.Shown(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace zor::test

@@ -142,12 +142,17 @@ TEST_F(DataModule, UdpCommandsReachTheForms) {
     EXPECT_EQ(first->Refreshes, std::vector<std::string>{"SS_LOTE\r\n"});
     EXPECT_EQ(second->Refreshes, std::vector<std::string>{"SS_LOTE\r\n"});
 
+    TraceCapture trace(tlTrace);
     sender.SendTo(port, "RA:TPV_TICKETS;5");
+    // Commands of two and three letters are not messages.
     sender.SendTo(port, "AB:x");
+    sender.SendTo(port, std::string("XYZ:a\0b\x07", 8));
     sender.SendTo(port, "hola");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(shown, std::vector<std::string>{"*** Ñandú ***\r\nhola"});
+    // The datagram's control bytes reach the trace escaped.
+    EXPECT_TRUE(trace.Contains("+++ UDP-Mensaje: 'XYZ:a\\x00b\\x07'")) << trace.Text();
     EXPECT_EQ(first->Refreshes.size(), 1u);
     EXPECT_EQ(second->Refreshes.size(), 1u);
 

@@ -268,6 +268,40 @@ TEST_F(FiltrosDatabase, IgnoringCaseIsOfferedOnlyWhenAllowedAndFlagsOnlyTheLines
     EXPECT_EQ(GetVariable("FILTROS_IGNORAR_MAYUS_MINUS"), "N");
 }
 
+// Only the edited rows of the all-fields mode are sent: an untouched row's
+// standing condition keeps its case and its flag when the box is ticked for
+// another field.
+TEST_F(FiltrosDatabase, AllFieldsModeLeavesTheStandingConditionsOfUntouchedRowsAlone) {
+    SetVariable("FILTROS_PUEDEN_IGNORAR_MAYUS_MINUS", "S");
+    TZorIBDataSet correos;
+    TZorDataSource fuente;
+    correos.SetDatabase(&database_);
+    correos.SetTransaction(&transaction_);
+    correos.SetSelectSQL("select CODIGO, NOMBRE, ERROR_EMAIL_REMITENTE from SS_LOTE order by CODIGO");
+    fuente.SetDataSet(&correos);
+    correos.Open();
+    fuente.AddFiltro("ERROR_EMAIL_REMITENTE", "=Avisos@Example.com");
+    bool ignorar = false;
+    {
+        DialogScript<TDlgFiltro> ticked({[&](TDlgFiltro& dialog) {
+            ASSERT_TRUE(dialog.CBIgnorar()->isVisible());
+            QTest::mouseClick(dialog.CBIgnorar(), Qt::LeftButton, {}, QPoint(6, dialog.CBIgnorar()->height() / 2));
+            Teclear(dialog.EdtFiltro(), "=cierre MENSUAL");
+            dialog.ZorBitBtn2()->click();
+            dialog.BtnAceptar->click();
+        }});
+        FiltrarCampo(fuente, "NOMBRE", ignorar);
+        EXPECT_EQ(ticked.Shown(), 1);
+    }
+    EXPECT_TRUE(ignorar);
+    const TFiltrosList& filtros = fuente.Filtros();
+    ASSERT_EQ(filtros.Count(), 2);
+    EXPECT_EQ(filtros[filtros.IndexOfName("NOMBRE")], "NOMBRE==CIERRE MENSUAL");
+    const int correo = filtros.IndexOfName("ERROR_EMAIL_REMITENTE");
+    EXPECT_EQ(filtros[correo], "ERROR_EMAIL_REMITENTE==Avisos@Example.com") << "not sent again, so not upper-cased";
+    EXPECT_EQ(filtros.Objects(correo), 0);
+}
+
 TEST_F(FiltrosDatabase, TheFiltersListMapsRowsBackByDisplayNameAndDropsRowsWithoutAField) {
     source_.AddFiltro("NOMBRE", "=Cierre mensual");
     source_.AddFiltro("CODIGO", "1|2");

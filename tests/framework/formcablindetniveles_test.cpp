@@ -157,6 +157,20 @@ TEST_F(FormCabLinDetNiveles, LowerLevelsFollowTheFirstScrollAfter300ms) {
     EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "3");
     EXPECT_EQ(Columna(form->Lin, "NOMBRE"), (std::vector<std::string>{"Facturas del mes"}));
 
+    // A scroll while the timer runs does not restart it: the lines follow
+    // 300 ms after the first scroll, not after the last one.
+    form->aperturasLin.clear();
+    const qint64 primero = form->reloj.elapsed();
+    form->Cab.Prior();
+    Esperar(150);
+    ASSERT_TRUE(form->aperturasLin.empty());
+    const qint64 segundo = form->reloj.elapsed();
+    form->Cab.Prior();
+    Esperar(900);
+    ASSERT_EQ(form->aperturasLin.size(), 1u);
+    EXPECT_GE(form->aperturasLin[0] - primero, 270);
+    EXPECT_LT(form->aperturasLin[0] - segundo, 240) << "the second scroll restarted the timer";
+
     // Inserting a header re-opens nothing; posting it does.
     form->aperturasLin.clear();
     form->Cab.Insert();

@@ -221,6 +221,33 @@ TEST(ZorDBGrid, TabPostsANewRowUnlessTheFieldDelaysAndWrappingOnTheInsertedRowDo
     }
 }
 
+// Every move to another cell posts, not only Tab: a click on another cell of
+// the same row posts the typed value, unless the field delays the post.
+TEST(ZorDBGrid, AClickOnAnotherCellOfTheRowPostsUnlessTheFieldDelays) {
+    struct Case {
+        const char* what;
+        bool delay;
+        DataSetState after;
+    };
+    const Case cases[] = {
+        {"the typed name is posted", false, DataSetState::Browse},
+        {"the name field delays the post", true, DataSetState::Edit},
+    };
+    for (const Case& c : cases) {
+        Lines lines(3);
+        GridForm view(lines.data);
+        lines.nombre->DelayPost = c.delay;
+        view.Click(1, 1);
+        view.Type("X");
+        ASSERT_EQ(lines.data.State(), DataSetState::Edit) << c.what;
+        view.Click(1, 2);
+        EXPECT_EQ(view.Row(), 1) << c.what;
+        EXPECT_EQ(view.Column(), 2) << c.what;
+        EXPECT_EQ(lines.data.State(), c.after) << c.what;
+        if (c.after == DataSetState::Browse) EXPECT_EQ(lines.nombre->AsString(), "X") << c.what;
+    }
+}
+
 TEST(ZorDBGrid, EnterFollowsTheFieldsSaltoAndWithoutOneOnlyPosts) {
     struct Case {
         const char* what;

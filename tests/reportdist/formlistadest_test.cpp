@@ -101,13 +101,23 @@ TEST_F(FormListaDestTest, TheRecipientsFollowTheKindOfList) {
     EXPECT_TRUE(form->MemoSELECT_SQL->ReadOnly());
     EXPECT_FALSE(form->LinDinamica.Active());
 
-    // "Proveedores" on a static list stores the statement; the static rows
-    // stay.
+    // Each kind's button on a static list stores its statement; the static
+    // rows stay.
     Mostrar(form);
     form->PCCab->SetActivePage(form->TSCabSel);
-    QTest::mouseClick(form->BtnProveedores, Qt::LeftButton);
-    EXPECT_EQ(Value("select SELECT_SQL from SS_LISTA_DEST where CODIGO = '1'"),
-              "SELECT * FROM TERCERO WHERE TIPO = 'PR'");
+    const struct {
+        QPushButton* boton;
+        const char* sentencia;
+    } botones[] = {
+        {form->BtnClientes, "SELECT * FROM TERCERO WHERE TIPO = 'CL'"},
+        {form->BtnTerceros, "SELECT * FROM TERCERO"},
+        {form->BtnProveedores, "SELECT * FROM TERCERO WHERE TIPO = 'PR'"},
+    };
+    for (const auto& b : botones) {
+        QTest::mouseClick(b.boton, Qt::LeftButton);
+        EXPECT_EQ(Value("select SELECT_SQL from SS_LISTA_DEST where CODIGO = '1'"), b.sentencia)
+            << b.boton->text().toStdString();
+    }
     EXPECT_EQ(form->DSLinDinEstat.GetDataSet(), &form->LinEstatica);
     EXPECT_FALSE(form->LinDinamica.Active());
     GrabShot(form, "estatica");

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -30,7 +31,19 @@ namespace fs = std::filesystem;
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
-TEST(SingleInstance, NameAndParameterText) {
+// The server a check starts lives to the end of the application object,
+// and a process starts one only; each test's server goes with the test, so
+// that the next test in the same process can start its own.
+class SingleInstance : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (QLocalServer* server :
+             QCoreApplication::instance()->findChildren<QLocalServer*>(Qt::FindDirectChildrenOnly))
+            delete server;
+    }
+};
+
+TEST_F(SingleInstance, NameAndParameterText) {
     const std::string uid = std::to_string(::getuid());
     EXPECT_EQ(SingleInstanceServerId("ZorvoPdf"), "tuniqueinstance_ZorvoPdf_" + uid);
     EXPECT_EQ(SingleInstanceServerId(""), "tuniqueinstance_test_framework_shell_" + uid);
@@ -44,7 +57,7 @@ TEST(SingleInstance, NameAndParameterText) {
     EXPECT_NE(InstanceIdentifier("ZorvoPdf", "/tmp/prueba/share"), propia);
 }
 
-TEST(SingleInstance, SecondCheckFindsTheServerOfTheFirst) {
+TEST_F(SingleInstance, SecondCheckFindsTheServerOfTheFirst) {
     const std::string name = "zorvoprueba_" + TestName();
     EXPECT_FALSE(CheckSingleInstance(name, false, false)) << "nothing runs yet";
     EXPECT_FALSE(CheckSingleInstance(name, false, false)) << "asking starts nothing";
@@ -54,7 +67,7 @@ TEST(SingleInstance, SecondCheckFindsTheServerOfTheFirst) {
     EXPECT_FALSE(CheckSingleInstance(name + "_otro", false, false));
 }
 
-TEST(SingleInstance, ServerTracesTheMessagesItGets) {
+TEST_F(SingleInstance, ServerTracesTheMessagesItGets) {
     TraceCapture trace(tlTrace);
     const std::string name = "zorvoprueba_" + TestName();
     ASSERT_FALSE(CheckSingleInstance(name, false, true));
@@ -67,7 +80,7 @@ TEST(SingleInstance, ServerTracesTheMessagesItGets) {
 
 // Starts of the program (startup_probe runs the main program's steps) in a
 // company whose database the embedded engine opens.
-class ProgramStart : public ::testing::Test {
+class ProgramStart : public SingleInstance {
 protected:
     void SetUp() override {
         const fs::path config = fs::path(std::getenv("XDG_CONFIG_DIRS")) / "startup_probe";
