@@ -46,6 +46,9 @@ int Mostrar(const std::string& text, std::uint8_t tipo) {
 }  // namespace
 
 TDlgMsg::TDlgMsg(QWidget* owner) : TDlgBase(owner) {
+    // It has no data: no transaction is started, so that a message shows
+    // whatever state the connection is in (lost, say).
+    AbrirDatasets = false;
     setWindowTitle("Mensaje");
     PanelTop->hide();
     PanelLeft->hide();
