@@ -1,11 +1,13 @@
 #include "postrule.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include "dataawarecontrol.h"
 #include "dataset.h"
 #include "datasource.h"
 #include "fberror.h"
+#include "guard.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
 #include "zorvoutilswin.h"
@@ -22,6 +24,14 @@ constexpr intptr_t kUniqueKeyViolation = 335544665;
 constexpr intptr_t kNoDuplicate = 335544349;
 
 bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+// The last exit whose post failed and kept its record; compared by
+// address only, never reached through.
+struct SalidaFallida {
+    const QWidget* control = nullptr;
+    const DataSet* dataSet = nullptr;
+};
+SalidaFallida salidaFallida;
 
 }  // namespace
 
@@ -55,6 +65,31 @@ void PostearPorCampo(Field& field) {
     }
 }
 
+bool ConservaRegistro(const std::exception& error) { return ClassifyFailure(error) != FbFailure::Other; }
+
+void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola) {
+    bool conservar = false;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        conservar = ConservaRegistro(error);
+    } catch (...) {
+    }
+    salidaFallida = conservar ? SalidaFallida{control, dataSet} : SalidaFallida{};
+    if (!conservar && dataSet != nullptr && Editing(dataSet->State())) dataSet->Cancel();
+    if (control == nullptr) return;
+    if (focoDesdeLaCola)
+        QTimer::singleShot(0, control, widgets::Guard([control] { SetFocusVisible(control); }));
+    else
+        SetFocusVisible(control);
+}
+
+bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet) {
+    const bool fallida = control != nullptr && salidaFallida.control == control && salidaFallida.dataSet == dataSet;
+    if (fallida) salidaFallida = {};
+    return fallida;
+}
+
 DataSource* FuenteDelControlActivo(const QWidget* control) {
     if (control == nullptr) return nullptr;
     QWidget* active = GetControlEnfocado(control->window());
@@ -67,6 +102,7 @@ DataSource* FuenteDelControlActivo(const QWidget* control) {
 }
 
 bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
+    salidaFallida = {};
     if (field == nullptr || field->GetDataSet() == nullptr) return false;
     DataSet& dataSet = *field->GetDataSet();
     if (!dataSet.Active()) return false;

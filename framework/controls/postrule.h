@@ -34,6 +34,24 @@ std::string MensajeClaveNoValida(const Field& field);
 // server's message.
 void PostearPorCampo(Field& field);
 
+// Whether a failed post keeps its record in the form: the connection with
+// the database was lost, or another user's change in flight held the row,
+// so what was typed is still good and can be posted again. A record the
+// database refuses for its content is cancelled.
+bool ConservaRegistro(const std::exception& error);
+
+// Inside the catch block of a failed post (or of what posted on the way:
+// leaving a field, an edit, a confirmation): the dataset is cancelled
+// unless the failure keeps the record (ConservaRegistro), and the control,
+// when given, gets the focus back, on the record the user was entering
+// (from the event queue when the focus is still changing). Then the caller
+// lets the failure go on to be shown.
+void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola = false);
+// The control's own exit has just failed to post the dataset and kept the
+// record: the form's handling of that same exit must not post it, and
+// report it, a second time. Answers once.
+bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet);
+
 // The data source of the data-aware control that has the focus in the
 // control's window, or null.
 DataSource* FuenteDelControlActivo(const QWidget* control);

@@ -142,7 +142,7 @@ void TZorDBCheckBox::DoOnChange() {
             setCheckState(GetEstadoCampo());
         }
     } catch (...) {
-        if (EstaEditando(link_.GetDataSet())) link_.GetDataSet()->Cancel();
+        TrasFalloAlGrabar(link_.GetDataSet(), nullptr);
         throw;
     }
     if (OnChange) OnChange(*this);

@@ -308,8 +308,7 @@ void TZorDBEdit::EditExit() {
             if (!pendingError_.empty()) throw Exception(pendingError_);
             GrabarRegistro();
         } catch (...) {
-            if (EstaEditando(link_.GetDataSet())) link_.GetDataSet()->Cancel();
-            QTimer::singleShot(0, this, Guard([this] { SetFocusVisible(this); }));
+            TrasFalloAlGrabar(link_.GetDataSet(), this, true);
             throw;
         }
     }

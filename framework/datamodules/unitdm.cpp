@@ -15,6 +15,7 @@
 #include "guard.h"
 #include "trace.h"
 #include "protocolizarformulario.h"
+#include "reconexion.h"
 #include "unitdmprincipal.h"
 #include "zorappmenus.h"
 #include "zornet.h"
@@ -319,6 +320,22 @@ void TDM::SetConectado(bool value) {
             return;
     BorrarFilaConexion();
     sesion_->Close();
+}
+
+void TDM::Reconectar() {
+    Trace(tlWarning, "TDM.Reconectar(" + dbConnectionString_ + ")");
+    {
+        FbDatabase prueba;
+        prueba.SetDatabaseName(ibdbProd_.DatabaseName());
+        prueba.SetLoginPrompt(false);
+        prueba.SetParams(ibdbProd_.Params());
+        prueba.Open();
+        prueba.Close();
+    }
+    TEstadoFormularios estado(*this);
+    ibdbProd_.Abandon();
+    SetConectado(true);
+    estado.Restaurar();
 }
 
 void TDM::BorrarFilaConexion() {

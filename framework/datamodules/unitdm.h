@@ -61,6 +61,13 @@ public:
     virtual void SetSimulacion(int value);
     virtual void SetConectado(bool value);
     virtual bool GetConectado() const;
+    // After the connection with the database was lost: once the database
+    // answers again with the module's credentials, the dead attachment is
+    // let go, a new one is made and registered, and the forms bound to the
+    // module open their datasets again on their records, an edit or insert
+    // in progress coming back with what was typed. When the database does
+    // not answer, the failure passes on and nothing is touched.
+    void Reconectar();
     // Shows a received text in the messages window with the company banner;
     // a command with parameters ("XX:..." or "XXX:...") shows nothing.
     virtual void MostrarMensajeUDP(QObject* sender, const std::string& company,

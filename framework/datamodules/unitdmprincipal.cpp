@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "dataawarecontrol.h"
 #include "dataset.h"
 #include "datasource.h"
+#include "fberror.h"
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
@@ -36,6 +38,15 @@ constexpr const char* kVaciarActual =
 constexpr const char* kCerrarAntesDePrueba =
     "Antes de cambiar el modo de prueba hay que cerrar todas las ventanas de la aplicación.";
 constexpr const char* kDatosExportados = "Datos exportados";
+// The failures the server's codes tell apart: a Spanish line before the
+// server's own text.
+constexpr std::string_view kConexionPerdida = "Se ha perdido la conexión con la base de datos.";
+constexpr std::string_view kPreguntaReconectar =
+    "Lo que no se ha grabado sigue en los formularios.\r\n¿Volver a conectar con la base de datos ahora?";
+constexpr std::string_view kSinReconectar = "No se ha podido volver a conectar con la base de datos:";
+constexpr std::string_view kConflicto =
+    "Otro usuario está modificando este registro: vuelva a intentarlo dentro de un momento. Lo que ha escrito "
+    "sigue en el formulario.";
 // User, role and password shown read-only in the login of a later
 // connection once the start-up has logged in.
 constexpr int kCredencialesSoloLectura = 2 | 4 | 8;
@@ -278,6 +289,31 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
     } catch (...) {
     }
     std::string text = widgets::DescribeException(exception).message;
+    FbFailure failure = FbFailure::Other;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        failure = ClassifyFailure(error);
+    } catch (...) {
+    }
+    if (failure == FbFailure::LostConnection) {
+        // One user action meets the lost connection at every step it takes
+        // (leaving a field, entering the next): it is told once.
+        if (conexionPerdidaAvisada_) {
+            Trace(tlError, "Conexión perdida, ya avisada: " + text);
+            return;
+        }
+        conexionPerdidaAvisada_ = true;
+        MostrarConexionPerdida(text);
+        QTimer::singleShot(0, this, [this] { conexionPerdidaAvisada_ = false; });
+        return;
+    }
+    if (failure == FbFailure::Conflict) {
+        widgets::ClearOverrideCursors();
+        widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
+        Trace(tlTrace, "Excepción mostrada");
+        return;
+    }
     // The server's texts come in the program's encoding already (the client
     // layer reads them as UTF-8); only the foreign-key text is rewritten.
     if (TDM* actual = GetDMActual(); actual != nullptr && actual->Sesion() != nullptr) {
@@ -290,6 +326,29 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
     widgets::ClearOverrideCursors();
     widgets::CurrentPrompter().MsgError(text);
     Trace(tlTrace, "Excepción mostrada");
+}
+
+void TDMPrincipal::MostrarConexionPerdida(const std::string& text) {
+    widgets::ClearOverrideCursors();
+    // One question: the user reconnects when the network is back, without
+    // leaving the program; a refusal leaves everything as it is.
+    const std::string pregunta = std::string(kConexionPerdida) + "\r\n" + text + "\r\n\r\n" +
+                                 std::string(kPreguntaReconectar);
+    TDM* actual = GetDMActual();
+    if (actual == nullptr) {
+        widgets::CurrentPrompter().MsgError(std::string(kConexionPerdida) + "\r\n" + text);
+        return;
+    }
+    if (!widgets::CurrentPrompter().MsgSiNo(pregunta)) return;
+    try {
+        widgets::OverrideCursor hourglass;
+        actual->Reconectar();
+        Trace(tlInfo, "Conexión con la base de datos recuperada");
+    } catch (const std::exception& error) {
+        Trace(tlError, std::string("Reconexión fallida: ") + error.what());
+        widgets::ClearOverrideCursors();
+        widgets::CurrentPrompter().MsgError(std::string(kSinReconectar) + "\r\n" + error.what());
+    }
 }
 
 void TDMPrincipal::MarcarIdle() {

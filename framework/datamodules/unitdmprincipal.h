@@ -120,6 +120,9 @@ public:
 
     // The application's exception handler: the message translated by the
     // current module's connection, the cursor restored, the error dialog.
+    // A lost connection (told by the server's codes) asks whether to
+    // connect again (MostrarConexionPerdida); another user's lock says so in
+    // Spanish before the server's text.
     void MostrarExcepcion(std::exception_ptr exception);
     // The idle work: the active form's and the main window's captions.
     void AppIdle();
@@ -130,6 +133,9 @@ public:
     std::string NombreFicheroExportacion(const DataSet* dataset);
 
 private:
+    // The connection with the database was lost: says so and offers to
+    // reconnect the current module (TDM::Reconectar).
+    void MostrarConexionPerdida(const std::string& text);
     struct EntradaDM {
         std::string conexion;
         std::string empresa;
@@ -157,6 +163,8 @@ private:
     std::vector<QMetaObject::Connection> conexionesIdle_;
     bool sinkInstalled_ = false;
     widgets::ExceptionSink previousSink_;
+    // A lost connection was told during the user action now running.
+    bool conexionPerdidaAvisada_ = false;
 };
 
 // Makes the main module of class T and runs its creation; a failure frees

@@ -12,6 +12,7 @@
 #include "fbquery.h"
 #include "fbtransaction.h"
 #include "guard.h"
+#include "postrule.h"
 #include "prompter.h"
 #include "sentencias.h"
 #include "trace.h"
@@ -30,10 +31,6 @@
 namespace zor {
 
 namespace {
-
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
 
 // The first 50 characters of the trimmed statement.
 std::string Inicio(const std::string& sql) { return std::string(Utf8Truncate(Trim(sql), 50)); }
@@ -350,11 +347,13 @@ void TFormCabLinDet::DBControlOnExit(QObject* sender) {
     Field* field = CampoDeControl(sender);
     if (control == nullptr || field == nullptr) return;
     Trace(tlTrace, "DBControlOnExit(" + field->FieldName() + ")");
+    if (SalidaYaFallida(control, field->GetDataSet())) return;
     try {
         TZorDataSource::AutoPostField(field, CampoDeControl(GetControlEnfocado(this)));
     } catch (...) {
-        if (DataSet* dataSet = field->GetDataSet(); dataSet != nullptr && Editando(*dataSet)) dataSet->Cancel();
-        SetFocusVisible(control);
+        // A record refused for its content is cancelled; one that met a lost
+        // connection or another user's lock keeps what was typed.
+        TrasFalloAlGrabar(field->GetDataSet(), control);
         throw;
     }
 }
@@ -380,7 +379,7 @@ void TFormCabLinDet::ConfirmarRegistro(const std::string& description, DataSet* 
             dataSet->Post();
         }
     } catch (...) {
-        if (Editando(*dataSet)) dataSet->Cancel();
+        TrasFalloAlGrabar(dataSet, nullptr);
         // Read-only again on every path.
         confirmado->ReadOnly = soloLectura;
         throw;

@@ -48,6 +48,9 @@ int Mostrar(const std::string& text, std::uint8_t tipo) {
 int TDlgMsg::PausaLetras = 600;
 
 TDlgMsg::TDlgMsg(QWidget* owner) : TDlgBase(owner) {
+    // It has no data: no transaction is started, so that a message shows
+    // whatever state the connection is in (lost, say).
+    AbrirDatasets = false;
     setWindowTitle("Mensaje");
     PanelTop->hide();
     PanelLeft->hide();

@@ -127,6 +127,8 @@ protected:
         if constexpr (std::is_base_of_v<DataSet, T>) dataSets_.push_back(&component);
         return component;
     }
+    // The datasets a lost connection closes are noted and opened again.
+    friend class TEstadoFormularios;
     // The form's data sources and datasets in the order they were made.
     const std::vector<DataSource*>& DataSources() const { return dataSources_; }
     const std::vector<DataSet*>& DataSets() const { return dataSets_; }

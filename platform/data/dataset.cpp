@@ -6,6 +6,8 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <exception>
+#include <string_view>
 #include <utility>
 
 namespace zor {
@@ -18,6 +20,9 @@ const Variant& NullValue() {
 }
 
 bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
+// A fetch that failed part way: the count of the rows read follows.
+constexpr std::string_view kFilasSinLeer = "No se han podido leer todas las filas; se muestran las ";
 
 }  // namespace
 
@@ -340,19 +345,34 @@ bool DataSet::FetchBlock() {
     // with them, in the one pair after the fetch.
     fetching_ = true;
     bool fetched = false;
+    const auto tellAdded = [&] {
+        const int after = RecordCount();
+        if (after <= before) return;
+        NotifyRows(RowChange::AboutToInsert, before, after - before);
+        NotifyRows(RowChange::Inserted, before, after - before);
+    };
     try {
         fetched = FetchMore();
     } catch (...) {
         fetching_ = false;
-        throw;
+        // The rows read before the failure stay and are shown: the user is
+        // told that the list is short, the reason following (and nested, for
+        // the callers that look at its kind).
+        tellAdded();
+        if (RecordCount() == 0) throw;
+        std::string reason;
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            reason = error.what();
+        } catch (...) {
+        }
+        std::throw_with_nested(
+            EDatabaseError(std::string(kFilasSinLeer) + std::to_string(RecordCount()) + ".\n" + reason));
     }
     fetching_ = false;
     exhausted_ = !fetched;
-    const int after = RecordCount();
-    if (after > before) {
-        NotifyRows(RowChange::AboutToInsert, before, after - before);
-        NotifyRows(RowChange::Inserted, before, after - before);
-    }
+    tellAdded();
     return fetched;
 }
 

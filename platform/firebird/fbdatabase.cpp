@@ -155,6 +155,16 @@ void FbDatabase::Close() {
     }
 }
 
+void FbDatabase::Abandon() noexcept {
+    if (!Connected()) return;
+    for (FbTransaction* transaction : std::vector(transactions_))
+        if (HoldsTransaction(transaction)) transaction->Forget();
+    for (FbStatement* statement : std::vector(statements_))
+        if (HoldsStatement(statement)) statement->Unprepare();
+    facts_.clear();
+    fb::ReleaseInterface(attachment_);
+}
+
 void FbDatabase::DropDatabase() {
     Firebird::IAttachment* attachment = CheckedAttachment();
     for (FbTransaction* transaction : std::vector(transactions_))

@@ -82,6 +82,12 @@ public:
     // server reports an error, which is then raised.
     void Close();
     void SetConnected(bool connected) { connected ? Open() : Close(); }
+    // The attachment is lost (the network, the server): every transaction
+    // on it lets go of its handle as at its end (their statements and
+    // datasets close), the statements are unprepared and the attachment is
+    // released, without a word to the server. Afterwards it is
+    // disconnected, ready to be opened again.
+    void Abandon() noexcept;
     // Creates the database file DatabaseName with the parameters and leaves
     // it connected.
     void CreateDatabase();

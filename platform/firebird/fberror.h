@@ -6,7 +6,9 @@
 // statement without a transaction) have both codes 0.
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "exception.h"
 
@@ -20,15 +22,29 @@ namespace zor {
 class FbError : public Exception {
 public:
     explicit FbError(const std::string& message, int sqlCode = 0, intptr_t gdsCode = 0)
-        : Exception(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+        : Exception(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {
+        if (gdsCode != 0) gdsCodes_.push_back(gdsCode);
+    }
+    // Every error code of the status vector, the first one first: the
+    // server reports a conflict as "lock conflict", then "deadlock", then
+    // "update conflicts...", and a procedure's failure ends with where it
+    // happened.
+    FbError(const std::string& message, int sqlCode, std::vector<intptr_t> gdsCodes)
+        : Exception(message),
+          sqlCode_(sqlCode),
+          gdsCode_(gdsCodes.empty() ? 0 : gdsCodes.front()),
+          gdsCodes_(std::move(gdsCodes)) {}
 
     int SqlCode() const noexcept { return sqlCode_; }
     intptr_t GdsCode() const noexcept { return gdsCode_; }
+    const std::vector<intptr_t>& GdsCodes() const noexcept { return gdsCodes_; }
+    bool HasGdsCode(intptr_t code) const noexcept;
     const char* ClassName() const noexcept override { return "EIBClientError"; }
 
 private:
     int sqlCode_;
     intptr_t gdsCode_;
+    std::vector<intptr_t> gdsCodes_;
 };
 
 // An error the server (or the client library) reported through its status
@@ -40,6 +56,18 @@ public:
     using FbError::FbError;
     const char* ClassName() const noexcept override { return "EIBInterBaseError"; }
 };
+
+// What a failure means for the program, read from its error codes.
+enum class FbFailure {
+    Other,
+    // The attachment is gone: the network failed, the connection was cut
+    // or the server or database shut down. Nothing more can be done on it.
+    LostConnection,
+    // Another transaction holds the row (an update or delete in flight
+    // under "no wait"): the same work may succeed a moment later.
+    Conflict,
+};
+FbFailure ClassifyFailure(const std::exception& error) noexcept;
 
 // The error a status reports.
 FbServerError ServerErrorFromStatus(const Firebird::IStatus* status);

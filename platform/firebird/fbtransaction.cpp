@@ -59,15 +59,34 @@ void FbTransaction::End(bool commit) {
     Firebird::ITransaction* handle = CheckedHandle();
     CloseUsers();
     if (commit) ++commitsSent_;
-    fb::Guard([&] { commit ? handle->commit(&fb::Status()) : handle->rollback(&fb::Status()); });
+    try {
+        fb::Guard([&] { commit ? handle->commit(&fb::Status()) : handle->rollback(&fb::Status()); });
+    } catch (const FbError& error) {
+        // A transaction whose connection is lost is gone with it: a handle
+        // kept would make it look active to every later start.
+        if (ClassifyFailure(error) == FbFailure::LostConnection) Forget();
+        throw;
+    }
     handle_ = nullptr;
+    work_ = false;
+}
+
+void FbTransaction::Forget() noexcept {
+    if (!handle_) return;
+    CloseUsers();
+    fb::ReleaseInterface(handle_);
     work_ = false;
 }
 
 void FbTransaction::CommitRetaining() {
     Firebird::ITransaction* handle = CheckedHandle();
     ++commitsSent_;
-    fb::Guard([&] { handle->commitRetaining(&fb::Status()); });
+    try {
+        fb::Guard([&] { handle->commitRetaining(&fb::Status()); });
+    } catch (const FbError& error) {
+        if (ClassifyFailure(error) == FbFailure::LostConnection) Forget();
+        throw;
+    }
     work_ = false;
 }
 

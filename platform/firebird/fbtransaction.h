@@ -66,6 +66,10 @@ public:
     void RollbackRetaining();
     // true starts; false ends with a commit (what ends here are reads).
     void SetActive(bool active);
+    // The connection is lost: the handle is released without a word to the
+    // server, and the statements and datasets on it close as at its end.
+    // A commit or rollback that fails for a lost connection does this too.
+    void Forget() noexcept;
 
     // Whether the transaction did anything since it started or last
     // committed or rolled back that a commit would publish: a statement run

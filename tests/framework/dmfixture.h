@@ -127,12 +127,16 @@ public:
             CreateZorDatabase(file_.ConnectionString(), Login(), true);
         }
         opciones_ = TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "zorvoprueba", &TZorAppOpt::StaticClass(), ".spx");
-        opciones_->BASE_DE_DATOS().Conexion = file_.ConnectionString();
+        opciones_->BASE_DE_DATOS().Conexion = ConexionDelPrograma();
         opciones_->BASE_DE_DATOS().Usuario = Login().User;
         opciones_->BASE_DE_DATOS().Contrasena = Password();
         // The default ports: the first row is always skipped.
         Puertos({FreeUdpPort(), FreeUdpPort()});
     }
+
+    // The connection text the program's modules attach with; the test's own
+    // connections always go straight to the database.
+    virtual std::string ConexionDelPrograma() const { return file_.ConnectionString(); }
 
     DatabaseLogin Login() const { return {FbTestDatabase::User(), Password()}; }
     std::string Password() const {

@@ -32,6 +32,9 @@ public:
     std::size_t Fetched() const { return CachedCount(); }
     std::size_t InsertAt() const { return InsertIndex(); }
     bool failPost = false;
+    // The row at this place cannot be read: the fetch fails there, as a
+    // lost connection makes it.
+    std::size_t failFetchAt = SIZE_MAX;
 
 protected:
     void InternalOpen() override {
@@ -41,6 +44,7 @@ protected:
     bool FetchMore() override {
         if (next_ >= rows_.size()) return false;
         for (int i = 0; i < 2 && next_ < rows_.size(); ++i, ++next_) {
+            if (next_ == failFetchAt) throw EDatabaseError("Error reading data from the connection");
             Record record = NewRecord();
             const Row& row = rows_[next_];
             record.values[0] = Variant(row.id);

@@ -273,6 +273,44 @@ TEST(RowNotices, FetchedRowsArriveAsOnePairPerBlock) {
     EXPECT_TRUE(mirror.faults.empty());
 }
 
+// The third row read, then the fourth fails in the middle of its block: the
+// three are shown and the failure says the list is short, the reason kept.
+// A failure before any row is read passes unchanged.
+TEST(RowNotices, AFetchThatFailsPartWayShowsTheRowsReadAndSaysSo) {
+    const std::vector<RowsDataSet::Row> rows = {
+        {1, "Ana", "Vigo"}, {2, "Luis", "Lugo"}, {3, "Eva", "Lugo"}, {4, "Sol", "Ames"}, {5, "Pío", "Noia"}};
+    RowsDataSet data(rows);
+    data.failFetchAt = 3;
+    DataSource source;
+    source.SetDataSet(&data);
+    RowMirror mirror;
+    mirror.SetDataSource(&source);
+    data.Open();
+    try {
+        data.Last();
+        ADD_FAILURE() << "the fetch did not fail";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(),
+                  "No se han podido leer todas las filas; se muestran las 3.\nError reading data from the connection");
+        const auto* nested = dynamic_cast<const std::nested_exception*>(&error);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_THROW(nested->rethrow_nested(), EDatabaseError);
+    }
+    EXPECT_EQ(data.RecordCount(), 3);
+    EXPECT_EQ(mirror.rows, RowMirror::ReadAll(data)) << "the view was told of every row read";
+    EXPECT_TRUE(mirror.faults.empty());
+
+    RowsDataSet nothing(rows);
+    nothing.failFetchAt = 0;
+    try {
+        nothing.Open();
+        ADD_FAILURE() << "the fetch did not fail";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), "Error reading data from the connection");
+        EXPECT_EQ(dynamic_cast<const std::nested_exception*>(&error), nullptr);
+    }
+}
+
 TEST(FilteredRows, RecNoAndRecordCountReadTheKeptListWithoutFiltering) {
     MemoryData data;
     FillPeople(data, 1000);

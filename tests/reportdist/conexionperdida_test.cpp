@@ -1,0 +1,148 @@
+// The program cut off from its database and back: the batch form works on
+// the loopback server through a TCP forwarder the tests stop and start. A
+// batch typed while the network is gone stays in the form and is posted
+// after the reconnection the user accepts, without a restart; the error
+// dialog shows with the connection down, and a form opens again once
+// reconnected; a Ctrl+End whose fetch loses the connection says the rows
+// could not all be read.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fichalotes.h"
+#include "guard.h"
+#include "guitest.h"
+#include "tcpforwarder.h"
+#include "zordbedit.h"
+#include "zordbgrid.h"
+#include "zoribdataset.h"
+
+namespace zor::test {
+namespace {
+
+constexpr const char* kConexionPerdida = "Se ha perdido la conexión con la base de datos.";
+constexpr const char* kFilasSinLeer = "No se han podido leer todas las filas; se muestran las ";
+// The server's port, as the test databases' connection text names it.
+constexpr int kPuertoServidor = 3050;
+
+bool Empieza(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+class ConexionPerdidaLoopback : public FichaLotes<FbAccess::Loopback> {
+protected:
+    std::string ConexionDelPrograma() const override {
+        return "127.0.0.1/" + std::to_string(red_.Port()) + ":" + file_.FilePath().string();
+    }
+
+    TcpForwarder red_{kPuertoServidor};
+};
+
+TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterReconnecting) {
+    TFormLote* form = LotesEnFicha();
+    ASSERT_NE(form, nullptr);
+    // Leaving the batch for its tasks posts it.
+    const auto aLasTareas = [form] {
+        form->GridLinGeneral->setFocus();
+        QApplication::processEvents();
+    };
+    Tecla(Qt::Key_F3);
+    ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtCODIGO->Edit()));
+    QTest::keyClicks(QApplication::focusWidget(), "C-1");
+
+    // The post fails: the record stays as typed, the user is told, and
+    // declines to reconnect while the network is still gone.
+    red_.Stop();
+    prompter_.Queue(false);
+    aLasTareas();
+    ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_TRUE(Empieza(prompter_.Asked[0], std::string("MsgSiNo: ") + kConexionPerdida)) << prompter_.Asked[0];
+    EXPECT_EQ(form->Cab.State(), DataSetState::Insert);
+    EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "C-1");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtCODIGO->Edit()))
+        << "back on the field left, in the new batch";
+    EXPECT_EQ(form->EdtCODIGO->Edit()->text().toStdString(), "C-1");
+    GrabShot(form, "sin-red");
+
+    // The network back: the next post meets the dead attachment; the user
+    // reconnects, and the form is on its data again with the batch as typed.
+    red_.Start();
+    prompter_.Queue(true);
+    aLasTareas();
+    ASSERT_EQ(prompter_.Asked.size(), 2u) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_TRUE(Empieza(prompter_.Asked[1], std::string("MsgSiNo: ") + kConexionPerdida)) << prompter_.Asked[1];
+    ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "C-1");
+    EXPECT_EQ(form->EdtCODIGO->Edit()->text().toStdString(), "C-1");
+    EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = 'C-1'"), "0");
+
+    // Posted now, without a restart; the other batches are read again.
+    form->EdtCODIGO->setFocus();
+    aLasTareas();
+    EXPECT_EQ(prompter_.Asked.size(), 2u) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = 'C-1'"), "1");
+    EXPECT_EQ(form->Cab.RowCount(), 4);
+    GrabShot(form, "reconectado");
+}
+
+TEST_F(ConexionPerdidaLoopback, TheErrorDialogShowsWithTheConnectionDownAndAFormOpensAfterReconnecting) {
+    TDlgMsgPrompter dialogos;
+    QAction* lotes = ventana_->findChild<QAction*>("Lotes");
+    ASSERT_NE(lotes, nullptr);
+    Mostrar(ventana_.data());
+
+    red_.Stop();
+    {
+        RespuestaDialogo respuesta(Qt::Key_N, "sin-red");
+        lotes->trigger();
+        EXPECT_TRUE(Empieza(respuesta.texto, kConexionPerdida)) << respuesta.texto;
+    }
+    EXPECT_TRUE(Abiertos("TFormLote").empty());
+
+    red_.Start();
+    {
+        RespuestaDialogo respuesta(Qt::Key_S, "pregunta");
+        lotes->trigger();
+        EXPECT_TRUE(Empieza(respuesta.texto, kConexionPerdida)) << respuesta.texto;
+    }
+    lotes->trigger();
+    const std::vector<QWidget*> abiertos = Abiertos("TFormLote");
+    ASSERT_EQ(abiertos.size(), 1u);
+    EXPECT_EQ(Columna(dynamic_cast<TFormLote*>(abiertos.front())->Cab, "CODIGO"),
+              (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(ConexionPerdidaLoopback, CtrlEndThatLosesTheConnectionSaysTheRowsCouldNotAllBeRead) {
+    constexpr int kLotes = 100000;
+    Execute("execute block as declare i integer = 100; begin while (i < " + std::to_string(100 + kLotes) +
+            ") do begin insert into SS_LOTE (CODIGO, NOMBRE) values (:i, 'Lote ' || :i); i = i + 1; end end");
+    TFormLote* form = AbrirLotesDesdeMenu();
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    ASSERT_TRUE(form->GetModoLista());
+    form->GridLista->setFocus();
+    const int antes = form->Cab.RowCount();
+
+    red_.Stop();
+    prompter_.Queue(false);
+    QTest::keyClick(form->GridLista, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    const int leidas = form->Cab.RowCount();
+    EXPECT_GE(leidas, antes);
+    EXPECT_LT(leidas, kLotes + 3);
+    ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
+    const std::string& mensaje = prompter_.Asked[0];
+    EXPECT_TRUE(Empieza(mensaje, std::string("MsgSiNo: ") + kConexionPerdida)) << mensaje;
+    EXPECT_NE(mensaje.find(kFilasSinLeer + std::to_string(leidas) + "."), std::string::npos) << mensaje;
+    EXPECT_EQ(form->GridLista->model()->rowCount(), leidas) << "the grid shows the rows that were read";
+}
+
+}  // namespace
+}  // namespace zor::test
