@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "dataset.h"
@@ -47,11 +48,15 @@ ValueKind KindOf(FieldType type) {
 // ISO8859_1 lacks (€, curly quotes, Š, Œ...) made a direct cast fail the
 // whole fetch. Going through OCTETS reads the column's bytes as ISO8859_1
 // instead: the 0x80-0x9F characters become controls that never fail, every
-// Latin-1 letter keeps its place, and "ñ" stays apart from "n".
+// Latin-1 letter keeps its place, and "ñ" stays apart from "n"; the few
+// letters among those controls are put back below.
 // A multi-byte column (UTF8...) holds more bytes than characters, so its
 // octets do not fit that cast: it compares in UTF8 under UNICODE_CI_AI, with
 // "ñ" and "Ñ" first turned into a character no letter matches (the same is
 // done to the value, EnyeApart), since that collation takes "ñ" for "n".
+constexpr std::pair<int, const char*> kWin1252Letters[] = {
+    {0x83, "f"}, {0x8A, "S"}, {0x8C, "OE"}, {0x8E, "Z"}, {0x9A, "s"}, {0x9C, "oe"}, {0x9E, "z"}, {0x9F, "Y"}};
+
 std::string CollatedColumn(const FilterColumn& column, std::string_view columnSQL) {
     std::string type;
     if (column.type == FieldType::String && column.size > 0)
@@ -64,8 +69,14 @@ std::string CollatedColumn(const FilterColumn& column, std::string_view columnSQ
         return "REPLACE(REPLACE(CAST(" + std::string(columnSQL) + " AS " + type +
                " CHARACTER SET UTF8), '\xC3\xB1', ASCII_CHAR(1)), '\xC3\x91', ASCII_CHAR(1)) COLLATE "
                "UNICODE_CI_AI";
-    return "CAST(CAST(" + std::string(columnSQL) + " AS " + type + " CHARACTER SET OCTETS) AS " +
-           type + " CHARACTER SET ISO8859_1) COLLATE ES_ES_CI_AI";
+    // The letters WIN1252 keeps among those controls (Š, Ž, Œ, Ÿ, ƒ and
+    // their small forms) become the Latin ones they are written with, as
+    // the accented letters of Latin-1 compare under the collation.
+    std::string latin1 = "CAST(CAST(" + std::string(columnSQL) + " AS " + type + " CHARACTER SET OCTETS) AS " +
+                         type + " CHARACTER SET ISO8859_1)";
+    for (const auto& [code, letters] : kWin1252Letters)
+        latin1 = "REPLACE(" + latin1 + ", ASCII_CHAR(" + std::to_string(code) + "), '" + letters + "')";
+    return latin1 + " COLLATE ES_ES_CI_AI";
 }
 
 // A quoted literal for the multi-byte collated form: its "ñ" and "Ñ" become
@@ -302,7 +313,11 @@ std::string PutQuotedSpansBack(std::string_view text, const std::vector<std::str
 
 // Step 2 of the translation: "," is "|", "*" is "&", and each range "a..b"
 // becomes ">=a&<=b"; quoted values are left alone.
+// The marker bytes cannot be typed as text: one read from the filter would
+// be taken for a marker and point past the spans.
 std::string RewriteSeparatorsAndRanges(std::string_view filter) {
+    constexpr char kMarks[] = {kMarkStart, kMarkEnd, '\0'};
+    if (filter.find_first_of(kMarks) != std::string_view::npos) Refuse();
     std::vector<std::string> spans;
     std::string text = SetQuotedSpansAside(filter, spans);
     for (char& c : text) {

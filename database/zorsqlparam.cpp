@@ -76,8 +76,8 @@ bool BracketsBalance(std::string_view text) {
 
 namespace {
 
-// Whether the server takes the rewritten text of a dataset that is not
-// prepared: prepared apart, on the dataset's transaction (started and ended
+// Whether the server takes the text of a dataset that is not prepared, as
+// it stands and rewritten: each prepared apart, on the dataset's transaction (started and ended
 // here when it is not active). Without a connection nothing can be asked and
 // the text is taken as it is; its first open will tell.
 void CheckUnprepared(FbDataSet& dataSet) {
@@ -87,6 +87,12 @@ void CheckUnprepared(FbDataSet& dataSet) {
     const bool started = !transaction->Active();
     if (started) transaction->StartTransaction();
     try {
+        // The statement's own text first: a condition patched into a text
+        // that cannot be opened ("... where" and nothing after it) could make
+        // it open, and the dataset would run what nobody wrote.
+        FbStatement own(database, transaction);
+        own.SetSQL(dataSet.SelectSQL());
+        own.Prepare();
         FbStatement check(database, transaction);
         check.SetSQL(GetParsedSQL(dataSet.SelectStatement()).GetModSql());
         check.Prepare();

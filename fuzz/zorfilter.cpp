@@ -116,28 +116,29 @@ std::string Replace(std::string text, const std::string& what, const std::string
 // The condition with every quoted literal as "L" and the column, in either
 // form, as "C".
 std::string Skeleton(const std::string& sql, const Column& column, bool ignoreCase) {
+    // The collated form is the column's text around the name, literals of
+    // its own included; find it from a filter whose condition is known and
+    // take it out first.
+    const std::string known = zor::FiltroToSQL(column.column, column.sql, "?x", ignoreCase);
+    const std::string collated = known.substr(0, known.find(" LIKE '%x%'"));
+    const std::string text = Replace(sql, collated, "C");
     std::string result;
-    for (std::size_t index = 0; index < sql.size(); ++index) {
-        if (sql[index] != '\'') {
-            result += sql[index];
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] != '\'') {
+            result += text[index];
             continue;
         }
-        for (++index; index < sql.size(); ++index) {
-            if (sql[index] != '\'') continue;
-            if (index + 1 < sql.size() && sql[index + 1] == '\'') {
+        for (++index; index < text.size(); ++index) {
+            if (text[index] != '\'') continue;
+            if (index + 1 < text.size() && text[index + 1] == '\'') {
                 ++index;
                 continue;
             }
             break;
         }
-        Check(index < sql.size());  // every literal is closed
+        Check(index < text.size());  // every literal is closed
         result += 'L';
     }
-    // The collated form is the column's text around the name; find it from
-    // a filter whose condition is known.
-    const std::string known = zor::FiltroToSQL(column.column, column.sql, "?x", ignoreCase);
-    const std::string collated = known.substr(0, known.find(" LIKE '%x%'"));
-    result = Replace(result, collated, "C");
     return Replace(result, column.sql, "C");
 }
 

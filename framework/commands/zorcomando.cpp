@@ -214,8 +214,10 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
     auto differs = [&](const std::string& value, const std::string& theirs) {
         return !value.empty() && (reference == nullptr || value != theirs);
     };
+    // A value that the splitter would not give back as it stands is quoted,
+    // or "FORM=a;b" would read back as the form "a" and a parameter "b".
     auto addText = [&](std::string_view key, const std::string& value, const std::string& theirs) {
-        if (differs(value, theirs)) AddItem(text, std::string(key) + "=" + value);
+        if (differs(value, theirs)) AddItem(text, std::string(key) + "=" + (NeedsQuotes(value) ? Quoted(value) : value));
     };
     if (reference != nullptr) AddItem(text, std::string(kIdComando) + "=" + std::to_string(id_));
     addText(kApp, app_, reference ? reference->app_ : std::string());
@@ -246,10 +248,14 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
         const std::string_view value = equals == std::string::npos
                                            ? std::string_view()
                                            : std::string_view(line).substr(equals + 1);
+        // A first item whose second character is ":" would read as a "T:"
+        // or "G:" prefix: its name goes in quotes.
+        const std::string name = line.substr(0, equals);
+        const std::string shownName = text.empty() && name.size() >= 2 && name[1] == ':' ? Quoted(name) : name;
         if (NeedsQuotes(value)) {
-            AddItem(text, line.substr(0, equals) + "=" + Quoted(value));
+            AddItem(text, shownName + "=" + Quoted(value));
         } else {
-            AddItem(text, line);
+            AddItem(text, shownName + (equals == std::string::npos ? std::string() : line.substr(equals)));
         }
     }
     if (differs(sql_, reference ? reference->sql_ : std::string())) {

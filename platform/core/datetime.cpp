@@ -24,7 +24,10 @@ struct Split {
     int64_t milliseconds;
 };
 
+// Values far past the calendar (and NaN) hold no day anyone can write; they
+// split as day 0 at midnight rather than overflow the integer.
 Split SplitValue(TDateTime value) noexcept {
+    if (!(std::fabs(value) < 1e15)) return {0, 0};
     double days = std::trunc(value);
     auto milliseconds = static_cast<int64_t>(std::llround(std::fabs(value - days) * kMillisecondsPerDay));
     auto whole = static_cast<int64_t>(days);
@@ -114,6 +117,7 @@ TDateTime IncMonth(TDateTime value, int months) {
 }
 
 TDateTime DateOf(TDateTime value) noexcept {
+    if (!(std::fabs(value) < 1e15)) return std::trunc(value);
     return static_cast<double>(SplitValue(value).days);
 }
 

@@ -113,6 +113,7 @@ Variant BandTotals::OverDataSet(const std::string& name, const FunctionArguments
     int count = 0;
     bool integral = true;
     for (data.First(); !data.Eof(); data.Next()) {
+        arguments.GetEvaluator().RecordMoved();
         const Variant value = arguments.Count() > 0 && name != "COUNT" ? arguments.Value(0) : Variant(0);
         if (value.IsText() || value.Type() == varDouble || value.Type() == varCurrency) integral = false;
         const double number = NumberOf(value);
@@ -123,6 +124,7 @@ Variant BandTotals::OverDataSet(const std::string& name, const FunctionArguments
     }
     if (bookmark) data.GotoBookmark(bookmark);
     if (wasEof) data.Next();
+    arguments.GetEvaluator().RecordMoved();
     if (name == "COUNT") return Variant(count);
     if (name == "SUM") return Result(sum, integral);
     if (name == "AVG") return Variant(count ? sum / count : 0.0);

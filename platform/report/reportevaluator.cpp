@@ -52,6 +52,15 @@ Variant Integer(int64_t value) {
 
 bool Blank(const Variant& value) { return value.IsEmpty() || value.IsNull(); }
 
+// The whole part of a number when it fits 64 bits.
+std::optional<int64_t> WholeNumber(const Variant& value) {
+    if (IsIntegral(value)) return value.AsInt64();
+    const double whole = std::trunc(Number(value));
+    // -2^63 is exact in a double; 2^63 is the first value past the range.
+    if (whole >= -9223372036854775808.0 && whole < 9223372036854775808.0) return static_cast<int64_t>(whole);
+    return std::nullopt;
+}
+
 Variant Arithmetic(const std::string& op, const Variant& left, const Variant& right) {
     if (Blank(left) || Blank(right)) return Variant::Null();
     if (op == "+" && (left.IsText() || right.IsText())) {
@@ -60,16 +69,26 @@ Variant Arithmetic(const std::string& op, const Variant& left, const Variant& ri
         if (left.IsText() && right.IsText()) return Variant(left.AsString() + right.AsString());
         if (!NumberOf(left) || !NumberOf(right)) return Variant(PlainText(left) + PlainText(right));
     }
+    // Results past 64 bits are worked out in floating point, as they would
+    // be with a fractional operand.
     if (op == "mod" || op == "div") {
-        const int64_t a = IsIntegral(left) ? left.AsInt64() : static_cast<int64_t>(std::trunc(Number(left)));
-        const int64_t b = IsIntegral(right) ? right.AsInt64() : static_cast<int64_t>(std::trunc(Number(right)));
+        const std::optional<int64_t> a = WholeNumber(left);
+        const std::optional<int64_t> b = WholeNumber(right);
         if (b == 0) throw EReportError(kDivisionByZero);
-        return Integer(op == "mod" ? a % b : a / b);
+        if (a && b && !(*a == INT64_MIN && *b == -1)) return Integer(op == "mod" ? *a % *b : *a / *b);
+        const double x = std::trunc(Number(left));
+        const double y = std::trunc(Number(right));
+        if (y == 0) throw EReportError(kDivisionByZero);
+        return Variant(op == "mod" ? std::fmod(x, y) : std::trunc(x / y));
     }
     if (IsIntegral(left) && IsIntegral(right) && op != "/") {
         const int64_t a = left.AsInt64();
         const int64_t b = right.AsInt64();
-        return Integer(op == "+" ? a + b : op == "-" ? a - b : a * b);
+        int64_t result = 0;
+        const bool overflow = op == "+"   ? __builtin_add_overflow(a, b, &result)
+                              : op == "-" ? __builtin_sub_overflow(a, b, &result)
+                                          : __builtin_mul_overflow(a, b, &result);
+        if (!overflow) return Integer(result);
     }
     const double a = Number(left);
     const double b = Number(right);
@@ -179,7 +198,7 @@ Variant Evaluator::Evaluate(const ExprNode& node) {
             if (node.op == "not") return Variant(!Truth(operand));
             if (Blank(operand)) return Variant::Null();
             if (node.op == "+") return operand;
-            if (IsIntegral(operand)) return Integer(-operand.AsInt64());
+            if (IsIntegral(operand) && operand.AsInt64() != INT64_MIN) return Integer(-operand.AsInt64());
             return Variant(-Number(operand));
         }
         case ExprNode::Kind::Binary: {
@@ -214,16 +233,30 @@ Variant Evaluator::DesignVariableValue(const DesignVariable& variable) {
     throw EReportError(kUnsupportedVariable + variable.name);
 }
 
+void Evaluator::RecordMoved() { variableValues_.clear(); }
+
 Variant Evaluator::ValueOf(const std::string& name) {
     if (depth_ >= kMaxDepth) throw EReportError(kCircular + name);
+    // The values kept for one evaluation go when it ends.
     struct DepthGuard {
-        int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(depth_);
+        Evaluator& evaluator;
+        explicit DepthGuard(Evaluator& e) : evaluator(e) { ++evaluator.depth_; }
+        ~DepthGuard() {
+            if (--evaluator.depth_ == 0) evaluator.variableValues_.clear();
+        }
+    } guard(*this);
 
-    for (const DesignVariable& variable : context_.DesignVariables())
-        if (Utf8SameText(variable.name, name)) return DesignVariableValue(variable);
+    const std::vector<DesignVariable>& variables = context_.DesignVariables();
+    for (std::size_t index = 0; index < variables.size(); ++index) {
+        if (!Utf8SameText(variables[index].name, name)) continue;
+        // A variable that others use several times is worked out once: a
+        // chain of variables each using the next twice would otherwise cost
+        // two to the power of its length.
+        if (const auto kept = variableValues_.find(index); kept != variableValues_.end()) return kept->second;
+        Variant value = DesignVariableValue(variables[index]);
+        variableValues_.emplace(index, value);
+        return value;
+    }
 
     const bool fieldReference = IsFieldReference(name);
     if (fieldReference) {

@@ -87,8 +87,13 @@ public:
     // Parses (once per text) and evaluates.
     Variant Evaluate(std::string_view expression);
     Variant Evaluate(const ExprNode& node);
-    // The value of a name, as the order above finds it.
+    // The value of a name, as the order above finds it. Within one
+    // evaluation (from the outermost name asked to its answer) each design
+    // variable is worked out once.
     Variant ValueOf(const std::string& name);
+    // A function moved the current record in the middle of an evaluation:
+    // the design variables are worked out again.
+    void RecordMoved();
 
     // Memo text with every "[...]" replaced by its value under the memo's
     // display format; the memo's flags give hide-zeros.
@@ -107,6 +112,7 @@ private:
     std::unordered_map<std::string, Expression> parsed_;
     Variant lastMemoValue_;
     int depth_ = 0;
+    std::unordered_map<std::size_t, Variant> variableValues_;  // by the design variable's index
 };
 
 // Whether a condition's value holds: true, or a non-zero number; empty and

@@ -7,10 +7,31 @@
 #include "xmlparts.h"
 #include "zippackage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 namespace zor::sheet {
+
+// What the file holds beyond its own bytes: the spaces "text:s" stands for,
+// the copies of repeated cells (a cell's memory and its texts each) and the
+// pictures. A few bytes of XML can ask for billions of cells or gigabytes
+// of spaces; past this budget the file is refused as damaged.
+constexpr uint64_t kMaxExpansion = uint64_t(64) << 20;
+constexpr uint64_t kCellCost = 256;
+constexpr const char* kTooMuchRepeated =
+    "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB.";
+
+class OdsExpansionBudget {
+public:
+    void Spend(uint64_t bytes) {
+        if (bytes > left_) throw Exception(kTooMuchRepeated);
+        left_ -= bytes;
+    }
+
+private:
+    uint64_t left_ = kMaxExpansion;
+};
 
 namespace {
 
@@ -20,11 +41,24 @@ constexpr uint64_t kMaxCols = 1u << 14;
 
 bool Named(const pugi::xml_node& node, const char* name) { return std::string_view(node.name()) == name; }
 
-uint64_t Repeat(const pugi::xml_node& node, const char* attribute) {
+// At most a sheet's worth, so that positions never overflow.
+uint64_t Repeat(const pugi::xml_node& node, const char* attribute, uint64_t sheetSize) {
     const uint64_t count = node.attribute(attribute).as_ullong(1);
-    return count == 0 ? 1 : count;
+    return count == 0 ? 1 : std::min(count, sheetSize);
 }
 
+// The length of the node's XML text.
+uint64_t XmlSize(const pugi::xml_node& node) {
+    struct Counter : pugi::xml_writer {
+        uint64_t size = 0;
+        void write(const void*, size_t bytes) override { size += bytes; }
+    } counter;
+    node.print(counter, "", pugi::format_raw);
+    return counter.size;
+}
+
+// A date "yyyy-mm-dd" with an optional time "Thh:nn:ss.zzz"; 0 when it is
+// none.
 double ParseDate(std::string_view text) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     double second = 0;
@@ -33,31 +67,37 @@ double ParseDate(std::string_view text) {
     if (got < 3) return 0;
     const auto date = TryEncodeDate(year, month, day);
     if (!date) return 0;
+    // Seconds out of a minute make no time (and no integer either).
+    if (!(second >= 0 && second < 60)) return *date;
     const auto time = TryEncodeTime(hour, minute, int(second), int((second - int(second)) * 1000 + 0.5) % 1000);
     return ComposeDateTime(*date, time ? *time : 0);
 }
 
-// The text of a paragraph, with its spaces, tabs and line breaks.
-void AppendParagraphText(const pugi::xml_node& node, std::string& text, std::string& link) {
+// The text of a paragraph, with its spaces, tabs and line breaks. Parts
+// nest a bounded number of levels (ReadXmlPart), which bounds the recursion.
+void AppendParagraphText(const pugi::xml_node& node, std::string& text, std::string& link, OdsExpansionBudget& budget) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata) text += child.value();
-        else if (Named(child, "text:s")) text.append(child.attribute("text:c").as_uint(1), ' ');
-        else if (Named(child, "text:tab")) text += '\t';
+        else if (Named(child, "text:s")) {
+            const uint64_t spaces = child.attribute("text:c").as_ullong(1);
+            budget.Spend(spaces);
+            text.append(size_t(spaces), ' ');
+        } else if (Named(child, "text:tab")) text += '\t';
         else if (Named(child, "text:line-break")) text += '\n';
         else if (child.type() == pugi::node_element) {
             if (Named(child, "text:a") && link.empty()) link = child.attribute("xlink:href").value();
-            AppendParagraphText(child, text, link);
+            AppendParagraphText(child, text, link, budget);
         }
     }
 }
 
-std::string ParagraphsText(const pugi::xml_node& node, std::string& link) {
+std::string ParagraphsText(const pugi::xml_node& node, std::string& link, OdsExpansionBudget& budget) {
     std::string text;
     bool first = true;
     for (pugi::xml_node p : node.children("text:p")) {
         if (!first) text += '\n';
         first = false;
-        AppendParagraphText(p, text, link);
+        AppendParagraphText(p, text, link, budget);
     }
     return text;
 }
@@ -75,7 +115,7 @@ void TsSpreadOpenDocReader::ReadFromMemory(std::string bytes) {
 }
 
 void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pugi::xml_node& node, TsWorksheet& sheet,
-                                             int64_t row, int64_t col) {
+                                             int64_t row, int64_t col, OdsExpansionBudget& budget) {
     if (!Named(node, "draw:frame") && !Named(node, "draw:a")) return;
     if (PassThroughOn()) {
         passThrough_->FrameRead(*this, sheet, node, row, col);
@@ -86,6 +126,7 @@ void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pug
     const std::string href = frame.child("draw:image").attribute("xlink:href").value();
     TsEmbeddedImage image;
     if (href.empty() || href.find("://") != std::string::npos || !package.Extract(href, image.Data)) return;
+    budget.Spend(image.Data.size());
     const size_t dot = href.rfind('.');
     image.Extension = dot == std::string::npos ? "" : href.substr(dot + 1);
     Workbook().EmbeddedImages().push_back(std::move(image));
@@ -102,51 +143,64 @@ void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pug
     sheet.Images().push_back(placed);
 }
 
-void TsSpreadOpenDocReader::ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet) {
+void TsSpreadOpenDocReader::ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet,
+                                      OdsExpansionBudget& budget) {
     uint64_t row = 0;
+    auto readCell = [&](const pugi::xml_node& cell, uint64_t rows, uint64_t col, uint64_t cols) {
+        std::string link;
+        const std::string text = ParagraphsText(cell, link, budget);
+        const std::string_view type = cell.attribute("office:value-type").value();
+        TsCell value;
+        if (type == "float" || type == "percentage" || type == "currency")
+            value = TsCell::OfNumber(cell.attribute("office:value").as_double());
+        else if (type == "boolean")
+            value = TsCell::OfBool(std::string_view(cell.attribute("office:boolean-value").value()) == "true");
+        else if (type == "date")
+            value = TsCell::OfDate(ParseDate(cell.attribute("office:date-value").value()));
+        else if (!type.empty() || !text.empty())
+            value = TsCell::OfText(text);
+        const pugi::xml_node note = cell.child("office:annotation");
+        std::string comment;
+        if (note) {
+            std::string ignored;
+            comment = ParagraphsText(note, ignored, budget);
+        }
+        const uint64_t lastRow = std::min(row + rows, kMaxRows);
+        const uint64_t lastCol = std::min(col + cols, kMaxCols);
+        // The first copy is the XML's own; every further one is paid for,
+        // with the frames the store keeps a copy of for each.
+        uint64_t frames = 0;
+        for (pugi::xml_node child : cell.children())
+            if (Named(child, "draw:frame") || Named(child, "draw:a")) frames += XmlSize(child);
+        const uint64_t copies = (lastRow - row) * (lastCol - col);
+        budget.Spend((copies - 1) * (kCellCost + text.size() + comment.size() + link.size() + frames));
+        for (uint64_t r = row; r < lastRow; ++r)
+            for (uint64_t c = col; c < lastCol; ++c) {
+                if (value.Type != TsCellType::Blank || note || !link.empty()) {
+                    TsCell& stored = sheet.WriteCell(uint32_t(r), uint32_t(c), value);
+                    if (note) stored.Comment = comment;
+                    stored.Hyperlink = link;
+                }
+                for (pugi::xml_node child : cell.children())
+                    ODSReadDrawFrame(package, child, sheet, int64_t(r), int64_t(c), budget);
+            }
+    };
     auto readRow = [&](const pugi::xml_node& rowNode) {
-        const uint64_t rows = Repeat(rowNode, "table:number-rows-repeated");
+        const uint64_t rows = Repeat(rowNode, "table:number-rows-repeated", kMaxRows);
         uint64_t col = 0;
         for (pugi::xml_node cell : rowNode.children()) {
             if (!Named(cell, "table:table-cell") && !Named(cell, "table:covered-table-cell")) continue;
-            const uint64_t cols = Repeat(cell, "table:number-columns-repeated");
-            const std::string_view type = cell.attribute("office:value-type").value();
-            const bool hasContent = !type.empty() || cell.first_child();
-            if (hasContent && row < kMaxRows) {
-                for (uint64_t r = row; r < row + rows && r < kMaxRows; ++r)
-                    for (uint64_t c = col; c < col + cols && c < kMaxCols; ++c) {
-                        std::string link;
-                        const std::string text = ParagraphsText(cell, link);
-                        TsCell value;
-                        if (type == "float" || type == "percentage" || type == "currency")
-                            value = TsCell::OfNumber(cell.attribute("office:value").as_double());
-                        else if (type == "boolean")
-                            value = TsCell::OfBool(std::string_view(cell.attribute("office:boolean-value").value()) == "true");
-                        else if (type == "date")
-                            value = TsCell::OfDate(ParseDate(cell.attribute("office:date-value").value()));
-                        else if (type == "time")
-                            value = TsCell::OfText(text);
-                        else if (!type.empty() || !text.empty())
-                            value = TsCell::OfText(text);
-                        const pugi::xml_node note = cell.child("office:annotation");
-                        if (value.Type != TsCellType::Blank || note || !link.empty()) {
-                            TsCell& stored = sheet.WriteCell(uint32_t(r), uint32_t(c), value);
-                            if (note) {
-                                std::string ignored;
-                                stored.Comment = ParagraphsText(note, ignored);
-                            }
-                            stored.Hyperlink = link;
-                        }
-                        for (pugi::xml_node child : cell.children()) ODSReadDrawFrame(package, child, sheet, int64_t(r), int64_t(c));
-                    }
-            }
-            col += cols;
+            const uint64_t cols = Repeat(cell, "table:number-columns-repeated", kMaxCols);
+            // Repeats past the sheet's last row or column pad it and hold nothing.
+            const bool hasContent = !std::string_view(cell.attribute("office:value-type").value()).empty() || cell.first_child();
+            if (hasContent && row < kMaxRows && col < kMaxCols) readCell(cell, rows, col, cols);
+            col = std::min(col + cols, kMaxCols);
         }
-        row += rows;
+        row = std::min(row + rows, kMaxRows);
     };
     for (pugi::xml_node child : table.children()) {
         if (Named(child, "table:shapes")) {
-            for (pugi::xml_node shape : child.children()) ODSReadDrawFrame(package, shape, sheet, -1, -1);
+            for (pugi::xml_node shape : child.children()) ODSReadDrawFrame(package, shape, sheet, -1, -1, budget);
         } else if (Named(child, "table:table-row")) {
             readRow(child);
         } else if (Named(child, "table:table-rows") || Named(child, "table:table-header-rows") ||
@@ -172,11 +226,12 @@ void TsSpreadOpenDocReader::ReadPackage(const ZipReader& package) {
             const std::string_view family = style.attribute("style:family").value();
             if (family == "graphic" || family == "paragraph") passThrough_->AutomaticStyleRead(*this, style);
         }
+    OdsExpansionBudget budget;
     for (pugi::xml_node table : root.child("office:body").child("office:spreadsheet").children("table:table")) {
         if (table.child("table:table-source")) continue;
         TsWorksheet& sheet = book.AddWorksheet(table.attribute("table:name").value());
         if (passThrough) passThrough_->SheetAdded(*this, sheet);
-        ReadTable(package, table, sheet);
+        ReadTable(package, table, sheet, budget);
     }
 }
 

@@ -14,6 +14,7 @@ namespace zor::sheet {
 
 class ZipReader;
 class TsWorksheet;
+class OdsExpansionBudget;
 
 class TsSpreadOpenDocReader : public TsBasicSpreadReaderWriter {
 public:
@@ -26,9 +27,10 @@ public:
 
 private:
     void ReadPackage(const ZipReader& package);
-    void ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet);
+    void ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet,
+                   OdsExpansionBudget& budget);
     void ODSReadDrawFrame(const ZipReader& package, const pugi::xml_node& node, TsWorksheet& sheet, int64_t row,
-                          int64_t col);
+                          int64_t col, OdsExpansionBudget& budget);
     bool PassThroughOn() const;
 
     OpenDocPassThrough* passThrough_;

@@ -4,17 +4,101 @@
 #include "xmlparts.h"
 #include "zippackage.h"
 
+#include <string_view>
 #include <vector>
 
 namespace zor::sheet {
+
+namespace {
+
+// Spreadsheet parts nest a few dozen levels; the readers walk the texts of
+// a cell by recursion, one level per element.
+constexpr int kMaxDepth = 256;
+
+// The nesting of the elements of an XML text, counted before it is parsed,
+// so that a part made of a million nested elements is refused without
+// building a million nodes. Comments, character data, processing
+// instructions and the document type hold no elements.
+bool TextNestsTooDeep(std::string_view xml) {
+    int depth = 0;
+    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
+        const auto skipPast = [&](std::string_view end) {
+            const size_t found = xml.find(end, at + 1);
+            at = found == std::string_view::npos ? xml.size() : found + end.size();
+        };
+        const std::string_view rest = xml.substr(at);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            const size_t close = xml.find('>', at);
+            const size_t subset = xml.find('[', at);
+            skipPast(subset < close ? "]>" : ">");
+        } else if (rest.starts_with("</")) {
+            --depth;
+            skipPast(">");
+        } else {
+            // A start tag ends at the first ">" outside its attribute values.
+            size_t end = at + 1;
+            for (char quote = 0; end < xml.size(); ++end) {
+                const char c = xml[end];
+                if (quote != 0) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (end >= xml.size()) return false;
+            if (xml[end - 1] != '/' && ++depth > kMaxDepth) return true;
+            at = end + 1;
+        }
+    }
+    return false;
+}
+
+bool NestsTooDeep(const pugi::xml_node& root) {
+    int depth = 0;
+    pugi::xml_node node = root.first_child();
+    while (node && node != root) {
+        if (node.first_child()) {
+            if (++depth > kMaxDepth) return true;
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node != root) node = node.next_sibling();
+    }
+    return false;
+}
+
+[[noreturn]] void RefuseTooDeep(const std::string& part) {
+    throw Exception("La parte '" + part + "' del paquete anida demasiados elementos.");
+}
+
+}  // namespace
 
 bool ReadXmlPart(const ZipReader& package, const std::string& name, pugi::xml_document& document) {
     document.reset();
     std::string bytes;
     if (!package.Extract(name, bytes)) return false;
+    if (TextNestsTooDeep(bytes)) RefuseTooDeep(name);
     const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kXmlKeepText);
     if (!result)
         throw Exception("La parte '" + name + "' del paquete no es XML válido: " + result.description());
+    // What the text showed, the tree confirms: no part the parser takes in a
+    // form the count above misread goes deeper either.
+    if (NestsTooDeep(document)) {
+        document.reset();
+        RefuseTooDeep(name);
+    }
     return true;
 }
 

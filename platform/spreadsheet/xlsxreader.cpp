@@ -29,6 +29,8 @@ std::string StringItemText(const pugi::xml_node& item) {
     return text;
 }
 
+// Parts nest a bounded number of levels (ReadXmlPart), which bounds the
+// recursion.
 void AppendTexts(const pugi::xml_node& node, std::string& text) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element || LocalName(child) == "rPh") continue;
@@ -144,8 +146,10 @@ void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
                 const std::string_view type = c.attribute("t").value();
                 const std::string_view value = ChildByLocalName(c, "v").text().get();
                 if (type == "s") {
-                    const size_t index = size_t(ToNumber(value));
-                    sheet.WriteText(row, col, index < strings.size() ? strings[index] : std::string());
+                    // An index past the list (or no number) reads as an empty text.
+                    const double index = ToNumber(value);
+                    const bool known = index >= 0 && index < double(strings.size());
+                    sheet.WriteText(row, col, known ? strings[size_t(index)] : std::string());
                 } else if (type == "inlineStr") {
                     sheet.WriteText(row, col, StringItemText(ChildByLocalName(c, "is")));
                 } else if (type == "str" || type == "e" || type == "d") {

@@ -97,7 +97,12 @@ bool ZipReader::ExtractTo(std::string_view name,
         const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
         if (got < 0) { ok = false; break; }
         if (got == 0) break;
-        sink(buffer, static_cast<size_t>(got));
+        try {
+            sink(buffer, static_cast<size_t>(got));
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
     }
     // A wrong checksum shows only when the entry is closed.
     if (zip_fclose(file) != 0) ok = false;
@@ -106,7 +111,14 @@ bool ZipReader::ExtractTo(std::string_view name,
 
 bool ZipReader::Extract(std::string_view name, std::string& out) const {
     out.clear();
-    const bool ok = ExtractTo(name, [&](const char* data, size_t size) { out.append(data, size); });
+    const bool ok = ExtractTo(name, [&](const char* data, size_t size) {
+        if (out.size() + size > kMaxExtractBytes) {
+            out.clear();
+            throw Exception("El paquete está dañado: la parte '" + std::string(name) + "' ocupa más de " +
+                            std::to_string(kMaxExtractBytes >> 20) + " MB descomprimida.");
+        }
+        out.append(data, size);
+    });
     if (!ok) out.clear();
     return ok;
 }

@@ -31,9 +31,17 @@ const FilterColumn kMemo{FieldType::Memo, 0, false, true};
 const FilterColumn kClientText{FieldType::String, 40, false, false};
 const FilterColumn kClientNumber{FieldType::Integer, 0, false, false};
 
+// The accent- and case-insensitive form of a single-byte column: its bytes
+// read as Latin-1, the WIN1252 letters Latin-1 lacks written as theirs.
+std::string Collated(const std::string& latin1) {
+    return "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(" + latin1 +
+           ", ASCII_CHAR(131), 'f'), ASCII_CHAR(138), 'S'), ASCII_CHAR(140), 'OE'), ASCII_CHAR(142), 'Z'), "
+           "ASCII_CHAR(154), 's'), ASCII_CHAR(156), 'oe'), ASCII_CHAR(158), 'z'), ASCII_CHAR(159), 'Y') "
+           "COLLATE ES_ES_CI_AI";
+}
+
 const std::string kCollated =
-    "CAST(CAST(NOMBRE AS VARCHAR(40) CHARACTER SET OCTETS) AS VARCHAR(40) CHARACTER SET ISO8859_1) "
-    "COLLATE ES_ES_CI_AI";
+    Collated("CAST(CAST(NOMBRE AS VARCHAR(40) CHARACTER SET OCTETS) AS VARCHAR(40) CHARACTER SET ISO8859_1)");
 
 struct TextCase {
     const char* what;
@@ -98,9 +106,9 @@ const TextCase kTextCases[] = {
     {"the collated form", kText, "NOMBRE", "josé", true, kCollated + " LIKE 'josé%'"},
     {"never on a code column", kCode, "NOMBRE", "abc", true, "NOMBRE LIKE 'abc%'"},
     {"a memo column", kMemo, "NOTAS", "x", true,
-     "CAST(CAST(NOTAS AS BLOB SUB_TYPE TEXT CHARACTER SET OCTETS) AS BLOB SUB_TYPE TEXT CHARACTER "
-     "SET "
-     "ISO8859_1) COLLATE ES_ES_CI_AI LIKE 'x%'"},
+     Collated("CAST(CAST(NOTAS AS BLOB SUB_TYPE TEXT CHARACTER SET OCTETS) AS BLOB SUB_TYPE TEXT CHARACTER "
+              "SET ISO8859_1)") +
+         " LIKE 'x%'"},
     {"numbers keep the column", kNumber, "IMPORTE", "5", true, "IMPORTE=5"},
     {"a value ISO8859_1 lacks compares plainly", kText, "NOMBRE", "€,jos", true,
      "NOMBRE LIKE '€%' or " + kCollated + " LIKE 'jos%'"},
@@ -128,6 +136,11 @@ const TextCase kTextCases[] = {
     {"an operator after a value", kText, "NOMBRE", "A<B", false, ""},
     {"an operator SQL does not know", kText, "NOMBRE", "=<A", false, ""},
     {"a lone blank", kText, "NOMBRE", " ", false, ""},
+    // The bytes that stand for a quoted value while the text is rewritten.
+    {"marker bytes around a digit", kText, "NOMBRE", "\x01" "5\x02", false, ""},
+    {"marker bytes around a digit after a value", kNumber, "IMPORTE", "\"1\",\x01" "0\x02", false, ""},
+    {"marker bytes alone", kText, "NOMBRE", "\x01\x02", false, ""},
+    {"a lone marker byte", kText, "NOMBRE", "a\x02", false, ""},
 };
 
 TEST(FiltroToSQL, TextsBecomeConditions) {
@@ -212,9 +225,8 @@ TEST(FiltroToSQL, ColumnFromTheDataSetField) {
     EXPECT_EQ(FiltroToSQL(data, "IMPORTE", "I", "1", true), "I=1");
     EXPECT_EQ(FiltroToSQL(data, "CODIGO", "C", "a", true), "C LIKE 'a%'");
     EXPECT_EQ(FiltroToSQL(data, "NOMBRE", "N", "a", true),
-              "CAST(CAST(N AS VARCHAR(30) CHARACTER SET OCTETS) AS VARCHAR(30) CHARACTER SET "
-              "ISO8859_1) COLLATE "
-              "ES_ES_CI_AI LIKE 'a%'");
+              Collated("CAST(CAST(N AS VARCHAR(30) CHARACTER SET OCTETS) AS VARCHAR(30) CHARACTER SET ISO8859_1)") +
+                  " LIKE 'a%'");
     EXPECT_EQ(FiltroToSQL(data, "OTRO", "O", "5", true), "O LIKE '5%'");  // a missing field is text
 
     MemoryData client;
@@ -356,6 +368,37 @@ TEST_F(FilterRows, MultiByteColumnsIgnoreAccentsAndCase) {
     EXPECT_EQ(Rows(FiltroToSQL(FilterColumnOf(utf8, "NOMBRE"), "NOMBRE", "ÑAND", true),
                    "CLIENTES_UTF8"),
               "2");
+}
+
+// The letters WIN1252 keeps where Latin-1 has controls compare as the
+// letters they are written with, both cases, with every other accent.
+TEST_F(FilterRows, Win1252LettersOutsideLatin1IgnoreAccentsAndCase) {
+    ClearVariables();
+    Execute({"create table LETRAS (ID integer, NOMBRE varchar(40), NOTAS blob sub_type text)",
+             "insert into LETRAS values (1, 'Šáenz', 'Œuvre de Ÿves')", "insert into LETRAS values (2, 'šaenz', null)",
+             "insert into LETRAS values (3, 'Žižek', 'ƒ(x)')", "insert into LETRAS values (4, 'Saenz', 'oeuvre')",
+             "insert into LETRAS values (5, 'Ñoño', 'Sáenz')"});
+    const struct {
+        FilterColumn column;
+        const char* columnSQL;
+        const char* filter;
+        const char* ids;
+    } cases[] = {
+        {kText, "NOMBRE", "saenz", "1,2,4"},
+        {kText, "NOMBRE", "ZIZ", "3"},
+        {kText, "NOMBRE", "ñ", "5"},
+        {kText, "NOMBRE", "n", ""},
+        {kMemo, "NOTAS", "OEUVRE", "1,4"},
+        {kMemo, "NOTAS", " yves", "1"},
+        {kMemo, "NOTAS", "F(", "3"},
+        {kMemo, "NOTAS", "saenz", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const std::string sql = FiltroToSQL(c.column, c.columnSQL, c.filter, true);
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(Rows(sql, "LETRAS"), c.ids);
+    }
 }
 
 // Why the collated form reads the column's bytes through OCTETS: the direct

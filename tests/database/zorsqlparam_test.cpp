@@ -125,6 +125,20 @@ TEST_F(FbClient, SetSQLParamRefusalsLeaveTheDataSetOnItsEarlierEntries) {
     EXPECT_EQ(Rows(closed), "1/1 1/2 1/3 1/4 1/5");
 }
 
+// A statement that cannot be opened as it stands is not mended by a
+// condition: the condition is refused and the statement stays as it was.
+TEST_F(FbClient, SetSQLParamOnAStatementThatCannotOpenIsRefused) {
+    MakeLines(*this);
+    FbDataSet dataSet;
+    Bind(dataSet, *this);
+    const std::string broken = "select EMPRESA, NUMERO from LINEAS where";
+    dataSet.SetSelectSQL(broken);
+    EXPECT_FALSE(SetSQLParam(dataSet, kParamWhere, "USR", "NUMERO > 3", false));
+    EXPECT_EQ(dataSet.SelectSQL(), broken);
+    EXPECT_EQ(GetParsedSQL(dataSet.SelectStatement()).GetModSql().find("NUMERO > 3"), std::string::npos);
+    EXPECT_THROW(dataSet.Open(), Exception);
+}
+
 TEST_F(FbClient, SetSQLParamOnAClosedUnpreparedDataSetCountsFromTheNextOpen) {
     MakeLines(*this);
     FbDataSet dataSet;

@@ -105,6 +105,15 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
          "A=\"\"\"dicho\"\" y hecho\"", "A=\"\"\"dicho\"\" y hecho\""},
         {"a statement with ; is quoted", "SQL=\"select 1 from a; select 2 from b\"",
          "SQL=\"select 1 from a; select 2 from b\"", "SQL=\"select 1 from a; select 2 from b\""},
+        // The command's own fields follow the parameters' rule.
+        {"a ; in the form is quoted", "FORM=\"a;b\"", "FORM=\"a;b\"", "FORM=\"a;b\""},
+        {"a ; in the application, a quote leading the component", "APP=\"x;y\";COMP=\"'c\"",
+         "APP=\"x;y\";COMP=\"'c\"", "APP=\"x;y\";COMP=\"'c\""},
+        {"a table name with a quote and a ;", "T:\"\"\"T;1\"", "FORM_TIPO=2;NOMBRE_TABLA=\"\"\"T;1\"",
+         "T:;NOMBRE_TABLA=\"\"\"T;1\""},
+        {"a leading blank in the form is quoted", "FORM=\" F\"", "FORM=\" F\"", "FORM=\" F\""},
+        {"a first parameter that reads like a prefix is quoted", "\"c:x\"=1", "\"c:x\"=1", "\"c:x\"=1"},
+        {"so is one without a value", "'t:'", "\"t:\"", "\"t:\""},
     };
     for (const Case& c : cases) {
         TZorComando command(nullptr, c.text);
@@ -116,6 +125,8 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
             EXPECT_EQ(back.NombreTabla(), command.NombreTabla()) << c.what << ": " << composed;
             EXPECT_EQ(back.FormTipo(), command.FormTipo()) << c.what << ": " << composed;
             EXPECT_EQ(back.Form(), command.Form()) << c.what << ": " << composed;
+            EXPECT_EQ(back.App(), command.App()) << c.what << ": " << composed;
+            EXPECT_EQ(back.Comp(), command.Comp()) << c.what << ": " << composed;
             EXPECT_EQ(back.SQL(), command.SQL()) << c.what << ": " << composed;
             EXPECT_EQ(back.SoloLectura(), command.SoloLectura()) << c.what << ": " << composed;
             EXPECT_EQ(back.MostrarTodo(), command.MostrarTodo()) << c.what << ": " << composed;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "exception.h"
 
 namespace zor::test {
@@ -86,6 +89,22 @@ TEST(DateTime, NegativeValuesKeepTheTimeCountingForward) {
 TEST(DateTime, OutOfRangeDecodesToZeros) {
     EXPECT_EQ(DecodeDate(1e12).year, 0);
     EXPECT_EQ(DecodeDate(-1e12).year, 0);
+}
+
+// Values no calendar holds (read from a damaged file, or a sum gone wild)
+// give no time of day and keep their whole part as the day.
+TEST(DateTime, AbsurdValuesSplitWithoutOverflow) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double value : {1e300, -1e300, 1e19, -9.3e18, infinity, -infinity}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(DateOf(value), value);
+        EXPECT_EQ(TimeOf(value), 0.0);
+        EXPECT_EQ(DecodeTime(value).hour, 0);
+        EXPECT_EQ(DecodeDate(value).year, 0);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(DateOf(nan)));
+    EXPECT_EQ(TimeOf(nan), 0.0);
 }
 
 TEST(DateTime, IncMonthClipsToTheEndOfShorterMonths) {

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "bandtotals.h"
 #include "datetext.h"
 #include "formatsettings.h"
 #include "memorydata.h"
@@ -180,6 +181,57 @@ TEST_F(Expressions, NestingBeyondTheLimitIsRefusedBeforeTheStackRunsOut) {
         EXPECT_EQ(MessageOf([&] { evaluator_.Evaluate(text); }).rfind("Expresión errónea (demasiado anidada): ", 0), 0u);
     }
     EXPECT_EQ(Text(nested("(", ")", 50) + " + " + nested("[", "]", 50)), "2");
+}
+
+// A design whose variables V1..Vn each use the next one twice; the last
+// one reads the program's value COUNTED, which counts how often it is asked.
+ReportDesign ChainedVariables(int count) {
+    std::string objects;
+    for (int i = 1; i <= count; ++i) {
+        const std::string next = "V" + std::to_string(i + 1);
+        const std::string field = i == count ? "[COUNTED]" : "[" + next + "] + [" + next + "]";
+        objects += "<Objects" + std::to_string(i) + "><Item Value=\"V" + std::to_string(i) +
+                   "\"/><Typ Value=\"2\"/><OtherKind Value=\"1\"/><Field Value=\"" + field + "\"/></Objects" +
+                   std::to_string(i) + ">";
+    }
+    return ReportDesign::FromText("<?xml version=\"1.0\"?><CONFIG><LazReport><Pages><FVal><Count Value=\"" +
+                                  std::to_string(count) + "\"/>" + objects +
+                                  "</FVal></Pages></LazReport></CONFIG>");
+}
+
+TEST_F(Expressions, EachDesignVariableIsWorkedOutOncePerEvaluation) {
+    const ReportDesign design = ChainedVariables(20);
+    context_.SetDesign(&design);
+    int asked = 0;
+    context_.OnGetValue = [&](const std::string& name, Variant& value) {
+        if (name == "COUNTED") value = Variant(++asked);
+    };
+    EXPECT_EQ(Text("[V1]"), "524288");
+    EXPECT_EQ(asked, 1);
+    // Each outermost name is an evaluation of its own, asked afresh (the
+    // next record's value could differ): 2 * 2^19 + 3.
+    EXPECT_EQ(Text("[V1] + [V20]"), "1048579");
+    EXPECT_EQ(asked, 3);
+}
+
+// A total over the dataset moves the record under an evaluation: a
+// variable reads each record's value there, and the current one after.
+TEST_F(Expressions, ATotalOverTheDataSetReadsEachRecordsVariable) {
+    clientes_.Append();
+    clientes_.FieldByName("UNIDADES").SetValue(Variant(3));
+    clientes_.Post();
+    clientes_.First();
+    const ReportDesign design = ReportDesign::FromText(
+        "<?xml version=\"1.0\"?><CONFIG><LazReport><Pages><FVal><Count Value=\"2\"/><Objects1><Item Value=\"U\"/>"
+        "<Typ Value=\"2\"/><OtherKind Value=\"1\"/><Field Value=\"[UNIDADES]\"/></Objects1><Objects2>"
+        "<Item Value=\"T\"/><Typ Value=\"2\"/><OtherKind Value=\"1\"/><Field Value=\"[U] * 100 + SUM([U]) * 10 + "
+        "[U]\"/></Objects2></FVal></Pages></LazReport></CONFIG>");
+    context_.SetDesign(&design);
+    context_.currentDataSet = &clientes_;
+    auto totals = std::make_shared<BandTotals>();
+    totals->SetMainDataSet(&clientes_);
+    context_.libraries.push_back(totals);
+    EXPECT_EQ(Text("[T]"), "807");
 }
 
 TEST_F(Expressions, MemoTextExpandsEachBracketUnderTheMemoFormat) {

@@ -1,0 +1,144 @@
+// Packages made to hurt the readers: a few bytes that nest a million
+// elements, inflate to gigabytes or repeat a cell over the whole sheet.
+// Each is refused with the reader's own error, without the stack, the
+// memory or the time the file asks for.
+
+#include "exception.h"
+#include "odsreader.h"
+#include "ooxmlnames.h"
+#include "packagefiles.h"
+#include "tempdir.h"
+#include "workbook.h"
+#include "xlsxreader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zor::test {
+namespace {
+
+using namespace zor::sheet;
+
+std::string Repeated(const std::string& text, size_t times) {
+    std::string result;
+    result.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+std::string Nested(const std::string& open, const std::string& close, size_t depth) {
+    return Repeated(open, depth) + Repeated(close, depth);
+}
+
+PackageParts Ods(const std::string& rows) {
+    return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+            {"content.xml",
+             "<office:document-content><office:body><office:spreadsheet><table:table table:name=\"H\">" + rows +
+                 "</table:table></office:spreadsheet></office:body></office:document-content>"}};
+}
+
+PackageParts Xlsx(const std::string& sheetData, const std::string& commentText = "") {
+    const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+    PackageParts parts = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" +
+                                           ooxml::kRelWorksheet + "\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    if (!commentText.empty()) {
+        parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+                         "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" +
+                             ooxml::kRelComments + "\" Target=\"../comments1.xml\"/></Relationships>"});
+        parts.push_back({"xl/comments1.xml", "<comments><commentList><comment ref=\"A1\"><text>" + commentText +
+                                                 "</text></comment></commentList></comments>"});
+    }
+    return parts;
+}
+
+const std::string kCellText = "<table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell>";
+
+struct HostileCase {
+    const char* what;
+    bool ods;
+    PackageParts parts;
+    std::string message;
+};
+
+TEST(HostilePackages, AreRefusedWithTheReadersError) {
+    const HostileCase cases[] = {
+        {"a million spans nested in an ods cell", true,
+         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+             Nested("<text:span>", "</text:span>", 1'000'000) + "</text:p></table:table-cell></table:table-row>"),
+         "La parte 'content.xml' del paquete anida demasiados elementos."},
+        {"a million elements nested in an xlsx comment", false, Xlsx("", Nested("<r>", "</r>", 1'000'000)),
+         "La parte 'xl/comments1.xml' del paquete anida demasiados elementos."},
+        {"an xlsx sheet that inflates past the bound", false, Xlsx(std::string(33u << 20, ' ')),
+         "El paquete está dañado: la parte 'xl/worksheets/sheet1.xml' ocupa más de 32 MB descomprimida."},
+        {"an ods row repeated over the sheet of a cell repeated over the row", true,
+         Ods("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
+             "table:number-columns-repeated=\"16384\" office:value-type=\"float\" office:value=\"1\"/>"
+             "</table:table-row>"),
+         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+        {"an ods text of four thousand million spaces", true,
+         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s "
+             "text:c=\"4000000000\"/></text:p></table:table-cell></table:table-row>"),
+         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+        {"ods spaces that pass the bound only together", true,
+         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+             Repeated("<text:s text:c=\"1000000\"/>", 70) + "</text:p></table:table-cell></table:table-row>"),
+         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+        {"an ods text copied into a hundred thousand repeated cells", true,
+         Ods("<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell office:value-type=\"string\">"
+             "<text:p>" + std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>"),
+         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+    };
+    TempDir dir;
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / (c.ods ? "h.ods" : "h.xlsx");
+        WritePackage(path, c.parts);
+        TsWorkbook book;
+        try {
+            if (c.ods) TsSpreadOpenDocReader(book).ReadFromFile(path);
+            else TsSpreadOOXMLReader(book).ReadFromFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+}
+
+// What a repeat may legitimately do stays: a value over a few thousand
+// cells; repeats of empty cells and rows pad the sheet to its end, and what
+// comes after the sheet's end is not read.
+TEST(HostilePackages, ModestRepeatsAndPaddingStillRead) {
+    TempDir dir;
+    WritePackage(dir / "r.ods",
+                 Ods("<table:table-row table:number-rows-repeated=\"100\"><table:table-cell "
+                     "table:number-columns-repeated=\"50\" office:value-type=\"float\" office:value=\"2\"/>"
+                     "<table:table-cell table:number-columns-repeated=\"18446744073709551615\"/>" + kCellText +
+                     "</table:table-row><table:table-row table:number-rows-repeated=\"18446744073709551615\">"
+                     "<table:table-cell/></table:table-row><table:table-row>" + kCellText + "</table:table-row>"));
+    TsWorkbook book;
+    TsSpreadOpenDocReader(book).ReadFromFile(dir / "r.ods");
+    const TsWorksheet& sheet = book.GetWorksheetByIndex(0);
+    EXPECT_EQ(sheet.Cells().size(), 5000u);
+    ASSERT_NE(sheet.FindCell(99, 49), nullptr);
+    EXPECT_EQ(sheet.FindCell(99, 49)->Number, 2.0);
+}
+
+// A date whose seconds make no time keeps its day.
+TEST(HostilePackages, AnOdsDateWithAbsurdSecondsKeepsItsDay) {
+    TempDir dir;
+    WritePackage(dir / "d.ods", Ods("<table:table-row><table:table-cell office:value-type=\"date\" "
+                                    "office:date-value=\"2026-12-13T10:00:1e300\"/></table:table-row>"));
+    TsWorkbook book;
+    TsSpreadOpenDocReader(book).ReadFromFile(dir / "d.ods");
+    const TsCell* cell = book.GetWorksheetByIndex(0).FindCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Number, 46369.0);
+}
+
+}  // namespace
+}  // namespace zor::test
