@@ -28,6 +28,7 @@
 #include "placementstore.h"
 #include "prompter.h"
 #include "trace.h"
+#include "ultimofoco.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
 #include "utf8.h"
@@ -260,6 +261,7 @@ QString TFormChild::TextoPanel(int index) const { return panels_[index]->text();
 widgets::TimerSource& TFormChild::Temporizadores() { return widgets::QtTimers(); }
 
 void TFormChild::Accion(const char* name) {
+    const VentanaDeAccion enEsta(this);
     if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion(name);
 }
 

@@ -23,9 +23,16 @@ MemoriaFoco* MemoriaDe(QWidget* window) {
     return window->findChild<MemoriaFoco*>(QString::fromLatin1(kNombreMemoria), Qt::FindDirectChildrenOnly);
 }
 
+// The window the user last worked in, outside menus.
+QPointer<QWidget>& VentanaUltimoFoco() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
 void Recordar(QWidget* now) {
     if (now == nullptr || EsMenuOBarra(now)) return;
     QWidget* window = now->window();
+    VentanaUltimoFoco() = window;
     MemoriaFoco* memoria = MemoriaDe(window);
     if (memoria == nullptr) memoria = new MemoriaFoco(window);
     memoria->control = now;
@@ -50,6 +57,19 @@ void SeguirUltimoFoco() {
     seguida = app;
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget*, QWidget* now) { Recordar(now); });
 }
+
+QWidget* UltimaVentana() { return VentanaUltimoFoco().data(); }
+
+namespace {
+QPointer<QWidget>& VentanaActual() {
+    static QPointer<QWidget> window;
+    return window;
+}
+}  // namespace
+
+VentanaDeAccion::VentanaDeAccion(QWidget* window) : anterior_(VentanaActual().data()) { VentanaActual() = window; }
+VentanaDeAccion::~VentanaDeAccion() { VentanaActual() = anterior_; }
+QWidget* VentanaEnAccion() { return VentanaActual().data(); }
 
 QWidget* UltimoFoco(QWidget* window) {
     MemoriaFoco* memoria = window != nullptr ? MemoriaDe(window) : nullptr;

@@ -20,4 +20,23 @@ void SeguirUltimoFoco();
 // tool bars; null when none is known or it was freed.
 QWidget* UltimoFoco(QWidget* window);
 
+// While a form runs an item of its own menu, the form the generic actions
+// work in, whatever window the system calls active as the menu closes.
+class VentanaDeAccion {
+public:
+    explicit VentanaDeAccion(QWidget* window);
+    ~VentanaDeAccion();
+    VentanaDeAccion(const VentanaDeAccion&) = delete;
+    VentanaDeAccion& operator=(const VentanaDeAccion&) = delete;
+
+private:
+    QWidget* anterior_;
+};
+QWidget* VentanaEnAccion();
+
+// The window of the last control that had the focus outside menus: on a
+// desktop, the active window is the menu while it is open and may be none
+// for a moment after it closes, when its item runs.
+QWidget* UltimaVentana();
+
 }  // namespace zor

@@ -320,10 +320,16 @@ QWidget* FormPorClase(const std::string& className) {
 // While a menu or tool bar of the form holds the keyboard, the control
 // last focused before it.
 QWidget* GetControlEnfocado(QWidget* form) {
-    if (form == nullptr) form = QApplication::activeWindow();
-    // An open menu stands for the window it belongs to.
-    while (form != nullptr && EsMenuOBarra(form) && form->parentWidget() != nullptr)
-        form = form->parentWidget()->window();
+    if (form == nullptr) form = VentanaEnAccion();
+    if (form == nullptr) {
+        form = QApplication::activeWindow();
+        // A menu (open, or closing as its item runs) stands for the window
+        // it belongs to; no active window at all, for the last one used.
+        while (form != nullptr && EsMenuOBarra(form) && form->parentWidget() != nullptr)
+            form = form->parentWidget()->window();
+        if (form == nullptr || EsMenuOBarra(form)) form = UltimaVentana();
+        if (form != nullptr && !form->isVisible()) form = nullptr;
+    }
     if (form == nullptr) return nullptr;
     QWidget* active = form->focusWidget();
     // A menu bar or tool bar holding the keyboard: the control the user was in.
