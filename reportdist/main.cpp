@@ -1,11 +1,9 @@
-// The report distribution program. A start-up that fails ("Login
-// interrumpido") ends it before any window, with the reason on stderr.
+// The report distribution program. A start-up that fails ends it before any
+// window with exit code 1, its reason shown in the error dialog and on
+// stderr.
 
 #include <QCoreApplication>
 #include <QWidget>
-
-#include <exception>
-#include <iostream>
 
 #include "terminationsignals.h"
 #include "unitdlgmsg.h"
@@ -23,10 +21,5 @@ int main(int argc, char** argv) {
         QWidget* principal = zor::FormPrincipal();
         if (principal == nullptr || !principal->close()) QCoreApplication::exit(0);
     });
-    try {
-        return zor::EjecutarZorvoPdf(zor::StartupPlatform::FromProcess());
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
+    return zor::EjecutarZorvoPdfInformandoErrores(zor::StartupPlatform::FromProcess());
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,15 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
     dm.reset();
     InitApp.reset();
     return exitCode;
+}
+
+int EjecutarZorvoPdfInformandoErrores(StartupPlatform platform) {
+    try {
+        return EjecutarZorvoPdf(std::move(platform));
+    } catch (const std::exception& error) {
+        MostrarErrorArranque(error);
+        return 1;
+    }
 }
 
 }  // namespace zor

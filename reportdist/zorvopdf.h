@@ -17,4 +17,8 @@ InitAppParams ParametrosZorvoPdf();
 // Exceptions of the start-up ("Login interrumpido") pass on.
 int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params = ParametrosZorvoPdf());
 
+// The program's main: EjecutarZorvoPdf, with a failure shown to the user
+// (MostrarErrorArranque) and the exit code 1 for it.
+int EjecutarZorvoPdfInformandoErrores(StartupPlatform platform);
+
 }  // namespace zor

@@ -1,6 +1,10 @@
 #include "initappdialogos.h"
 
+#include <cstdio>
+
+#include "logininterrumpido.h"
 #include "unitdlgabrirbd.h"
+#include "unitdlgmsg.h"
 #include "unitdlgselempresa.h"
 
 namespace zor {
@@ -16,6 +20,15 @@ std::string TInitAppDialogos::SeleccionarInstalacion() {
 bool TInitAppDialogos::PedirLogin(std::string& conexion, std::string& usuario, std::string& grupo,
                                   std::string& contrasena, bool forzarDialogo) {
     return AbrirBD(conexion, usuario, grupo, contrasena, forzarDialogo, 0);
+}
+
+// The self-update has traced the error already.
+void TInitAppDialogos::MostrarError(const std::string& text) { MsgError(text); }
+
+void MostrarErrorArranque(const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    if (dynamic_cast<const ELoginInterrumpido*>(&error) != nullptr) return;
+    MsgError(error.what());
 }
 
 std::unique_ptr<TInitAppBase> CrearTInitAppDialogos(const InitAppParams& params, StartupPlatform platform) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exception.h"
+#include "logininterrumpido.h"
 #include "optionsoverlay.h"
 #include "shellfolders.h"
 #include "uniqueinstanceraw.h"
@@ -27,7 +28,6 @@ constexpr const char* kNoCompany =
     "Error de instalación: No se ha definido ninguna empresa en el fichero de configuración.";
 constexpr const char* kNoEntry =
     "Error interno: No existe ninguna entrada en FPrgOpt.INSTALACION para la clave ";
-constexpr const char* kLoginCancelled = "Login interrumpido";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -312,7 +312,7 @@ void TInitAppBase::ComprobarAccesoYLogin() {
                         !commandLine_.ArrancadoPorActualizacion;
     if (!PedirLogin(conexionLogin, usuario, grupo, contrasena, forzar)) {
         Trace(tlWarning, "No se puede conectar con la base de datos.");
-        throw Exception(kLoginCancelled);
+        throw ELoginInterrumpido();
     }
     if (conexionLogin != conexion || usuario != baseDeDatos.Usuario ||
         grupo != baseDeDatos.Grupo || contrasena != baseDeDatos.Contrasena) {

@@ -123,6 +123,11 @@ bool ZipReader::Extract(std::string_view name, std::string& out) const {
     return ok;
 }
 
+// zlib's own default level, which spreadsheet programs write too; libzip's
+// default (9) spent three quarters of an export in deflate for a file about
+// 7 % smaller (bench/xlsxwriter.cpp).
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 ZipWriter::ZipWriter(const std::filesystem::path& path) : path_(path) {
     int code = 0;
     archive_ = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -137,7 +142,7 @@ void ZipWriter::Added(const std::string& name, long long index, bool compress) {
     if (index < 0)
         throw Exception("No se puede añadir '" + name + "' al paquete: " + zip_strerror(archive_));
     zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
-                             compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+                             compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, kDeflateLevel);
     names_.push_back(name);
 }
 

@@ -26,6 +26,8 @@ ZOR_PACKAGES=(
   libzint-dev fonts-liberation2 poppler-utils libzxing-dev
   # BIFF8 ".xls" files are read back by xlrd; the export benchmark measures xlwt beside our writer
   python3-xlrd python3-xlwt
+  # the .xlsx benchmark measures xlsxwriter beside our writer
+  python3-xlsxwriter
   # the end-to-end run drives the real program on a virtual X server
   xvfb xauth xdotool
 )

@@ -1,0 +1,68 @@
+// A start that fails before any window, as the program's main runs it: the
+// user who started it from the desktop sees the reason in the error dialog,
+// and the program ends with exit code 1.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../framework/dialogscript.h"
+#include "engineallocations.h"
+#include "fbtestdatabase.h"
+#include "guitest.h"
+#include "testfiles.h"
+#include "unitdlgmsg.h"
+#include "zorbuttons.h"
+#include "zorvopdf.h"
+
+namespace zor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
+    KeepEngineForLeakCheck();
+    struct Case {
+        const char* shows;
+        const char* shot;
+        void (*place)(const fs::path& options);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a damaged options file", "danado",
+         [](const fs::path& options) {
+             WriteFile(options, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <BASE_DE_DATOS Usuario=\"SYS");
+         },
+         "Error al leer el fichero de opciones "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        StartupPlatform platform = StartupPlatform::FromProcess();
+        const std::string program = fs::path(platform.ExecutablePath).stem().string();
+        // The start options the start-up finds without arguments.
+        const fs::path options = fs::path(std::getenv("XDG_CONFIG_DIRS")) / program / (program + ".xml");
+        fs::remove_all(options);
+        fs::create_directories(options.parent_path());
+        c.place(options);
+        platform.AccessService.Port = 1;
+
+        std::string shown;
+        bool isError = false;
+        DialogScript<TDlgMsg> script({[&](TDlgMsg& dialog) {
+            shown = dialog.LblMsg->text().toStdString();
+            isError = dialog.TipoMensaje() == TDlgMsg::kError;
+            GrabShot(&dialog, c.shot);
+            QTest::mouseClick(dialog.BtnAceptar, Qt::LeftButton);
+        }});
+        EXPECT_EQ(EjecutarZorvoPdfInformandoErrores(platform), 1);
+        EXPECT_EQ(script.Shown(), 1);
+        EXPECT_TRUE(isError);
+        EXPECT_EQ(shown.rfind(c.message + options.string(), 0), 0u) << shown;
+    }
+}
+
+}  // namespace
+}  // namespace zor::test
