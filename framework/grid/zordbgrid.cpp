@@ -393,16 +393,16 @@ void TZorDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     QTableView::currentChanged(current, previous);
     // Rows going away move the current index; the dataset chooses the
     // record that becomes current, the grid follows it afterwards.
-    if (!following_ && !resetting_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
+    if (!following_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
 }
 
 // A reset of the rows (a reopen in place, a refresh, a sort) is no move of
-// the user's: meanwhile the current cell moves no cursor; the view drops
-// the cell editor, which, hidden with the focus, would hand it to the next
-// control of the form, so the grid takes it first and the editor goes
-// without writing (its field may be gone).
+// the user's. The view drops the cell editor; hidden with the focus, it
+// would hand the focus to the next control of the form, and the grid's
+// focus-in would then make the first row current and move the cursor there.
+// So the grid takes the focus first, and the editor goes without writing
+// (its field may be gone).
 void TZorDBGrid::BeforeReset() {
-    resetting_ = true;
     QWidget* editor = delegate_->OpenEditor();
     QWidget* focus = QApplication::focusWidget();
     if (editor == nullptr || focus == this || !HoldsFocusOf(focus)) return;
@@ -412,7 +412,6 @@ void TZorDBGrid::BeforeReset() {
 
 // The current row follows the cursor again and the editor shows again.
 void TZorDBGrid::AfterReset() {
-    resetting_ = false;
     FollowCursor();
     ShowEditorIfAlways();
 }

@@ -177,7 +177,6 @@ private:
     std::string blueField_;
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
-    bool resetting_ = false;  // between the model's reset notices
     bool editorAlwaysShown_ = false;  // set by the grid itself on entry, cleared on exit
     QMetaObject::Connection focusWatch_;
     // The filter row (the titles' header) and its options; the busy flag

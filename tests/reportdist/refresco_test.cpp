@@ -290,6 +290,7 @@ TEST_F(Refresco, WithTheFocusInAGridCellAfterDown) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QApplication::processEvents();
         ASSERT_EQ(shown.RecNo(), 2) << "Down moved to the second record";
+        const bool enEditor = QApplication::focusWidget() != grid;
         const std::vector<DataSetDeForm> dataSets = DataSetsDe(*form);
         auto* fbShown = dynamic_cast<FbDataSet*>(&shown);
         ASSERT_NE(fbShown, nullptr);
@@ -298,9 +299,13 @@ TEST_F(Refresco, WithTheFocusInAGridCellAfterDown) {
         const std::string fieldName = field->FieldName();
         CambiarEnLaBase(*fbShown, GetTableName(*fbShown), *field, "Cambiado por otro programa");
         ContarAperturas(dataSets);
-        EXPECT_REFRESCO_CONSERVA(form, dataSets, caso.refresca,
-                                 [&] { return Dentro(QApplication::focusWidget(), grid); });
-        EXPECT_EQ(shown.RecNo(), 2);
+        EXPECT_REFRESCO_CONSERVA(form, dataSets, caso.refresca, [&] {
+            // In the cell's editor when it was there.
+            QWidget* now = QApplication::focusWidget();
+            return Dentro(now, grid) && (now != grid) == enEditor;
+        });
+        QTest::qWait(300);
+        EXPECT_EQ(shown.RecNo(), 2) << "still on its record once the events have run";
         if (caso.refresca)
             EXPECT_EQ(shown.FieldByName(fieldName).AsString(), "Cambiado por otro programa");
         EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 0).row(),
