@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Press(edit, Qt::Key_Home);
     Press(edit, Qt::Key_Delete);
     Type(edit, QStringLiteral("1a"));
-    if (!inputMask.isEmpty() && edit.text().size() > inputMask.size()) std::abort();
+    // A mask with no positions ("!" alone) leaves the edit without one.
+    if (!edit.inputMask().isEmpty() && edit.text().size() > inputMask.size()) std::abort();
     return 0;
 }
 

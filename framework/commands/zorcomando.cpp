@@ -248,10 +248,12 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
         const std::string_view value = equals == std::string::npos
                                            ? std::string_view()
                                            : std::string_view(line).substr(equals + 1);
-        // A first item whose second character is ":" would read as a "T:"
-        // or "G:" prefix: its name goes in quotes.
+        // A name the splitter would cut or unquote goes in quotes, and so
+        // does a first one whose second character is ":", which would read
+        // as a "T:" or "G:" prefix.
         const std::string name = line.substr(0, equals);
-        const std::string shownName = text.empty() && name.size() >= 2 && name[1] == ':' ? Quoted(name) : name;
+        const bool readsAsPrefix = text.empty() && name.size() >= 2 && name[1] == ':';
+        const std::string shownName = NeedsQuotes(name) || readsAsPrefix ? Quoted(name) : name;
         if (NeedsQuotes(value)) {
             AddItem(text, shownName + "=" + Quoted(value));
         } else {

@@ -44,7 +44,9 @@ Variant Copy(const FunctionArguments& args) {
     const auto length = static_cast<int64_t>(Utf8Length(text));
     if (count <= 0 || start > length) return Variant(std::string());
     const std::size_t from = Utf8ByteOffset(text, static_cast<std::size_t>(start - 1));
-    const std::size_t to = Utf8ByteOffset(text, static_cast<std::size_t>(std::min(length, start - 1 + count)));
+    // A count past the text's end (up to the largest integer) takes the rest.
+    const int64_t end = count >= length - (start - 1) ? length : start - 1 + count;
+    const std::size_t to = Utf8ByteOffset(text, static_cast<std::size_t>(end));
     return Variant(text.substr(from, to - from));
 }
 

@@ -114,6 +114,8 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
         {"a leading blank in the form is quoted", "FORM=\" F\"", "FORM=\" F\"", "FORM=\" F\""},
         {"a first parameter that reads like a prefix is quoted", "\"c:x\"=1", "\"c:x\"=1", "\"c:x\"=1"},
         {"so is one without a value", "'t:'", "\"t:\"", "\"t:\""},
+        {"a parameter without value holding a ; or a leading quote", "A=1;'x;''y';\"\"\"z\"",
+         "A=1;\"x;'y\";\"\"\"z\"", "A=1;\"x;'y\";\"\"\"z\""},
     };
     for (const Case& c : cases) {
         TZorComando command(nullptr, c.text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 #include "bandtotals.h"
@@ -105,6 +106,7 @@ TEST_F(Expressions, ValuesOfTheTable) {
         {"LOWERCASE('ÑANDÚ')", "ñandú"},
         {"COPY([Clientes.\"NOMBRE\"], 2, 4)", "andú"},
         {"COPY('abc', 3, 10)", "c"},
+        {"COPY('abc', 2, 9223372036854775807)", "bc"},
         {"LENGTH([Clientes.\"NOMBRE\"])", "10"},
         {"POS('dú', 'Ñandú')", "4"},
         {"TRIM('  a b  ')", "a b"},
@@ -181,6 +183,29 @@ TEST_F(Expressions, NestingBeyondTheLimitIsRefusedBeforeTheStackRunsOut) {
         EXPECT_EQ(MessageOf([&] { evaluator_.Evaluate(text); }).rfind("Expresión errónea (demasiado anidada): ", 0), 0u);
     }
     EXPECT_EQ(Text(nested("(", ")", 50) + " + " + nested("[", "]", 50)), "2");
+}
+
+// Integer arithmetic whose result leaves 64 bits goes on in floating
+// point, as with a fractional operand, instead of wrapping round.
+TEST_F(Expressions, IntegerResultsPastSixtyFourBitsAreFloats) {
+    const struct {
+        const char* expression;
+        double value;
+    } cases[] = {
+        {"9223372036854775807 + 1", 9223372036854775808.0},
+        {"-9223372036854775807 - 1 - 1", -9223372036854775809.0},
+        {"4294967296 * 4294967296", 18446744073709551616.0},
+        {"-(-9223372036854775807 - 1)", 9223372036854775808.0},
+        {"(-9223372036854775807 - 1) div -1", 9223372036854775808.0},
+        {"100000000000000000000.5 div 7", std::trunc(1e20 / 7)},
+        {"100000000000000000000.5 mod 7", std::fmod(1e20, 7)},
+        {"-10000000000000000000.5 mod 3", std::fmod(-1e19, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(evaluator_.Evaluate(c.expression).AsDouble(), c.value);
+    }
+    EXPECT_EQ(Text("9223372036854775806 + 1"), "9223372036854775807");
 }
 
 // A design whose variables V1..Vn each use the next one twice; the last
