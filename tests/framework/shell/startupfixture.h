@@ -85,6 +85,22 @@ inline void StoreProgram(const fs::path& database, const std::string& name,
     transaction.Commit();
 }
 
+// Runs one statement on the database as SYSDBA and commits it.
+inline void ExecuteOn(const fs::path& database, const std::string& sql) {
+    FbDatabase connection;
+    connection.SetDatabaseName(database.string());
+    connection.SetLoginPrompt(false);
+    connection.SetParam("user_name", "SYSDBA");
+    connection.Open();
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&connection);
+    transaction.StartTransaction();
+    FbStatement statement(&connection, &transaction);
+    statement.SetSQL(sql);
+    statement.ExecQuery();
+    transaction.Commit();
+}
+
 inline mode_t ModeOf(const fs::path& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
