@@ -9,9 +9,6 @@
 
 #include "dialogscript.h"
 #include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
 #include "guitest.h"
 #include "initappdialogos.h"
 #include "shell/startupfixture.h"
@@ -39,29 +36,13 @@ protected:
                          "|E\" />\n  <BASE_DE_DATOS Usuario=\"SYSDBA\" Contrasena=\"x\" />\n");
     }
 
-    // A newer version stored in EJECUTABLES whose bytes are no compressed
-    // program.
-    void StoreBrokenProgram() const {
-        FbDatabase connection;
-        connection.SetDatabaseName(database_.FilePath().string());
-        connection.SetLoginPrompt(false);
-        connection.SetParam("user_name", "SYSDBA");
-        connection.Open();
-        FbTransaction transaction;
-        transaction.SetDefaultDatabase(&connection);
-        transaction.StartTransaction();
-        FbStatement insert(&connection, &transaction);
-        insert.SetSQL("insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_BINARY) "
-                      "values ('ZORVOPRUEBA', '2.1.0.5', 'no es zlib')");
-        insert.ExecQuery();
-        transaction.Commit();
-    }
-
     FbTestDatabase database_;
 };
 
 TEST_F(InitAppDialogos, AFailedSelfUpdateIsShownInTheErrorDialog) {
-    StoreBrokenProgram();
+    // A newer version stored whose bytes are no compressed program.
+    ExecuteOn(database_.FilePath(), "insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_BINARY) "
+                                    "values ('ZORVOPRUEBA', '2.1.0.5', 'no es zlib')");
     auto app = Start<TInitAppDialogos>();
     std::string shown;
     bool isError = false;

@@ -143,19 +143,8 @@ TEST_F(SelfUpdate, SameVersionGoesOn) {
 // A stored copy that cannot be written is reported; the running program
 // is copied into the per-user folder and started all the same.
 TEST_F(SelfUpdate, FailedWriteIsReportedAndTheProgramStartsAnyway) {
-    FbDatabase connection;
-    connection.SetDatabaseName(database_.FilePath().string());
-    connection.SetLoginPrompt(false);
-    connection.SetParam("user_name", "SYSDBA");
-    connection.Open();
-    FbTransaction transaction;
-    transaction.SetDefaultDatabase(&connection);
-    transaction.StartTransaction();
-    FbStatement insert(&connection, &transaction);
-    insert.SetSQL("insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_BINARY) "
-                  "values ('ZORVOPRUEBA', '2.1.0.5', 'no es zlib')");
-    insert.ExecQuery();
-    transaction.Commit();
+    ExecuteOn(database_.FilePath(), "insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_BINARY) "
+                                    "values ('ZORVOPRUEBA', '2.1.0.5', 'no es zlib')");
     auto app = Start<ShownErrors>();
     EXPECT_TRUE(app->Actualizar());
     ASSERT_EQ(ShownErrors::shown.size(), 1u);

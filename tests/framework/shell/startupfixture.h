@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,14 +60,10 @@ inline std::string ArgumentsOf(const fs::path& program) {
     return ReadFile(record);
 }
 
-// Stores a program in EJECUTABLES as the table holds them: compressed.
-inline void StoreProgram(const fs::path& database, const std::string& name,
-                         const std::string& version, const std::string& content) {
-    uLongf size = compressBound(content.size());
-    std::vector<uint8_t> bytes(size);
-    compress2(bytes.data(), &size, reinterpret_cast<const Bytef*>(content.data()), content.size(),
-              Z_BEST_COMPRESSION);
-    bytes.resize(size);
+// Runs one statement on the database as SYSDBA, its parameters set by
+// bind, and commits it.
+inline void ExecuteOn(const fs::path& database, const std::string& sql,
+                      const std::function<void(FbStatement&)>& bind = {}) {
     FbDatabase connection;
     connection.SetDatabaseName(database.string());
     connection.SetLoginPrompt(false);
@@ -75,14 +72,29 @@ inline void StoreProgram(const fs::path& database, const std::string& name,
     FbTransaction transaction;
     transaction.SetDefaultDatabase(&connection);
     transaction.StartTransaction();
-    FbStatement insert(&connection, &transaction);
-    insert.SetSQL("insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_FECHA, EJEC_BINARY) "
-                  "values (:N, :V, current_timestamp, :B)");
-    insert.ParamByName("N").SetAsString(name);
-    insert.ParamByName("V").SetAsString(version);
-    insert.ParamByName("B").SetAsBytes(bytes);
-    insert.ExecQuery();
+    FbStatement statement(&connection, &transaction);
+    statement.SetSQL(sql);
+    if (bind) bind(statement);
+    statement.ExecQuery();
     transaction.Commit();
+}
+
+// Stores a program in EJECUTABLES as the table holds them: compressed.
+inline void StoreProgram(const fs::path& database, const std::string& name,
+                         const std::string& version, const std::string& content) {
+    uLongf size = compressBound(content.size());
+    std::vector<uint8_t> bytes(size);
+    compress2(bytes.data(), &size, reinterpret_cast<const Bytef*>(content.data()), content.size(),
+              Z_BEST_COMPRESSION);
+    bytes.resize(size);
+    ExecuteOn(database,
+              "insert into EJECUTABLES (EJEC_NOMBRE, EJEC_VERSION, EJEC_FECHA, EJEC_BINARY) "
+              "values (:N, :V, current_timestamp, :B)",
+              [&](FbStatement& insert) {
+                  insert.ParamByName("N").SetAsString(name);
+                  insert.ParamByName("V").SetAsString(version);
+                  insert.ParamByName("B").SetAsBytes(bytes);
+              });
 }
 
 inline mode_t ModeOf(const fs::path& path) {
