@@ -1,13 +1,16 @@
 #include "unitformresultado.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "anchofechahora.h"
 #include "datetext.h"
 #include "docklayout.h"
 #include "exception.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "fields.h"
 #include "formfactory.h"
 #include "guard.h"
 #include "mezclarmenu.h"
@@ -63,6 +66,8 @@ const Campo kCampos[] = {
 
 constexpr int kColumna = 129;
 constexpr int kAnchuraFechaHora = 22;
+// What an edit's frame and margins take beside its text.
+constexpr int kMarcoFecha = 14;
 constexpr int kPrimeraFila = 6;
 constexpr int kPasoFila = 24;
 constexpr int kAlturaEdit = 20;
@@ -77,11 +82,16 @@ TFormResultado::TFormResultado(QWidget* owner) : TFormCabLinDet(owner) {
     Cab.ModifySQL = SentenciaModificar("SS_RESULTADO", kColumnasResultado, "Where A.ID = :OLD_ID");
     Cab.DeleteSQL = "Delete From SS_RESULTADO A\nWhere A.ID = :ID";
     Cab.RefreshSQL = "Select * \nFrom SS_RESULTADO A\nWhere A.ID = :ID";
-    Cab.AfterOpen = [](DataSet& dataSet) {
+    Cab.AfterOpen = [this](DataSet& dataSet) {
         EtiquetasPorDefecto(dataSet, kEtiquetas);
         // Room in the list for the seconds of a date and time.
         for (const char* fecha : {"FECHA", "FECHA_EJEC"})
             if (Field* field = dataSet.FindField(fecha)) field->SetDisplayWidth(kAnchuraFechaHora);
+        // And in the record's edits, measured with their font.
+        for (TZorDBEdit* edit : {EdtCOD_LOTE5, EdtCOD_LOTE6})
+            if (const auto* field = dynamic_cast<const DateTimeField*>(dataSet.FindField(edit->GetDataField())))
+                edit->resize(std::max(edit->width(), AnchoFechaHora(*field, edit->fontMetrics()) + kMarcoFecha),
+                             edit->height());
     };
     CrearControles();
     Confirmar1->setText(QStringLiteral("Repetir"));

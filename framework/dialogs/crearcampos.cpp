@@ -19,6 +19,8 @@
 #include "zordbgrid.h"
 #include "zordbmemo.h"
 #include "zorlabel.h"
+#include "anchofechahora.h"
+#include "fields.h"
 #include "zorsqlparam.h"
 #include "zorvoutilswin.h"
 
@@ -37,6 +39,8 @@ constexpr int kPrimeraColumna = 129;
 constexpr int kPasoColumna = 137;
 // Room kept left of an edit for its label, and the gaps between fields.
 constexpr int kAnchuraEtiqueta = 123;
+// What an edit's frame and margins take beside its text.
+constexpr int kMarcoEdit = 14;
 constexpr int kSeparacionY = 4;
 constexpr int kSeparacionX = 6;
 // Edit size when the container's font gives none.
@@ -201,6 +205,9 @@ TamanoExtra CrearCamposFromDataset(DataSource& dataSource, QWidget* parent, bool
         int width = size > 0 ? 15 * size : kAnchuraDefecto;
         const int height = size > 0 ? size + 12 : kAlturaDefecto;
         if (entry != nullptr && entry->Anchura > 0) width = entry->Anchura;
+        // A date or time shows whole: at least its widest text and the edit's frame.
+        if (const auto* dateTime = dynamic_cast<const DateTimeField*>(&field))
+            width = std::max(width, AnchoFechaHora(*dateTime, parent->fontMetrics()) + kMarcoEdit);
         const PosicionCampo place = PosicionNuevoCampo(container, kAnchuraEtiqueta, width, height, kSeparacionY,
                                                        kSeparacionX, alturaColumna);
         auto* edit = new TZorDBEdit();

@@ -11,10 +11,9 @@
 #include "datasource.h"
 #include "fbdataset.h"
 #include "fbtransaction.h"
-#include "datetext.h"
-#include "datetime.h"
 #include "field.h"
 #include "fields.h"
+#include "anchofechahora.h"
 #include "gridcelleditors.h"
 #include "gridfilterrow.h"
 #include "guard.h"
@@ -142,34 +141,6 @@ void TZorDBGrid::SetDataSource(DataSource* source) {
     FollowCursor();
 }
 
-namespace {
-
-// The widest text a date or time column shows: a late date and time in the
-// field's format, each digit made the font's widest one. Dates and times
-// are measured, not counted in average characters, so that a whole
-// "30/11/2026 07:30:40" fits with the font the grid really has.
-int AnchoFechaHora(const DateTimeField& field, const QFontMetrics& metrics) {
-    const TDateTime muestra = EncodeDate(2026, 12, 28) + EncodeTime(23, 58, 58, 0);
-    std::string text;
-    if (!field.DisplayFormat.empty())
-        text = FormatDateTime(field.DisplayFormat, muestra);
-    else if (field.DataType() == FieldType::Date)
-        text = DateToStr(muestra);
-    else if (field.DataType() == FieldType::Time)
-        text = TimeToStr(muestra);
-    else
-        text = DateTimeToStr(muestra);
-    QChar widest = QLatin1Char('0');
-    for (char digit = '1'; digit <= '9'; ++digit)
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
-            widest = QLatin1Char(digit);
-    QString shown = QString::fromStdString(text);
-    for (QChar& c : shown)
-        if (c.isDigit()) c = widest;
-    return metrics.horizontalAdvance(shown);
-}
-
-}  // namespace
 
 // Each column as wide as its field's display width in characters, a date
 // or time column as its widest text, and never narrower than its title in

@@ -1,5 +1,6 @@
 #include "ultimofoco.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +32,13 @@ QPointer<QWidget>& VentanaUltimoFoco() {
 
 void Recordar(QWidget* now) {
     if (now == nullptr || EsMenuOBarra(now)) return;
+    // A grid's cell editor closes when a menu takes the keyboard: the grid
+    // is kept, which stays.
+    for (QWidget* up = now->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(up) != nullptr) {
+            now = up;
+            break;
+        }
     QWidget* window = now->window();
     VentanaUltimoFoco() = window;
     MemoriaFoco* memoria = MemoriaDe(window);

@@ -13,6 +13,7 @@
 #include "controlsfixture.h"
 #include "crearcampos.h"
 #include "datasource.h"
+#include "datetime.h"
 #include "exception.h"
 #include "dialogscript.h"
 #include "guitest.h"
@@ -103,6 +104,21 @@ TEST_F(CrearCamposTest, EditSizeFollowsTheContainersPointSize) {
         CrearCamposFromDataset(source, &container, false);
         EXPECT_EQ(Edits(&container).at(0)->size(), c.size) << c.what;
     }
+}
+
+// A date with its time shows whole in its generated edit.
+TEST_F(CrearCamposTest, ADateTimeEditFitsTheWholeDateAndTime) {
+    AbrirCampos(dataSet, 1, FieldType::DateTime);
+    dataSet.Edit();
+    dataSet.Fields(0).SetAsDateTime(EncodeDate(2026, 11, 30) + EncodeTime(7, 30, 40, 0));
+    dataSet.Post();
+    QWidget container;
+    container.setFont(QFont("DejaVu Sans", 9));
+    CrearCamposFromDataset(source, &container, false);
+    TZorDBEdit* edit = Edits(&container).at(0);
+    const QString text = edit->Edit()->text();
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GE(edit->width(), edit->Edit()->fontMetrics().horizontalAdvance(text) + 8) << text.toStdString();
 }
 
 TEST_F(CrearCamposTest, MemoGetsItsOwnPageOnAPageControlAndFillsAPanel) {

@@ -393,11 +393,16 @@ TEST_F(FormChild, AdditionalMenusComeFromEveryActiveDataSet) {
     auto* form = dynamic_cast<TFormLotesConPlanes*>(Abrir("TFormLotesConPlanes", ""));
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->Planes.Active());
+    QAction* item = nullptr;
     int dePlanes = 0;
-    for (const auto& menu : form->MenusAdicionales()) dePlanes += menu->GetDataSet() == &form->Planes ? 1 : 0;
-    EXPECT_EQ(dePlanes, 1);
-    QAction* item = form->ItemMenu("Lotes del plan");
+    for (const auto& menu : form->MenusAdicionales())
+        if (menu->GetDataSet() == &form->Planes) {
+            ++dePlanes;
+            item = menu->Item();
+        }
+    ASSERT_EQ(dePlanes, 1);
     ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "Lotes del plan");
     prompter_.Queue(true);
     item->trigger();
     const std::string lotes =

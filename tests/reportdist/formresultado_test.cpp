@@ -5,6 +5,7 @@
 // so.
 
 #include <QAction>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "exception.h"
 #include "formspdffixture.h"
 #include "guitest.h"
+#include "zordbedit.h"
 #include "parametroform.h"
 #include "zordatasource.h"
 #include "zoribdataset.h"
@@ -76,6 +78,11 @@ TEST_F(FormResultado, NewestFirstAndTheCaptionNamesTheResult) {
     EXPECT_TRUE(form->GetModoLista()) << "several results open in the list";
     GrabShot(form, "lista");
     form->SetModoLista(false);
+    // The record's dates show whole, seconds included.
+    for (TZorDBEdit* fecha : {form->EdtCOD_LOTE5, form->EdtCOD_LOTE6}) {
+        const QString texto = fecha->Edit()->text();
+        EXPECT_GE(fecha->width(), fecha->Edit()->fontMetrics().horizontalAdvance(texto) + 8) << texto.toStdString();
+    }
     GrabShot(form);
 
     // One result opens in the record view.
