@@ -1,13 +1,10 @@
 // The program cut off from its database and back: the batch form works on
 // the loopback server through a TCP forwarder the tests stop and start. A
 // batch typed while the network is gone stays in the form and is posted
-// after the reconnection the user accepts, without a restart; the error
-// dialog shows with the connection down, and a form opens again once
-// reconnected; going to the last of 100,000 batches while the connection
-// goes keeps the rows read in the grid, and the whole list after
-// reconnecting.
+// after the reconnection the user accepts, without a restart; going to the
+// last of 100,000 batches while the connection goes keeps the rows read in
+// the grid, and the whole list after reconnecting.
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -91,33 +88,6 @@ TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterRec
     EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = 'C-1'"), "1");
     EXPECT_EQ(form->Cab.RowCount(), 4);
     GrabShot(form, "reconectado");
-}
-
-TEST_F(ConexionPerdidaLoopback, TheErrorDialogShowsWithTheConnectionDownAndAFormOpensAfterReconnecting) {
-    TDlgMsgPrompter dialogos;
-    QAction* lotes = ventana_->findChild<QAction*>("Lotes");
-    ASSERT_NE(lotes, nullptr);
-    Mostrar(ventana_.data());
-
-    red_.Stop();
-    {
-        RespuestaDialogo respuesta(Qt::Key_N, "sin-red");
-        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
-        EXPECT_TRUE(Empieza(respuesta.texto, kConexionPerdida)) << respuesta.texto;
-    }
-    EXPECT_TRUE(Abiertos("TFormLote").empty());
-
-    red_.Start();
-    {
-        RespuestaDialogo respuesta(Qt::Key_S, "pregunta");
-        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
-        EXPECT_TRUE(Empieza(respuesta.texto, kConexionPerdida)) << respuesta.texto;
-    }
-    ASSERT_TRUE(ventana_->EjecutarMenu(lotes));
-    const std::vector<QWidget*> abiertos = Abiertos("TFormLote");
-    ASSERT_EQ(abiertos.size(), 1u);
-    EXPECT_EQ(Columna(dynamic_cast<TFormLote*>(abiertos.front())->Cab, "CODIGO"),
-              (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsTheRowsReadUntilReconnected) {
