@@ -296,21 +296,21 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
         failure = ClassifyFailure(error);
     } catch (...) {
     }
-    if (failure == FbFailure::LostConnection) {
-        // One user action meets the lost connection at every step it takes
-        // (leaving a field, entering the next): it is told once.
-        if (conexionPerdidaAvisada_) {
-            Trace(tlError, "Conexión perdida, ya avisada: " + text);
+    if (failure != FbFailure::Other) {
+        // One user action meets a lost connection or a held row at every
+        // step it takes (leaving a field posts, so does the form, and so
+        // does putting the focus back): it is told once.
+        if (falloAvisado_) {
+            Trace(tlError, "Ya avisado: " + text);
             return;
         }
-        conexionPerdidaAvisada_ = true;
-        MostrarConexionPerdida(text);
-        QTimer::singleShot(0, this, [this] { conexionPerdidaAvisada_ = false; });
-        return;
-    }
-    if (failure == FbFailure::Conflict) {
+        falloAvisado_ = true;
         widgets::ClearOverrideCursors();
-        widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
+        if (failure == FbFailure::LostConnection)
+            MostrarConexionPerdida(text);
+        else
+            widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
+        QTimer::singleShot(0, this, [this] { falloAvisado_ = false; });
         Trace(tlTrace, "Excepción mostrada");
         return;
     }
@@ -329,7 +329,6 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
 }
 
 void TDMPrincipal::MostrarConexionPerdida(const std::string& text) {
-    widgets::ClearOverrideCursors();
     // One question: the user reconnects when the network is back, without
     // leaving the program; a refusal leaves everything as it is.
     const std::string pregunta = std::string(kConexionPerdida) + "\r\n" + text + "\r\n\r\n" +

@@ -163,8 +163,9 @@ private:
     std::vector<QMetaObject::Connection> conexionesIdle_;
     bool sinkInstalled_ = false;
     widgets::ExceptionSink previousSink_;
-    // A lost connection was told during the user action now running.
-    bool conexionPerdidaAvisada_ = false;
+    // A lost connection or a held row was told during the user action now
+    // running.
+    bool falloAvisado_ = false;
 };
 
 // Makes the main module of class T and runs its creation; a failure frees

@@ -140,7 +140,16 @@ void TFormBase::FormCreate() {
     estadoARestaurar_ = Qt::WindowNoState;
     if (TDM* dm = GetDM()) {
         if (TZorRegistroForms* registro = dm->RegistroForms()) registro->ProtocolizarFormulario(this);
-        if (TZorAppMenus* menus = dm->Menus()) formMenu_ = AplicarMenusForm(menus, this);
+        if (TZorAppMenus* menus = dm->Menus()) {
+            try {
+                formMenu_ = AplicarMenusForm(menus, this);
+            } catch (const std::exception& error) {
+                // A message shows whatever state the connection is in (lost,
+                // say): its menus, read from the database, may fail quietly.
+                if (widgets::FormFactory::ClassNameOf(this) != "TDlgMsg") throw;
+                Trace(tlError, std::string("AplicarMenusForm(DlgMsg): ") + error.what());
+            }
+        }
         SetDataModule(dm);
     } else if (QWidget* principal = FormPrincipal(); principal != nullptr && principal != this) {
         // The login, the message dialog and the messages window (texts from

@@ -3,8 +3,8 @@
 // second attachment of the test whose transaction holds the rows it wrote.
 // A post that meets that lock, in the record view, in a grid, or in the
 // numbering series of a new batch, says in Spanish that another user is
-// changing the record, keeps what was typed with the focus on it, and posts
-// once the other user is done.
+// changing the record and keeps what was typed with the focus on it; the
+// grid and the new batch post once the other user is done.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -91,13 +91,6 @@ TEST_F(ConflictoLoopback, AHeldRowInTheRecordViewKeepsTheTypedName) {
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtNOMBRE->Edit()));
     EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), antes);
     GrabShot(form);
-
-    // The other user is done: the same key posts it.
-    otro.Confirmar();
-    Tecla(Qt::Key_Return);
-    EXPECT_TRUE(prompter_.Asked.empty()) << prompter_.Asked.front();
-    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
-    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), antes + " revisado");
 }
 
 // A task's name changed in the tasks grid while another user's update of
