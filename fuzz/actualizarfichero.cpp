@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,13 @@ public:
         char folder[] = "/tmp/fuzz_actualizarfichero_XXXXXX";
         Check(mkdtemp(folder) != nullptr);
         folder_ = folder;
+        // Removed at exit, after the engine has shut down: its exit handlers,
+        // registered later, run first. The database object itself is never
+        // destroyed, since dropping a database from an exit handler calls into
+        // a client library that is already going.
+        static std::string removed;
+        removed = folder_.c_str();
+        std::atexit([] { std::filesystem::remove_all(removed); });
         target_ = folder_ / "destino";
         fs::create_directory(target_);
         database_.SetDatabaseName((folder_ / "fuzz.fdb").string());
@@ -61,14 +69,6 @@ public:
         transaction_.SetDefaultDatabase(&database_);
     }
 
-    ~Database() {
-        try {
-            if (transaction_.Active()) transaction_.Rollback();
-            database_.DropDatabase();
-        } catch (...) {
-        }
-        fs::remove_all(folder_);
-    }
 
     void Update(const std::vector<std::uint8_t>& copy) {
         transaction_.StartTransaction();
@@ -111,7 +111,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Database database;
+    static Database& database = *new Database;
     database.Update(std::vector<std::uint8_t>(data, data + size));
     return 0;
 }

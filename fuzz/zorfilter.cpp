@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,13 @@ public:
         char folder[] = "/tmp/fuzz_zorfilter_XXXXXX";
         Check(mkdtemp(folder) != nullptr);
         folder_ = folder;
+        // Removed at exit, after the engine has shut down: its exit handlers,
+        // registered later, run first. The database object itself is never
+        // destroyed, since dropping a database from an exit handler calls into
+        // a client library that is already going.
+        static std::string removed;
+        removed = folder_.c_str();
+        std::atexit([] { std::filesystem::remove_all(removed); });
         database_.SetDatabaseName(folder_ + "/fuzz.fdb");
         database_.SetLoginPrompt(false);
         database_.AddParam("user_name=SYSDBA");
@@ -77,13 +85,6 @@ public:
         reader_.StartTransaction();
     }
 
-    ~Database() {
-        try {
-            database_.DropDatabase();
-        } catch (...) {
-        }
-        std::filesystem::remove_all(folder_);
-    }
 
     void Run(const std::string& condition) {
         zor::FbStatement query(&database_, &reader_);
@@ -145,7 +146,7 @@ std::string Skeleton(const std::string& sql, const Column& column, bool ignoreCa
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Database database;
+    static Database& database = *new Database;
     static const bool ready = [] {
         zor::SetVariable("EMPRESA", "O'Neil, 1) or (1=1");
         return true;
