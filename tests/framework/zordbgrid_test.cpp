@@ -244,7 +244,9 @@ TEST(ZorDBGrid, AClickOnAnotherCellOfTheRowPostsUnlessTheFieldDelays) {
         EXPECT_EQ(view.Row(), 1) << c.what;
         EXPECT_EQ(view.Column(), 2) << c.what;
         EXPECT_EQ(lines.data.State(), c.after) << c.what;
-        if (c.after == DataSetState::Browse) EXPECT_EQ(lines.nombre->AsString(), "X") << c.what;
+        if (c.after == DataSetState::Browse) {
+            EXPECT_EQ(lines.nombre->AsString(), "X") << c.what;
+        }
     }
 }
 
