@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -663,7 +664,16 @@ TEST_F(FbClient, FailedFetchKeepsTheRowsBeforeItOnce) {
     dataSet.SetSelectSQL("select N, 1 / (N - 6) as X from T order by N");
     dataSet.BufferChunks = 2;
     dataSet.Open();
-    EXPECT_THROW(dataSet.Last(), FbServerError);
+    // The user is told the list is short; the server's failure stays nested
+    // for the callers that look at its kind.
+    try {
+        dataSet.Last();
+        ADD_FAILURE() << "the failing row was read";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("No se han podido leer todas las filas; se muestran las 5.\n", 0), 0u)
+            << error.what();
+        EXPECT_THROW(std::rethrow_if_nested(error), FbServerError);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             dataSet.Last();

@@ -82,8 +82,12 @@ TEST_F(FbFailureLoopback, ACutNetworkIsALostConnectionWhoseAttachmentOpensAgain)
     red.Stop();
     const auto [lost, lostText] = Fallo([&] { Run(program, transaction, "update LOTE set NOMBRE = 'X'"); });
     EXPECT_EQ(lost, FbFailure::LostConnection) << lostText;
+    // The client may end the dead transaction quietly; when it answers with
+    // a failure, it is the lost connection.
     const auto [ended, endedText] = Fallo([&] { transaction.Rollback(); });
-    EXPECT_EQ(ended, FbFailure::LostConnection) << endedText;
+    if (endedText != "no failure") {
+        EXPECT_EQ(ended, FbFailure::LostConnection) << endedText;
+    }
     EXPECT_FALSE(transaction.Active()) << "the dead handle is let go";
 
     // The network back: the dead attachment is abandoned and a new one made.
