@@ -32,6 +32,23 @@ struct SalidaFallida {
     const DataSet* dataSet = nullptr;
 };
 SalidaFallida salidaFallida;
+// The dataset whose failed post is giving the focus back to its control,
+// while it does: the control the failed exit had moved the focus to is
+// left again at once, and leaving it is no exit of the user's (posting
+// there would fail and hand the focus back to itself, and the two controls
+// would pass the failure between them, told again each time).
+const DataSet* focoDevuelto = nullptr;
+
+void DevolverFoco(const DataSet* dataSet, QWidget* control) {
+    focoDevuelto = dataSet;
+    try {
+        SetFocusVisible(control);
+    } catch (...) {
+        focoDevuelto = nullptr;
+        throw;
+    }
+    focoDevuelto = nullptr;
+}
 
 }  // namespace
 
@@ -79,12 +96,13 @@ void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola)
     if (!conservar && dataSet != nullptr && Editing(dataSet->State())) dataSet->Cancel();
     if (control == nullptr) return;
     if (focoDesdeLaCola)
-        QTimer::singleShot(0, control, widgets::Guard([control] { SetFocusVisible(control); }));
+        QTimer::singleShot(0, control, widgets::Guard([control, dataSet] { DevolverFoco(dataSet, control); }));
     else
-        SetFocusVisible(control);
+        DevolverFoco(dataSet, control);
 }
 
 bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet) {
+    if (dataSet != nullptr && focoDevuelto == dataSet) return true;
     const bool fallida = control != nullptr && salidaFallida.control == control && salidaFallida.dataSet == dataSet;
     if (fallida) salidaFallida = {};
     return fallida;
@@ -102,8 +120,9 @@ DataSource* FuenteDelControlActivo(const QWidget* control) {
 }
 
 bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
-    salidaFallida = {};
     if (field == nullptr || field->GetDataSet() == nullptr) return false;
+    if (focoDevuelto == field->GetDataSet()) return false;
+    salidaFallida = {};
     DataSet& dataSet = *field->GetDataSet();
     if (!dataSet.Active()) return false;
     if (regla.soloEditando && !Editing(dataSet.State())) return false;

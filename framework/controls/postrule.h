@@ -44,12 +44,14 @@ bool ConservaRegistro(const std::exception& error);
 // leaving a field, an edit, a confirmation): the dataset is cancelled
 // unless the failure keeps the record (ConservaRegistro), and the control,
 // when given, gets the focus back, on the record the user was entering
-// (from the event queue when the focus is still changing). Then the caller
-// lets the failure go on to be shown.
+// (from the event queue when the focus is still changing); leaving the
+// control the focus had gone on to posts nothing meanwhile (GrabarRegistro,
+// SalidaYaFallida). Then the caller lets the failure go on to be shown.
 void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola = false);
 // The control's own exit has just failed to post the dataset and kept the
 // record: the form's handling of that same exit must not post it, and
-// report it, a second time. Answers once.
+// report it, a second time. Answers once; and for any control of the
+// dataset while the focus goes back to the one that failed.
 bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet);
 
 // The data source of the data-aware control that has the focus in the
@@ -68,8 +70,9 @@ struct ReglaPost {
 };
 
 // The whole rule for a control showing the field: nothing without a field
-// or an active dataset, nothing when a delay applies, else
-// PostearPorCampo. Answers whether it posted.
+// or an active dataset, nothing when a delay applies or while a failed post
+// gives the focus back to its control, else PostearPorCampo. Answers
+// whether it posted.
 bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla = {});
 
 }  // namespace zor

@@ -3,8 +3,8 @@
 // second attachment of the test whose transaction holds the rows it wrote.
 // A post that meets that lock, in the record view, in a grid, or in the
 // numbering series of a new batch, says in Spanish that another user is
-// changing the record and keeps what was typed with the focus on it; the
-// grid and the new batch post once the other user is done.
+// changing the record and keeps what was typed with the focus on it, and
+// posts once the other user is done.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,6 +84,10 @@ TEST_F(ConflictoLoopback, AHeldRowInTheRecordViewKeepsTheTypedName) {
     QTest::keyClick(form->EdtNOMBRE->Edit(), Qt::Key_End);
     QTest::keyClicks(form->EdtNOMBRE->Edit(), " revisado");
     Tecla(Qt::Key_Return);
+    // Enter took the focus on to the next field, and the failure gives it
+    // back from the event queue: leaving that field on the way back is no
+    // second post, and no second message.
+    for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
     ConflictoMostrado();
     EXPECT_EQ(form->Cab.State(), DataSetState::Edit);
     EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "1") << "still the batch being changed";
@@ -91,6 +95,13 @@ TEST_F(ConflictoLoopback, AHeldRowInTheRecordViewKeepsTheTypedName) {
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtNOMBRE->Edit()));
     EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), antes);
     GrabShot(form);
+
+    // The other user is done: the same key posts it.
+    otro.Confirmar();
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(prompter_.Asked.empty()) << prompter_.Asked.front();
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '1'"), antes + " revisado");
 }
 
 // A task's name changed in the tasks grid while another user's update of
