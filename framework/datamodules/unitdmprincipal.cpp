@@ -311,7 +311,9 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
         else
             widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
         QTimer::singleShot(0, this, [this] { falloAvisado_ = false; });
-        Trace(tlTrace, "Excepción mostrada");
+        // The Spanish line the user read; the server's text is traced above.
+        Trace(tlTrace, "Excepción mostrada: " +
+                           std::string(failure == FbFailure::LostConnection ? kConexionPerdida : kConflicto));
         return;
     }
     // The server's texts come in the program's encoding already (the client
