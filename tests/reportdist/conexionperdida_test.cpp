@@ -107,6 +107,11 @@ TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsThe
     // last row, fetching all the others on the way.
     widgets::Guarded([&] { principal_->EjecutarAccion("DBUltimo"); });
     QApplication::processEvents();
+    // The batch's tasks, synchronised on their own a moment after the move,
+    // meet the same lost connection: the user, who has just said no, is not
+    // asked again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->TimerNivelActivo(0); }, 5000));
+    QApplication::processEvents();
     const int leidas = form->Cab.RowCount();
     EXPECT_GE(leidas, antes);
     EXPECT_LT(leidas, kLotes + 3);
