@@ -1,10 +1,13 @@
 // The program cut off from its database and back: the batch form works on
 // the loopback server through a TCP forwarder the tests stop and start. A
 // batch typed while the network is gone stays in the form and is posted
-// after the reconnection the user accepts, without a restart; going to the
-// last of 100,000 batches while the connection goes keeps the rows read in
-// the grid, and the whole list after reconnecting.
+// after the reconnection the user accepts, without a restart; the message
+// dialog shows with the connection down, and a form opens again once
+// reconnected; going to the last of 100,000 batches while the connection
+// goes keeps the rows read in the grid, and the whole list after
+// reconnecting.
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -14,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "../framework/dialogscript.h"
 #include "fichalotes.h"
 #include "guard.h"
 #include "guitest.h"
 #include "tcpforwarder.h"
+#include "unitdlgmsg.h"
+#include "zorbuttons.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"
 #include "zoribdataset.h"
@@ -88,6 +94,53 @@ TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterRec
     EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = 'C-1'"), "1");
     EXPECT_EQ(form->Cab.RowCount(), 4);
     GrabShot(form, "reconectado");
+}
+
+// The real message dialog, not the test's prompter: made with the
+// connection down, it shows; the user answers with the mouse.
+TEST_F(ConexionPerdidaLoopback, TheMessageDialogShowsWithTheConnectionDownAndAFormOpensAfterReconnecting) {
+    TDlgMsgPrompter dialogos;
+    QAction* lotes = ventana_->findChild<QAction*>("Lotes");
+    ASSERT_NE(lotes, nullptr);
+    Mostrar(ventana_.data());
+    std::vector<std::string> mostrados;
+    const auto responder = [&mostrados](TZorBitBtn* TDlgMsg::*boton, const char* shot) {
+        return [&mostrados, boton, shot](TDlgMsg& dialog) {
+            mostrados.push_back(dialog.LblMsg->text().toStdString());
+            EXPECT_EQ(dialog.TipoMensaje(), TDlgMsg::kPregunta);
+            GrabShot(&dialog, shot);
+            QTest::mouseClick(dialog.*boton, Qt::LeftButton);
+        };
+    };
+
+    // No: nothing opens, nothing else is asked.
+    red_.Stop();
+    {
+        DialogScript<TDlgMsg> script({responder(&TDlgMsg::BtnCancelar, "sin-red")});
+        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
+        EXPECT_EQ(script.Shown(), 1);
+    }
+    ASSERT_EQ(mostrados.size(), 1u);
+    EXPECT_TRUE(Empieza(mostrados[0], kConexionPerdida)) << mostrados[0];
+    EXPECT_TRUE(Abiertos("TFormLote").empty());
+
+    // The network back, "Si" reconnects; the menu opens the form. Between
+    // two user actions the event loop runs, which ends the first.
+    QApplication::processEvents();
+    red_.Start();
+    {
+        DialogScript<TDlgMsg> script({responder(&TDlgMsg::BtnAceptar, "reconectar")});
+        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
+        EXPECT_EQ(script.Shown(), 1);
+    }
+    ASSERT_EQ(mostrados.size(), 2u);
+    EXPECT_TRUE(Empieza(mostrados[1], kConexionPerdida)) << mostrados[1];
+    if (Abiertos("TFormLote").empty()) {
+        ASSERT_TRUE(ventana_->EjecutarMenu(lotes));
+    }
+    const std::vector<QWidget*> abiertos = Abiertos("TFormLote");
+    ASSERT_EQ(abiertos.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TFormLote*>(abiertos.front())->Cab.RowCount(), 3);
 }
 
 TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsTheRowsReadUntilReconnected) {
