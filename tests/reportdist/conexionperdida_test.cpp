@@ -103,38 +103,33 @@ TEST_F(ConexionPerdidaLoopback, TheMessageDialogShowsWithTheConnectionDownAndAFo
     QAction* lotes = ventana_->findChild<QAction*>("Lotes");
     ASSERT_NE(lotes, nullptr);
     Mostrar(ventana_.data());
-    std::vector<std::string> mostrados;
-    const auto responder = [&mostrados](TZorBitBtn* TDlgMsg::*boton, const char* shot) {
-        return [&mostrados, boton, shot](TDlgMsg& dialog) {
-            mostrados.push_back(dialog.LblMsg->text().toStdString());
+    // Batches from the menu: one question, answered with the button; the
+    // text it showed.
+    const auto abrirRespondiendo = [&](TZorBitBtn* TDlgMsg::*boton, const char* shot) {
+        std::string mostrado;
+        DialogScript<TDlgMsg> script({[&](TDlgMsg& dialog) {
+            mostrado = dialog.LblMsg->text().toStdString();
             EXPECT_EQ(dialog.TipoMensaje(), TDlgMsg::kPregunta);
             GrabShot(&dialog, shot);
             QTest::mouseClick(dialog.*boton, Qt::LeftButton);
-        };
+        }});
+        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
+        EXPECT_EQ(script.Shown(), 1);
+        return mostrado;
     };
 
     // No: nothing opens, nothing else is asked.
     red_.Stop();
-    {
-        DialogScript<TDlgMsg> script({responder(&TDlgMsg::BtnCancelar, "sin-red")});
-        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
-        EXPECT_EQ(script.Shown(), 1);
-    }
-    ASSERT_EQ(mostrados.size(), 1u);
-    EXPECT_TRUE(Empieza(mostrados[0], kConexionPerdida)) << mostrados[0];
+    std::string mostrado = abrirRespondiendo(&TDlgMsg::BtnCancelar, "sin-red");
+    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
     EXPECT_TRUE(Abiertos("TFormLote").empty());
 
     // The network back, "Si" reconnects; the menu opens the form. Between
     // two user actions the event loop runs, which ends the first.
     QApplication::processEvents();
     red_.Start();
-    {
-        DialogScript<TDlgMsg> script({responder(&TDlgMsg::BtnAceptar, "reconectar")});
-        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
-        EXPECT_EQ(script.Shown(), 1);
-    }
-    ASSERT_EQ(mostrados.size(), 2u);
-    EXPECT_TRUE(Empieza(mostrados[1], kConexionPerdida)) << mostrados[1];
+    mostrado = abrirRespondiendo(&TDlgMsg::BtnAceptar, "reconectar");
+    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
     if (Abiertos("TFormLote").empty()) {
         ASSERT_TRUE(ventana_->EjecutarMenu(lotes));
     }
