@@ -15,6 +15,7 @@
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
+#include "guard.h"
 #include "probarlogin.h"
 #include "prompter.h"
 #include "trace.h"
@@ -296,6 +297,13 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
         failure = ClassifyFailure(error);
     } catch (...) {
     }
+    if (failure == FbFailure::LostConnection && reconexionRechazada_ && widgets::InOwnWork()) {
+        // The user has just said no to reconnecting: a timer or a deferred
+        // refresh meeting the same lost connection does not ask again; the
+        // user's next action does.
+        Trace(tlError, "Conexión perdida, sin reconectar: " + text);
+        return;
+    }
     if (failure != FbFailure::Other) {
         // One user action meets a lost connection or a held row at every
         // step it takes (leaving a field posts, so does the form, and so
@@ -340,10 +348,12 @@ void TDMPrincipal::MostrarConexionPerdida(const std::string& text) {
         widgets::CurrentPrompter().MsgError(std::string(kConexionPerdida) + "\r\n" + text);
         return;
     }
+    reconexionRechazada_ = true;
     if (!widgets::CurrentPrompter().MsgSiNo(pregunta)) return;
     try {
         widgets::OverrideCursor hourglass;
         actual->Reconectar();
+        reconexionRechazada_ = false;
         Trace(tlInfo, "Conexión con la base de datos recuperada");
     } catch (const std::exception& error) {
         Trace(tlError, std::string("Reconexión fallida: ") + error.what());

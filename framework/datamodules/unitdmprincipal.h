@@ -166,6 +166,9 @@ private:
     // A lost connection or a held row was told during the user action now
     // running.
     bool falloAvisado_ = false;
+    // The user answered no to reconnecting (or the reconnection failed):
+    // until a reconnection, only a user action asks again.
+    bool reconexionRechazada_ = false;
 };
 
 // Makes the main module of class T and runs its creation; a failure frees

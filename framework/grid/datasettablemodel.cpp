@@ -422,9 +422,16 @@ bool DatasetTableModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && LinkActive() && dataSet != nullptr && dataSet->CanFetchMore();
 }
 
+// The view asks on its own, as it lays out or scrolls to the end.
 void DatasetTableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid()) return;
+    widgets::OwnWork scope;
+    FetchBatch();
+}
+
+void DatasetTableModel::FetchBatch() {
     DataSet* dataSet = GetDataSet();
-    if (parent.isValid() || dataSet == nullptr || !LinkActive()) return;
+    if (dataSet == nullptr || !LinkActive()) return;
     // The rows come back through the dataset's row notices.
     widgets::Guarded([&] { dataSet->FetchNext(kFetchBatch); });
 }

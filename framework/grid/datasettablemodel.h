@@ -98,6 +98,8 @@ public:
     bool BeginEdit();
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // The next batch of rows, at a user's key.
+    void FetchBatch();
 
 signals:
     // The dataset's cursor moved or its record changed as a whole.

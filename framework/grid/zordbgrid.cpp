@@ -453,7 +453,7 @@ QModelIndex TZorDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     case MoveDown:
     case MovePageDown: {
         const int page = action == MoveDown ? 1 : std::max(1, viewport()->height() / std::max(1, rowHeight(row)));
-        if (row + page >= model_.rowCount() && model_.canFetchMore({})) model_.fetchMore({});
+        if (row + page >= model_.rowCount() && model_.canFetchMore({})) model_.FetchBatch();
         break;
     }
     default: break;

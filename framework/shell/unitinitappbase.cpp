@@ -41,6 +41,13 @@ bool FileExists(const std::string& name) {
     return !name.empty() && fs::is_regular_file(name, error);
 }
 
+// An options file is missing only when nothing has its name: a folder in its
+// place is read, and the read says why it cannot be.
+bool OptionsPresent(const std::string& name) {
+    std::error_code error;
+    return !name.empty() && fs::exists(name, error);
+}
+
 // The start-up's login may change the first connection; the others stay.
 std::string WithFirstConnection(const std::string& conexion, const std::string& first) {
     const std::string::size_type end = conexion.find(';');
@@ -105,7 +112,7 @@ void TInitAppBase::Iniciar() {
     const std::string defaultName = fs::path(nombrePrograma_).stem().string() + ".xml";
     if (!commandLine_.IniFileNameIni.empty()) {
         iniFileNameIni_ = commandLine_.IniFileNameIni;
-    } else if (FileExists(carpetaConfigSys_ + defaultName)) {
+    } else if (OptionsPresent(carpetaConfigSys_ + defaultName)) {
         iniFileNameIni_ = carpetaConfigSys_ + defaultName;
     } else {
         iniFileNameIni_ = carpetaPrograma_ + defaultName;
@@ -160,7 +167,7 @@ void TInitAppBase::FijarCarpetas() {
 }
 
 void TInitAppBase::LeerOpcionesIniciales() {
-    if (!FileExists(iniFileNameIni_)) {
+    if (!OptionsPresent(iniFileNameIni_)) {
         Trace(tlTrace, "NO EXISTE EL FICHERO DE CONFIGURACIÓN " + Quoted(iniFileNameIni_) + ".");
         return;
     }
@@ -207,7 +214,7 @@ void TInitAppBase::SeleccionarInstalacionConfigurada() {
     iniFileName_ = carpetaConfigUsr_ + fs::path(iniFileNameIni_).filename().string();
 
     if (iniFileName_ != iniFileNameIni_) {
-        if (!FileExists(iniFileName_)) {
+        if (!OptionsPresent(iniFileName_)) {
             prgOpt_->SetModified(true);
             Trace(tlTrace, "Ini-File " + Quoted(iniFileName_) +
                                " no existe. Buscar por configuraciones antiguas en " +

@@ -380,7 +380,7 @@ void TFormBase::ReanudarRefrescos() {
             reanudacionPendiente_ = false;
             esperas_.clear();
             // An inactive form processes them on its next activation.
-            if (isActiveWindow()) widgets::Guarded([this] { ProcesarRefrescos(); });
+            if (isActiveWindow()) widgets::GuardedOwnWork([this] { ProcesarRefrescos(); });
         },
         Qt::QueuedConnection);
 }
@@ -427,7 +427,9 @@ void TFormBase::PostDataSetDiferido(const widgets::FormEvent& message) {
 }
 
 bool TFormBase::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) widgets::Guarded([this] { ProcesarRefrescos(); });
+    // The refreshes other programs asked for are the program's own work,
+    // whatever brought them on.
+    if (event->type() == QEvent::WindowActivate) widgets::GuardedOwnWork([this] { ProcesarRefrescos(); });
     const widgets::FormEvent* own = widgets::AsFormEvent(event);
     const bool mine = own != nullptr && (own->Message() == widgets::UWM_FORM_REFRESCO ||
                                          own->Message() == widgets::UWM_POSTDATASET ||
@@ -439,7 +441,7 @@ bool TFormBase::event(QEvent* event) {
             case widgets::UWM_FORM_REFRESCO:
                 if (RefrescarDatasets) {
                     refrescosPendientes_.insert(message.Text());
-                    if (isActiveWindow()) ProcesarRefrescos();
+                    if (isActiveWindow()) widgets::GuardedOwnWork([this] { ProcesarRefrescos(); });
                 }
                 break;
             case widgets::UWM_POSTDATASET:

@@ -15,6 +15,8 @@ namespace zor::widgets {
 
 namespace {
 
+thread_local int ownWorkDepth = 0;
+
 ExceptionSink& Sink() {
     static ExceptionSink sink;
     return sink;
@@ -58,6 +60,12 @@ void ReportException(std::exception_ptr exception) noexcept {
         TraceException(std::current_exception());
     }
 }
+
+OwnWork::OwnWork() noexcept { ++ownWorkDepth; }
+
+OwnWork::~OwnWork() { --ownWorkDepth; }
+
+bool InOwnWork() noexcept { return ownWorkDepth > 0; }
 
 ExceptionText DescribeException(std::exception_ptr exception) {
     try {

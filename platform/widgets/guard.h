@@ -61,6 +61,28 @@ auto Guard(F callable) {
     };
 }
 
+// Work the program starts on its own (a timer's callback, a deferred
+// refresh, rows a view asks for) as against what a user's key or click
+// runs. The sink may ask whether it runs inside such work: a question the
+// user has just answered is not put again by the program's own doing.
+// Scopes nest; the scope must enclose the guard, whose handler runs after
+// the callable has unwound.
+class OwnWork {
+public:
+    OwnWork() noexcept;
+    ~OwnWork();
+    OwnWork(const OwnWork&) = delete;
+    OwnWork& operator=(const OwnWork&) = delete;
+};
+bool InOwnWork() noexcept;
+
+// Guarded(), as the program's own work.
+template <class F>
+bool GuardedOwnWork(F&& callable) noexcept {
+    OwnWork scope;
+    return Guarded(std::forward<F>(callable));
+}
+
 // For destructors: runs the callable; an exception is traced at tlError at
 // once (where names the place) and posted to the sink, which then runs from
 // the event loop, outside the destructor.

@@ -17,7 +17,8 @@ public:
         : timer_(new QTimer(owner)) {
         timer_->setSingleShot(true);
         timer_->setInterval(intervalMs);
-        QObject::connect(timer_, &QTimer::timeout, timer_, Guard(std::move(onTimeout)));
+        QObject::connect(timer_, &QTimer::timeout, timer_,
+                         [callback = std::move(onTimeout)] { GuardedOwnWork(callback); });
     }
     ~QtOneShotTimer() override { delete timer_.data(); }
 
@@ -105,7 +106,7 @@ void FakeClock::Advance(int64_t ms) {
         next->active_ = false;
         // A copy: the callback may destroy its own timer.
         std::function<void()> callback = next->onTimeout_;
-        Guarded(callback);
+        GuardedOwnWork(callback);
     }
     now_ = end;
 }

@@ -31,8 +31,8 @@ public:
 class TimerSource {
 public:
     virtual ~TimerSource() = default;
-    // The callback runs guarded, once per expiry, after the timer has
-    // stopped. The timer dies with the owner when the owner goes first.
+    // The callback runs guarded, as the program's own work (OwnWork), once
+    // per expiry, after the timer has stopped. The timer dies with the owner when the owner goes first.
     virtual std::unique_ptr<OneShotTimer> Create(QObject* owner, int intervalMs,
                                                  std::function<void()> onTimeout) = 0;
 };

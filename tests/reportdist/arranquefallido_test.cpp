@@ -29,14 +29,17 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
         const char* shows;
         const char* shot;
         void (*place)(const fs::path& options);
-        const char* message;
+        const char* reason;  // after the file's name
     };
     const Case cases[] = {
         {"a damaged options file", "danado",
          [](const fs::path& options) {
              WriteFile(options, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <BASE_DE_DATOS Usuario=\"SYS");
          },
-         "Error al leer el fichero de opciones "},
+         ": "},
+        {"a folder where the options file goes", "carpeta",
+         [](const fs::path& options) { fs::create_directories(options); },
+         ": no es un fichero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -60,7 +63,7 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
         EXPECT_EQ(EjecutarZorvoPdfInformandoErrores(platform), 1);
         EXPECT_EQ(script.Shown(), 1);
         EXPECT_TRUE(isError);
-        EXPECT_EQ(shown.rfind(c.message + options.string(), 0), 0u) << shown;
+        EXPECT_EQ(shown.rfind("Error al leer el fichero de opciones " + options.string() + c.reason, 0), 0u) << shown;
     }
 }
 

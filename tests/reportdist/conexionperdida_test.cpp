@@ -1,10 +1,13 @@
 // The program cut off from its database and back: the batch form works on
 // the loopback server through a TCP forwarder the tests stop and start. A
 // batch typed while the network is gone stays in the form and is posted
-// after the reconnection the user accepts, without a restart; going to the
-// last of 100,000 batches while the connection goes keeps the rows read in
-// the grid, and the whole list after reconnecting.
+// after the reconnection the user accepts, without a restart; the message
+// dialog shows with the connection down, and a form opens again once
+// reconnected; going to the last of 100,000 batches while the connection
+// goes keeps the rows read in the grid, and the whole list after
+// reconnecting.
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -14,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "../framework/dialogscript.h"
 #include "fichalotes.h"
 #include "guard.h"
 #include "guitest.h"
 #include "tcpforwarder.h"
+#include "unitdlgmsg.h"
+#include "zorbuttons.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"
 #include "zoribdataset.h"
@@ -90,6 +96,48 @@ TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterRec
     GrabShot(form, "reconectado");
 }
 
+// The real message dialog, not the test's prompter: made with the
+// connection down, it shows; the user answers with the mouse.
+TEST_F(ConexionPerdidaLoopback, TheMessageDialogShowsWithTheConnectionDownAndAFormOpensAfterReconnecting) {
+    TDlgMsgPrompter dialogos;
+    QAction* lotes = ventana_->findChild<QAction*>("Lotes");
+    ASSERT_NE(lotes, nullptr);
+    Mostrar(ventana_.data());
+    // Batches from the menu: one question, answered with the button; the
+    // text it showed.
+    const auto abrirRespondiendo = [&](TZorBitBtn* TDlgMsg::*boton, const char* shot) {
+        std::string mostrado;
+        DialogScript<TDlgMsg> script({[&](TDlgMsg& dialog) {
+            mostrado = dialog.LblMsg->text().toStdString();
+            EXPECT_EQ(dialog.TipoMensaje(), TDlgMsg::kPregunta);
+            GrabShot(&dialog, shot);
+            QTest::mouseClick(dialog.*boton, Qt::LeftButton);
+        }});
+        widgets::Guarded([&] { ventana_->EjecutarMenu(lotes); });
+        EXPECT_EQ(script.Shown(), 1);
+        return mostrado;
+    };
+
+    // No: nothing opens, nothing else is asked.
+    red_.Stop();
+    std::string mostrado = abrirRespondiendo(&TDlgMsg::BtnCancelar, "sin-red");
+    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
+    EXPECT_TRUE(Abiertos("TFormLote").empty());
+
+    // The network back, "Si" reconnects; the menu opens the form. Between
+    // two user actions the event loop runs, which ends the first.
+    QApplication::processEvents();
+    red_.Start();
+    mostrado = abrirRespondiendo(&TDlgMsg::BtnAceptar, "reconectar");
+    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
+    if (Abiertos("TFormLote").empty()) {
+        ASSERT_TRUE(ventana_->EjecutarMenu(lotes));
+    }
+    const std::vector<QWidget*> abiertos = Abiertos("TFormLote");
+    ASSERT_EQ(abiertos.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TFormLote*>(abiertos.front())->Cab.RowCount(), 3);
+}
+
 TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsTheRowsReadUntilReconnected) {
     constexpr int kLotes = 100000;
     Execute("execute block as declare i integer = 100; begin while (i < " + std::to_string(100 + kLotes) +
@@ -106,6 +154,11 @@ TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsThe
     // "Último" on the list, as Ctrl+End does it: the dataset goes to its
     // last row, fetching all the others on the way.
     widgets::Guarded([&] { principal_->EjecutarAccion("DBUltimo"); });
+    QApplication::processEvents();
+    // The batch's tasks, synchronised on their own a moment after the move,
+    // meet the same lost connection: the user, who has just said no, is not
+    // asked again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->TimerNivelActivo(0); }, 5000));
     QApplication::processEvents();
     const int leidas = form->Cab.RowCount();
     EXPECT_GE(leidas, antes);

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
+#include "guard.h"
 #include "oneshottimer.h"
 
 using namespace zor::widgets;
@@ -92,6 +94,26 @@ TEST(OneShotTimer, ATimerDiesWithItsOwner) {
     timer->Restart();  // harmless on a timer whose owner has gone
     QTest::qWait(50);
     EXPECT_EQ(fired, 0);
+}
+
+// A timer's failure reaches the sink as the program's own work, on the
+// fake clock and on a real timer; a guard of its own is not.
+TEST(OneShotTimer, AFailureReachesTheSinkAsTheProgramsOwnWork) {
+    std::vector<bool> ownWork;
+    ExceptionSink previous = SetExceptionSink([&](std::exception_ptr) { ownWork.push_back(InOwnWork()); });
+    const auto fails = [] { throw std::runtime_error("sin conexión"); };
+    FakeClock clock;
+    auto fake = clock.Create(nullptr, 300, fails);
+    fake->StartIfIdle();
+    clock.Advance(300);
+    QObject owner;
+    auto real = QtTimers().Create(&owner, 0, fails);
+    real->StartIfIdle();
+    QTest::qWaitFor([&] { return !real->IsActive() && ownWork.size() == 2; }, 1000);
+    Guarded(fails);
+    SetExceptionSink(previous);
+    EXPECT_EQ(ownWork, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(InOwnWork());
 }
 
 }  // namespace
