@@ -516,6 +516,28 @@ TEST(ZorDBGrid, ColumnsWithALookupGetTheEllipsisWhoseButtonRunsTheLookup) {
     EXPECT_EQ(services.fichas, std::vector<bool>{false});
 }
 
+// The lookup cell's editor is a composite: leaving its edit for another
+// control writes the typed text to the field and closes the editor, and Qt
+// finds the editor it closes among the view's.
+TEST(ZorDBGrid, LeavingTheLookupCellForAnotherControlKeepsTheTextAndQtKnowsTheEditor) {
+    MainServicesDouble services;
+    Lines lines(3);
+    GridForm view(lines.data);
+    auto* outside = new QLineEdit(&view.form);
+    outside->setObjectName("EdtFuera");
+    view.form.layout()->addWidget(outside);
+    QApplication::processEvents();
+    view.Click(1, 2);
+    ASSERT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr);
+    view.Type("Lugo");
+    QtWarnings warnings;
+    QTest::mouseClick(outside, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+    EXPECT_EQ(ShownEditor(*view.grid), nullptr);
+    EXPECT_EQ(lines.ciudad->AsString(), "Lugo") << "what was typed reached the field";
+    EXPECT_TRUE(warnings.Messages().isEmpty()) << warnings.Messages().join('\n').toStdString();
+}
+
 TEST(ZorDBGrid, MarkedRowsArePaintedRedOrBlue) {
     MemoryData data;
     FillPeople(data, 6);
