@@ -74,6 +74,14 @@ struct GridForm {
         for (QChar character : text)
             QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid, QString(character));
     }
+    // Another control of the form, below the grid, to leave the grid for.
+    QLineEdit* AddOutsideEdit() {
+        auto* outside = new QLineEdit(&form);
+        outside->setObjectName("EdtFuera");
+        form.layout()->addWidget(outside);
+        QApplication::processEvents();
+        return outside;
+    }
     int Row() const { return grid->currentIndex().row(); }
     int Column() const { return grid->currentIndex().column(); }
 };
@@ -298,10 +306,7 @@ QWidget* ShownEditor(const TZorDBGrid& grid) {
 TEST(ZorDBGrid, TheCellEditorStaysShownWhileTheGridHasTheFocus) {
     Lines lines(4);
     GridForm view(lines.data);
-    auto* outside = new QLineEdit(&view.form);
-    outside->setObjectName("EdtFuera");
-    view.form.layout()->addWidget(outside);
-    QApplication::processEvents();
+    QLineEdit* outside = view.AddOutsideEdit();
 
     ASSERT_NE(ShownEditor(*view.grid), nullptr) << "entering the grid shows the editor";
     EXPECT_EQ(ShownEditor(*view.grid)->objectName(), "ZorStringEditor");
@@ -523,10 +528,7 @@ TEST(ZorDBGrid, LeavingTheLookupCellForAnotherControlKeepsTheTextAndQtKnowsTheEd
     MainServicesDouble services;
     Lines lines(3);
     GridForm view(lines.data);
-    auto* outside = new QLineEdit(&view.form);
-    outside->setObjectName("EdtFuera");
-    view.form.layout()->addWidget(outside);
-    QApplication::processEvents();
+    QLineEdit* outside = view.AddOutsideEdit();
     view.Click(1, 2);
     ASSERT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr);
     view.Type("Lugo");
