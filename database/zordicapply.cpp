@@ -173,6 +173,12 @@ TCampo* FindCampoEnDataSet(const DataSet& dataSet, const std::string& fieldName)
     return dic == nullptr ? nullptr : dic->FindCampo(fieldName);
 }
 
+bool SinRefrescoTrasPost(const DataSet& dataSet, const std::string& campoCausante) {
+    if (campoCausante.empty() || dataSet.State() == DataSetState::Insert) return false;
+    const TCampo* entry = FindCampoEnDataSet(dataSet, campoCausante);
+    return entry != nullptr && !entry->Refrescar;
+}
+
 int LeeDicInterno(DataSet& dataSet, bool tableOnly) {
     ZTRACE(tlTrace, "LeeDicInterno...");
     auto* fb = dynamic_cast<FbDataSet*>(&dataSet);

@@ -16,6 +16,10 @@ class TRels;
 
 // The field's entry in the dataset's dictionary; null without either.
 TCampo* FindCampoEnDataSet(const DataSet& dataSet, const std::string& fieldName);
+// Whether the post the field caused skips re-reading the record: its entry
+// says not to refresh. A new record is always re-read, since the database
+// fills columns of its own on insert (creator, dates, codes).
+bool SinRefrescoTrasPost(const DataSet& dataSet, const std::string& campoCausante);
 // A fresh or reset dictionary read by LeeDicInt with the key-field list.
 int LeeDicInterno(DataSet& dataSet, bool tableOnly);
 // The dictionary step of opening.

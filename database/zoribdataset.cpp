@@ -332,12 +332,9 @@ void TZorIBDataSet::PrepareCounter() {
 void TZorIBDataSet::Post() {
     const bool savedNeedsRefresh = NeedsRefresh();
     bool restoreRefresh = false;
-    if (!CampoCausante.empty()) {
-        TCampo* entry = FindCampoEnDataSet(*this, CampoCausante);
-        if (entry != nullptr && !entry->Refrescar) {
-            SetNeedsRefresh(false);
-            restoreRefresh = true;
-        }
+    if (SinRefrescoTrasPost(*this, CampoCausante)) {
+        SetNeedsRefresh(false);
+        restoreRefresh = true;
     }
     CampoCausante.clear();
     const bool inserting = State() == DataSetState::Insert;

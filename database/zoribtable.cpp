@@ -432,12 +432,9 @@ void TZorIBTable::DoOnNewRecord() {
 void TZorIBTable::Post() {
     const bool savedNeedsRefresh = NeedsRefresh();
     bool restoreRefresh = false;
-    if (!CampoCausante.empty()) {
-        TCampo* entry = FindCampoEnDataSet(*this, CampoCausante);
-        if (entry != nullptr && !entry->Refrescar) {
-            SetNeedsRefresh(false);
-            restoreRefresh = true;
-        }
+    if (SinRefrescoTrasPost(*this, CampoCausante)) {
+        SetNeedsRefresh(false);
+        restoreRefresh = true;
     }
     CampoCausante.clear();
     try {

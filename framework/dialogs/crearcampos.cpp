@@ -1,5 +1,6 @@
 #include "crearcampos.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -39,6 +40,10 @@ constexpr int kPrimeraColumna = 129;
 constexpr int kPasoColumna = 137;
 // Room kept left of an edit for its label, and the gaps between fields.
 constexpr int kAnchuraEtiqueta = 123;
+// The label's own width within that room: the rest is the gap to the edit.
+constexpr int kSeparacionEtiqueta = 3;
+// What a label shows at least after its text: a dot of its leader.
+constexpr char kFinEtiqueta[] = ". .";
 // What an edit's frame and margins take beside its text.
 constexpr int kMarcoEdit = 14;
 constexpr int kSeparacionY = 4;
@@ -79,6 +84,20 @@ TDicInterno* DiccionarioDe(DataSet& dataSet) {
 }
 
 QString Texto(const std::string& text) { return QString::fromStdString(text); }
+
+// The room left of the edits for the widest label of the fields that get
+// one, measured in the font the labels take (their edits', the parent's):
+// the standard room unless a label needs more.
+int AnchuraEtiquetas(DataSet& dataSet, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (int index = 0; index < dataSet.FieldCount(); ++index) {
+        const Field& field = dataSet.Fields(index);
+        if (!field.Visible || field.DataType() == FieldType::Memo) continue;
+        const QString text = Texto(field.DisplayName()) + QString::fromLatin1(kFinEtiqueta);
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return std::max(kAnchuraEtiqueta, widest + kSeparacionEtiqueta);
+}
 
 }  // namespace
 
@@ -128,8 +147,11 @@ PosicionCampo PosicionNuevoCampo(const QWidget* container, int labelWidth, int w
             top = box.y();
         }
     });
+    // Labels wider than the standard room move every column right by as much.
+    const int primeraColumna = kPrimeraColumna + std::max(0, labelWidth - kAnchuraEtiqueta);
+    const int pasoColumna = kPasoColumna + std::max(0, labelWidth - kAnchuraEtiqueta);
     if (last == nullptr) {
-        left = kPrimeraColumna;
+        left = primeraColumna;
         top = gapY;
     } else {
         top += last->height() + gapY;
@@ -139,7 +161,7 @@ PosicionCampo PosicionNuevoCampo(const QWidget* container, int labelWidth, int w
         moved = false;
         if (cabeEnColumna && top + height + gapY > columnHeight) {
             top = gapY;
-            left = kPrimeraColumna + kPasoColumna * (left / kPrimeraColumna);
+            left = primeraColumna + pasoColumna * (left / primeraColumna);
             moved = true;
             continue;
         }
@@ -186,6 +208,7 @@ TamanoExtra CrearCamposFromDataset(DataSource& dataSource, QWidget* parent, bool
         grid->SetDataSource(&dataSource);
         return extra;
     }
+    const int anchuraEtiqueta = AnchuraEtiquetas(*dataSet, parent->fontMetrics());
     for (int index = 0; index < dataSet->FieldCount(); ++index) {
         Field& field = dataSet->Fields(index);
         const TCampo* entry = dic != nullptr ? dic->FindCampo(field.FieldName()) : nullptr;
@@ -208,7 +231,7 @@ TamanoExtra CrearCamposFromDataset(DataSource& dataSource, QWidget* parent, bool
         // A date or time shows whole: at least its widest text and the edit's frame.
         if (const auto* dateTime = dynamic_cast<const DateTimeField*>(&field))
             width = std::max(width, AnchoFechaHora(*dateTime, parent->fontMetrics()) + kMarcoEdit);
-        const PosicionCampo place = PosicionNuevoCampo(container, kAnchuraEtiqueta, width, height, kSeparacionY,
+        const PosicionCampo place = PosicionNuevoCampo(container, anchuraEtiqueta, width, height, kSeparacionY,
                                                        kSeparacionX, alturaColumna);
         auto* edit = new TZorDBEdit();
         edit->SetDataSource(&dataSource);
@@ -226,6 +249,9 @@ TamanoExtra CrearCamposFromDataset(DataSource& dataSource, QWidget* parent, bool
         labelFont.setPointSize(8);
         label->setFont(labelFont);
         label->SetZorDBEdit(edit);
+        // The label grows to the left, its right edge staying by the edit.
+        const int labelWidth = anchuraEtiqueta - kSeparacionEtiqueta;
+        if (label->width() < labelWidth) label->SetBounds(QRect(label->pos(), QSize(labelWidth, label->height())));
         label->SetDBEditCaption("FieldName");
         label->show();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Input controls made at run time from the fields of an open dataset: one
 // data-aware grid for the whole dataset, or a labelled edit per visible
-// field in columns of fixed pitch (a memo on a page of its own). The caller
+// field in columns of fixed pitch, wider when a label needs more room than
+// the standard (a memo on a page of its own). The caller
 // learns how much its container lacks to show every control and grows by
 // that much.
 
@@ -41,7 +42,8 @@ struct PosicionCampo {
 
 // Where the next field goes in the container: under the lowest control of
 // the right-most column, in a new column when it would pass the column
-// height, and past any control its label room or edit would meet.
+// height, and past any control its label room or edit would meet. A label
+// room wider than the standard 123 moves every column right by the excess.
 PosicionCampo PosicionNuevoCampo(const QWidget* container, int labelWidth, int width, int height, int gapY,
                                  int gapX, int columnHeight);
 

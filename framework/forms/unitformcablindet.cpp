@@ -356,6 +356,21 @@ void TFormCabLinDet::MedirPaneles() {
     for (widgets::PageControl* pages : {PCCab, PCLin, PCDet}) pages->SizePages();
 }
 
+namespace {
+
+// Every data-aware control inside the panel is a grid (and there is one).
+bool SoloRejillas(QWidget* panel) {
+    bool rejilla = false;
+    for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if (widgets::DataAwareOf(control) == nullptr) continue;
+        if (dynamic_cast<grid::TZorDBGrid*>(control) == nullptr) return false;
+        rejilla = true;
+    }
+    return rejilla;
+}
+
+}  // namespace
+
 void TFormCabLinDet::AjustarPanel(widgets::DockPanel* panel, widgets::PageControl* pages) {
     if (!Visible(panel) && ContieneDataSets(panel)) panel->show();
     if (!Visible(panel) || !Visible(pages) || pages->PageCount() != 1 || pages->TabVisible(pages->Page(0))) return;
@@ -397,7 +412,11 @@ void TFormCabLinDet::AjustarPaneles() {
         } else {
             const int alturaCab = PanelCab->height();
             widgets::SetAlign(PanelCab, widgets::Align::Client);
-            if (!isMaximized() && altura > 0) resize(width(), height() + alturaCab - PanelCab->height());
+            // A header of rows alone (a table's or a statement's grid) keeps
+            // the form's height: fitted to the page it measures, it would
+            // leave the rows a strip of the window.
+            if (!isMaximized() && altura > 0 && !SoloRejillas(PanelCab))
+                resize(width(), height() + alturaCab - PanelCab->height());
         }
         EnfocarPrimerControl(PCCab);
     } else if (Visible(PanelDet)) {

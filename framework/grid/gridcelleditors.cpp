@@ -262,7 +262,9 @@ bool GridCellDelegate::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    // The view knows the composite editor, not the edit inside it: what
+    // Qt's handling commits and closes on leaving the edit is the composite.
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 bool GridCellDelegate::HandOnToGrid(QWidget* editor, QKeyEvent* key) {

@@ -75,6 +75,35 @@ TEST_F(CrearCamposTest, WorkedExamplePlacesTenFieldsInTwoColumns) {
     GrabShot(&form);
 }
 
+// A label longer than the standard room shows whole: the room grows to the
+// widest label and the columns move right, so no label meets an edit.
+TEST_F(CrearCamposTest, LongLabelsShowWholeBesideTheirEdits) {
+    AbrirCampos(dataSet, 10);
+    dataSet.Fields(2).SetDisplayLabel("Destinatario de los errores del envío");
+    dataSet.Fields(9).SetDisplayLabel("Fecha de la última ejecución repetida");
+    const TamanoExtra extra = CrearCamposFromDataset(source, panel, false);
+    const auto edits = Edits(panel);
+    const auto labels = Descendants<TZorLabel>(panel);
+    ASSERT_EQ(edits.size(), 10U);
+    ASSERT_EQ(labels.size(), 10U);
+    for (std::size_t index = 0; index < labels.size(); ++index) {
+        const TZorLabel& label = *labels[index];
+        const QString name = QString::fromStdString(dataSet.Fields(static_cast<int>(index)).DisplayName());
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(label.text().startsWith(name));
+        EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(name + ".")) << "the whole text and a dot";
+        EXPECT_GE(label.x(), 0);
+        for (const TZorDBEdit* edit : edits)
+            EXPECT_FALSE(label.geometry().intersects(edit->geometry())) << "meets the edit at " << edit->x();
+    }
+    EXPECT_GT(edits[0]->x(), 129) << "the column moved right";
+    EXPECT_EQ(extra.anchura, edits[9]->geometry().right() + 1 + 6 - panel->width());
+    form.resize(edits[9]->geometry().right() + 20, 260);
+    panel->resize(form.width() - 10, 240);
+    form.Show();
+    GrabShot(&form);
+}
+
 TEST_F(CrearCamposTest, AllFieldsInvisibleCreateNothing) {
     AbrirCampos(dataSet, 3);
     for (int index = 0; index < 3; ++index) dataSet.Fields(index).Visible = false;
@@ -192,6 +221,7 @@ TEST(PosicionNuevoCampoTest, PlacementRules) {
         int width;
         int height;
         QRect place;  // left, top, needed right, needed bottom
+        int labelWidth = 123;
     };
     const Case cases[] = {
         {"empty container: column 0", {}, 120, 20, {129, 4, 255, 28}},
@@ -208,6 +238,8 @@ TEST(PosicionNuevoCampoTest, PlacementRules) {
          232,
          {129, 28, 255, 264}},
         {"a full column wraps to the next", {{{129, 200, 120, 20}, true}}, 120, 20, {266, 4, 392, 224}},
+        {"a label room 20 wider moves column 0 by 20", {}, 120, 20, {149, 4, 275, 28}, 143},
+        {"and the next column by 40", {{{149, 200, 120, 20}, true}}, 120, 20, {306, 4, 432, 224}, 143},
     };
     for (const Case& c : cases) {
         QWidget container;
@@ -217,7 +249,7 @@ TEST(PosicionNuevoCampoTest, PlacementRules) {
             child->setVisible(visible);
             if (!visible) child->hide();
         }
-        const PosicionCampo place = PosicionNuevoCampo(&container, 123, c.width, c.height, 4, 6, 240);
+        const PosicionCampo place = PosicionNuevoCampo(&container, c.labelWidth, c.width, c.height, 4, 6, 240);
         EXPECT_EQ(QRect(place.left, place.top, place.right, place.bottom), c.place) << c.what;
     }
 }

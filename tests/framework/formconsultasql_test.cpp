@@ -160,6 +160,7 @@ TEST_F(FormConsultaSQL, AStatementWithQuotedNamesOpensWhole) {
     EXPECT_EQ(datos.FieldByName("Nombre").AsString(), "Ana");
     EXPECT_EQ(form->windowTitle().toStdString(), "Resultado de la consulta");
     Mostrar(form);
+    EXPECT_GE(form->height(), tool->height()) << "the rows get the room the tool had";
     GrabShot(form);
 }
 

@@ -74,6 +74,14 @@ struct GridForm {
         for (QChar character : text)
             QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid, QString(character));
     }
+    // Another control of the form, below the grid, to leave the grid for.
+    QLineEdit* AddOutsideEdit() {
+        auto* outside = new QLineEdit(&form);
+        outside->setObjectName("EdtFuera");
+        form.layout()->addWidget(outside);
+        QApplication::processEvents();
+        return outside;
+    }
     int Row() const { return grid->currentIndex().row(); }
     int Column() const { return grid->currentIndex().column(); }
 };
@@ -298,10 +306,7 @@ QWidget* ShownEditor(const TZorDBGrid& grid) {
 TEST(ZorDBGrid, TheCellEditorStaysShownWhileTheGridHasTheFocus) {
     Lines lines(4);
     GridForm view(lines.data);
-    auto* outside = new QLineEdit(&view.form);
-    outside->setObjectName("EdtFuera");
-    view.form.layout()->addWidget(outside);
-    QApplication::processEvents();
+    QLineEdit* outside = view.AddOutsideEdit();
 
     ASSERT_NE(ShownEditor(*view.grid), nullptr) << "entering the grid shows the editor";
     EXPECT_EQ(ShownEditor(*view.grid)->objectName(), "ZorStringEditor");
@@ -514,6 +519,25 @@ TEST(ZorDBGrid, ColumnsWithALookupGetTheEllipsisWhoseButtonRunsTheLookup) {
     GrabShot(&view.form);
     QTest::mouseClick(composite->Button(), Qt::LeftButton);
     EXPECT_EQ(services.fichas, std::vector<bool>{false});
+}
+
+// The lookup cell's editor is a composite: leaving its edit for another
+// control writes the typed text to the field and closes the editor, and Qt
+// finds the editor it closes among the view's.
+TEST(ZorDBGrid, LeavingTheLookupCellForAnotherControlKeepsTheTextAndQtKnowsTheEditor) {
+    MainServicesDouble services;
+    Lines lines(3);
+    GridForm view(lines.data);
+    QLineEdit* outside = view.AddOutsideEdit();
+    view.Click(1, 2);
+    ASSERT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr);
+    view.Type("Lugo");
+    QtWarnings warnings;
+    QTest::mouseClick(outside, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+    EXPECT_EQ(ShownEditor(*view.grid), nullptr);
+    EXPECT_EQ(lines.ciudad->AsString(), "Lugo") << "what was typed reached the field";
+    EXPECT_TRUE(warnings.Messages().isEmpty()) << warnings.Messages().join('\n').toStdString();
 }
 
 TEST(ZorDBGrid, MarkedRowsArePaintedRedOrBlue) {

@@ -164,6 +164,33 @@ TEST_F(FormLote, NewBatchKeepsWhatWasTypedAndTakesTheSeriesCode) {
     EXPECT_TRUE(form->Lin.IsEmpty());
 }
 
+// The new batch typed into the list as a user does (F3, Tab, the name, Up
+// to post; the name's entry asks for no re-read): the record view shows who
+// created it and when, as the database's trigger set them.
+TEST_F(FormLote, ANewBatchPostedFromTheListShowsItsCreatorInTheRecordView) {
+    TFormLote* form = AbrirLotesDesdeMenu();
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    ASSERT_TRUE(form->GetModoLista());
+    QTest::mouseClick(form->GridLista->viewport(), Qt::LeftButton, {},
+                      form->GridLista->visualRect(form->GridLista->model()->index(0, 0)).center());
+    const auto tecla = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    tecla(Qt::Key_F3);
+    ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    tecla(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "Lote de prueba");
+    tecla(Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), "Lote de prueba");
+    EXPECT_EQ(form->Cab.FieldByName("USUARIO_CREAR").AsString(), "SYSDBA");
+    form->SetModoLista(false);
+    EXPECT_EQ(form->EdtNOMBRE->Edit()->text().toStdString(), "Lote de prueba");
+    EXPECT_EQ(form->EdtUSUARIO_CREAR->Edit()->text().toStdString(), "SYSDBA");
+    EXPECT_FALSE(form->EdtFECHA_CREAR->Edit()->text().isEmpty());
+    GrabShot(form);
+}
+
 TEST_F(FormLote, ConfirmAsksAndToggles) {
     TFormLote* form = AbrirLotesDesdeMenu();
     ASSERT_NE(form, nullptr);

@@ -123,6 +123,26 @@ QString GrabShot(QWidget* widget, const QString& suffix) {
     return file;
 }
 
+namespace {
+QtWarnings* recording = nullptr;
+}  // namespace
+
+QtWarnings::QtWarnings() {
+    recording = this;
+    previous_ = qInstallMessageHandler(&QtWarnings::Record);
+}
+
+QtWarnings::~QtWarnings() {
+    qInstallMessageHandler(previous_);
+    recording = nullptr;
+}
+
+void QtWarnings::Record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (recording == nullptr) return;
+    if (type == QtWarningMsg) recording->messages_.push_back(message);
+    if (recording->previous_ != nullptr) recording->previous_(type, context, message);
+}
+
 }  // namespace zor::test
 
 int main(int argc, char** argv) {

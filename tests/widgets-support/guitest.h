@@ -3,6 +3,8 @@
 // home folder and the screenshots a person looks at after the run.
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -15,5 +17,21 @@ QString TestHome();
 // Lays the widget out, grabs it and writes build/test-shots/<Suite>.<Test>
 // [-<suffix>].png. Returns the file written; a failure to write fails the test.
 QString GrabShot(QWidget* widget, const QString& suffix = {});
+
+// Records the warnings Qt writes while it lives (they still reach the
+// previous handler); one at a time.
+class QtWarnings {
+public:
+    QtWarnings();
+    ~QtWarnings();
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    const QStringList& Messages() const { return messages_; }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    QStringList messages_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 }  // namespace zor::test

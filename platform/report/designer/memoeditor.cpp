@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -105,7 +106,13 @@ void MemoEditor::FillFields(const ReportDataSets& dataSets) {
         item->setData(0, kExpressionRole, QString("[") + variable.name + "]");
     }
     fields_->expandAll();
+    // Names and descriptions read whole: the list is as wide as both
+    // columns, its frame and a vertical scroll bar.
     fields_->resizeColumnToContents(0);
+    fields_->resizeColumnToContents(1);
+    const int columns = fields_->columnWidth(0) + fields_->columnWidth(1);
+    const int scrollBar = fields_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, fields_);
+    fields_->setMinimumWidth(columns + 2 * fields_->frameWidth() + scrollBar);
 }
 
 void MemoEditor::InsertItem(QTreeWidgetItem* item) {

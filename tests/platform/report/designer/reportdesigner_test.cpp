@@ -15,11 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -53,6 +55,27 @@ std::string NodeText(const pugi::xml_node& node) {
     std::ostringstream out;
     node.print(out);
     return out.str();
+}
+
+// Every name and description of the memo editor's list reads whole: no
+// text elided in its cell, no cell past the list's view.
+void ExpectEveryEntryWhole(const QTreeWidget& list) {
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const QAbstractItemModel& model = *list.model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            for (int column = 0; column < model.columnCount(parent); ++column) {
+                const QModelIndex index = model.index(row, column, parent);
+                const QString text = index.data().toString();
+                const QRect cell = list.visualRect(index);
+                const QString shown = list.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 2 * margin);
+                EXPECT_EQ(shown.toStdString(), text.toStdString());
+                EXPECT_LE(cell.right(), list.viewport()->width()) << text.toStdString();
+            }
+            walk(model.index(row, 0, parent));
+        }
+    };
+    walk({});
 }
 
 // Each object's XML by its name.
@@ -202,6 +225,7 @@ TEST_F(Designer, SessionAddsADataBandAndAMemoThatTheEnginePrints) {
     InsertField("NOMBRE");
     EXPECT_EQ(designer_->OpenEditor()->TextEdit()->toPlainText(), "[LinDatos.\"NOMBRE\"]");
     GrabShot(designer_->OpenEditor(), "memo");
+    ExpectEveryEntryWhole(*designer_->OpenEditor()->FieldList());
     AcceptEditor();
     EXPECT_EQ(memo.Memo(), "[LinDatos.\"NOMBRE\"]\n");
 
