@@ -2,27 +2,18 @@
 
 #include <QPalette>
 #include <QPushButton>
+#include <QRect>
 
-#include "docklayout.h"
+#include "controlespagina.h"
 #include "zorbuttons.h"
 #include "zordbcheckbox.h"
-#include "zordbedit.h"
 #include "zordbmemo.h"
-#include "zorlabel.h"
 
 namespace zor {
 
 TZorDBEdit* NuevoEdit(QWidget* page, const char* name, DataSource& source, const char* field, int left, int top,
                       int width) {
-    auto* edit = new TZorDBEdit(page);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(&source);
-    edit->SetDataField(field);
-    edit->setGeometry(left, top, width, kAlturaEdit);
-    auto* label = new TZorLabel(page);
-    label->SetZorDBEdit(edit);
-    label->SetDBEditCaption("FieldName");
-    return edit;
+    return NuevoEditConEtiqueta(page, name, source, field, QRect(left, top, width, kAlturaEdit));
 }
 
 TZorDBCheckBox* NuevoCheck(QWidget* page, const char* name, DataSource& source, const char* field,
@@ -40,13 +31,7 @@ TZorDBCheckBox* NuevoCheck(QWidget* page, const char* name, DataSource& source, 
 }
 
 TZorDBMemo* NuevoMemo(QWidget* page, const char* name, DataSource& source, const char* field) {
-    if (widgets::DockLayoutOf(page) == nullptr) new widgets::DockLayout(page);
-    auto* memo = new TZorDBMemo(page);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->SetDataSource(&source);
-    memo->SetDataField(field);
-    widgets::SetAlign(memo, widgets::Align::Client);
-    return memo;
+    return NuevoMemoCliente(page, name, source, field);
 }
 
 QPushButton* NuevoBoton(QWidget* parent, const char* name, const char* caption, int left, int top) {

@@ -1,37 +1,20 @@
 #include "controlesadmin.h"
 
+#include <QRect>
 #include <QToolButton>
 
+#include "controlespagina.h"
 #include "docklayout.h"
-#include "zordbedit.h"
 #include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zorlabel.h"
 
 namespace zor {
 
-namespace {
-
-void ConDisposicion(QWidget* page) {
-    if (widgets::DockLayoutOf(page) == nullptr) new widgets::DockLayout(page);
-}
-
-}  // namespace
-
 TZorDBEdit* EditAdmin(QWidget* page, const char* name, DataSource& source, const char* field, int top, int width) {
-    auto* edit = new TZorDBEdit(page);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(&source);
-    edit->SetDataField(field);
-    edit->setGeometry(kColumnaEditsAdmin, top, width, kAlturaEditAdmin);
-    auto* label = new TZorLabel(page);
-    label->SetZorDBEdit(edit);
-    label->SetDBEditCaption("FieldName");
-    return edit;
+    return NuevoEditConEtiqueta(page, name, source, field, QRect(kColumnaEditsAdmin, top, width, kAlturaEditAdmin));
 }
 
 grid::TZorDBGrid* GridAdmin(QWidget* page, const char* name, DataSource& source) {
-    ConDisposicion(page);
+    if (widgets::DockLayoutOf(page) == nullptr) new widgets::DockLayout(page);
     auto* grid = new grid::TZorDBGrid(page);
     grid->setObjectName(QString::fromLatin1(name));
     widgets::SetAlign(grid, widgets::Align::Client);
@@ -40,13 +23,7 @@ grid::TZorDBGrid* GridAdmin(QWidget* page, const char* name, DataSource& source)
 }
 
 TZorDBMemo* MemoAdmin(QWidget* page, const char* name, DataSource& source, const char* field) {
-    ConDisposicion(page);
-    auto* memo = new TZorDBMemo(page);
-    memo->setObjectName(QString::fromLatin1(name));
-    memo->SetDataSource(&source);
-    memo->SetDataField(field);
-    widgets::SetAlign(memo, widgets::Align::Client);
-    return memo;
+    return NuevoMemoCliente(page, name, source, field);
 }
 
 }  // namespace zor

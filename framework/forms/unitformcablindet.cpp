@@ -99,10 +99,15 @@ TFormCabLinDet::TFormCabLinDet(QWidget* owner)
 
 TFormCabLinDet::~TFormCabLinDet() {
     destruyendo_ = true;
-    // The generated datasets go before the form root ends the transaction:
-    // their pending edits are posted first.
-    widgets::GuardedInDestructor("TFormCabLinDet.Destroy", [this] { PostDataSets(); });
+    // The generated datasets go before the form root ends the transaction;
+    // their pending edits were posted by the last phase.
+    TrazarEdicionesPerdidas();
     LimpiarListas();
+}
+
+void TFormCabLinDet::BeforeDestruction() noexcept {
+    destruyendo_ = true;
+    TFormChild::BeforeDestruction();
 }
 
 void TFormCabLinDet::CrearComponentes() {

@@ -147,6 +147,8 @@ public:
     virtual int AbrirDataSetsNivel(int nivel, bool conFiltrosParametros);
 
     void FormCreate() override;
+    // Nothing follows a post from here on (the next levels stay as they are).
+    void BeforeDestruction() noexcept override;
     void SetParametros(const std::string& text) override;
     void SetCode(const std::string& text) override;
     void DoAbrirDatasets() override;

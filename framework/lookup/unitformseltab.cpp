@@ -94,7 +94,7 @@ TFormSelTab::~TFormSelTab() {
 TFormSelTab* TFormSelTab::CreateSel(QWidget* owner, DataSource* source) {
     RegistrarFormSelTab();
     auto* form = static_cast<TFormSelTab*>(widgets::FormFactory::Instance().Create(
-        kClase, owner, [source](QWidget* parent) -> QWidget* { return new TFormSelTab(parent, source); }));
+        kClase, owner, [source](QWidget* parent) -> QWidget* { return new widgets::WholeForm<TFormSelTab>(parent, source); }));
     if (auto* caller = dynamic_cast<TZorFormBase*>(owner)) {
         form->SetCaller(caller);
         if (!widgets::IsShownModally(owner) && !SinBorde(owner)) {

@@ -69,13 +69,34 @@ TZorFormBase::~TZorFormBase() {
     // The children freed below move the focus: no handler of a form half
     // gone may run.
     disconnect(focoCambiado_);
+    TrazarEdicionesPerdidas();
+    widgets::GuardedInDestructor("TZorFormBase.Destroy", [this] { DesactivarTransaccion(); });
+    dataSources_.clear();
+    dataSets_.clear();
+    while (!componentes_.empty()) componentes_.pop_back();
+}
+
+void TZorFormBase::BeforeDestruction() noexcept {
+    ultimaFase_ = true;
+    disconnect(focoCambiado_);
     widgets::GuardedInDestructor("TZorFormBase.Destroy", [this] {
         PostDataSets();
         DesactivarTransaccion();
     });
-    dataSources_.clear();
-    dataSets_.clear();
-    while (!componentes_.empty()) componentes_.pop_back();
+}
+
+void TZorFormBase::TrazarEdicionesPerdidas() noexcept {
+    if (ultimaFase_) return;
+    try {
+        for (DataSource* source : dataSources_) {
+            const DataSet* dataSet = source->GetDataSet();
+            if (Editando(dataSet))
+                Trace(tlError, widgets::FormFactory::ClassNameOf(this) + " " + objectName().toStdString() +
+                                   ": destroyed without its last phase; the edit of " + dataSet->Name +
+                                   " is not posted");
+        }
+    } catch (...) {
+    }
 }
 
 void TZorFormBase::RegistrarComponente(DataSet* dataSet, DataSource* source) {

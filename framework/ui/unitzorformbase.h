@@ -47,8 +47,10 @@ public:
     // The data module is the owner's when the owner is a framework form,
     // else the main form's.
     explicit TZorFormBase(QWidget* owner);
-    // Posts what is still in edit and ends the transaction; a failure is
-    // traced and handed to the exception sink (a destructor must not throw).
+    // What the form's last phase left; a form that never had it (made by
+    // hand, not by the factory) posts nothing here: its datasets' handlers
+    // may belong to a part of the form already destroyed, so its pending
+    // edits are dropped and said in the trace.
     ~TZorFormBase() override;
 
     // Published properties.
@@ -111,12 +113,21 @@ public:
     void Loaded() override;
     void FormCreate() override;
     void AfterConstruction() override;
+    // The last phase, on the whole form before any destructor: posts what is
+    // still in edit (through the form's own handlers and overrides) and ends
+    // the transaction; a failure is traced and handed to the exception sink.
+    void BeforeDestruction() noexcept override;
 
 protected:
+    // Whether the last phase has run: the form is being destroyed.
+    bool UltimaFaseHecha() const { return ultimaFase_; }
+    // For the destructors of a form that never had its last phase: traces
+    // the edits that go unposted with it.
+    void TrazarEdicionesPerdidas() noexcept;
+
     // A component of the form (transaction, dataset, data source), owned by
     // the form root so that it outlives the root's destructor, which still
-    // posts and ends the transaction; a subclass's own members are gone by
-    // then. Components are freed in reverse order of making. A data source
+    // ends the transaction; a subclass's own members are gone by then. Components are freed in reverse order of making. A data source
     // is also registered, in the order the toolkit kept its components.
     template <class T, class... Args>
     T& Componente(Args&&... args) {
@@ -183,6 +194,7 @@ private:
     std::vector<DataSet*> dataSets_;
     std::vector<std::unique_ptr<Holder>> componentes_;
     QMetaObject::Connection focoCambiado_;
+    bool ultimaFase_ = false;
 };
 
 // The application's main form (the main window registers itself); null

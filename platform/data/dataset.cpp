@@ -1,3 +1,8 @@
+// The dataset's state machine: opening and closing, its fields and their
+// values, navigation, editing, and the notices to its data sources. The
+// record cache and the fetching are in datasetcache.cpp, the visible rows and
+// the reads by row in datasetrows.cpp, the searches in datasetsearch.cpp.
+
 #include "dataset.h"
 
 #include "datasource.h"
@@ -6,8 +11,6 @@
 #include "utf8.h"
 
 #include <algorithm>
-#include <exception>
-#include <string_view>
 #include <utility>
 
 namespace zor {
@@ -20,9 +23,6 @@ const Variant& NullValue() {
 }
 
 bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
-
-// A fetch that failed part way: the count of the rows read follows.
-constexpr std::string_view kFilasSinLeer = "No se han podido leer todas las filas; se muestran las ";
 
 }  // namespace
 
@@ -298,141 +298,6 @@ void DataSet::SetFieldValue(Field& field, Variant value) {
     NotifyDataSources(DataEvent::FieldChange, &field);
 }
 
-// --- cache ---------------------------------------------------------------------
-
-Record DataSet::NewRecord() {
-    Record record;
-    record.values.assign(static_cast<std::size_t>(RecordSize()), Variant::Null());
-    record.id = nextId_++;
-    record.sequence = nextSequence_++;
-    return record;
-}
-
-void DataSet::AddRecord(const Record& record) {
-    std::uint64_t id = record.id;
-    std::uint64_t sequence = record.sequence;
-    if (id == 0) {
-        id = nextId_++;
-        sequence = nextSequence_++;
-    }
-    cache_.Append(cache_.Pack(record.values), id, sequence);
-    if (visibleValid_ && AcceptsRecord(record)) visible_.push_back(cache_.Size() - 1);
-}
-
-void DataSet::AddPackedRecord(std::string_view packed) {
-    cache_.Append(packed, nextId_++, nextSequence_++);
-    if (visibleValid_ && Accepts(cache_.Size() - 1)) visible_.push_back(cache_.Size() - 1);
-}
-
-const Record DataSet::CachedRecord(std::size_t index) const {
-    Record record;
-    cache_.Decode(index, record);
-    return record;
-}
-
-void DataSet::UpdateCachedRecord(std::size_t index, const Record& record) {
-    cache_.Replace(index, cache_.Pack(record.values));
-    CacheChanged();
-    const int row = RowOfIndex(index);
-    if (row >= 0) NotifyRows(RowChange::Changed, row, 1);
-}
-
-bool DataSet::MoreToFetch() const { return !exhausted_; }
-
-bool DataSet::FetchBlock() {
-    const int before = RecordCount();
-    // What a derived dataset changes in the records it is adding is told
-    // with them, in the one pair after the fetch.
-    fetching_ = true;
-    bool fetched = false;
-    const auto tellAdded = [&] {
-        const int after = RecordCount();
-        if (after <= before) return;
-        NotifyRows(RowChange::AboutToInsert, before, after - before);
-        NotifyRows(RowChange::Inserted, before, after - before);
-    };
-    try {
-        fetched = FetchMore();
-    } catch (...) {
-        fetching_ = false;
-        // The rows read before the failure stay and are shown: the user is
-        // told that the list is short, the reason following (and nested, for
-        // the callers that look at its kind).
-        tellAdded();
-        if (RecordCount() == 0) throw;
-        std::string reason;
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            reason = error.what();
-        } catch (...) {
-        }
-        std::throw_with_nested(
-            EDatabaseError(std::string(kFilasSinLeer) + std::to_string(RecordCount()) + ".\n" + reason));
-    }
-    fetching_ = false;
-    exhausted_ = !fetched;
-    tellAdded();
-    return fetched;
-}
-
-bool DataSet::EnsureCached(std::size_t index) {
-    while (index >= cache_.Size())
-        if (!FetchBlock()) return false;
-    return true;
-}
-
-void DataSet::FetchAll() {
-    while (FetchBlock()) {
-    }
-}
-
-int DataSet::FetchNext(int count) {
-    if (!Active()) return 0;
-    const std::size_t before = cache_.Size();
-    while (cache_.Size() - before < static_cast<std::size_t>(std::max(count, 0)) && FetchBlock()) {
-    }
-    return static_cast<int>(cache_.Size() - before);
-}
-
-std::optional<std::size_t> DataSet::CurrentIndex() const {
-    if (!HasCurrent()) return std::nullopt;
-    return current_;
-}
-
-const Record* DataSet::OldRecord() const { return state_ == DataSetState::Edit ? &oldRecord_ : nullptr; }
-
-void DataSet::ReorderCache(const std::vector<std::size_t>& order) {
-    BeginReset();
-    std::size_t newCurrent = current_;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (order[i] == current_) newCurrent = i;
-    cache_.Reorder(order);
-    CacheChanged();
-    if (visibleValid_) {
-        DropVisibleList();
-        EnsureVisibleList();
-    }
-    current_ = newCurrent;
-    EndReset();
-}
-
-void DataSet::ClearCache() {
-    BeginReset();
-    cache_.Clear();
-    CacheChanged();
-    if (visibleValid_) visible_.clear();
-    current_ = 0;
-    bof_ = eof_ = true;
-    EndReset();
-}
-
-void DataSet::Resync() { NotifyDataSources(DataEvent::DataSetChange); }
-
-void DataSet::SetCurrentIndex(std::size_t index) {
-    current_ = index;
-    bof_ = eof_ = index >= cache_.Size();
-}
 
 // --- navigation ----------------------------------------------------------------
 
@@ -504,6 +369,8 @@ void DataSet::GoToRecord(std::size_t index) {
 }
 
 // --- editing -------------------------------------------------------------------
+
+const Record* DataSet::OldRecord() const { return state_ == DataSetState::Edit ? &oldRecord_ : nullptr; }
 
 void DataSet::CheckBrowseMode() {
     CheckActive();
@@ -762,6 +629,8 @@ void DataSet::BeginReset() {
 void DataSet::EndReset() {
     if (--resetDepth_ == 0) NotifyRows(RowChange::Reset);
 }
+
+void DataSet::Resync() { NotifyDataSources(DataEvent::DataSetChange); }
 
 void DataSet::AttachDataSource(DataSource& source) {
     if (std::find(dataSources_.begin(), dataSources_.end(), &source) == dataSources_.end())

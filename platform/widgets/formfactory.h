@@ -29,6 +29,21 @@ public:
     virtual void FormCreate() = 0;
     // Transaction, datasets, caption; posts the after-creation event.
     virtual void AfterConstruction() = 0;
+    // The form's last phase, run while it is still whole: what its
+    // destructor did with the form's own handlers and overrides (posting
+    // pending edits) goes here, since by the time a base destructor runs the
+    // derived part is gone. Never throws.
+    virtual void BeforeDestruction() noexcept {}
+};
+
+// The most derived class of every form the factory makes: its destructor
+// runs first, so the form's last phase runs on the whole form however it
+// is freed (delete, its owner's end, deleteLater).
+template <class T>
+class WholeForm final : public T {
+public:
+    using T::T;
+    ~WholeForm() override { this->BeforeDestruction(); }
 };
 
 // Raised for a class name no form was registered under.
@@ -78,7 +93,8 @@ public:
     // with the class's own name and ends with the toolkit's "TForm".
     template <class T>
     void Register(const std::string& className, std::vector<std::string> chain) {
-        RegisterCreator(className, std::move(chain), [](QWidget* owner) -> QWidget* { return new T(owner); });
+        RegisterCreator(className, std::move(chain),
+                        [](QWidget* owner) -> QWidget* { return new WholeForm<T>(owner); });
     }
     void RegisterCreator(const std::string& className, std::vector<std::string> chain, Creator creator);
 
@@ -92,7 +108,8 @@ public:
     // and the exception passes on.
     QWidget* Create(std::string_view className, QWidget* owner);
     // The same with the form made by `make` instead of the registered
-    // creator: a constructor that takes more than the owner.
+    // creator: a constructor that takes more than the owner (made as a
+    // WholeForm, as the registered creators make theirs).
     QWidget* Create(std::string_view className, QWidget* owner, const Creator& make);
 
     // The class name a form was created under; empty for another widget.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <typeinfo>
 
 #include "exception.h"
@@ -37,6 +39,32 @@ void TraceException(std::exception_ptr exception) noexcept {
     } catch (...) {
         Trace(tlError, "Excepción desconocida");
     }
+}
+
+// A destructor's failure waiting for the event loop, with the place it
+// happened.
+struct PendingFailure {
+    std::string text;
+    std::exception_ptr exception;
+};
+
+std::mutex& PendingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<PendingFailure>& Pending() {
+    static std::vector<PendingFailure> failures;
+    return failures;
+}
+
+void DeliverPending() {
+    std::vector<PendingFailure> failures;
+    {
+        std::lock_guard lock(PendingMutex());
+        failures.swap(Pending());
+    }
+    for (const PendingFailure& failure : failures) ReportException(failure.exception);
 }
 
 }  // namespace
@@ -84,18 +112,31 @@ void GuardedInDestructor(const char* where, const std::function<void()>& callabl
         callable();
     } catch (...) {
         std::exception_ptr exception = std::current_exception();
+        std::string text = where;
         try {
-            ExceptionText text = DescribeException(exception);
-            Trace(tlError, std::string(where) + ": " + text.className + ": " + text.message);
+            const ExceptionText described = DescribeException(exception);
+            text += ": " + described.className + ": " + described.message;
+            Trace(tlError, text);
         } catch (...) {
         }
         if (QCoreApplication::instance() == nullptr) return;
         try {
-            QTimer::singleShot(0, QCoreApplication::instance(),
-                               [exception] { ReportException(exception); });
+            {
+                std::lock_guard lock(PendingMutex());
+                Pending().push_back({std::move(text), exception});
+            }
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { DeliverPending(); });
         } catch (...) {
         }
     }
+}
+
+std::vector<std::string> TakePendingDestructorFailures() {
+    std::vector<std::string> texts;
+    std::lock_guard lock(PendingMutex());
+    for (PendingFailure& failure : Pending()) texts.push_back(std::move(failure.text));
+    Pending().clear();
+    return texts;
 }
 
 }  // namespace zor::widgets

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace zor::widgets {
 
@@ -87,5 +88,11 @@ bool GuardedOwnWork(F&& callable) noexcept {
 // once (where names the place) and posted to the sink, which then runs from
 // the event loop, outside the destructor.
 void GuardedInDestructor(const char* where, const std::function<void()>& callable) noexcept;
+
+// The failures of destructors not yet handed to the sink, each as
+// "where: class: message", taken out of the queue: whoever ends a piece of
+// work (a test, the program before it quits) hears of them there instead
+// of their reaching the sink when the event loop next runs.
+std::vector<std::string> TakePendingDestructorFailures();
 
 }  // namespace zor::widgets

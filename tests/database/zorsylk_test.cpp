@@ -12,6 +12,7 @@
 #include "formatsettings.h"
 #include "memorydata.h"
 #include "numbertext.h"
+#include "scopedlocale.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <locale>
+#include <optional>
 #include <sstream>
 
 namespace zor::test {
@@ -120,17 +122,15 @@ public:
         : settings_(settings) {
         // The test locales are compiled into the build folder.
         setenv("LOCPATH", ZOR_TEST_LOCALE_DIR, 1);
-        std::setlocale(LC_ALL, name);
-        if (spanishStreams)
-            std::locale::global(std::locale(std::locale::classic(), new SpanishNumbers));
+        locale_.emplace(LC_ALL, name);
+        if (spanishStreams) std::locale::global(std::locale(std::locale::classic(), new SpanishNumbers));
     }
-    ~ScopedProcessLocale() {
-        std::setlocale(LC_ALL, "C");
-        std::locale::global(std::locale::classic());
-    }
+    ~ScopedProcessLocale() { std::locale::global(previousStreams_); }
 
 private:
     ScopedFormatSettings settings_;
+    std::locale previousStreams_;
+    std::optional<ScopedLocale> locale_;
 };
 
 FormatSettings PointSettings() {

@@ -320,6 +320,21 @@ TEST_F(ZorFormBaseData, FailingPostInTheDestructorReachesTheSink) {
     EXPECT_NE(reported[0].find("PRIMARY"), std::string::npos) << reported[0];
 }
 
+// A form made by hand, not by the factory, never had its last phase: its
+// base destructors post nothing, since the handlers on its datasets may
+// belong to the part of it already destroyed; the edit goes with the form.
+TEST_F(ZorFormBaseData, AFormMadeByHandPostsNothingFromItsBaseDestructors) {
+    int beforePost = 0;
+    auto* form = new TFormTabla(nullptr);
+    form->transaction.StartTransaction();
+    form->DoAbrirDatasets();
+    form->dataSet.BeforePost = [&](DataSet&) { ++beforePost; };
+    form->Append(6, "a mano");
+    delete form;
+    EXPECT_EQ(beforePost, 0);
+    EXPECT_EQ(Committed(), "");
+}
+
 // The caption follows the template over the main dataset's current record.
 TEST_F(ZorFormBaseData, CaptionFromTheTemplate) {
     Execute({"insert into T (ID, NOMBRE) values (1, 'Ñandú')"});

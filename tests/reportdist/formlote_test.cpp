@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QToolButton>
@@ -189,6 +190,30 @@ TEST_F(FormLote, ANewBatchPostedFromTheListShowsItsCreatorInTheRecordView) {
     EXPECT_EQ(form->EdtUSUARIO_CREAR->Edit()->text().toStdString(), "SYSDBA");
     EXPECT_FALSE(form->EdtFECHA_CREAR->Edit()->text().isEmpty());
     GrabShot(form);
+}
+
+// A new batch still being typed when its form goes is posted with the
+// series' code, whether the user closes the form or the form is freed (the
+// program frees every form when it ends): the form's own handlers run on
+// the whole form, never from a base destructor.
+TEST_F(FormLote, ANewBatchBeingTypedIsPostedWhenTheFormClosesOrIsFreed) {
+    struct Caso {
+        const char* como;
+        void (*terminar)(TFormLote*);
+        const char* codigo;
+    };
+    for (const Caso& caso : {Caso{"cerrado", [](TFormLote* form) { form->close(); }, "4"},
+                             Caso{"liberado", [](TFormLote* form) { delete form; }, "5"}}) {
+        SCOPED_TRACE(caso.como);
+        QPointer<TFormLote> form = AbrirLotesDesdeMenu();
+        ASSERT_FALSE(form.isNull());
+        Mostrar(form);
+        form->Cab.Insert();
+        form->Cab.FieldByName("NOMBRE").SetAsString(caso.como);
+        caso.terminar(form.data());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 5000));
+        EXPECT_EQ(Value(std::string("select NOMBRE from SS_LOTE where CODIGO = '") + caso.codigo + "'"), caso.como);
+    }
 }
 
 TEST_F(FormLote, ConfirmAsksAndToggles) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "guard.h"
 #include "guitest.h"
 #include "zorapplication.h"
 
@@ -106,6 +107,17 @@ private:
     std::thread thread_;
 };
 
+// A destructor's failure reaches the exception sink from the event loop; one
+// in a test's last steps (its fixture freeing a form) would surface in
+// whichever test next runs the loop. What is still waiting when a test ends
+// fails that test, naming the place.
+class DestructorFailures : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        for (const std::string& failure : widgets::TakePendingDestructorFailures())
+            ADD_FAILURE() << "a destructor failed and nothing reported it before the test ended: " << failure;
+    }
+};
+
 }  // namespace
 
 QString TestHome() { return home ? home->path() : QString(); }
@@ -167,6 +179,7 @@ int main(int argc, char** argv) {
     int limit = qEnvironmentVariableIntValue("ZOR_TEST_WATCHDOG_SECONDS");
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new zor::test::FreshHome);
+    listeners.Append(new zor::test::DestructorFailures);
     listeners.Append(new zor::test::Watchdog(std::chrono::seconds(limit > 0 ? limit : 120)));
     return RUN_ALL_TESTS();
 }

@@ -1,20 +1,21 @@
 // Attach texts outside ASCII: a database under a home folder named after its
 // user ("José Muñoz"), a user name "MUÑOZ". They go as UTF-8 whatever the
 // connection's character set: the client reads them in the locale's code
-// page, so the tests run under a UTF-8 locale, as the program does under the
-// user's.
+// page, which it takes at its first use in the process, so the test
+// executables run under a UTF-8 locale from the start (tests/main), as the
+// program does under the user's.
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fbtestdatabase.h"
 #include "fbtransaction.h"
+#include "scopedlocale.h"
 #include "tempdir.h"
 
 namespace zor::test {
@@ -29,19 +30,8 @@ void Configure(FbDatabase& database, const std::filesystem::path& file,
     database.AddParam("lc_ctype=WIN1252");
 }
 
-class Utf8Locale {
-public:
-    Utf8Locale() : previous_(std::setlocale(LC_CTYPE, nullptr)) {
-        if (!std::setlocale(LC_CTYPE, "C.UTF-8")) throw std::runtime_error("no C.UTF-8 locale");
-    }
-    ~Utf8Locale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
-
-private:
-    std::string previous_;
-};
-
 TEST(FbAttachTexts, FileInAFolderNamedOutsideAscii) {
-    Utf8Locale locale;
+    ScopedLocale locale(LC_CTYPE, "C.UTF-8");
     TempDir folder;
     const std::filesystem::path home = folder / "José Muñoz";
     std::filesystem::create_directory(home);
@@ -56,7 +46,7 @@ TEST(FbAttachTexts, FileInAFolderNamedOutsideAscii) {
 }
 
 TEST(FbAttachTexts, UserNameOutsideAscii) {
-    Utf8Locale locale;
+    ScopedLocale locale(LC_CTYPE, "C.UTF-8");
     FbTestDatabase file;
     FbDatabase database;
     Configure(database, file.FilePath(), "MUÑOZ");

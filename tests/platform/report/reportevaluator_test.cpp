@@ -16,6 +16,7 @@
 #include "reporterror.h"
 #include "reportevaluator.h"
 #include "reportformat.h"
+#include "scopedlocale.h"
 #include "zorfunctionlibrary.h"
 
 namespace zor::test {
@@ -342,7 +343,7 @@ TEST_F(Expressions, LibrariesGetTheirArgumentsUnevaluated) {
 // comma.
 TEST_F(Expressions, NumbersIgnoreTheProcesssLocale) {
     setenv("LOCPATH", ZOR_TEST_LOCALE_DIR, 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "es_ES.UTF-8"), nullptr);
+    ScopedLocale spanish(LC_ALL, "es_ES.UTF-8");
     const uint32_t fixedTwo = DisplayFormat{FormatCategory::Number, 1, 2, ','}.Encode();
     const uint32_t thousands = DisplayFormat{FormatCategory::Number, 3, 2, ','}.Encode();
     EXPECT_EQ(Text("1.21 * 2"), "2,42");
@@ -350,7 +351,6 @@ TEST_F(Expressions, NumbersIgnoreTheProcesssLocale) {
     EXPECT_EQ(evaluator_.ExpandMemo("[2.675] [1234567.891]", fixedTwo), "2,67 1234567,89");
     EXPECT_EQ(evaluator_.ExpandMemo("[1234567.891]", thousands), "1.234.567,89");
     EXPECT_EQ(evaluator_.ExpandMemo("[1234567.891]"), "1234567,891");
-    std::setlocale(LC_ALL, "C");
 }
 
 TEST(ZorFunctionLibrary, ListsChrThenOrdWithTheirDescriptions) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,26 @@ TEST_F(FormFactoryTest, AFailingPhaseDeletesTheFormAndPassesTheErrorOn) {
         EXPECT_EQ(FormRegistry::Instance().Count(), before);
         EXPECT_TRUE(owner.findChildren<PhaseForm*>().isEmpty());
     }
+}
+
+// The form's last phase runs before any of its destructors, whichever way
+// it is freed, and once.
+TEST_F(FormFactoryTest, TheLastPhaseRunsBeforeTheDestructorsHoweverTheFormIsFreed) {
+    const std::vector<std::string> ended{"BeforeDestruction", "dtor"};
+    delete FormFactory::Instance().Create("TFormLote", &owner);
+    EXPECT_EQ(std::vector<std::string>(PhaseForm::log.end() - 2, PhaseForm::log.end()), ended) << "delete";
+
+    auto* other = new QWidget;
+    FormFactory::Instance().Create("TFormLote", other);
+    delete other;
+    EXPECT_EQ(std::vector<std::string>(PhaseForm::log.end() - 2, PhaseForm::log.end()), ended) << "owner freed";
+
+    QPointer<QWidget> later = FormFactory::Instance().Create("TFormLote", &owner);
+    later->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(later.isNull());
+    EXPECT_EQ(std::vector<std::string>(PhaseForm::log.end() - 2, PhaseForm::log.end()), ended) << "deleteLater";
+    EXPECT_EQ(std::count(PhaseForm::log.begin(), PhaseForm::log.end(), "BeforeDestruction"), 3);
 }
 
 TEST_F(FormFactoryTest, AnUnknownClassRaisesClassNotFound) {

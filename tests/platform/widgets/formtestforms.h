@@ -17,6 +17,8 @@ public:
     void Loaded() override { Step("Loaded"); }
     void FormCreate() override { Step("FormCreate"); }
     void AfterConstruction() override { Step("AfterConstruction"); }
+    void BeforeDestruction() noexcept override { log.push_back("BeforeDestruction"); }
+    ~PhaseForm() override { log.push_back("dtor"); }
 
     static inline std::vector<std::string> log;
     static inline std::string failIn;

@@ -133,6 +133,22 @@ TEST(ExceptionGuard, DestructorHelperPostsTheErrorToTheSinkLater) {
     EXPECT_EQ(sink.seen[0].message, "Fallo al liberar");
 }
 
+// Taken before the loop runs, a destructor's failure comes with its place
+// and no longer reaches the sink.
+TEST(ExceptionGuard, APendingDestructorFailureCanBeTakenWithItsPlace) {
+    SinkRecorder sink;
+    struct Holder {
+        ~Holder() {
+            GuardedInDestructor("Holder::~Holder", [] { throw EFormTest("Fallo al liberar"); });
+        }
+    };
+    { Holder holder; }
+    EXPECT_EQ(TakePendingDestructorFailures(), std::vector<std::string>{"Holder::~Holder: EFormTest: Fallo al liberar"});
+    QTest::qWait(20);
+    EXPECT_TRUE(sink.seen.empty());
+    EXPECT_TRUE(TakePendingDestructorFailures().empty());
+}
+
 TEST(FormEvents, AnObjectDestroyedBeforeDeliveryIsDropped) {
     ThrowingTarget target;
     auto* control = new QWidget;

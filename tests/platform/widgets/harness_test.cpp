@@ -50,10 +50,24 @@ TEST(GuiHarness, TheWatchdogEndsAHangingTestWithItsName) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZOR_TEST_WATCHDOG_SECONDS", "1");
     probe.setProcessEnvironment(environment);
-    probe.start(ZOR_GUI_HANG_PROBE, {});
+    probe.start(ZOR_GUI_HANG_PROBE, {"--gtest_filter=Probe.Hangs"});
     ASSERT_TRUE(probe.waitForFinished(60000));
     EXPECT_EQ(probe.exitCode(), 3);
     EXPECT_TRUE(probe.readAllStandardError().contains("Watchdog: Probe.Hangs did not finish within 1 s"));
+}
+
+// A destructor's failure still waiting for the event loop when its test
+// ends fails that test, with the place it happened, and never reaches the
+// next test's exception sink.
+TEST(GuiHarness, ADestructorsFailureShowsInTheTestThatCausedIt) {
+    QProcess probe;
+    probe.start(ZOR_GUI_HANG_PROBE, {"--gtest_filter=Probe.FailsInADestructor:Probe.RunsTheLoopAfterwards"});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_EQ(probe.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("Holder::~Holder: std::runtime_error: Fallo al liberar")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  FAILED  ] Probe.FailsInADestructor")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[       OK ] Probe.RunsTheLoopAfterwards")) << output.toStdString();
 }
 
 }  // namespace
