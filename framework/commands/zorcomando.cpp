@@ -147,7 +147,9 @@ void TZorComando::Parse(std::string_view text) {
     Limpiar();
     std::string rest(text);
     std::string prefix;
-    if (rest.size() >= 2 && rest[1] == ':') {
+    // A quote in front opens a quoted first name (a name such as ":T" is
+    // written so), never a prefix.
+    if (rest.size() >= 2 && rest[1] == ':' && rest[0] != '"' && rest[0] != '\'') {
         prefix = Utf8UpperCase(rest.substr(0, 2));
         if (prefix != "T:" && prefix != "G:")
             throw EComandoIndicador("Indicador " + prefix + " no soportado");
