@@ -115,11 +115,13 @@ bool SetSQLParam(FbDataSet& dataSet, int kind, std::string_view name, std::strin
                             std::string(value) + "): los paréntesis no cuadran");
         return false;
     }
+    // Read before the dataset closes: a statement the tokenizer cannot cut
+    // into its parts is refused with the dataset as it was.
+    TZorParsedSQL& parsed = GetParsedSQL(dataSet.SelectStatement());
     const bool wasActive = dataSet.Active();
     const bool wasPrepared = dataSet.Prepared();
     if (wasPrepared) dataSet.SaveParams();
     dataSet.Close();
-    TZorParsedSQL& parsed = GetParsedSQL(dataSet.SelectStatement());
     const std::string old = parsed.SetParam(kind, name, value, replace);
     auto restore = [&](const Exception& error) {
         ZTRACE(tlError, "SetSQLParam(" + dataSet.Name + ", " + std::string(name) + "=" +
