@@ -255,11 +255,10 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
         // as a "T:" or "G:" prefix.
         const std::string name = line.substr(0, equals);
         const bool readsAsPrefix = text.empty() && name.size() >= 2 && name[1] == ':';
-        const bool quoteName = NeedsQuotes(name) || readsAsPrefix;
-        const std::string shownName = quoteName ? Quoted(name) : name;
-        if (quoteName && equals != std::string::npos && value.empty()) {
-            // The splitter drops the "=" of a quoted name with nothing after
-            // it ("\"a;b\"=" reads back as "a;b"): the "=" goes inside.
+        const std::string shownName = NeedsQuotes(name) || readsAsPrefix ? Quoted(name) : name;
+        if (equals != std::string::npos && value.empty()) {
+            // The splitter drops an "=" with nothing after it ("A=" reads
+            // back as "A"): the whole entry goes in quotes, "=" inside.
             AddItem(text, Quoted(line));
         } else if (NeedsQuotes(value)) {
             AddItem(text, shownName + "=" + Quoted(value));
