@@ -251,10 +251,10 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
                                            ? std::string_view()
                                            : std::string_view(line).substr(equals + 1);
         // A name the splitter would cut or unquote goes in quotes, and so
-        // does a first one whose second character is ":", which would read
-        // as a "T:" or "G:" prefix.
+        // does the name of a first entry whose second character is ":"
+        // ("c:x", or "=:x" with no name), which would read as a prefix.
         const std::string name = line.substr(0, equals);
-        const bool readsAsPrefix = text.empty() && name.size() >= 2 && name[1] == ':';
+        const bool readsAsPrefix = text.empty() && line.size() >= 2 && line[1] == ':';
         const std::string shownName = NeedsQuotes(name) || readsAsPrefix ? Quoted(name) : name;
         if (equals != std::string::npos && value.empty()) {
             // The splitter drops an "=" with nothing after it ("A=" reads

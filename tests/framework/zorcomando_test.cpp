@@ -117,6 +117,7 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
         // A quote in front opens the name: no prefix is read there.
         {"a first name beginning with \":\" and a blank", "\":T \"=1", "\":T \"=1", "\":T \"=1"},
         {"a first name \"::\"", "'::'", "\"::\"", "\"::\""},
+        {"an empty first name before a value beginning with \":\"", "\"\"=:x", "\"\"=:x", "\"\"=:x"},
         {"a name with nothing after its \"=\" keeps it", "X=1;\"a;b=\";\"C=\"", "X=1;\"a;b=\";\"C=\"",
          "X=1;\"a;b=\";\"C=\""},
         {"a parameter without value holding a ; or a leading quote", "A=1;'x;''y';\"\"\"z\"",
