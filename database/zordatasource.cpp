@@ -41,6 +41,17 @@ void RewriteSelect(Rewrite rewrite, std::string_view refusedMessage) {
     if (!accepted) throw Exception(std::string(refusedMessage));
 }
 
+// Runs a step of the way back from a refused filter; the refusal the user
+// sees is already decided, so the step's own failure is only traced.
+template <typename Step>
+void Attempt(Step step, std::string_view what) {
+    try {
+        step();
+    } catch (const Exception& error) {
+        ZTRACE(tlError, "TZorDataSource: " + std::string(what) + ": " + error.Message());
+    }
+}
+
 bool IsKeyViolation(const Exception& error) {
     if (error.Message() == kKeyViolation) return true;
     auto* server = dynamic_cast<const FbError*>(&error);
@@ -170,17 +181,12 @@ void TZorDataSource::AddFiltro(const std::string& fieldName, const std::string& 
         try {
             AplicarFiltros();
         } catch (const Exception&) {
-            ClearFiltros(false);
+            Attempt([&] { ClearFiltros(false); }, "AddFiltro: clear failed");
         }
-        // A table is closed to take its filter, and the refused one left it
-        // so: it opens again on the filters restored.
-        if (wasActive && dataSet == GetDataSet() && !dataSet->Active()) {
-            try {
-                dataSet->Open();
-            } catch (const Exception& error) {
-                ZTRACE(tlError, "TZorDataSource.AddFiltro: reopen failed: " + error.Message());
-            }
-        }
+        // A dataset is closed to take its filter, and the refused one may
+        // have left it so: it opens again on the filters restored.
+        if (wasActive && dataSet == GetDataSet() && !dataSet->Active())
+            Attempt([&] { dataSet->Open(); }, "AddFiltro: reopen failed");
         throw Exception(std::string(kFiltroIncorrecto));
     }
 }
@@ -201,7 +207,7 @@ void TZorDataSource::AssignFiltros(const TZorDataSource& other) {
     try {
         AplicarFiltros();
     } catch (const Exception&) {
-        ClearFiltros(false);
+        Attempt([&] { ClearFiltros(false); }, "AssignFiltros: clear failed");
         throw Exception(std::string(kFiltroIncorrecto));
     }
 }

@@ -1,5 +1,6 @@
 #include "zorsqlparam.h"
 
+#include <memory>
 #include <utility>
 
 #include "fbdatabase.h"
@@ -115,11 +116,19 @@ bool SetSQLParam(FbDataSet& dataSet, int kind, std::string_view name, std::strin
                             std::string(value) + "): los paréntesis no cuadran");
         return false;
     }
+    // Read before the dataset closes: a statement the tokenizer cannot cut
+    // into its parts is refused with the dataset as it was. The reading is
+    // handed to the statement once it is closed (taking it unprepares it).
+    FbStatement& statement = dataSet.SelectStatement();
+    std::unique_ptr<ParsedSQLRewriter> firstReading;
+    if (dynamic_cast<ParsedSQLRewriter*>(statement.Rewriter()) == nullptr)
+        firstReading = std::make_unique<ParsedSQLRewriter>(statement.SQL());
     const bool wasActive = dataSet.Active();
     const bool wasPrepared = dataSet.Prepared();
     if (wasPrepared) dataSet.SaveParams();
     dataSet.Close();
-    TZorParsedSQL& parsed = GetParsedSQL(dataSet.SelectStatement());
+    if (firstReading) statement.SetRewriter(std::move(firstReading));
+    TZorParsedSQL& parsed = GetParsedSQL(statement);
     const std::string old = parsed.SetParam(kind, name, value, replace);
     auto restore = [&](const Exception& error) {
         ZTRACE(tlError, "SetSQLParam(" + dataSet.Name + ", " + std::string(name) + "=" +

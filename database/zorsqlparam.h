@@ -31,8 +31,8 @@ bool BracketsBalance(std::string_view text);
 // dataset as it was, when the value's brackets do not balance; false when
 // the server refuses the rewritten text or the dataset cannot be opened on
 // it: the entry's old value is back, the dataset is prepared and opened as
-// before. A text that cannot be parsed raises EZorParser and leaves the
-// dataset closed. A dataset that was not prepared stays so; its rewritten
+// before. A text that cannot be parsed raises EZorParser with the dataset
+// as it was, open or closed. A dataset that was not prepared stays so; its rewritten
 // text is prepared apart to be checked when the database is connected.
 bool SetSQLParam(FbDataSet& dataSet, int kind, std::string_view name, std::string_view value,
                  bool replace);

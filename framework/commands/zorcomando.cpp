@@ -147,7 +147,9 @@ void TZorComando::Parse(std::string_view text) {
     Limpiar();
     std::string rest(text);
     std::string prefix;
-    if (rest.size() >= 2 && rest[1] == ':') {
+    // A quote in front opens a quoted first name (a name such as ":T" is
+    // written so), never a prefix.
+    if (rest.size() >= 2 && rest[1] == ':' && rest[0] != '"' && rest[0] != '\'') {
         prefix = Utf8UpperCase(rest.substr(0, 2));
         if (prefix != "T:" && prefix != "G:")
             throw EComandoIndicador("Indicador " + prefix + " no soportado");
@@ -249,12 +251,16 @@ std::string TZorComando::ComponerTexto(bool formTipoComoPrefijo) {
                                            ? std::string_view()
                                            : std::string_view(line).substr(equals + 1);
         // A name the splitter would cut or unquote goes in quotes, and so
-        // does a first one whose second character is ":", which would read
-        // as a "T:" or "G:" prefix.
+        // does the name of a first entry whose second character is ":"
+        // ("c:x", or "=:x" with no name), which would read as a prefix.
         const std::string name = line.substr(0, equals);
-        const bool readsAsPrefix = text.empty() && name.size() >= 2 && name[1] == ':';
+        const bool readsAsPrefix = text.empty() && line.size() >= 2 && line[1] == ':';
         const std::string shownName = NeedsQuotes(name) || readsAsPrefix ? Quoted(name) : name;
-        if (NeedsQuotes(value)) {
+        if (equals != std::string::npos && value.empty()) {
+            // The splitter drops an "=" with nothing after it ("A=" reads
+            // back as "A"): the whole entry goes in quotes, "=" inside.
+            AddItem(text, Quoted(line));
+        } else if (NeedsQuotes(value)) {
             AddItem(text, shownName + "=" + Quoted(value));
         } else {
             AddItem(text, shownName + (equals == std::string::npos ? std::string() : line.substr(equals)));

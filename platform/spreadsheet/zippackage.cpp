@@ -93,11 +93,18 @@ bool ZipReader::ExtractTo(std::string_view name,
     if (!file) return false;
     char buffer[65536];
     bool ok = true;
+    size_t total = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
         if (got < 0) { ok = false; break; }
         if (got == 0) break;
         try {
+            // The size the entry's header declares may lie: the bytes are
+            // counted as they come.
+            total += static_cast<size_t>(got);
+            if (total > kMaxExtractBytes)
+                throw Exception("El paquete está dañado: la parte '" + key + "' ocupa más de " +
+                                std::to_string(kMaxExtractBytes >> 20) + " MB descomprimida.");
             sink(buffer, static_cast<size_t>(got));
         } catch (...) {
             zip_fclose(file);
@@ -111,14 +118,7 @@ bool ZipReader::ExtractTo(std::string_view name,
 
 bool ZipReader::Extract(std::string_view name, std::string& out) const {
     out.clear();
-    const bool ok = ExtractTo(name, [&](const char* data, size_t size) {
-        if (out.size() + size > kMaxExtractBytes) {
-            out.clear();
-            throw Exception("El paquete está dañado: la parte '" + std::string(name) + "' ocupa más de " +
-                            std::to_string(kMaxExtractBytes >> 20) + " MB descomprimida.");
-        }
-        out.append(data, size);
-    });
+    const bool ok = ExtractTo(name, [&](const char* data, size_t size) { out.append(data, size); });
     if (!ok) out.clear();
     return ok;
 }

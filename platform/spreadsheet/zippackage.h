@@ -30,12 +30,12 @@ public:
     const std::vector<std::string>& Names() const { return names_; }
     bool Contains(std::string_view name) const;
     // Streams the entry's bytes into sink; false when the entry is missing or
-    // cannot be read (a damaged entry stops early and also gives false).
+    // cannot be read (a damaged entry stops early and also gives false). An
+    // entry that inflates past kMaxExtractBytes raises zor::Exception "El
+    // paquete está dañado: la parte ... ocupa más de 32 MB descomprimida."
+    // before the sink is given more than that.
     bool ExtractTo(std::string_view name, const std::function<void(const char*, size_t)>& sink) const;
-    // The entry whole in memory. An entry that inflates past kMaxExtractBytes
-    // raises zor::Exception "El paquete está dañado: la parte ... ocupa más
-    // de 32 MB descomprimida." before it takes that memory (the size its
-    // header declares may lie, so the bytes are counted as they come).
+    // The entry whole in memory, under the same bound.
     bool Extract(std::string_view name, std::string& out) const;
     static constexpr size_t kMaxExtractBytes = size_t(32) << 20;
 

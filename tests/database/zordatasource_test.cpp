@@ -233,6 +233,28 @@ TEST_F(DataSourceOnSchema, RefusedFilterAndSortAndFixedOrder) {
     EXPECT_TRUE(linesSource.Orden().Empty());
 }
 
+// A statement the server runs but the SQL tokenizer cannot cut into its
+// parts (in q'(')' the tokenizer reads a text "(", a bracket closing what
+// never opened and a quote left open): the filter is refused as any other,
+// and the dataset stays open on its rows.
+TEST_F(DataSourceOnSchema, FilterOnAStatementTheTokenizerCannotReadLeavesItOpen) {
+    FbQuery terceros;
+    Bind(terceros, "select q'(')' as COMILLA, TIPO, CODIGO, POBLACION from TERCERO");
+    terceros.Open();
+    ASSERT_EQ(VisibleCodes(terceros).size(), 4u);
+    TZorDataSource source;
+    source.SetDataSet(&terceros);
+    EXPECT_EQ(MessageOf([&] { source.AddFiltro("TIPO", "=PR"); }), "Filtro incorrecto.");
+    EXPECT_TRUE(source.Filtros().Empty());
+    ASSERT_TRUE(terceros.Active());
+    EXPECT_EQ(VisibleCodes(terceros).size(), 4u);
+    // A sort says why, and leaves the rows open too.
+    EXPECT_EQ(MessageOf([&] { source.SetOrden("CODIGO", false); }).rfind(std::string(kErrorAnalizar), 0), 0u);
+    EXPECT_TRUE(source.Orden().Empty());
+    ASSERT_TRUE(terceros.Active());
+    EXPECT_EQ(VisibleCodes(terceros).size(), 4u);
+}
+
 // On a table the refused filter closes it on the way; the filters before it
 // come back and the table is open again, as it was.
 TEST_F(DataSourceOnSchema, RefusedFilterLeavesATableOpenWithItsFilters) {

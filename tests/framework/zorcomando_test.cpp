@@ -114,6 +114,12 @@ TEST(TZorComando, ComposesWhatParsesBackToTheSameCommand) {
         {"a leading blank in the form is quoted", "FORM=\" F\"", "FORM=\" F\"", "FORM=\" F\""},
         {"a first parameter that reads like a prefix is quoted", "\"c:x\"=1", "\"c:x\"=1", "\"c:x\"=1"},
         {"so is one without a value", "'t:'", "\"t:\"", "\"t:\""},
+        // A quote in front opens the name: no prefix is read there.
+        {"a first name beginning with \":\" and a blank", "\":T \"=1", "\":T \"=1", "\":T \"=1"},
+        {"a first name \"::\"", "'::'", "\"::\"", "\"::\""},
+        {"an empty first name before a value beginning with \":\"", "\"\"=:x", "\"\"=:x", "\"\"=:x"},
+        {"a name with nothing after its \"=\" keeps it", "X=1;\"a;b=\";\"C=\"", "X=1;\"a;b=\";\"C=\"",
+         "X=1;\"a;b=\";\"C=\""},
         {"a parameter without value holding a ; or a leading quote", "A=1;'x;''y';\"\"\"z\"",
          "A=1;\"x;'y\";\"\"\"z\"", "A=1;\"x;'y\";\"\"\"z\""},
     };
