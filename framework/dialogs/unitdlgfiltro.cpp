@@ -18,6 +18,7 @@
 #include "field.h"
 #include "guard.h"
 #include "modal.h"
+#include "ultimofoco.h"
 #include "utf8.h"
 #include "zorbuttons.h"
 #include "zordatasource.h"
@@ -232,7 +233,10 @@ int PedirFiltro(TZorDataSource* source, const std::string& fieldName, StringList
     DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
     const Field* field = dataSet != nullptr ? dataSet->FindField(fieldName) : nullptr;
     if (field == nullptr || result == nullptr) return widgets::mrNone;
-    auto dialog = std::make_unique<TDlgFiltro>(QApplication::activeWindow());
+    // The form a generic action runs in owns the dialog, even before the
+    // system calls it active.
+    QWidget* owner = VentanaEnAccion() != nullptr ? VentanaEnAccion() : QApplication::activeWindow();
+    auto dialog = std::make_unique<TDlgFiltro>(owner);
     dialog->SetCaption("Filtro");
     dialog->SetLabelCaption(field->DisplayName());
     dialog->SetNombreCampo(field->FieldName());

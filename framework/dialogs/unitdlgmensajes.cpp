@@ -62,12 +62,10 @@ void TDlgMensajes::AgregarMensaje(const QString& text) {
 }
 
 void RegistrarDlgMensajes() {
-    static const bool registrado = [] {
-        widgets::FormFactory::Instance().Register<TDlgMensajes>(
-            "TDlgMensajes", {"TDlgMensajes", "TDlgInput", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)registrado;
+    widgets::FormFactory& factory = widgets::FormFactory::Instance();
+    if (factory.IsRegistered("TDlgMensajes")) return;
+    factory.Register<TDlgMensajes>(
+        "TDlgMensajes", {"TDlgMensajes", "TDlgInput", "TZorFormBase", "TForm"});
 }
 
 }  // namespace zor

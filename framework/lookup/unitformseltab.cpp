@@ -1,6 +1,7 @@
 #include "unitformseltab.h"
 
 #include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "guard.h"
 #include "modal.h"
 #include "trace.h"
+#include "ultimofoco.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
 #include "zorbuttons.h"
@@ -177,6 +179,9 @@ void TFormSelTab::ActivarFiltro(bool filtrar) {
         if (!dataSet->Fields(i).Visible) --column;
     GridSel->SetSelectedIndex(column);
     GridSel->setFocus();
+    // The filter works on this form's grid: while the lookup opens, the
+    // window the system calls active is still the one that asked for it.
+    const VentanaDeAccion enEsta(this);
     if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion("DBFiltrar");
 }
 
@@ -189,8 +194,11 @@ void TFormSelTab::showEvent(QShowEvent* event) {
             arbol_->setFocus();
         else
             GridSel->setFocus();
-        ActivarFiltro(filtrarPendiente_);
     });
+    // The show event comes before the window is on the screen: the filter
+    // dialog waits until the lookup is there to be seen under it.
+    if (filtrarPendiente_)
+        QTimer::singleShot(0, this, [this] { widgets::Guarded([this] { ActivarFiltro(filtrarPendiente_); }); });
 }
 
 void RegistrarFormSelTab() {

@@ -18,13 +18,11 @@ namespace zor {
 namespace {
 
 void Registrar() {
-    static const bool registrado = [] {
-        widgets::FormFactory::Instance().Register<TDlgExportResultado>(
-            "TDlgExportResultado",
-            {"TDlgExportResultado", "TDlgOutput", "TDlgBase", "TFormBase", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)registrado;
+    widgets::FormFactory& factory = widgets::FormFactory::Instance();
+    if (factory.IsRegistered("TDlgExportResultado")) return;
+    factory.Register<TDlgExportResultado>(
+        "TDlgExportResultado",
+        {"TDlgExportResultado", "TDlgOutput", "TDlgBase", "TFormBase", "TZorFormBase", "TForm"});
 }
 
 // A button of the bottom bar, styled as the dialog base's own.

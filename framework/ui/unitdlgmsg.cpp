@@ -18,12 +18,10 @@ namespace zor {
 namespace {
 
 void Registrar() {
-    static const bool registrado = [] {
-        widgets::FormFactory::Instance().Register<TDlgMsg>(
-            "TDlgMsg", {"TDlgMsg", "TDlgBase", "TFormBase", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)registrado;
+    widgets::FormFactory& factory = widgets::FormFactory::Instance();
+    if (factory.IsRegistered("TDlgMsg")) return;
+    factory.Register<TDlgMsg>(
+        "TDlgMsg", {"TDlgMsg", "TDlgBase", "TFormBase", "TZorFormBase", "TForm"});
 }
 
 // Shows a new message dialog modally and frees it; the modal result.

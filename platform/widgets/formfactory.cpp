@@ -107,6 +107,14 @@ const FormFactory::Entry* FormFactory::Find(std::string_view className) const {
 
 bool FormFactory::IsRegistered(std::string_view className) const { return Find(className) != nullptr; }
 
+FormFactory::Snapshot FormFactory::TakeSnapshot() const {
+    Snapshot snapshot;
+    snapshot.entries_ = entries_;
+    return snapshot;
+}
+
+void FormFactory::Restore(const Snapshot& snapshot) { entries_ = snapshot.entries_; }
+
 const std::vector<std::string>& FormFactory::Chain(std::string_view className) const {
     const Entry* entry = Find(className);
     if (entry == nullptr) throw EClassNotFound(std::string(className));

@@ -87,6 +87,14 @@ class FormFactory {
 public:
     using Creator = std::function<QWidget*(QWidget* owner)>;
 
+private:
+    struct Entry {
+        std::string name;
+        std::vector<std::string> chain;
+        Creator creator;
+    };
+
+public:
     static FormFactory& Instance();
 
     // T is a QWidget and an IFormPhases made from its owner. chain starts
@@ -99,6 +107,19 @@ public:
     void RegisterCreator(const std::string& className, std::vector<std::string> chain, Creator creator);
 
     bool IsRegistered(std::string_view className) const;
+
+    // The registrations as they stand now. Restoring it forgets what was
+    // registered since and brings back what that replaced: a class cannot
+    // be unregistered otherwise, and the test executables put the factory
+    // back after each test, so that a stand-in registered under a real
+    // form's name does not outlive its test.
+    class Snapshot {
+        friend class FormFactory;
+        std::vector<Entry> entries_;
+    };
+    Snapshot TakeSnapshot() const;
+    void Restore(const Snapshot& snapshot);
+
     // The ancestor chain of a registered class; raises EClassNotFound.
     const std::vector<std::string>& Chain(std::string_view className) const;
 
@@ -118,11 +139,6 @@ public:
     bool InheritsFrom(const QWidget* form, std::string_view className) const;
 
 private:
-    struct Entry {
-        std::string name;
-        std::vector<std::string> chain;
-        Creator creator;
-    };
     const Entry* Find(std::string_view className) const;
 
     std::vector<Entry> entries_;

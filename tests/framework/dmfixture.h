@@ -61,12 +61,8 @@ public:
     std::vector<std::string> Refreshes;
 
     static RefreshRecorder* Open() {
-        static const bool registered = [] {
-            widgets::FormFactory::Instance().Register<RefreshRecorder>(
-                "TFormRefrescoPrueba", {"TFormRefrescoPrueba", "TFormBase", "TZorFormBase", "TForm"});
-            return true;
-        }();
-        (void)registered;
+        widgets::FormFactory::Instance().Register<RefreshRecorder>(
+            "TFormRefrescoPrueba", {"TFormRefrescoPrueba", "TFormBase", "TZorFormBase", "TForm"});
         return static_cast<RefreshRecorder*>(widgets::FormFactory::Instance().Create("TFormRefrescoPrueba", nullptr));
     }
 };

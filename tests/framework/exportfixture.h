@@ -51,12 +51,8 @@ public:
         return control;
     }
     static TFormDatosPrueba* Crear() {
-        static const bool registrado = [] {
-            widgets::FormFactory::Instance().Register<TFormDatosPrueba>(
-                "TFormDatosPrueba", {"TFormDatosPrueba", "TFormBase", "TZorFormBase", "TForm"});
-            return true;
-        }();
-        (void)registrado;
+        widgets::FormFactory::Instance().Register<TFormDatosPrueba>(
+            "TFormDatosPrueba", {"TFormDatosPrueba", "TFormBase", "TZorFormBase", "TForm"});
         return static_cast<TFormDatosPrueba*>(widgets::FormFactory::Instance().Create("TFormDatosPrueba", nullptr));
     }
 };

@@ -57,12 +57,8 @@ protected:
                  "insert into SS_LOTE values (1, 'Facturas')", "insert into SS_LOTE values (2, 'Albaranes')",
                  "insert into SS_LOTE values (3, 'Pedidos')"});
         baseDeDatos = &database_;
-        static const bool registered = [] {
-            widgets::FormFactory::Instance().Register<TFormLotes>(
-                "TFormLotes", {"TFormLotes", "TFormBase", "TZorFormBase", "TForm"});
-            return true;
-        }();
-        (void)registered;
+        widgets::FormFactory::Instance().Register<TFormLotes>(
+            "TFormLotes", {"TFormLotes", "TFormBase", "TZorFormBase", "TForm"});
         form = static_cast<TFormLotes*>(widgets::FormFactory::Instance().Create("TFormLotes", nullptr));
     }
     void TearDown() override { delete form; }

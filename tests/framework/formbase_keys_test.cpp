@@ -90,14 +90,10 @@ public:
 };
 
 void Registrar() {
-    static const bool registered = [] {
-        auto& factory = widgets::FormFactory::Instance();
-        factory.Register<TFormTeclas>("TFormTeclas", {"TFormTeclas", "TFormBase", "TZorFormBase", "TForm"});
-        factory.Register<TFormSinModulo>("TFormSinModulo", {"TFormSinModulo", "TFormBase", "TZorFormBase", "TForm"});
-        factory.Register<TFormSinModulo>("TDlgAbrirBD", {"TDlgAbrirBD", "TFormBase", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)registered;
+    auto& factory = widgets::FormFactory::Instance();
+    factory.Register<TFormTeclas>("TFormTeclas", {"TFormTeclas", "TFormBase", "TZorFormBase", "TForm"});
+    factory.Register<TFormSinModulo>("TFormSinModulo", {"TFormSinModulo", "TFormBase", "TZorFormBase", "TForm"});
+    factory.Register<TFormSinModulo>("TDlgAbrirBD", {"TDlgAbrirBD", "TFormBase", "TZorFormBase", "TForm"});
 }
 
 class FormBaseKeys : public ::testing::Test {

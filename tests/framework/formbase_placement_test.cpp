@@ -38,12 +38,8 @@ public:
 class FormBasePlacement : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            widgets::FormFactory::Instance().Register<TFormPosicion>(
-                "TFormPosicion", {"TFormPosicion", "TFormBase", "TZorFormBase", "TForm"});
-            return true;
-        }();
-        (void)registered;
+        widgets::FormFactory::Instance().Register<TFormPosicion>(
+            "TFormPosicion", {"TFormPosicion", "TFormBase", "TZorFormBase", "TForm"});
         ficheroOpciones = (TestHome() + "/opciones.xml").toStdString();
         QFile file(QString::fromStdString(ficheroOpciones));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -55,15 +55,11 @@ public:
 };
 
 TFormPrincipal* AbrirPrincipal() {
-    static const bool registered = [] {
-        auto& factory = widgets::FormFactory::Instance();
-        factory.Register<TFormPrincipal>("TFormPrincipal",
-                                         {"TFormPrincipal", "TFormBase", "TZorFormBase", "TForm"});
-        factory.Register<TFormHerramientaPrueba>(
-            "TFormDicInterno", {"TFormDicInterno", "TFormBase", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)registered;
+    auto& factory = widgets::FormFactory::Instance();
+    factory.Register<TFormPrincipal>("TFormPrincipal",
+                                     {"TFormPrincipal", "TFormBase", "TZorFormBase", "TForm"});
+    factory.Register<TFormHerramientaPrueba>(
+        "TFormDicInterno", {"TFormDicInterno", "TFormBase", "TZorFormBase", "TForm"});
     return static_cast<TFormPrincipal*>(widgets::FormFactory::Instance().Create("TFormPrincipal", nullptr));
 }
 

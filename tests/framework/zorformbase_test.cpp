@@ -74,13 +74,9 @@ public:
 };
 
 void Register() {
-    static const bool done = [] {
-        auto& factory = widgets::FormFactory::Instance();
-        factory.Register<TFormDiario>("TFormDiario", {"TFormDiario", "TZorFormBase", "TForm"});
-        factory.Register<TFormSinDatasets>("TFormSinDatasets", {"TFormSinDatasets", "TZorFormBase", "TForm"});
-        return true;
-    }();
-    (void)done;
+    auto& factory = widgets::FormFactory::Instance();
+    factory.Register<TFormDiario>("TFormDiario", {"TFormDiario", "TZorFormBase", "TForm"});
+    factory.Register<TFormSinDatasets>("TFormSinDatasets", {"TFormSinDatasets", "TZorFormBase", "TForm"});
 }
 
 TEST(ZorFormBase, AbrirFormRunsThePhasesInOrderAndDespuesDeCrearFromTheQueue) {
@@ -204,11 +200,7 @@ protected:
         Execute({"create table T (ID integer not null primary key, NOMBRE varchar(20))"});
         TFormTabla::database = &database_;
         TFormTabla::select = "select ID, NOMBRE from T order by ID";
-        static const bool registered = [] {
-            widgets::FormFactory::Instance().Register<TFormTabla>("TFormTabla", {"TFormTabla", "TZorFormBase", "TForm"});
-            return true;
-        }();
-        (void)registered;
+        widgets::FormFactory::Instance().Register<TFormTabla>("TFormTabla", {"TFormTabla", "TZorFormBase", "TForm"});
     }
     // The rows another attachment sees.
     std::string Committed() {

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "formfactory.h"
 #include "guard.h"
 #include "guitest.h"
 #include "zorapplication.h"
@@ -50,6 +51,15 @@ class FreshHome : public testing::EmptyTestEventListener {
         SetEnv("XDG_RUNTIME_DIR", root + "/runtime");
     }
     void OnTestEnd(const testing::TestInfo&) override { home.reset(); }
+};
+
+// Each test finds the forms registered as the first one did: a stand-in
+// that a test registers under a real form's name goes with that test.
+class FreshFactory : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { saved_ = widgets::FormFactory::Instance().TakeSnapshot(); }
+    void OnTestEnd(const testing::TestInfo&) override { widgets::FormFactory::Instance().Restore(saved_); }
+
+    widgets::FormFactory::Snapshot saved_;
 };
 
 // Ends the process when one test runs longer than the limit. A hanging test
@@ -180,6 +190,7 @@ int main(int argc, char** argv) {
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new zor::test::FreshHome);
     listeners.Append(new zor::test::DestructorFailures);
+    listeners.Append(new zor::test::FreshFactory);
     listeners.Append(new zor::test::Watchdog(std::chrono::seconds(limit > 0 ? limit : 120)));
     return RUN_ALL_TESTS();
 }
