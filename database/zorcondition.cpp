@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversionerror.h"
 #include "dataset.h"
 #include "exception.h"
 #include "formatsettings.h"
@@ -161,7 +162,7 @@ Variant NumberValue(const std::string& text) {
     for (char& c : localised)
         if (c == '.') c = separator;
     const std::optional<double> value = TryStrToFloat(localised);
-    if (!value) throw Exception("'" + localised + "' is not a valid floating point value");
+    if (!value) throw Exception(NoEsNumeroValido(localised));
     return Variant(*value);
 }
 

@@ -45,7 +45,7 @@ void SetDicProperty(C& object, const DicProperty<C>& property, const Variant& va
                 if (number < std::numeric_limits<int16_t>::min() ||
                     number > std::numeric_limits<int16_t>::max())
                     throw Exception(std::string(property.name) + ": " + std::to_string(number) +
-                                    " is not a valid 16-bit value");
+                                    " no cabe en un entero de 16 bits.");
                 object.*member = static_cast<int16_t>(number);
             } else if constexpr (std::is_same_v<Type, int32_t>) {
                 object.*member = value.AsInteger();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "conversionerror.h"
 #include "datetext.h"
 #include "numbertext.h"
 #include "utf8.h"
@@ -91,14 +92,13 @@ FilterVerdict EvaluarFiltro(const Field& field, std::string_view text, bool igno
     if (IsNumberType(type)) {
         std::optional<double> operand = TryStrToFloat(condition.operand);
         if (!operand)
-            throw Exception("'" + std::string(condition.operand) +
-                            "' is not a valid floating point value");
+            throw Exception(NoEsNumeroValido(condition.operand));
         return Compare(condition.op, Order(field.AsFloat(), *operand));
     }
     if (IsDateType(type)) {
         std::optional<TDateTime> operand = TryStrToDate(condition.operand);
         if (!operand)
-            throw Exception("'" + std::string(condition.operand) + "' is not a valid date");
+            throw Exception(NoEsFechaValida(condition.operand));
         return Compare(condition.op, Order(field.AsDateTime(), *operand));
     }
     return FilterVerdict::Undecided;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversionerror.h"
 #include "exception.h"
 #include "formatsettings.h"
 #include "numbertext.h"
@@ -20,13 +21,13 @@ Variant StringToFieldValue(std::string_view text, FieldType fieldType) {
     case FieldType::Boolean: {
         const auto number = TryStrToInt64(text);
         if (!number || *number < INT32_MIN || *number > INT32_MAX)
-            throw Exception("'" + std::string(text) + "' is not a valid integer value");
+            throw Exception(NoEsEnteroValido(text));
         return Variant(static_cast<int32_t>(*number));
     }
     case FieldType::Largeint: {
         // BIGINT columns: a template comparing one must not be refused.
         const auto number = TryStrToInt64(text);
-        if (!number) throw Exception("'" + std::string(text) + "' is not a valid integer value");
+        if (!number) throw Exception(NoEsEnteroValido(text));
         return Variant(*number);
     }
     case FieldType::Float:
@@ -37,7 +38,7 @@ Variant StringToFieldValue(std::string_view text, FieldType fieldType) {
             local[dot] = settings.decimalSeparator;
         const auto number = TryStrToFloat(local, settings);
         if (!number)
-            throw Exception("'" + local + "' is not a valid floating point value");
+            throw Exception(NoEsNumeroValido(local));
         return Variant(*number);
     }
     case FieldType::Date:

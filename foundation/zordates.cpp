@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "conversionerror.h"
 #include "datetext.h"
 #include "exception.h"
 #include "numbertext.h"
@@ -44,7 +45,7 @@ std::string_view Trimmed(std::string_view text) noexcept {
 int StrToInt(std::string_view text) {
     auto value = TryStrToInt64(text);
     if (!value || *value < INT32_MIN || *value > INT32_MAX)
-        throw Exception("'" + std::string(text) + "' is not a valid integer value");
+        throw Exception(NoEsEnteroValido(text));
     return static_cast<int>(*value);
 }
 

@@ -32,7 +32,7 @@ TDateTime StringToDateTimeAuto(std::string_view text);
 // ("+1", "-2") or empty, counted from baseDate. On success date and isoText
 // ("yyyy-mm-dd") are set. A plain text that is no date leaves date as it was
 // and isoText as the text, without error; in an expression a part that is no
-// integer raises "'<part>' is not a valid integer value" and an impossible
+// integer raises "'<part>' no es un número entero válido." and an impossible
 // date "Invalid argument to date encode".
 void ParseFecha(std::string_view text, TDateTime& date, std::string_view prefix, TDateTime baseDate,
                 std::string& isoText);

@@ -11,6 +11,7 @@
 #include "savefile.h"
 #include "trace.h"
 #include "utf8.h"
+#include "xmlparseerror.h"
 
 namespace zor {
 
@@ -184,9 +185,9 @@ pugi::xml_document ParseFile(const std::string& fileName) {
         case pugi::status_io_error:
         case pugi::status_out_of_memory:
         case pugi::status_internal_error:
-            throw Exception(ReadErrorText(fileName, result.description(), -1));
+            throw Exception(ReadErrorText(fileName, DescripcionErrorXml(result.status), -1));
         default:
-            throw DamagedOptionsFile(ReadErrorText(fileName, result.description(), result.offset));
+            throw DamagedOptionsFile(ReadErrorText(fileName, DescripcionErrorXml(result.status), result.offset));
     }
     CheckStructure(fileName, document);
     return document;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "conversionerror.h"
 #include "exception.h"
 #include "utf8.h"
 #include "zortext.h"
@@ -80,7 +81,7 @@ std::int32_t IdOf(const std::string& parameter) {
     if (!parameter.empty() && parameter[0] == kIdMark) {
         const std::string_view number = std::string_view(parameter).substr(1);
         if (!IsInteger(number))
-            throw Exception("'" + std::string(number) + "' is not a valid integer value");
+            throw Exception(NoEsEnteroValido(number));
         return IntegerValue(number);
     }
     return IsInteger(parameter) ? IntegerValue(parameter) : -1;

@@ -39,7 +39,17 @@ SalidaFallida salidaFallida;
 // would pass the failure between them, told again each time).
 const DataSet* focoDevuelto = nullptr;
 
-void DevolverFoco(const DataSet* dataSet, QWidget* control) {
+// The control whose refused text waits for the user, until it gets the
+// focus back; compared by address only as well.
+SalidaFallida textoRechazado;
+
+// A control of the dataset is left while the focus goes back to the
+// refused text: no exit posts the record on the way.
+bool CedeAlTextoRechazado(const DataSet* dataSet) {
+    return dataSet != nullptr && textoRechazado.dataSet == dataSet && Editing(dataSet->State());
+}
+
+void DevolverFocoAhora(const DataSet* dataSet, QWidget* control) {
     focoDevuelto = dataSet;
     try {
         SetFocusVisible(control);
@@ -48,6 +58,14 @@ void DevolverFoco(const DataSet* dataSet, QWidget* control) {
         throw;
     }
     focoDevuelto = nullptr;
+}
+
+void DevolverFoco(const DataSet* dataSet, QWidget* control, bool desdeLaCola) {
+    if (control == nullptr) return;
+    if (desdeLaCola)
+        QTimer::singleShot(0, control, widgets::Guard([control, dataSet] { DevolverFocoAhora(dataSet, control); }));
+    else
+        DevolverFocoAhora(dataSet, control);
 }
 
 }  // namespace
@@ -94,15 +112,24 @@ void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola)
     }
     salidaFallida = conservar ? SalidaFallida{control, dataSet} : SalidaFallida{};
     if (!conservar && dataSet != nullptr && Editing(dataSet->State())) dataSet->Cancel();
-    if (control == nullptr) return;
-    if (focoDesdeLaCola)
-        QTimer::singleShot(0, control, widgets::Guard([control, dataSet] { DevolverFoco(dataSet, control); }));
-    else
-        DevolverFoco(dataSet, control);
+    DevolverFoco(dataSet, control, focoDesdeLaCola);
+}
+
+void TrasTextoRechazado(DataSet* dataSet, QWidget* control) {
+    salidaFallida = SalidaFallida{control, dataSet};
+    textoRechazado = SalidaFallida{control, dataSet};
+    DevolverFoco(dataSet, control, true);
+}
+
+bool RecuperaTextoRechazado(const QWidget* control) {
+    if (control == nullptr || textoRechazado.control != control) return false;
+    textoRechazado = {};
+    return true;
 }
 
 bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet) {
     if (dataSet != nullptr && focoDevuelto == dataSet) return true;
+    if (CedeAlTextoRechazado(dataSet)) return true;
     const bool fallida = control != nullptr && salidaFallida.control == control && salidaFallida.dataSet == dataSet;
     if (fallida) salidaFallida = {};
     return fallida;
@@ -126,6 +153,7 @@ bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
     DataSet& dataSet = *field->GetDataSet();
     if (!dataSet.Active()) return false;
     if (regla.soloEditando && !Editing(dataSet.State())) return false;
+    if (CedeAlTextoRechazado(&dataSet)) return false;
     if (regla.delayDelCampo && CampoRetrasaPost(*field)) return false;
     if (regla.delayDelDataSet && DataSetRetrasaPost(dataSet)) {
         DataSource* active = FuenteDelControlActivo(control);

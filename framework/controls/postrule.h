@@ -48,10 +48,21 @@ bool ConservaRegistro(const std::exception& error);
 // control the focus had gone on to posts nothing meanwhile (GrabarRegistro,
 // SalidaYaFallida). Then the caller lets the failure go on to be shown.
 void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola = false);
+// Leaving a control whose typed text the field refused (a date, number or
+// time that is none): the text is the user's to correct, not a record the
+// database refused, so the record stays in its state, the form's handling
+// of that exit does not post it (SalidaYaFallida) and the control gets the
+// focus back from the event queue. Until it has it, no control of the
+// dataset posts the record on leaving.
+void TrasTextoRechazado(DataSet* dataSet, QWidget* control);
+// The control gets the focus back after TrasTextoRechazado: true once, and
+// the text it shows is to be kept.
+bool RecuperaTextoRechazado(const QWidget* control);
 // The control's own exit has just failed to post the dataset and kept the
 // record: the form's handling of that same exit must not post it, and
-// report it, a second time. Answers once; and for any control of the
-// dataset while the focus goes back to the one that failed.
+// report it, a second time. Answers once; for any control of the dataset
+// while the focus goes back to the one that failed; and always while a
+// refused text of the dataset waits for the focus.
 bool SalidaYaFallida(const QWidget* control, const DataSet* dataSet);
 
 // The data source of the data-aware control that has the focus in the

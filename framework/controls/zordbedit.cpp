@@ -293,8 +293,10 @@ void TZorDBEdit::EditEnter() {
     if (OnEnter) OnEnter(*this);
     MostrarEnScrollBox(this);
     // Cut, paste and delete reach the control as keys, which put the link
-    // into edit mode themselves: entering only shows the field again.
-    link_.Reset();
+    // into edit mode themselves: entering only shows the field again. Not
+    // when the focus comes back for a refused text: that stays to be mended.
+    const bool corregir = RecuperaTextoRechazado(this) && link_.Editing();
+    if (!corregir) link_.Reset();
     if (GetField() == nullptr) return;
     ojear_ = -1;
     CalcButtonVisible();
@@ -304,8 +306,11 @@ void TZorDBEdit::EditEnter() {
 
 void TZorDBEdit::EditExit() {
     if (link_.Active() && link_.Editing()) {
+        if (!pendingError_.empty()) {
+            TrasTextoRechazado(link_.GetDataSet(), this);
+            throw Exception(pendingError_);
+        }
         try {
-            if (!pendingError_.empty()) throw Exception(pendingError_);
             GrabarRegistro();
         } catch (...) {
             TrasFalloAlGrabar(link_.GetDataSet(), this, true);

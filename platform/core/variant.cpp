@@ -20,11 +20,11 @@ struct Variant::ArrayData {
 
 namespace {
 
-constexpr const char* kCastMessage = "Could not convert variant of type (%s) into type (%s)";
-constexpr const char* kOverflowMessage = "Overflow while converting variant of type (%s) into type (%s)";
-constexpr const char* kIndexMessage = "Variant or safe array index out of bounds";
-constexpr const char* kNotArrayMessage = "Variant is not an array";
-constexpr const char* kCreateArrayMessage = "Error creating variant or safe array";
+constexpr const char* kCastMessage = "No se puede convertir un valor de tipo (%s) en tipo (%s).";
+constexpr const char* kOverflowMessage = "Desbordamiento al convertir un valor de tipo (%s) en tipo (%s).";
+constexpr const char* kIndexMessage = "Índice fuera de los límites de la matriz.";
+constexpr const char* kNotArrayMessage = "El valor no es una matriz.";
+constexpr const char* kCreateArrayMessage = "No se puede crear la matriz.";
 
 std::string Fill(const char* pattern, const std::string& first, const std::string& second) {
     std::string result = pattern;

@@ -106,8 +106,8 @@ public:
 
     // The conversions of the original's variants. Unassigned gives 0, "",
     // false; NULL, arrays and text that is no number or date raise
-    // zor::Exception ("Could not convert variant of type (Null) into type
-    // (Integer)"); a value beyond the target's range raises the overflow
+    // zor::Exception ("No se puede convertir un valor de tipo (Null) en
+    // tipo (Integer)."); a value beyond the target's range raises the overflow
     // message. Floating-point values go to integers rounded to the nearest
     // (ties to even); booleans are -1 and 0; text is read under the format
     // settings.
@@ -129,7 +129,7 @@ public:
     size_t ElementCount() const noexcept;
     VarTypeCode ElementType() const noexcept { return type_ & varTypeMask; }
     // One index per dimension; an index outside its bounds raises
-    // "Variant or safe array index out of bounds".
+    // "Índice fuera de los límites de la matriz.".
     Variant Get(std::initializer_list<int> indices) const;
     Variant Get(const std::vector<int>& indices) const;
     // Stores the value converted to the element type (any value for

@@ -1,7 +1,7 @@
 #pragma once
-// The dataset toolkit's own failures and their texts. The toolkit the system
-// was built on spoke English, and the forms show these texts as they stand
-// ("Field 'X' not found"), so they keep that wording.
+// The dataset toolkit's own failures and their texts. The forms show these
+// texts to the user as they stand (a refused date, a missing field), so they
+// are in Spanish like the rest of the system.
 
 #include "exception.h"
 
@@ -27,29 +27,29 @@ public:
 };
 
 namespace dataerror {
-inline constexpr std::string_view FieldNotFound = "Field '%s' not found";
-inline constexpr std::string_view DuplicateFieldName = "Duplicate field name '%s'";
-inline constexpr std::string_view NotEditing = "Dataset not in edit or insert mode";
-inline constexpr std::string_view DataSetClosed = "Cannot perform this operation on a closed dataset";
-inline constexpr std::string_view DataSetOpen = "Cannot perform this operation on an open dataset";
-inline constexpr std::string_view DataSetEmpty = "Cannot perform this operation on an empty dataset";
-inline constexpr std::string_view DataSetReadOnly = "Cannot modify a read-only dataset";
-inline constexpr std::string_view FieldReadOnly = "Field '%s' cannot be modified";
-inline constexpr std::string_view FieldRequired = "Field '%s' must have a value";
-inline constexpr std::string_view FieldTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
-inline constexpr std::string_view FieldAccessError = "Cannot access field '%s' as type %s";
-inline constexpr std::string_view InvalidIntegerValue = "'%s' is not a valid integer value for field '%s'";
-inline constexpr std::string_view InvalidFloatValue = "'%s' is not a valid floating point value for field '%s'";
-inline constexpr std::string_view InvalidDateTimeValue = "'%s' is not a valid date and time";
-inline constexpr std::string_view InvalidDateValue = "'%s' is not a valid date";
-inline constexpr std::string_view InvalidTimeValue = "'%s' is not a valid time";
-inline constexpr std::string_view InvalidBooleanValue = "'%s' is not a valid boolean value for field '%s'";
-inline constexpr std::string_view FieldRangeError = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
-inline constexpr std::string_view KeyValueCount = "Variant or safe array index out of bounds";
-inline constexpr std::string_view InvalidBookmark = "Invalid bookmark";
-inline constexpr std::string_view NoFieldDefs = "No fields defined. Cannot create dataset";
-inline constexpr std::string_view CircularDataLink = "Circular datalinks are not allowed";
-inline constexpr std::string_view OperationAborted = "Operation aborted";
+inline constexpr std::string_view FieldNotFound = "No se encuentra el campo '%s'.";
+inline constexpr std::string_view DuplicateFieldName = "El campo '%s' está repetido.";
+inline constexpr std::string_view NotEditing = "Los datos no se están modificando ni insertando.";
+inline constexpr std::string_view DataSetClosed = "No se puede hacer esta operación con los datos cerrados.";
+inline constexpr std::string_view DataSetOpen = "No se puede hacer esta operación con los datos abiertos.";
+inline constexpr std::string_view DataSetEmpty = "No se puede hacer esta operación sin registros.";
+inline constexpr std::string_view DataSetReadOnly = "Estos datos son de solo lectura.";
+inline constexpr std::string_view FieldReadOnly = "El campo '%s' no se puede modificar.";
+inline constexpr std::string_view FieldRequired = "El campo '%s' debe tener un valor.";
+inline constexpr std::string_view FieldTypeMismatch = "Tipo erróneo en el campo '%s': se esperaba %s y es %s.";
+inline constexpr std::string_view FieldAccessError = "No se puede tratar el campo '%s' como %s.";
+inline constexpr std::string_view InvalidIntegerValue = "'%s' no es un número entero válido para el campo '%s'.";
+inline constexpr std::string_view InvalidFloatValue = "'%s' no es un número válido para el campo '%s'.";
+inline constexpr std::string_view InvalidDateTimeValue = "'%s' no es una fecha y hora válida.";
+inline constexpr std::string_view InvalidDateValue = "'%s' no es una fecha válida.";
+inline constexpr std::string_view InvalidTimeValue = "'%s' no es una hora válida.";
+inline constexpr std::string_view InvalidBooleanValue = "'%s' no es un valor lógico válido para el campo '%s'.";
+inline constexpr std::string_view FieldRangeError = "%s no es un valor válido para el campo '%s'. Debe estar entre %s y %s.";
+inline constexpr std::string_view KeyValueCount = "El número de valores no coincide con el de campos buscados.";
+inline constexpr std::string_view InvalidBookmark = "La marca de registro no es válida.";
+inline constexpr std::string_view NoFieldDefs = "No hay campos definidos: no se pueden crear los datos.";
+inline constexpr std::string_view CircularDataLink = "No se permiten enlaces de datos circulares.";
+inline constexpr std::string_view OperationAborted = "Operación cancelada.";
 }  // namespace dataerror
 
 // The pattern with each "%s" replaced by the next argument, in order.

@@ -112,7 +112,7 @@ TEST_F(Condition, Errors) {
         {"X = 1 IMPORTE", "Error de sintaxis para la condición 'X = 1 IMPORTE'."},
         {"X =", "Error de sintaxis para la condición 'X ='."},
         {"X = (Y = 0) AND (Z", "Error de sintaxis para la condición ' (Z' (2)."},
-        {"IMPORTE > -", "'-' is not a valid floating point value"},
+        {"IMPORTE > -", "'-' no es un número válido."},
     };
     for (const auto& c : cases) EXPECT_EQ(Error(c.condition), c.message) << c.condition;
 }

@@ -45,7 +45,7 @@ TEST_F(DicDataSet, NumberAfterTheLargestLineDoesNotWrap) {
     const int before = lines.RecordCount();
     // Past what the column holds: refused, not wrapped to a negative number.
     EXPECT_EQ(MessageOf([&] { lines.Append(); }),
-              "'2147493000' is not a valid integer value for field 'Línea'");
+              "'2147493000' no es un número entero válido para el campo 'Línea'.");
     EXPECT_EQ(lines.CampoIncValor(), "2147493000");
     EXPECT_EQ(lines.State(), DataSetState::Browse);
     EXPECT_EQ(lines.RecordCount(), before);

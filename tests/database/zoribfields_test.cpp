@@ -176,15 +176,15 @@ TEST_F(DictFields, IntegerFieldsTakeHoursAsMinutes) {
     }
     Minutos().SetAsInteger(7);
     EXPECT_EQ(MessageOf([&] { Minutos().SetText("1:x"); }),
-              "'1:x' is not a valid integer value for field 'MINUTOS'");
+              "'1:x' no es un número entero válido para el campo 'MINUTOS'.");
     EXPECT_EQ(MessageOf([&] { Minutos().SetText("h30"); }),
-              "'h30' is not a valid integer value for field 'MINUTOS'");
+              "'h30' no es un número entero válido para el campo 'MINUTOS'.");
     EXPECT_EQ(Minutos().AsInteger(), 7);
     // An hour count whose minutes do not fit the column is refused by its range.
     EXPECT_EQ(MessageOf([&] { data.FieldByName("CORTO").SetText("600h"); }),
-              "36000 is not a valid value for field 'CORTO'. The allowed range is -32768 to 32767");
+              "36000 no es un valor válido para el campo 'CORTO'. Debe estar entre -32768 y 32767.");
     EXPECT_EQ(MessageOf([&] { Minutos().SetText("99999999999h"); }),
-              "'99999999999h' is not a valid integer value for field 'MINUTOS'");
+              "'99999999999h' no es un número entero válido para el campo 'MINUTOS'.");
     EXPECT_TRUE(Minutos().IsValidChar(':'));
     EXPECT_TRUE(Minutos().IsValidChar('h'));
     EXPECT_TRUE(Minutos().IsValidChar('H'));
@@ -246,7 +246,7 @@ TEST_F(DictFields, DateFieldsCompleteWhatIsTypedWithTheWorkingDate) {
     EXPECT_EQ(dia.AsDateTime(), EncodeDate(1999, 3, 5));
     dia.SetText("M");
     EXPECT_EQ(dia.AsDateTime(), EncodeDate(2024, 3, 31));
-    EXPECT_EQ(MessageOf([&] { dia.SetText("0503200"); }), "'0503200' is not a valid date");
+    EXPECT_EQ(MessageOf([&] { dia.SetText("0503200"); }), "'0503200' no es una fecha válida.");
     // Without a working date (or with one that is no date) it is today.
     SetNowOverride(EncodeDate(2026, 12, 12));
     for (const char* working : {"", "mañana"}) {

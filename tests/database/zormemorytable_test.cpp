@@ -127,7 +127,7 @@ TEST(ZorMemoryTable, OperandThatIsNoNumberOrDateRaisesTheConversionError) {
         VisibleIds(table);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "'abc' is not a valid floating point value");
+        EXPECT_EQ(error.Message(), "'abc' no es un número válido.");
     }
     TZorMemoryTable dates;
     Fill(dates);

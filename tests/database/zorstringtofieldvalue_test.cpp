@@ -18,7 +18,7 @@ TEST(StringToFieldValue, TextsIntegersAndDates) {
     for (FieldType type : {FieldType::Smallint, FieldType::Integer, FieldType::Boolean})
         EXPECT_EQ(StringToFieldValue("-42", type).AsInteger(), -42);
     EXPECT_EQ(MessageOf([] { StringToFieldValue("4x", FieldType::Integer); }),
-              "'4x' is not a valid integer value");
+              "'4x' no es un número entero válido.");
     const Variant date = StringToFieldValue("25/12/2026 10:30", FieldType::DateTime);
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", date.AsDateTime()), "2026-12-25 10:30");
 }
@@ -33,14 +33,14 @@ TEST(StringToFieldValue, FloatsAreWrittenWithAPointUnderEitherSeparator) {
         EXPECT_DOUBLE_EQ(StringToFieldValue("-0.25", FieldType::BCD).AsDouble(), -0.25) << separator;
     }
     EXPECT_EQ(MessageOf([] { StringToFieldValue("abc", FieldType::Float); }),
-              "'abc' is not a valid floating point value");
+              "'abc' no es un número válido.");
 }
 
 TEST(StringToFieldValue, SixtyFourBitIntegersAreNumbersToo) {
     EXPECT_EQ(StringToFieldValue("9007199254740993", FieldType::Largeint).AsInt64(),
               9007199254740993);
     EXPECT_EQ(MessageOf([] { StringToFieldValue("9x", FieldType::Largeint); }),
-              "'9x' is not a valid integer value");
+              "'9x' no es un número entero válido.");
 }
 
 TEST(StringToFieldValue, OtherTypesAreRefused) {

@@ -124,7 +124,7 @@ TEST_F(Dates, ParseFechaFailures) {
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(31/+0/+0)", date, "FE", february, iso); }),
               "Invalid argument to date encode");
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(x/+0/+0)", date, "FE", february, iso); }),
-              "'x' is not a valid integer value");
+              "'x' no es un número entero válido.");
     // Steps past either end of the calendar are the date error, never an
     // overflow or a "0000-00-00" date.
     for (const char* beyond : {"FE(+0/+0/+2147483647)", "FE(+0/+0/-2147483648)", "FE(+0/+2147483647/+0)",

@@ -351,7 +351,7 @@ TEST_F(OptionTest, BrokenXmlNamesTheFileAndThePosition) {
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Error al leer el fichero de opciones " + file +
-                                   ": Start-end tags mismatch (posición 20)");
+                                   ": la etiqueta de cierre no corresponde a la de apertura (posición 20)");
     }
     EXPECT_EQ(ReadFile(file), broken);
 }

@@ -90,7 +90,7 @@ TEST_F(Variables, ReplaceVariablesRaisesAndNeverShortens) {
         {"COD=@A AND F>=@FECHA_ACTUAL(1/2", nullptr, "a date expression left open"},
         {"F>=@FECHA_ACTUAL(", nullptr, "a bracket at the end"},
         {"@FECHA_ACTUAL(31/2/+0)", "Invalid argument to date encode", "31 February"},
-        {"@FECHA_ACTUAL(x/+0/+0)", "'x' is not a valid integer value", "a part that is no integer"},
+        {"@FECHA_ACTUAL(x/+0/+0)", "'x' no es un número entero válido.", "a part that is no integer"},
     };
     for (const Case& c : cases) {
         try {

@@ -82,7 +82,7 @@ TEST(ZorvoCommand, IdAlwaysTakesTheLastParameter) {
         command.Parse("A:x;@abc", true);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "'abc' is not a valid integer value");
+        EXPECT_EQ(error.Message(), "'abc' no es un número entero válido.");
     }
 }
 

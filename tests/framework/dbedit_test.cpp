@@ -1,5 +1,6 @@
 // The data-aware edit on a memory dataset, driven by real keys and clicks:
-// characters the field refuses, a refused value held until the user leaves,
+// characters the field refuses, a refused value held until the user leaves
+// and kept in the edit to be corrected,
 // Enter, PgUp/PgDn and Ctrl+PgDn, the lookup button the main window decides,
 // the colour rule and the labels bound to the edit.
 
@@ -65,23 +66,83 @@ TEST_F(DBEdit, TypingIntoAFloatFieldTurnsThePointIntoTheDecimalComma) {
     EXPECT_DOUBLE_EQ(articulos.FieldByName("IMPORTE").AsFloat(), 12.5);
 }
 
-TEST_F(DBEdit, ARefusedValueIsRaisedOnLeavingTheEditIsCancelledAndTheFocusReturns) {
-    TZorDBEdit* codigo = AddEdit("CODIGO", QRect(140, 10, 80, 20));
-    TZorDBEdit* nombre = AddEdit("NOMBRE", QRect(140, 40, 200, 20));
-    form.Show();
-    ReportedErrors errors;
-    ClickInto(codigo);
-    QTest::keyClick(codigo->Edit(), Qt::Key_End);
-    QTest::keyClicks(codigo->Edit(), "-2");
-    EXPECT_EQ(codigo->Text(), "1-2");
-    ClickInto(nombre);
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], "'1-2' is not a valid integer value for field 'CODIGO'");
-    EXPECT_EQ(articulos.State(), DataSetState::Browse) << "the record's edit was cancelled";
-    EXPECT_EQ(articulos.FieldByName("CODIGO").AsInteger(), 1);
-    Settle();
-    EXPECT_TRUE(codigo->Edit()->hasFocus()) << "the focus came back to the edit";
-    EXPECT_EQ(codigo->Text(), "1");
+// A text the field refuses, typed into a record being edited or inserted:
+// leaving the edit shows the Spanish message once, the record keeps its
+// state with nothing posted, the focus comes back with the typed text for
+// the user to correct, and the corrected text posts.
+struct RefusedText {
+    const char* name;
+    const char* field;
+    bool insert;
+    const char* typed;
+    const char* message;
+    const char* corrected;
+};
+
+const RefusedText kRefusedTexts[] = {
+    {"impossible date, editing", "FECHA", false, "31/02/2025", "'31/02/2025' no es una fecha válida.", "28/02/2025"},
+    {"impossible date, inserting", "FECHA", true, "31/02/2025", "'31/02/2025' no es una fecha válida.", "01/03/2025"},
+    {"impossible time", "HORA", false, "25:61", "'25:61' no es una hora válida.", "10:30:00"},
+    {"integer with a dash", "CODIGO", false, "1-2", "'1-2' no es un número entero válido para el campo 'CODIGO'.", "12"},
+    {"integer with a dash, inserting", "CODIGO", true, "1-2",
+     "'1-2' no es un número entero válido para el campo 'CODIGO'.", "7"},
+};
+
+TEST_F(DBEdit, ARefusedTextIsReportedInSpanishAndStaysInTheEditForTheUserToCorrect) {
+    for (const RefusedText& c : kRefusedTexts) {
+        SCOPED_TRACE(c.name);
+        MemoryData pedidos;
+        pedidos.GetFieldDefs().Add("CODIGO", FieldType::Integer);
+        pedidos.GetFieldDefs().Add("FECHA", FieldType::Date);
+        pedidos.GetFieldDefs().Add("HORA", FieldType::Time);
+        pedidos.GetFieldDefs().Add("NOMBRE", FieldType::String, 30);
+        pedidos.Open();
+        pedidos.Append();
+        pedidos.FieldByName("CODIGO").SetAsInteger(1);
+        pedidos.FieldByName("NOMBRE").SetAsString("Primero");
+        pedidos.Post();
+        DataSource pedidosSource;
+        pedidosSource.SetDataSet(&pedidos);
+        ControlForm pedido{"Pedido", {420, 120}};
+        auto* edit = new TZorDBEdit(&pedido);
+        edit->setGeometry(140, 10, 120, 20);
+        edit->SetDataSource(&pedidosSource);
+        edit->SetDataField(c.field);
+        auto* nombre = new TZorDBEdit(&pedido);
+        nombre->setGeometry(140, 40, 200, 20);
+        nombre->SetDataSource(&pedidosSource);
+        nombre->SetDataField("NOMBRE");
+        pedido.Show();
+        if (c.insert) pedidos.Append();
+        const std::string before = pedidos.FieldByName(c.field).AsString();
+        ReportedErrors errors;
+
+        ClickInto(edit);
+        QTest::keyClick(edit->Edit(), Qt::Key_Home);
+        QTest::keyClick(edit->Edit(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(edit->Edit(), c.typed);
+        ASSERT_EQ(edit->Text(), c.typed);
+        ClickInto(nombre);
+        Settle();
+        ASSERT_EQ(errors.messages.size(), 1u);
+        EXPECT_EQ(errors.messages[0], c.message);
+        EXPECT_EQ(pedidos.State(), c.insert ? DataSetState::Insert : DataSetState::Edit) << "the record stays open";
+        EXPECT_EQ(pedidos.RecordCount(), 1) << "nothing was posted";
+        EXPECT_EQ(pedidos.FieldByName(c.field).AsString(), before);
+        EXPECT_TRUE(edit->Edit()->hasFocus()) << "the focus came back to the edit";
+        EXPECT_EQ(edit->Text(), c.typed) << "the typed text is kept for the user to correct";
+        if (&c == &kRefusedTexts[0]) GrabShot(&pedido);
+
+        QTest::keyClick(edit->Edit(), Qt::Key_Home);
+        QTest::keyClick(edit->Edit(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(edit->Edit(), c.corrected);
+        ClickInto(nombre);
+        Settle();
+        EXPECT_EQ(errors.messages.size(), 1u) << "the corrected text is taken";
+        EXPECT_EQ(pedidos.State(), DataSetState::Browse) << "leaving posted the record";
+        EXPECT_EQ(pedidos.RecordCount(), c.insert ? 2 : 1);
+        EXPECT_EQ(pedidos.FieldByName(c.field).Text(), c.corrected);
+    }
 }
 
 TEST_F(DBEdit, EnterMovesOnAndPostsOnTheLastControl) {

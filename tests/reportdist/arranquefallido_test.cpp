@@ -36,7 +36,7 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
          [](const fs::path& options) {
              WriteFile(options, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <BASE_DE_DATOS Usuario=\"SYS");
          },
-         ": "},
+         ": atributo mal formado"},
         {"a folder where the options file goes", "carpeta",
          [](const fs::path& options) { fs::create_directories(options); },
          ": no es un fichero"},

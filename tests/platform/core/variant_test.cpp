@@ -53,9 +53,9 @@ TEST_F(VariantTest, NullAndUnassignedStayApart) {
     EXPECT_EQ(Variant().AsString(), "");
     EXPECT_FALSE(Variant().AsBoolean());
     EXPECT_EQ(MessageOf([] { Variant::Null().AsInteger(); }),
-              "Could not convert variant of type (Null) into type (Integer)");
+              "No se puede convertir un valor de tipo (Null) en tipo (Integer).");
     EXPECT_EQ(MessageOf([] { Variant::Null().AsString(); }),
-              "Could not convert variant of type (Null) into type (String)");
+              "No se puede convertir un valor de tipo (Null) en tipo (String).");
     EXPECT_EQ(VarToStr(Variant::Null()), "");
 }
 
@@ -115,20 +115,20 @@ TEST_F(VariantTest, ImpossibleConversionsRaiseClearMessages) {
         const char* expected;
     };
     const Case cases[] = {
-        {[] { Variant("abc").AsInteger(); }, "Could not convert variant of type (String) into type (Integer)"},
-        {[] { Variant("abc").AsDouble(); }, "Could not convert variant of type (String) into type (Double)"},
-        {[] { Variant("abc").AsBoolean(); }, "Could not convert variant of type (String) into type (Boolean)"},
-        {[] { Variant("abc").AsDateTime(); }, "Could not convert variant of type (String) into type (Date)"},
+        {[] { Variant("abc").AsInteger(); }, "No se puede convertir un valor de tipo (String) en tipo (Integer)."},
+        {[] { Variant("abc").AsDouble(); }, "No se puede convertir un valor de tipo (String) en tipo (Double)."},
+        {[] { Variant("abc").AsBoolean(); }, "No se puede convertir un valor de tipo (String) en tipo (Boolean)."},
+        {[] { Variant("abc").AsDateTime(); }, "No se puede convertir un valor de tipo (String) en tipo (Date)."},
         {[] { Variant(int64_t{5000000000}).AsInteger(); },
-         "Overflow while converting variant of type (Int64) into type (Integer)"},
+         "Desbordamiento al convertir un valor de tipo (Int64) en tipo (Integer)."},
         {[] { Variant("5000000000").AsInteger(); },
-         "Overflow while converting variant of type (String) into type (Integer)"},
-        {[] { Variant(1e300).AsInt64(); }, "Overflow while converting variant of type (Double) into type (Int64)"},
-        {[] { VarArrayOf({1}).AsString(); }, "Could not convert variant of type (Array Variant) into type (String)"},
-        {[] { Variant::FromInteger(300, varByte); }, "Overflow while converting variant of type (Int64) into type (Byte)"},
-        {[] { Variant::FromInteger(1, varString); }, "Could not convert variant of type (Int64) into type (String)"},
-        {[] { Variant(UINT64_MAX); }, "Overflow while converting variant of type (UInt64) into type (Int64)"},
-        {[] { Variant(7).LowBound(1); }, "Variant is not an array"},
+         "Desbordamiento al convertir un valor de tipo (String) en tipo (Integer)."},
+        {[] { Variant(1e300).AsInt64(); }, "Desbordamiento al convertir un valor de tipo (Double) en tipo (Int64)."},
+        {[] { VarArrayOf({1}).AsString(); }, "No se puede convertir un valor de tipo (Array Variant) en tipo (String)."},
+        {[] { Variant::FromInteger(300, varByte); }, "Desbordamiento al convertir un valor de tipo (Int64) en tipo (Byte)."},
+        {[] { Variant::FromInteger(1, varString); }, "No se puede convertir un valor de tipo (Int64) en tipo (String)."},
+        {[] { Variant(UINT64_MAX); }, "Desbordamiento al convertir un valor de tipo (UInt64) en tipo (Int64)."},
+        {[] { Variant(7).LowBound(1); }, "El valor no es una matriz."},
     };
     for (const Case& c : cases) EXPECT_EQ(MessageOf(c.action), c.expected);
 }
@@ -160,9 +160,9 @@ TEST_F(VariantTest, OneDimensionalArrays) {
     EXPECT_TRUE(array[2].IsEmpty());
     array.Put({2}, "b");
     EXPECT_EQ(array[2], Variant("b"));
-    EXPECT_EQ(MessageOf([&] { array.Get({0}); }), "Variant or safe array index out of bounds");
-    EXPECT_EQ(MessageOf([&] { array.Get({4}); }), "Variant or safe array index out of bounds");
-    EXPECT_EQ(MessageOf([&] { array.Get({1, 1}); }), "Variant or safe array index out of bounds");
+    EXPECT_EQ(MessageOf([&] { array.Get({0}); }), "Índice fuera de los límites de la matriz.");
+    EXPECT_EQ(MessageOf([&] { array.Get({4}); }), "Índice fuera de los límites de la matriz.");
+    EXPECT_EQ(MessageOf([&] { array.Get({1, 1}); }), "Índice fuera de los límites de la matriz.");
     EXPECT_EQ(VarArrayCreate({{0, -1}}, varVariant).ElementCount(), 0u);
     EXPECT_THROW(VarArrayCreate({{0, -2}}, varVariant), Exception);
     EXPECT_THROW(VarArrayCreate({}, varVariant), Exception);

@@ -304,7 +304,7 @@ TEST_F(FieldLinks, AMissingFieldIsReportedWhenTheLinkActivates) {
         data.Open();
         FAIL() << "opened with a link to a missing field";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Field 'APELLIDO' not found");
+        EXPECT_EQ(error.Message(), "No se encuentra el campo 'APELLIDO'.");
     }
 }
 

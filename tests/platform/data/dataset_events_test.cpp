@@ -347,7 +347,7 @@ TEST(DataSetEditing, RulesOfStateAndModification) {
         data.Post();
         FAIL() << "Post in browse state";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Dataset not in edit or insert mode");
+        EXPECT_EQ(error.Message(), "Los datos no se están modificando ni insertando.");
     }
     data.ReadOnly = true;
     EXPECT_THROW(data.Edit(), EDatabaseError);
@@ -362,7 +362,7 @@ TEST(DataSetEditing, RulesOfStateAndModification) {
         data.Post();
         FAIL() << "a required field posted empty";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Field 'NAME' must have a value");
+        EXPECT_EQ(error.Message(), "El campo 'NAME' debe tener un valor.");
     }
     data.Cancel();
 
@@ -392,7 +392,7 @@ TEST(DataSetEditing, DeleteOnEmptyIsRefused) {
         data.Delete();
         FAIL() << "deleted from an empty dataset";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Cannot perform this operation on an empty dataset");
+        EXPECT_EQ(error.Message(), "No se puede hacer esta operación sin registros.");
     }
 }
 

@@ -77,7 +77,7 @@ TEST(DataSetBookmarks, AnInvalidOneIsReportedNotFollowed) {
         data.GotoBookmark(gone);
         FAIL() << "followed a deleted record's bookmark";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Invalid bookmark");
+        EXPECT_EQ(error.Message(), "La marca de registro no es válida.");
     }
     EXPECT_THROW(data.GotoBookmark(Bookmark{}), EDatabaseError);
     EXPECT_TRUE(log.empty()) << "scrolled before refusing";
@@ -169,7 +169,7 @@ TEST(DataSetLocate, TakesAScalarOrAnArrayAndReportsMissingFields) {
         data.Locate("APELLIDO", Variant("x"));
         FAIL() << "located on a missing field";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Field 'APELLIDO' not found");
+        EXPECT_EQ(error.Message(), "No se encuentra el campo 'APELLIDO'.");
     }
     EXPECT_THROW(data.Locate("CITY;ID", std::vector<Variant>{Variant("Madrid")}), EDatabaseError);
 }

@@ -47,23 +47,23 @@ const TextCase kTextCases[] = {
     {"empty text reads back empty", "NAME", "", "", nullptr},
     {"integer with sign and blanks", "COUNT", " -42", "-42", nullptr},
     {"empty text clears a number", "COUNT", "", "", nullptr},
-    {"integer refuses letters", "COUNT", "4x", nullptr, "'4x' is not a valid integer value for field 'COUNT'"},
+    {"integer refuses letters", "COUNT", "4x", nullptr, "'4x' no es un número entero válido para el campo 'COUNT'."},
     {"integer refuses 32-bit overflow", "COUNT", "2147483648", nullptr,
-     "'2147483648' is not a valid integer value for field 'COUNT'"},
+     "'2147483648' no es un número entero válido para el campo 'COUNT'."},
     {"smallint keeps its range", "SMALL", "40000", nullptr,
-     "40000 is not a valid value for field 'SMALL'. The allowed range is -32768 to 32767"},
+     "40000 no es un valor válido para el campo 'SMALL'. Debe estar entre -32768 y 32767."},
     {"largeint takes 64 bits", "BIG", "9000000000", "9000000000", nullptr},
     {"float with the locale's comma", "RATE", "12,5", "12,5", nullptr},
     {"float refuses the other separator", "RATE", "12.5", nullptr,
-     "'12.5' is not a valid floating point value for field 'RATE'"},
+     "'12.5' no es un número válido para el campo 'RATE'."},
     {"BCD keeps four decimals exactly", "PRICE", "0,1", "0,1", nullptr},
     {"BCD keeps every digit a NUMERIC(18,2) holds", "PRICE", "123456789012345,67", "123456789012345,67", nullptr},
     {"BCD reads its own largest value back", "PRICE", "-922337203685477,5808", "-922337203685477,5808", nullptr},
     {"Boolean by its display text, ignoring case", "DONE", "true", "True", nullptr},
     {"Boolean by a prefix", "DONE", "f", "False", nullptr},
-    {"Boolean refuses other text", "DONE", "quizá", nullptr, "'quizá' is not a valid boolean value for field 'DONE'"},
+    {"Boolean refuses other text", "DONE", "quizá", nullptr, "'quizá' no es un valor lógico válido para el campo 'DONE'."},
     {"date in the short form", "DAY", "05/03/2024", "05/03/2024", nullptr},
-    {"date refuses nonsense", "DAY", "31/02/2024", nullptr, "'31/02/2024' is not a valid date"},
+    {"date refuses nonsense", "DAY", "31/02/2024", nullptr, "'31/02/2024' no es una fecha válida."},
     {"time", "HOUR", "10:30:00", "10:30:00", nullptr},
     {"date and time", "STAMP", "05/03/2024 10:30:00", "05/03/2024 10:30:00", nullptr},
     {"memo keeps line breaks", "NOTES", "una\r\ndos", "una\r\ndos", nullptr},
@@ -163,7 +163,7 @@ TEST_F(Fields, LookupByNameIgnoresCaseAndReportsAMissingField) {
         data.FieldByName("NADA");
         FAIL() << "found a missing field";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Field 'NADA' not found");
+        EXPECT_EQ(error.Message(), "No se encuentra el campo 'NADA'.");
     }
     std::vector<Field*> list = data.GetFieldList("count; name");
     ASSERT_EQ(list.size(), 2u);
@@ -231,7 +231,7 @@ TEST(FieldDefsTest, FindIgnoresCaseAndRefusesDuplicates) {
         defs.Add("codigo", FieldType::Integer);
         FAIL() << "a second CODIGO";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Duplicate field name 'codigo'");
+        EXPECT_EQ(error.Message(), "El campo 'codigo' está repetido.");
     }
 }
 
@@ -273,7 +273,7 @@ TEST(FieldsPersistent, SurviveCloseAndCreatedOnesDoNot) {
         data.Open();
         FAIL() << "opened with a field that has no column";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Field 'Z' not found");
+        EXPECT_EQ(error.Message(), "No se encuentra el campo 'Z'.");
     }
     EXPECT_FALSE(data.Active());
 }

@@ -131,7 +131,7 @@ TEST_F(Memory, SortOnABlobIsATypeMismatch) {
         data.SortOnFields("NAME;PHOTO");
         FAIL() << "sorted on a blob";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "Type mismatch for field 'PHOTO', expecting: String actual: Blob");
+        EXPECT_EQ(error.Message(), "Tipo erróneo en el campo 'PHOTO': se esperaba String y es Blob.");
     }
     EXPECT_THROW(data.SortOnFields("NADA"), EDatabaseError);
 }
@@ -150,7 +150,7 @@ TEST(MemoryDeclared, NeedsFieldDefinitions) {
         data.Open();
         FAIL() << "opened without fields";
     } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.Message(), "No fields defined. Cannot create dataset");
+        EXPECT_EQ(error.Message(), "No hay campos definidos: no se pueden crear los datos.");
     }
     EXPECT_FALSE(data.Active());
 }

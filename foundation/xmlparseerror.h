@@ -1,0 +1,14 @@
+#pragma once
+// What the XML parser found wrong with a document, said in Spanish: the
+// parser's own descriptions are English and reach the user in the error
+// dialog of a damaged options file.
+
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace zor {
+
+std::string_view DescripcionErrorXml(pugi::xml_parse_status status);
+
+}  // namespace zor
