@@ -180,7 +180,7 @@ TEST_F(FormTarea, ImagesFollowTheBody) {
     ASSERT_EQ(("file://" + largo).size(), 300u);
 
     // Three references: an existing file through a file URL, the
-    // specification's Windows URL whose file is missing, web sources.
+    // Windows file URL, as bodies written on Windows hold, whose file is missing, web sources.
     std::string logoUrl = "file://" + logo;
     logoUrl.replace(logoUrl.find("a b"), 3, "a%20b");
     Escribir(*form, "EMAIL_CUERPO",
