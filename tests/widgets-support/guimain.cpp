@@ -224,11 +224,14 @@ int main(int argc, char** argv) {
 
     int limit = qEnvironmentVariableIntValue("ZOR_TEST_WATCHDOG_SECONDS");
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    // A test's end reaches the listeners in the reverse order: the
+    // destructor failures are taken before the exit is cleared, whose loop
+    // would deliver them outside any test.
     listeners.Append(new zor::test::FreshHome);
-    listeners.Append(new zor::test::DestructorFailures);
-    listeners.Append(new zor::test::FreshFactory);
     listeners.Append(new zor::test::ApplicationExitCleared);
     listeners.Append(new zor::test::ModifiersReleased);
+    listeners.Append(new zor::test::DestructorFailures);
+    listeners.Append(new zor::test::FreshFactory);
     listeners.Append(new zor::test::Watchdog(std::chrono::seconds(limit > 0 ? limit : 120)));
     return RUN_ALL_TESTS();
 }
