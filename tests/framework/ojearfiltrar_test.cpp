@@ -2,6 +2,7 @@
 // the lookup with its filter, the lookup opens, the filter dialog opens over
 // it on the description column, the user types the start of a name and
 // Enter, the lookup shows the rows that match and Enter writes the code.
+// From a caller shown modally the lookup is modal too.
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include "dialogscript.h"
 #include "docklayout.h"
 #include "guitest.h"
+#include "modal.h"
+#include "ojearvalorcampo.h"
 #include "ojeofixture.h"
 #include "unitdlgfiltro.h"
 #include "zordbedit.h"
@@ -111,6 +114,42 @@ TEST_F(OjearFiltrar, OpensTheFilterDialogOnTheDescriptionOverTheLookupAndWritesT
     Procesar();
     EXPECT_EQ(filtro.Shown(), 1);
     EXPECT_TRUE(visto.isNull()) << "accepted and gone";
+    EXPECT_EQ(Guardado("CODIGO"), "C");
+}
+
+// A caller shown modally gets its lookup modally: the filter dialog opens
+// over it all the same, and the chosen code is written before the lookup
+// returns.
+TEST_F(OjearFiltrar, AModalCallerGetsTheFilterDialogOverItsModalLookup) {
+    QPointer<TFormDestino> form = AbrirDestino();
+    ASSERT_FALSE(form.isNull());
+    TZorIBStringField& codigo = Campo(*form, "CODIGO", "ELEMENTO");
+
+    QPointer<TFormSelTab> visto;
+    DialogScript<TDlgFiltro> filtro({[&](TDlgFiltro& dialog) {
+        visto = Lookup();
+        ASSERT_FALSE(visto.isNull());
+        EXPECT_TRUE(widgets::IsShownModally(visto));
+        EXPECT_EQ(dialog.parentWidget(), visto.data());
+        EXPECT_EQ(visto->GridSel->SelectedField(), &Datos(*visto).FieldByName("NOMBRE")) << "the description column";
+        Teclear(dialog.EdtFiltro(), "Gam");
+        GrabarPantalla(dialog, *visto);
+        QTest::keyClick(dialog.EdtFiltro(), Qt::Key_Return);
+    }});
+    Cuando aceptar([&] { return !visto.isNull() && Datos(*visto).RowCount() == 1; },
+                   [&] { QTest::keyClick(visto->GridSel, Qt::Key_Return); });
+    bool resultado = false;
+    bool liberado = false;
+    QTimer::singleShot(0, form, [&] {
+        resultado = OjearValorCampo(form, &codigo, true);
+        liberado = visto.isNull() && aceptar.Hecho();
+        widgets::SetModalResult(form, widgets::mrOk);
+    });
+    widgets::ShowModal(form);
+    EXPECT_TRUE(resultado);
+    EXPECT_EQ(filtro.Shown(), 1);
+    EXPECT_TRUE(liberado) << "accepted and freed before the lookup returned";
+    Procesar();
     EXPECT_EQ(Guardado("CODIGO"), "C");
 }
 

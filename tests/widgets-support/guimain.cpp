@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -128,6 +132,38 @@ class DestructorFailures : public testing::EmptyTestEventListener {
     }
 };
 
+// Closing the program's main window exits the application: every event
+// loop ends, and every loop started later ends at once until the
+// application's own loop runs again. A test that closes it outside that
+// loop would leave the next tests' modal dialogs closing as they show;
+// running the application's loop once clears the exit.
+class ApplicationExitCleared : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        QEventLoop probe;
+        QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+        if (probe.exec() != -1) return;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+};
+
+// The application takes the modifiers held from the last key event Qt Test
+// delivers, and Qt Test's release of Ctrl still carries Ctrl: after a
+// Ctrl+PgDn the application believes Ctrl held, and the next test would
+// find the user holding it (the login dialog opens when Ctrl is held at
+// start-up). A spontaneous release with no modifier lets go of them, as
+// the user's hand would; Qt Test delivers through notify() for the same
+// reason (sendEvent() would take the spontaneity away).
+class ModifiersReleased : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
+        QWidget target;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        qApp->notify(&target, &release);
+    }
+};
+
 }  // namespace
 
 QString TestHome() { return home ? home->path() : QString(); }
@@ -188,7 +224,12 @@ int main(int argc, char** argv) {
 
     int limit = qEnvironmentVariableIntValue("ZOR_TEST_WATCHDOG_SECONDS");
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    // A test's end reaches the listeners in the reverse order: the
+    // destructor failures are taken before the exit is cleared, whose loop
+    // would deliver them outside any test.
     listeners.Append(new zor::test::FreshHome);
+    listeners.Append(new zor::test::ApplicationExitCleared);
+    listeners.Append(new zor::test::ModifiersReleased);
     listeners.Append(new zor::test::DestructorFailures);
     listeners.Append(new zor::test::FreshFactory);
     listeners.Append(new zor::test::Watchdog(std::chrono::seconds(limit > 0 ? limit : 120)));
