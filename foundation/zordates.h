@@ -33,7 +33,7 @@ TDateTime StringToDateTimeAuto(std::string_view text);
 // ("yyyy-mm-dd") are set. A plain text that is no date leaves date as it was
 // and isoText as the text, without error; in an expression a part that is no
 // integer raises "'<part>' no es un número entero válido." and an impossible
-// date "Invalid argument to date encode".
+// date "Argumento no válido al formar una fecha".
 void ParseFecha(std::string_view text, TDateTime& date, std::string_view prefix, TDateTime baseDate,
                 std::string& isoText);
 

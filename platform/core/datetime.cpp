@@ -80,7 +80,7 @@ std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int mil
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     if (auto time = TryEncodeTime(hour, minute, second, millisecond)) return *time;
-    throw Exception("Invalid argument to time encode");
+    throw Exception("Argumento no válido al formar una hora");
 }
 
 TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept {

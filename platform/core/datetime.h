@@ -34,13 +34,13 @@ bool IsValidDate(int year, int month, int day) noexcept;
 bool IsValidTime(int hour, int minute, int second, int millisecond) noexcept;
 
 // The runtime's message for an impossible date.
-inline constexpr const char* kDateEncodeError = "Invalid argument to date encode";
+inline constexpr const char* kDateEncodeError = "Argumento no válido al formar una fecha";
 
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day) noexcept;
 // Raises zor::Exception kDateEncodeError for an impossible date.
 TDateTime EncodeDate(int year, int month, int day);
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int millisecond) noexcept;
-// Raises zor::Exception "Invalid argument to time encode" for an impossible time.
+// Raises zor::Exception "Argumento no válido al formar una hora" for an impossible time.
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 
 // A date before day 0 is negative while its time of day still counts

@@ -122,7 +122,7 @@ TEST_F(Dates, ParseFechaFailures) {
     TDateTime date = 7;
     std::string iso;
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(31/+0/+0)", date, "FE", february, iso); }),
-              "Invalid argument to date encode");
+              "Argumento no válido al formar una fecha");
     EXPECT_EQ(MessageOf([&] { ParseFecha("FE(x/+0/+0)", date, "FE", february, iso); }),
               "'x' no es un número entero válido.");
     // Steps past either end of the calendar are the date error, never an
@@ -131,7 +131,7 @@ TEST_F(Dates, ParseFechaFailures) {
                                "FE(+0/-2147483648/+0)", "FE(+2147483647/+0/+0)", "FE(-2147483648/+0/+0)",
                                "FE(+0/+0/+7974)"})
         EXPECT_EQ(MessageOf([&] { ParseFecha(beyond, date, "FE", february, iso); }),
-                  "Invalid argument to date encode")
+                  "Argumento no válido al formar una fecha")
             << beyond;
     EXPECT_EQ(date, 7);
     // A plain text that is no date changes nothing and raises nothing.

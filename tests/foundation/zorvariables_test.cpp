@@ -89,7 +89,7 @@ TEST_F(Variables, ReplaceVariablesRaisesAndNeverShortens) {
         {"@@", nullptr, "an @ right after an @"},
         {"COD=@A AND F>=@FECHA_ACTUAL(1/2", nullptr, "a date expression left open"},
         {"F>=@FECHA_ACTUAL(", nullptr, "a bracket at the end"},
-        {"@FECHA_ACTUAL(31/2/+0)", "Invalid argument to date encode", "31 February"},
+        {"@FECHA_ACTUAL(31/2/+0)", "Argumento no válido al formar una fecha", "31 February"},
         {"@FECHA_ACTUAL(x/+0/+0)", "'x' no es un número entero válido.", "a part that is no integer"},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,7 @@ TEST(DateTime, ImpossibleDatesAndTimesRaise) {
     try {
         EncodeDate(2026, 2, 31);
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Invalid argument to date encode");
+        EXPECT_EQ(e.Message(), "Argumento no válido al formar una fecha");
     }
 }
 
