@@ -4,6 +4,7 @@
 #include "ooxmlnames.h"
 #include "packageparts.h"
 #include "trace.h"
+#include "xmlparseerror.h"
 #include "xmlparts.h"
 #include "zippackage.h"
 
@@ -299,7 +300,7 @@ void PTReadXML(pugi::xml_document& document, TPTStream& stream) {
     stream.Rewind();
     const std::string bytes = stream.ReadAll();
     const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), sheet::kXmlKeepText);
-    if (!result) throw Exception(std::string("PTReadXML: ") + result.description());
+    if (!result) throw Exception("PTReadXML: " + std::string(DescripcionErrorXml(result.status)));
 }
 
 std::string NodeToXMLString(const pugi::xml_node& node) {

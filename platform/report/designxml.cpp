@@ -5,6 +5,7 @@
 
 #include "reporterror.h"
 #include "utf8.h"
+#include "xmlparseerror.h"
 
 namespace zor::report {
 namespace {
@@ -152,7 +153,7 @@ void ParseDesignXml(std::string_view text, pugi::xml_document& document) {
         int column = 0;
         LineAndColumn(text, static_cast<std::size_t>(result.offset), line, column);
         throw EDesignError(std::string(kBadXml) + std::to_string(line) + ", columna " + std::to_string(column) +
-                               ": " + result.description() + ".",
+                               ": " + std::string(DescripcionErrorXml(result.status)) + ".",
                            line, column);
     }
     // The depth of the tree, walked without recursion.

@@ -1,7 +1,9 @@
 #include "packageparts.h"
 
 #include "exception.h"
+#include "xmlparseerror.h"
 #include "xmlparts.h"
+#include "xmlscan.h"
 #include "zippackage.h"
 
 #include <string_view>
@@ -41,19 +43,8 @@ bool TextNestsTooDeep(std::string_view xml) {
             --depth;
             skipPast(">");
         } else {
-            // A start tag ends at the first ">" outside its attribute values.
-            size_t end = at + 1;
-            for (char quote = 0; end < xml.size(); ++end) {
-                const char c = xml[end];
-                if (quote != 0) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (end >= xml.size()) return false;
+            const size_t end = StartTagEnd(xml, at);
+            if (end == std::string_view::npos) return false;
             if (xml[end - 1] != '/' && ++depth > kMaxDepth) return true;
             at = end + 1;
         }
@@ -92,7 +83,8 @@ bool ReadXmlPart(const ZipReader& package, const std::string& name, pugi::xml_do
     if (TextNestsTooDeep(bytes)) RefuseTooDeep(name);
     const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kXmlKeepText);
     if (!result)
-        throw Exception("La parte '" + name + "' del paquete no es XML válido: " + result.description());
+        throw Exception("La parte '" + name + "' del paquete no es XML válido: " +
+                        std::string(DescripcionErrorXml(result.status)));
     // What the text showed, the tree confirms: no part the parser takes in a
     // form the count above misread goes deeper either.
     if (NestsTooDeep(document)) {

@@ -14,6 +14,8 @@
 #include "exception.h"
 #include "savefile.h"
 #include "trace.h"
+#include "xmlparseerror.h"
+#include "xmlscan.h"
 
 namespace zor::widgets {
 
@@ -31,21 +33,9 @@ bool IsBlank(const char* text) {
 // Where the element begins ('<') and ends (after its '>' or its closing
 // tag) in the text it was parsed from.
 std::pair<size_t, size_t> ElementSpan(const std::string& text, const pugi::xml_node& element) {
-    size_t from = text.rfind('<', static_cast<size_t>(element.offset_debug()));
-    // The end of the start tag, skipping quoted attribute values.
-    size_t at = from + 1;
-    char quote = 0;
-    for (; at < text.size(); ++at) {
-        char c = text[at];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        }
-    }
-    if (at >= text.size()) throw Exception("XML mal formado");
+    const size_t from = text.rfind('<', static_cast<size_t>(element.offset_debug()));
+    const size_t at = StartTagEnd(text, from);
+    if (at == std::string_view::npos) throw Exception("XML mal formado");
     if (text[at - 1] == '/') return {from, at + 1};
     // An element with content: up to its closing tag, past nested ones of the
     // same name.
@@ -160,7 +150,8 @@ void PlacementStore::WriteAttributes(const std::string& formName,
     pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!result) {
-        throw Exception("No se puede guardar la posición de la ventana en " + fileName_ + ": " + result.description());
+        throw Exception("No se puede guardar la posición de la ventana en " + fileName_ + ": " +
+                        std::string(DescripcionErrorXml(result.status)));
     }
     pugi::xml_node root = document.document_element();
     pugi::xml_node element = root.child(formName.c_str());

@@ -183,7 +183,12 @@ TEST(PTReadXML, KeepsByteOrderMarkedPartsAndWhitespaceNodes) {
 
     auto broken = CreatePTStream(book);
     broken->Write("<a><b></a>", 10);
-    EXPECT_THROW(PTReadXML(document, *broken), Exception);
+    try {
+        PTReadXML(document, *broken);
+        ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "PTReadXML: la etiqueta de cierre no corresponde a la de apertura");
+    }
 }
 
 TEST(TPTWBStoreOOXML, ContentTypesAreWrittenEscaped) {

@@ -106,7 +106,9 @@ TEST(DesignXml, BrokenDesignsFailWithTheirPlace) {
     const Case cases[] = {
         // The reader notices the missing end tag where the text stops.
         {"unclosed.xml", 5, 15, "El XML del diseño es erróneo en la línea 5, columna 15"},
-        {"mismatched.xml", 5, 5, "El XML del diseño es erróneo en la línea 5, columna 5"},
+        {"mismatched.xml", 5, 5,
+         "El XML del diseño es erróneo en la línea 5, columna 5: la etiqueta de cierre no corresponde a la de "
+         "apertura."},
         // The value that never closes; columns count characters ("Título"
         // is six of them in seven bytes).
         {"open_attribute.xml", 4, 20, "línea 4, columna 20"},

@@ -1,7 +1,8 @@
 #pragma once
 // What the XML parser found wrong with a document, said in Spanish: the
-// parser's own descriptions are English and reach the user in the error
-// dialog of a damaged options file.
+// parser's own descriptions are English, and every reader of XML (options,
+// report designs, workbook packages, window placements) shows them to the
+// user.
 
 #include <string_view>
 
