@@ -16,6 +16,29 @@ function(zor_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE zor_warnings)
 endfunction()
 
+# zor_precompile_headers(<target> [QT] [GTEST] [QTEST])
+#   Precompiles the standard, Qt and GoogleTest headers most units of the
+#   target include: parsing them again for every unit was a quarter of a
+#   widget or test unit's compile time. The fuzz build (clang) goes
+#   without; ccache needs the sloppiness scripts/lib/common.sh sets.
+function(zor_precompile_headers target)
+  if(NOT ZOR_PCH OR ZOR_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT;GTEST;QTEST" "" "" ${ARGN})
+  set(headers <functional> <map> <memory> <string> <vector>)
+  if(ARG_QT)
+    list(APPEND headers <QApplication> <QLabel> <QLineEdit> <QWidget>)
+  endif()
+  if(ARG_GTEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(ARG_QTEST)
+    list(APPEND headers <QTest>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # zor_test(NAME <target> DIR <folder> [GUI] DEPS <targets>...)
 #   One GoogleTest executable per library, from every source in the folder.
 #   GUI executables take their main from zor_gui_test_support (the guarded
@@ -37,6 +60,13 @@ function(zor_test)
   if(ARG_GUI)
     set(main zor_gui_test_support)
     set(environment ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    set(qtest "")
+    if("Qt6::Test" IN_LIST ARG_DEPS)
+      set(qtest QTEST)
+    endif()
+    zor_precompile_headers(${ARG_NAME} QT GTEST ${qtest})
+  else()
+    zor_precompile_headers(${ARG_NAME} GTEST)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} zor_test_support
                         GTest::gtest GTest::gmock ${main} zor_warnings)

@@ -56,6 +56,8 @@ zor_build() {
   # Cache hits across clones in other folders (CI builds a fresh clone).
   export CCACHE_BASEDIR="$ZOR_ROOT"
   export CCACHE_NOHASHDIR=1
+  # Units that include a precompiled header are cached only with these.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$ZOR_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
   cmake --build "$build_dir"
 }
