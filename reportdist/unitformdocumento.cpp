@@ -407,7 +407,7 @@ void TFormDocumento::BtnSelInformeClick() {
 // returns or a window of its own closes.
 void TFormDocumento::OjearProcedimiento(Field& nombreProc) {
     const auto publicar = [this](TZorFormBase&) {
-        if (MT.State() == DataSetState::Edit || MT.State() == DataSetState::Insert) MT.Post();
+        if (IsEditing(MT)) MT.Post();
     };
     OjearValorCampo(this, &nombreProc, false, {}, publicar);
     publicar(*this);

@@ -282,7 +282,7 @@ void TFormListaDest::BtnClientesClick(QPushButton* sender) {
 
 void TFormListaDest::Confirmar1Click() {
     if (!ListaActual()) return;
-    if (Cab.State() == DataSetState::Edit || Cab.State() == DataSetState::Insert) Cab.Post();
+    if (IsEditing(Cab)) Cab.Post();
     if (Cab.FieldByName("CONFIRMADO").AsString() != "S") {
         Confirmar();
     } else {

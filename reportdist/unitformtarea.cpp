@@ -493,7 +493,7 @@ void TFormTarea::MTAfterPost(DataSet&) {
 // leaves MT unposted and nothing happens.
 void TFormTarea::ElegirPlantilla(Field& codigo) {
     const auto publicar = [this](TZorFormBase&) {
-        if (MT.Active() && (MT.State() == DataSetState::Edit || MT.State() == DataSetState::Insert)) MT.Post();
+        if (MT.Active() && IsEditing(MT)) MT.Post();
     };
     OjearValorCampo(this, &codigo, false, {}, publicar);
     publicar(*this);

@@ -62,10 +62,6 @@ QByteArray Bytes(const BlobField& field) {
 
 void PonerTexto(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 QByteArray LeerFichero(const std::string& fileName) {
     QFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::ReadOnly)) throw Exception("No se puede leer el fichero " + fileName);
@@ -197,7 +193,7 @@ bool TAccionesPortapapeles::Pegar() {
     DataSource* source = principal_.GetDataSourceActivo();
     if (imagen != nullptr && principal_.DataSetActivo(source)) {
         DataSet& dataSet = *source->GetDataSet();
-        if (!Editando(dataSet)) dataSet.Edit();
+        if (!IsEditing(dataSet)) dataSet.Edit();
         // Without a picture on the clipboard the picture stays.
         imagen->PasteFromClipboard();
         dataSet.Post();
@@ -225,7 +221,7 @@ bool TAccionesPortapapeles::Importar() {
                                                                    : PedirFichero(false, ".bmp", kFiltroCombinado);
     if (!fichero) return true;
     DataSet* dataSet = memo == nullptr && conDataSet ? source->GetDataSet() : nullptr;
-    if (dataSet != nullptr && !Editando(*dataSet)) dataSet->Edit();
+    if (dataSet != nullptr && !IsEditing(*dataSet)) dataSet->Edit();
     if (memo != nullptr) {
         memo->setPlainText(QString::fromUtf8(LeerFichero(*fichero)));
     } else if (imagen != nullptr) {

@@ -20,11 +20,6 @@ const DataSet::Event* EventoMover(DataSet* dataSet, bool siguiente) {
 
 }  // namespace
 
-bool EstaEditando(const DataSet* dataSet) {
-    return dataSet != nullptr &&
-           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
-}
-
 bool MoverRegistro(DataSet* dataSet, bool siguiente) {
     const DataSet::Event* event = EventoMover(dataSet, siguiente);
     if (event != nullptr && *event) {

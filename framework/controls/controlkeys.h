@@ -7,9 +7,6 @@ namespace zor {
 
 class DataSet;
 
-// The dataset is in edit or insert state.
-bool EstaEditando(const DataSet* dataSet);
-
 // PgDn (siguiente) or PgUp: the dataset's own OnSiguiente or OnAnterior
 // when it has one, else Next or Prior. True when the record was moved by
 // Next or Prior (or there is no dataset): the control then selects its

@@ -23,8 +23,6 @@ constexpr std::string_view kYaExista = " ya exista";
 constexpr intptr_t kUniqueKeyViolation = 335544665;
 constexpr intptr_t kNoDuplicate = 335544349;
 
-bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
-
 // The last exit whose post failed and kept its record; compared by
 // address only, never reached through.
 struct SalidaFallida {
@@ -46,7 +44,7 @@ SalidaFallida textoRechazado;
 // A control of the dataset is left while the focus goes back to the
 // refused text: no exit posts the record on the way.
 bool CedeAlTextoRechazado(const DataSet* dataSet) {
-    return dataSet != nullptr && textoRechazado.dataSet == dataSet && Editing(dataSet->State());
+    return dataSet != nullptr && textoRechazado.dataSet == dataSet && IsEditing(dataSet->State());
 }
 
 void DevolverFocoAhora(const DataSet* dataSet, QWidget* control) {
@@ -111,7 +109,7 @@ void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola)
     } catch (...) {
     }
     salidaFallida = conservar ? SalidaFallida{control, dataSet} : SalidaFallida{};
-    if (!conservar && dataSet != nullptr && Editing(dataSet->State())) dataSet->Cancel();
+    if (!conservar && dataSet != nullptr && IsEditing(dataSet->State())) dataSet->Cancel();
     DevolverFoco(dataSet, control, focoDesdeLaCola);
 }
 
@@ -152,7 +150,7 @@ bool GrabarRegistro(Field* field, const QWidget* control, ReglaPost regla) {
     salidaFallida = {};
     DataSet& dataSet = *field->GetDataSet();
     if (!dataSet.Active()) return false;
-    if (regla.soloEditando && !Editing(dataSet.State())) return false;
+    if (regla.soloEditando && !IsEditing(dataSet.State())) return false;
     if (CedeAlTextoRechazado(&dataSet)) return false;
     if (regla.delayDelCampo && CampoRetrasaPost(*field)) return false;
     if (regla.delayDelDataSet && DataSetRetrasaPost(dataSet)) {

@@ -354,7 +354,7 @@ bool TZorDBEdit::EditKeyDown(QKeyEvent& event) {
         if (!NavegarIntro(this)) GrabarRegistro();
         return true;
     case Qt::Key_Escape:
-        if (EstaEditando(link_.GetDataSet()))
+        if (IsEditing(link_.GetDataSet()))
             link_.GetDataSet()->Cancel();
         else if (window() != this)
             window()->close();
@@ -408,7 +408,7 @@ void TZorDBEdit::EditarTextoLargo() {
     const int result = ZorSimpleTextBox(at.x(), at.y(), text, edit_->isReadOnly(), caret, isString ? field->Size : 0);
     if (result != widgets::mrOk || text == original) return;
     DataSet* dataSet = field->GetDataSet();
-    if (!EstaEditando(dataSet)) dataSet->Edit();
+    if (!IsEditing(dataSet)) dataSet->Edit();
     if (isString) {
         // The field takes it through the link's update, as typed text.
         SetText(text);

@@ -231,7 +231,7 @@ bool TZorDBMemo::KeyDown(QKeyEvent& event) {
         return true;
     }
     case Qt::Key_Escape:
-        if (EstaEditando(link_.GetDataSet())) {
+        if (IsEditing(link_.GetDataSet())) {
             link_.Reset();
             selectAll();
         } else if (window() != this) {

@@ -22,10 +22,6 @@ namespace {
 
 constexpr const char* kEliminarRegistro = "¿Eliminar registro?";
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 // The open dataset of the focused control, or null.
 DataSet* DataSetEnfocado(TDMPrincipal& principal) {
     DataSource* source = principal.GetDataSourceActivo();
@@ -92,7 +88,7 @@ bool DBInsertarExecute(TDMPrincipal& principal) {
     if (field == nullptr) return false;
     DataSet& dataSet = *source->GetDataSet();
     auto* zorDataSet = dynamic_cast<TZorIBDataSet*>(&dataSet);
-    if (Editando(dataSet)) {
+    if (IsEditing(dataSet)) {
         try {
             TZorDataSource::AutoPostField(field, nullptr);
         } catch (...) {
@@ -112,7 +108,7 @@ bool DBInsertarExecute(TDMPrincipal& principal) {
     if (zorDataSet != nullptr) zorDataSet->InsercionManual = true;
     dataSet.Insert();
     // The key is generated when the record is posted.
-    if (zorDataSet != nullptr && zorDataSet->ClaveAuto && Editando(dataSet)) dataSet.Post();
+    if (zorDataSet != nullptr && zorDataSet->ClaveAuto && IsEditing(dataSet)) dataSet.Post();
     return true;
 }
 
@@ -138,7 +134,7 @@ bool DBUltimoExecute(TDMPrincipal& principal) { return Mover(principal, &DataSet
 bool DBEscapeExecute(TDMPrincipal& principal) {
     DataSource* source = principal.GetDataSourceActivo();
     DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
-    if (dataSet != nullptr && Editando(*dataSet)) {
+    if (dataSet != nullptr && IsEditing(*dataSet)) {
         dataSet->Cancel();
         return true;
     }

@@ -18,11 +18,6 @@ namespace zor {
 
 namespace {
 
-bool Editando(const DataSet* dataSet) {
-    return dataSet != nullptr &&
-           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
-}
-
 // What the user typed into the focused edit before asking for the lookup:
 // only a modified, non-blank text of a record being edited.
 std::string TextoTecleado(QWidget* control) {
@@ -32,7 +27,7 @@ std::string TextoTecleado(QWidget* control) {
     const std::string text = edit->Edit()->text().toStdString();
     if (Trim(text).empty()) return {};
     Field* field = edit->GetField();
-    return field != nullptr && Editando(field->GetDataSet()) ? text : std::string();
+    return field != nullptr && IsEditing(field->GetDataSet()) ? text : std::string();
 }
 
 bool Ojear(TDMPrincipal& principal, bool filtrar) {

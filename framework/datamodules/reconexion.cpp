@@ -12,8 +12,6 @@ namespace zor {
 
 namespace {
 
-bool Editando(DataSetState estado) { return estado == DataSetState::Edit || estado == DataSetState::Insert; }
-
 // The value a field had when the edit began: the cached record, which the
 // edit leaves as it was read.
 Variant ValorLeido(const DataSet& dataSet, const Field& field) {
@@ -56,7 +54,7 @@ TEstadoFormularios::Conjunto TEstadoFormularios::Anotar(QWidget* form, FbDataSet
                 }
         }
     }
-    if (!Editando(conjunto.estado)) return conjunto;
+    if (!IsEditing(conjunto.estado)) return conjunto;
     // What the user typed: every value of a new record, the changed ones of
     // an edit (the others are read again as they are now).
     for (const Field* field : dataSet.FieldList()) {

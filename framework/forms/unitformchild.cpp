@@ -520,7 +520,7 @@ void TFormChild::RenovarTransaccion() {
     if (destruyendo_) return;
     timRenovar_->Restart();
     for (DataSet* dataSet : DataSets())
-        if (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert) return;
+        if (IsEditing(*dataSet)) return;
     // Housekeeping: a failure (a lost connection) is the user's business only
     // when he next works with the data, not every minute in a dialog.
     try {

@@ -39,8 +39,6 @@ constexpr const char* kNoSeleccionable =
 // No column starts wider than this; the user may widen it.
 constexpr int kMaxColumnWidth = 300;
 
-bool IsEditingState(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
-
 // The grid posts on every move to another cell, so the dataset's DelayPost
 // (the focus staying among controls of the same dataset) does not apply.
 constexpr ReglaPost kReglaRejilla{.delayDelDataSet = false};
@@ -280,7 +278,7 @@ void TZorDBGrid::GrabarCampo(Field* field) {
     bool posted = false;
     if (field != nullptr) {
         posted = GrabarRegistro(field, this, kReglaRejilla);
-    } else if (dataSet->Active() && IsEditingState(dataSet->State())) {
+    } else if (dataSet->Active() && IsEditing(dataSet->State())) {
         // No cell is selected: no field can delay the post or be named by it.
         dataSet->Post();
         posted = true;
@@ -309,9 +307,9 @@ void TZorDBGrid::SeleccionarOjear() {
         Field* refuse = dataSet->FindField("NO_F6");
         if (refuse == nullptr) refuse = dataSet->FindField("S_NO_F6");
         if (refuse != nullptr && refuse->Text() == "S") throw Exception(kNoSeleccionable);
-        if (chosen->GetDataSet() != nullptr && IsEditingState(chosen->GetDataSet()->State())) GrabarCampo(chosen);
+        if (chosen->GetDataSet() != nullptr && IsEditing(chosen->GetDataSet()->State())) GrabarCampo(chosen);
         DataSet* target = CampoRel->GetDataSet();
-        for (int attempt = 0; attempt < 2 && target != nullptr && !IsEditingState(target->State()); ++attempt) {
+        for (int attempt = 0; attempt < 2 && target != nullptr && !IsEditing(target->State()); ++attempt) {
             try {
                 target->Edit();
             } catch (const std::exception&) {
@@ -337,7 +335,7 @@ void TZorDBGrid::SeleccionarOjear() {
 
 bool TZorDBGrid::DataSetEditing() const {
     const DataSet* dataSet = GetDataSet();
-    return dataSet != nullptr && dataSet->Active() && IsEditingState(dataSet->State());
+    return dataSet != nullptr && dataSet->Active() && IsEditing(dataSet->State());
 }
 
 void TZorDBGrid::CommitEditor() {
@@ -392,7 +390,7 @@ void TZorDBGrid::MoveCursorToCurrentRow() {
     DataSet* dataSet = GetDataSet();
     if (dataSet == nullptr || !model_.LinkActive() || !currentIndex().isValid()) return;
     if (currentIndex().row() == model_.CursorRow()) return;
-    if (IsEditingState(dataSet->State())) {
+    if (IsEditing(dataSet->State())) {
         // Leaving the record posts it (or drops an untouched new one); the
         // rows may move meanwhile, the current index moves with them.
         dataSet->CheckBrowseMode();
@@ -494,7 +492,7 @@ bool TZorDBGrid::HandleKey(QKeyEvent* event) {
         if (field == nullptr || dataSet == nullptr || !dataSet->Active()) return true;
         if (field->Kind == FieldKind::Lookup) field = dataSet->FindField(field->KeyFields);
         if (field == nullptr) return true;
-        if (!IsEditingState(dataSet->State())) dataSet->Edit();
+        if (!IsEditing(dataSet->State())) dataSet->Edit();
         field->Clear();
         return true;
     }

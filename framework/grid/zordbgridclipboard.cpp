@@ -81,10 +81,6 @@ private:
     Bookmark mark_;
 };
 
-bool EditandoOInsertando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 }  // namespace
 
 void TZorDBGrid::CopiarAlPortapapeles(const std::vector<int>& indices) {
@@ -175,7 +171,7 @@ void TZorDBGrid::CopiarValorAnterior(DataSet& dataSet, Field& field) {
         dataSet.GotoBookmark(mark);
         if (VarIsEmpty(value)) return;
     }
-    const bool started = !EditandoOInsertando(dataSet);
+    const bool started = !IsEditing(dataSet);
     if (started) dataSet.Edit();
     if (value.IsNull())
         field.Clear();
@@ -203,7 +199,7 @@ void TZorDBGrid::EditarTextoLargo() {
     const int result = ZorSimpleTextBox(at.x(), at.y(), text, soloLectura, caret, isString ? field->Size : 0);
     if (result != widgets::mrOk || text == original || soloLectura) return;
     DataSet* dataSet = field->GetDataSet();
-    if (!EditandoOInsertando(*dataSet)) dataSet->Edit();
+    if (!IsEditing(*dataSet)) dataSet->Edit();
     if (editor != nullptr) {
         editor->setText(QString::fromStdString(text));
         editor->setCursorPosition(caret);

@@ -39,12 +39,8 @@ bool SinBorde(const QWidget* form) {
     return form != nullptr && form->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 void EditarSiHaceFalta(DataSet& dataSet) {
-    if (!Editando(dataSet)) dataSet.Edit();
+    if (!IsEditing(dataSet)) dataSet.Edit();
 }
 
 // The items of a text split at every occurrence of the delimiter, empty

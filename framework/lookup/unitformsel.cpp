@@ -24,11 +24,6 @@ const char* const kElementoNoSeleccionable =
 
 namespace {
 
-bool Editando(const DataSet* dataSet) {
-    return dataSet != nullptr &&
-           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
-}
-
 // The selection handler of the target, when its class has one.
 FieldNotifyEvent* SeleccionOk(Field* field) {
     if (auto* text = dynamic_cast<TZorTextProps*>(field)) return &text->OnSeleccionOk;
@@ -122,7 +117,7 @@ void TFormSel::DevolverSeleccion() {
     if (auto* props = dynamic_cast<TZorLookupProps*>(campoDestino_))
         if (Field* named = lookup->FindField(props->OjearCampo); named != nullptr && !props->OjearCampo.empty())
             result = named;
-    if (Editando(lookup)) lookup->Post();
+    if (IsEditing(lookup)) lookup->Post();
 
     FieldNotifyEvent* seleccionOk = SeleccionOk(campoDestino_);
     if (seleccionOk != nullptr && *seleccionOk) {
@@ -154,7 +149,7 @@ void TFormSel::DevolverSeleccion() {
 
     if (dynamic_cast<TZorFormBase*>(parentWidget()) != nullptr) {
         campoPostDiferido_ = campoDestino_;
-    } else if (Editando(dataSetDestino_)) {
+    } else if (IsEditing(dataSetDestino_)) {
         ControlsDisabledScope disabled(*dataSetDestino_);
         dataSetDestino_->Post();
     }
@@ -183,7 +178,7 @@ Variant TFormSel::ValorFila(DataSet& lookup, Field& result, const std::string& p
 
 void TFormSel::PrepararDestino() {
     dataSetDestino_->Edit();
-    if (Editando(dataSetDestino_)) return;
+    if (IsEditing(dataSetDestino_)) return;
     dataSetDestino_->Edit();
     campoDestino_ = &dataSetDestino_->FieldByName(nombreCampoDestino_);
 }

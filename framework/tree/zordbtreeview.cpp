@@ -31,10 +31,6 @@ const char* const kTextoNodoNuevo = "Cambiar";
 
 namespace {
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 // "FIELD=value" split at its first "=".
 std::pair<std::string, std::string> PartirRegla(const std::string& rule) {
     const std::size_t equal = rule.find('=');
@@ -235,7 +231,7 @@ void TZorDBTreeView::BuildTree() {
     } updatesBack{this};
     VaciarNodos();
     DataSet* dataSet = Data();
-    if (!Preparado() || dataSet->IsEmpty() || Editando(*dataSet)) return;
+    if (!Preparado() || dataSet->IsEmpty() || IsEditing(*dataSet)) return;
 
     ControlsDisabledScope disabled(*dataSet);
     while (dataSet->FetchNext(INT_MAX) > 0) {
@@ -512,7 +508,7 @@ void TZorDBTreeView::SincronizarSeleccion() {
 
 void TZorDBTreeView::PostDataSet() {
     DataSet* dataSet = Data();
-    if (dataSet != nullptr && Editando(*dataSet)) dataSet->Post();
+    if (dataSet != nullptr && IsEditing(*dataSet)) dataSet->Post();
 }
 
 // --- keys and mouse ------------------------------------------------------------------
@@ -533,7 +529,7 @@ void TZorDBTreeView::TeclaAbajo(QKeyEvent* event, bool& handled) {
     const bool ctrl = modifiers == Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (dataSet != nullptr && Editando(*dataSet))
+        if (dataSet != nullptr && IsEditing(*dataSet))
             dataSet->Cancel();
         else if (form != this)
             form->hide();

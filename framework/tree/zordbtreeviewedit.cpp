@@ -17,10 +17,6 @@ namespace zor::tree {
 
 namespace {
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 }  // namespace
 
 TZorDBTVNodeData* TZorDBTreeView::NuevoDatoSuelto() {
@@ -143,7 +139,7 @@ void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, con
         EscribirCampos(dataSet, RefFieldName, LabelFieldName, defaultValues_, parent, label);
         dataSet.Post();
     } catch (...) {
-        if (Editando(dataSet)) dataSet.Cancel();
+        if (IsEditing(dataSet)) dataSet.Cancel();
         throw;
     }
     // A table's quick insert does not give the row back: read again, the
@@ -162,7 +158,7 @@ void TZorDBTreeView::GrabarRegistroNodo(Variant& key, const Variant& parent, con
         bookmark = dataSet.GetBookmark();
     } catch (...) {
         try {
-            if (Editando(dataSet)) dataSet.Cancel();
+            if (IsEditing(dataSet)) dataSet.Cancel();
             dataSet.Delete();
         } catch (const std::exception& error) {
             Trace(tlError, std::string("TZorDBTreeView.GrabarRegistroNodo: ") + error.what());
@@ -206,7 +202,7 @@ void TZorDBTreeView::FinEdicionNodo(TZorDBTVNode* node, bool cancelled) {
             }
         } else if (!text.empty()) {
             const std::string label = JoinIdAndLabel ? SplitIdAndLabel(text).second : text;
-            const bool started = !Editando(dataSet);
+            const bool started = !IsEditing(dataSet);
             if (started) dataSet.Edit();
             dataSet.FieldByName(LabelFieldName).SetText(label);
             if (started) dataSet.Post();

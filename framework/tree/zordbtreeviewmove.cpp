@@ -42,10 +42,6 @@ std::string Quoted(const std::string& name) {
     return quoted + "\"";
 }
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 // The last node of the node's subtree: its last child's last child, and so on.
 QTreeWidgetItem* UltimoDeRama(QTreeWidgetItem* node) {
     while (node->childCount() > 0) node = node->child(node->childCount() - 1);
@@ -122,7 +118,7 @@ bool TZorDBTreeView::MoveNode(int x, int y, bool comoHermano) {
         // The database is as it was: the dataset is read again so that it
         // (and the tree) shows it so too.
         try {
-            if (Editando(*dataSet)) dataSet->Cancel();
+            if (IsEditing(*dataSet)) dataSet->Cancel();
             if (wasActive)
                 transaction->RollbackRetaining();
             else

@@ -103,10 +103,6 @@ bool EsTeclaDeArbol(uint16_t vk) {
     }
 }
 
-bool Editando(const DataSet& dataSet) {
-    return dataSet.State() == DataSetState::Edit || dataSet.State() == DataSetState::Insert;
-}
-
 // The lines of a notice, without the line breaks.
 StringList Lineas(const std::string& text) {
     StringList lines;
@@ -365,7 +361,7 @@ bool TFormBase::EsperarEdicion() {
     esperas_.clear();
     for (DataSource* source : DataSources()) {
         const DataSet* dataSet = source->GetDataSet();
-        if (dataSet != nullptr && dataSet->Active() && Editando(*dataSet))
+        if (dataSet != nullptr && dataSet->Active() && IsEditing(*dataSet))
             esperas_.push_back(std::make_unique<EsperaEdicion>(*this, *source));
     }
     return !esperas_.empty();
@@ -404,7 +400,7 @@ void TFormBase::PostDataSetDiferido(const widgets::FormEvent& message) {
         if (auto* delay = dynamic_cast<TZorFieldDelayPost*>(field); delay != nullptr && delay->DelayPost) return;
         dataSet = field->GetDataSet();
     }
-    if (dataSet == nullptr || !Editando(*dataSet)) return;
+    if (dataSet == nullptr || !IsEditing(*dataSet)) return;
     ControlsDisabledScope disabled(*dataSet);
     auto* fbDataSet = dynamic_cast<FbDataSet*>(dataSet);
     if (fbDataSet == nullptr) {

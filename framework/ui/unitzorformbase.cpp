@@ -38,11 +38,6 @@ bool SinBorde(const QWidget* form) {
     return form != nullptr && form->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-bool Editando(const DataSet* dataSet) {
-    return dataSet != nullptr &&
-           (dataSet->State() == DataSetState::Edit || dataSet->State() == DataSetState::Insert);
-}
-
 // Shown non-modally by the opening routines only when the owner is not
 // modal and has a border, or the new form has none; otherwise the caller
 // shows it (ShowModal, for example).
@@ -90,7 +85,7 @@ void TZorFormBase::TrazarEdicionesPerdidas() noexcept {
     try {
         for (DataSource* source : dataSources_) {
             const DataSet* dataSet = source->GetDataSet();
-            if (Editando(dataSet))
+            if (IsEditing(dataSet))
                 Trace(tlError, widgets::FormFactory::ClassNameOf(this) + " " + objectName().toStdString() +
                                    ": destroyed without its last phase; the edit of " + dataSet->Name +
                                    " is not posted");
@@ -169,7 +164,7 @@ bool TZorFormBase::PostDataSets() {
     bool posted = false;
     for (DataSource* source : dataSources_) {
         DataSet* dataSet = source->GetDataSet();
-        if (Editando(dataSet)) {
+        if (IsEditing(dataSet)) {
             dataSet->Post();
             posted = true;
         }
@@ -181,7 +176,7 @@ bool TZorFormBase::CancelDataSets() {
     bool cancelled = false;
     for (DataSource* source : dataSources_) {
         DataSet* dataSet = source->GetDataSet();
-        if (Editando(dataSet)) {
+        if (IsEditing(dataSet)) {
             dataSet->Cancel();
             cancelled = true;
         }

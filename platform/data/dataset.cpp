@@ -22,8 +22,6 @@ const Variant& NullValue() {
     return null;
 }
 
-bool Editing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
-
 }  // namespace
 
 DataSet::DataSet() = default;
@@ -50,7 +48,7 @@ void DataSet::CloseWhileDestroying() {
 void DataSet::SetState(DataSetState state) {
     if (state_ == state) return;
     state_ = state;
-    modified_ = modified_ && Editing(state);
+    modified_ = modified_ && IsEditing(state);
     NotifyDataSources(DataEvent::UpdateState);
 }
 
@@ -212,7 +210,7 @@ void DataSet::MoveField(Field& field, int index) {
 
 const Record* DataSet::ActiveRecord() const {
     if (filterRecord_) return filterRecord_;
-    if (Editing(state_)) return &buffer_;
+    if (IsEditing(state_)) return &buffer_;
     return HasCurrent() ? &Decoded(current_) : nullptr;
 }
 
@@ -279,7 +277,7 @@ void DataSet::SetFieldValue(Field& field, Variant value) {
         return;
     }
     if (field.Kind != FieldKind::Data || field.Slot() < 0) DatabaseError(dataerror::FieldReadOnly, {field.DisplayName()});
-    if (!Editing(state_) || filterRecord_) DatabaseError(dataerror::NotEditing);
+    if (!IsEditing(state_) || filterRecord_) DatabaseError(dataerror::NotEditing);
     Variant& slot = buffer_.values.at(static_cast<std::size_t>(field.Slot()));
     if (field.OnValidate) {
         // OnValidate sees the new value and may refuse it by raising.
@@ -375,7 +373,7 @@ const Record* DataSet::OldRecord() const { return state_ == DataSetState::Edit ?
 void DataSet::CheckBrowseMode() {
     CheckActive();
     NotifyDataSources(DataEvent::CheckBrowseMode);
-    if (Editing(state_)) {
+    if (IsEditing(state_)) {
         UpdateRecord();
         // A record the user never touched is dropped, not posted: defaults
         // written while creating it do not count as changes.
@@ -387,7 +385,7 @@ void DataSet::CheckBrowseMode() {
 }
 
 void DataSet::UpdateRecord() {
-    if (!Editing(state_)) DatabaseError(dataerror::NotEditing);
+    if (!IsEditing(state_)) DatabaseError(dataerror::NotEditing);
     NotifyDataSources(DataEvent::UpdateRecord);
 }
 
@@ -446,7 +444,7 @@ void DataSet::InsertOrAppend(bool append) {
 void DataSet::InternalInitRecord(Record&) {}
 
 void DataSet::Edit() {
-    if (Editing(state_)) return;
+    if (IsEditing(state_)) return;
     CheckBrowseMode();
     CheckCanModify();
     if (IsEmpty()) {
@@ -471,7 +469,7 @@ void DataSet::InternalPost() {
 
 void DataSet::Post() {
     CheckActive();
-    if (!Editing(state_)) DatabaseError(dataerror::NotEditing);
+    if (!IsEditing(state_)) DatabaseError(dataerror::NotEditing);
     NotifyDataSources(DataEvent::UpdateRecord);
     NotifyDataSources(DataEvent::CheckBrowseMode);
     DoBeforePost();
@@ -490,7 +488,7 @@ void DataSet::Post() {
 }
 
 void DataSet::Cancel() {
-    if (!Editing(state_)) return;
+    if (!IsEditing(state_)) return;
     NotifyDataSources(DataEvent::CheckBrowseMode);
     DoBeforeCancel();
     bool inserting = state_ == DataSetState::Insert;

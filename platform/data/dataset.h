@@ -46,6 +46,9 @@ enum class DataSetState {
     Opening,     // between BeforeOpen and the first record; not yet Active
 };
 
+// Edit or Insert: a record is being changed, until a post or a cancel.
+constexpr bool IsEditing(DataSetState state) { return state == DataSetState::Edit || state == DataSetState::Insert; }
+
 // What the error handlers (OnPostError, OnEditError, OnDeleteError) answer.
 enum class DataAction { Fail, Abort, Retry };
 
@@ -471,6 +474,10 @@ private:
     DataEvent enableEvent_ = DataEvent::DataSetChange;
     std::vector<DataSource*> dataSources_;
 };
+
+inline bool IsEditing(const DataSet& dataSet) { return IsEditing(dataSet.State()); }
+// No dataset is not being edited.
+inline bool IsEditing(const DataSet* dataSet) { return dataSet != nullptr && IsEditing(dataSet->State()); }
 
 // Keeps a dataset's controls disabled for a scope.
 class ControlsDisabledScope {

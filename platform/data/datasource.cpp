@@ -127,7 +127,7 @@ void DataLink::SetReadOnly(bool value) {
 void DataLink::UpdateState() {
     DataSetState state = dataSource_ ? dataSource_->State() : DataSetState::Inactive;
     SetActive(state != DataSetState::Inactive);
-    SetEditing((state == DataSetState::Edit || state == DataSetState::Insert) && !readOnly_);
+    SetEditing(IsEditing(state) && !readOnly_);
 }
 
 void DataLink::SetActive(bool value) {
