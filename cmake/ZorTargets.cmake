@@ -39,27 +39,30 @@ function(zor_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# zor_test(NAME <target> DIR <folder> [GUI] DEPS <targets>...)
+# zor_test(NAME <target> DIR <folder> [GUI] [SHARDS <n>] DEPS <targets>...)
 #   One GoogleTest executable per library, from every source in the folder.
 #   GUI executables take their main from zor_gui_test_support (the guarded
 #   application, offscreen, fixed font, watchdog, a home per test) and run
 #   under QT_QPA_PLATFORM=offscreen.
-#   Test suites whose name ends in "Loopback" need the Firebird server on
-#   127.0.0.1 and carry the ctest label "server"; every other test carries
-#   the label of its library. (One label each: the discovery script flattens
-#   a list of labels into separate words, so two would not survive.)
+#   ctest runs the executable whole, split into SHARDS processes (GoogleTest
+#   sharding) so a long one spreads over the cores: starting a sanitized
+#   process per test cost more than the tests. Test suites whose name ends
+#   in "Loopback" need the Firebird server on 127.0.0.1 and run apart, as
+#   <target>.server with the ctest label "server"; the shards carry the label
+#   of their library.
 function(zor_test)
-  cmake_parse_arguments(ARG "GUI" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;DIR;SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON)
   set(main zor_test_main)
   set(environment "")
   if(ARG_GUI)
     set(main zor_gui_test_support)
-    set(environment ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    set(environment QT_QPA_PLATFORM=offscreen)
     set(qtest "")
     if("Qt6::Test" IN_LIST ARG_DEPS)
       set(qtest QTEST)
@@ -73,17 +76,42 @@ function(zor_test)
   # Golden files and fixtures beside the test sources.
   target_compile_definitions(${ARG_NAME} PRIVATE
                              ZOR_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
-  # Listing the tests of a sanitized GUI binary takes seconds on a loaded
-  # machine; the default 5 s limit failed the whole label there.
-  gtest_discover_tests(${ARG_NAME}
-    TEST_FILTER "-*Loopback.*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${ARG_NAME}" ${environment})
-  gtest_discover_tests(${ARG_NAME}
-    TEST_FILTER "*Loopback.*"
-    TEST_SUFFIX ".server"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS server ${environment})
+  zor_add_test_shards(${ARG_NAME} "${ARG_SHARDS}" "${environment}" "${sources}")
+endfunction()
+
+# The ctest entries of one test executable: its shards, and the server
+# tests when its sources have any. Only failures are printed (--gtest_brief),
+# so a failed shard's output shows what failed and not the hundreds that
+# passed. The shards of a long executable start before the short ones.
+function(zor_add_test_shards target shards environment sources)
+  if(NOT shards)
+    set(shards 1)
+  endif()
+  set(cost 1)
+  if(shards GREATER 1)
+    set(cost 100)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target})
+    if(shards GREATER 1)
+      math(EXPR number "${index} + 1")
+      set(name ${target}.${number})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 --gtest_filter=-*Loopback.*)
+    set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    set_tests_properties(${name} PROPERTIES LABELS ${target} COST ${cost}
+                         ENVIRONMENT "${shard_environment}")
+  endforeach()
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} loopback_suites REGEX "^TEST(_F)?\\([A-Za-z]+Loopback,")
+    if(loopback_suites)
+      add_test(NAME ${target}.server COMMAND ${target} --gtest_brief=1 --gtest_filter=*Loopback.*)
+      set_tests_properties(${target}.server PROPERTIES LABELS server COST 50)
+      if(environment)
+        set_tests_properties(${target}.server PROPERTIES ENVIRONMENT ${environment})
+      endif()
+      break()
+    endif()
+  endforeach()
 endfunction()

@@ -209,7 +209,7 @@ std::optional<TemplateValue> ParameterValue(const StringList* parameters, const 
 class VariablePass {
 public:
     VariablePass(const DataSet* dataSet, const StringList* parameters,
-                 const FindOwnedDataSet& findDataSet, const std::vector<std::string>* continuation,
+                 const OwnedDataSetFinder& findDataSet, const std::vector<std::string>* continuation,
                  std::string_view source)
         : dataSet_(dataSet),
           parameters_(parameters),
@@ -242,7 +242,7 @@ private:
 
     const DataSet* dataSet_;
     const StringList* parameters_;
-    const FindOwnedDataSet& findDataSet_;
+    const OwnedDataSetFinder& findDataSet_;
     const std::vector<std::string>* continuation_;
     std::string_view source_;
     std::map<std::string, const DataSet*> otherDataSets_;
@@ -458,7 +458,7 @@ std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet*
 void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet,
                                 const StringList* parametros, int& contador,
                                 const std::vector<std::string>* continuacion,
-                                std::string& resultado, const FindOwnedDataSet& findDataSet) {
+                                std::string& resultado, const OwnedDataSetFinder& findDataSet) {
     VariablePass pass(dataSet, parametros, findDataSet, continuacion, plantilla);
     std::string text;
     pass.Run(contador, text, true);
@@ -467,7 +467,7 @@ void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataS
 
 void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet,
                        const StringList* parametros, std::string& resultado,
-                       const FindOwnedDataSet& findDataSet) {
+                       const OwnedDataSetFinder& findDataSet) {
     const std::string conditioned = EvaluarExpresionPlantilla(plantilla, dataSet, parametros);
     int counter = 0;
     ExpandirVariablesPlantilla(conditioned, dataSet, parametros, counter, nullptr, resultado,

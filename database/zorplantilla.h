@@ -27,13 +27,13 @@ class StringList;
 // Finds a dataset of the same owner as the template's dataset by its name
 // ("{CLIENTES.NOMBRE}"); nullptr when there is none. The expander asks once
 // per name and pass.
-using FindOwnedDataSet = std::function<const DataSet*(const std::string& name)>;
+using OwnedDataSetFinder = std::function<const DataSet*(const std::string& name)>;
 
 // The conditional pass, then the variable pass over its result. dataSet and
 // parametros may be null.
 void ExpandirPlantilla(std::string_view plantilla, const DataSet* dataSet,
                        const StringList* parametros, std::string& resultado,
-                       const FindOwnedDataSet& findDataSet = {});
+                       const OwnedDataSetFinder& findDataSet = {});
 
 // The conditional pass alone: each {IFDEF} block replaced by its selected part.
 std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet* dataSet,
@@ -45,6 +45,6 @@ std::string EvaluarExpresionPlantilla(std::string_view plantilla, const DataSet*
 void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataSet,
                                 const StringList* parametros, int& contador,
                                 const std::vector<std::string>* continuacion,
-                                std::string& resultado, const FindOwnedDataSet& findDataSet = {});
+                                std::string& resultado, const OwnedDataSetFinder& findDataSet = {});
 
 }  // namespace zor

@@ -53,7 +53,7 @@ const zor::StringList& Parameters() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view plantilla(reinterpret_cast<const char*>(data), size);
-    const zor::FindOwnedDataSet sameOwner = [](const std::string& name) -> const zor::DataSet* {
+    const zor::OwnedDataSetFinder sameOwner = [](const std::string& name) -> const zor::DataSet* {
         return name == "OTRO" ? &Record() : nullptr;
     };
     try {

@@ -14,7 +14,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // "alias(table).column", then " as alias" and " *" for a wildcard column.
-std::string describe(const TZorvoFieldDesc& field) {
+std::string describeSelected(const TZorvoFieldDesc& field) {
     std::string text = field.TableAlias + "(" + field.TableName + ")." + field.ColumnName;
     if (!field.AliasName.empty()) text += " as " + field.AliasName;
     if (!field.FieldName.empty()) text += " = " + field.FieldName;
@@ -46,7 +46,7 @@ protected:
     Texts fields(TSelectExpr& root) {
         Texts result;
         for (int index = 0; index < root.SelectedFieldCount(); ++index)
-            result.push_back(describe(*root.GetSelectedField(index)));
+            result.push_back(describeSelected(*root.GetSelectedField(index)));
         return result;
     }
     Texts tables(TSelectExpr& root) {
@@ -60,7 +60,7 @@ protected:
     Texts procParams(TSelectExpr& root) {
         Texts result;
         for (int index = 0; index < root.ProcParamCount(); ++index)
-            result.push_back(describe(*root.GetProcParam(index)));
+            result.push_back(describeSelected(*root.GetProcParam(index)));
         return result;
     }
 

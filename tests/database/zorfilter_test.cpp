@@ -43,7 +43,7 @@ std::string Collated(const std::string& latin1) {
 const std::string kCollated =
     Collated("CAST(CAST(NOMBRE AS VARCHAR(40) CHARACTER SET OCTETS) AS VARCHAR(40) CHARACTER SET ISO8859_1)");
 
-struct TextCase {
+struct FilterTextCase {
     const char* what;
     FilterColumn column;
     const char* columnSQL;
@@ -52,7 +52,7 @@ struct TextCase {
     std::string sql;  // empty: refused with "Filtro incorrecto."
 };
 
-const TextCase kTextCases[] = {
+const FilterTextCase kTextCases[] = {
     {"a value is a prefix", kText, "NOMBRE", "ABC", false, "NOMBRE LIKE 'ABC%'"},
     {"a leading blank searches inside", kText, "NOMBRE", " ABC", false, "NOMBRE LIKE '%ABC%'"},
     {"a comma is OR", kText, "NOMBRE", "A,B", false, "NOMBRE LIKE 'A%' or NOMBRE LIKE 'B%'"},
@@ -145,7 +145,7 @@ const TextCase kTextCases[] = {
 
 TEST(FiltroToSQL, TextsBecomeConditions) {
     ClearVariables();
-    for (const TextCase& c : kTextCases) {
+    for (const FilterTextCase& c : kTextCases) {
         SCOPED_TRACE(c.what);
         if (c.sql.empty()) {
             EXPECT_EQ(
@@ -412,7 +412,7 @@ TEST_F(FilterRows, DirectLatin1CastFailsOnTheEuroRow) {
 
 TEST_F(FilterRows, EveryTextOfTheTableRuns) {
     ClearVariables();
-    for (const TextCase& c : kTextCases) {
+    for (const FilterTextCase& c : kTextCases) {
         if (c.sql.empty() || !c.column.firebird) continue;
         SCOPED_TRACE(c.what);
         std::string column = c.columnSQL;

@@ -66,14 +66,14 @@ protected:
     StringList parameters;
 };
 
-struct Case {
+struct PlantillaCase {
     const char* what;
     const char* plantilla;
     const char* expected;
 };
 
 TEST_F(Plantilla, Values) {
-    const Case cases[] = {
+    const PlantillaCase cases[] = {
         {"plain text", "Hola", "Hola"},
         {"field by name, any case", "{nombre}", "Ana"},
         {"field by display label", "{Nombre del cliente}", "Ana"},
@@ -106,11 +106,11 @@ TEST_F(Plantilla, Values) {
         {"own dataset by name", "{clientes.NOMBRE}", "Ana"},
         {"unknown dataset: parameters only", "{NINGUNO.NUMERO}/{NINGUNO.NOMBRE|3}", "9/   "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
+    for (const PlantillaCase& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
 }
 
 TEST_F(Plantilla, Conditions) {
-    const Case cases[] = {
+    const PlantillaCase cases[] = {
         {"bare name with value", "{IFDEF NOMBRE}si{ELSE}no{ENDIF}", "si"},
         {"bare name NULL", "{IFDEF BAJA}si{ELSE}no{ENDIF}", "no"},
         {"bare name absent", "{IFDEF NADA}si{ELSE}no{ENDIF}", "no"},
@@ -134,11 +134,11 @@ TEST_F(Plantilla, Conditions) {
         {"variables inside a block", "{IFDEF N}[{N|R4}]{ENDIF}", "[  12]"},
         {"block left open runs to the end", "{IFDEF N}abc", "abc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
+    for (const PlantillaCase& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
 }
 
 TEST_F(Plantilla, ColumnsContinueOnExtraLines) {
-    const Case cases[] = {
+    const PlantillaCase cases[] = {
         {"memo in a < column of 20 breaks at the last blank within 21 characters",
          "Nota: {NOTAS|<20}.",
          "Nota: Lorem ipsum dolor   .\r\n"
@@ -155,11 +155,11 @@ TEST_F(Plantilla, ColumnsContinueOnExtraLines) {
         {"no blank in the second half: cut at the width", "{TITULO|<4}",
          "Info\r\nrme \r\nanua\r\nl   "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
+    for (const PlantillaCase& c : cases) EXPECT_EQ(Expand(c.plantilla), c.expected) << c.what;
 }
 
 TEST_F(Plantilla, Errors) {
-    const Case cases[] = {
+    const PlantillaCase cases[] = {
         {"IFDEF without its brace", "{IFDEF NOMBRE", "Falta '}' en un IFDEF de la plantilla"},
         {"variable without its brace", "Hola {NOMBRE",
          "Falta '}' en la definición de una variable de la plantilla."},
@@ -172,7 +172,7 @@ TEST_F(Plantilla, Errors) {
         {"bad text format", "{NOMBRE||%d}", "Error al aplicar el formato '%D'."},
         {"two arguments", "{NOMBRE||%s%s}", "Error al aplicar el formato '%S%S'."},
     };
-    for (const Case& c : cases) EXPECT_EQ(Error(c.plantilla), c.expected) << c.what;
+    for (const PlantillaCase& c : cases) EXPECT_EQ(Error(c.plantilla), c.expected) << c.what;
 
     std::string deep;
     for (int i = 0; i < 100; ++i) deep += "{IFDEF N}";

@@ -312,7 +312,7 @@ TEST(TraceLevelNames, ParseAndName) {
 }
 
 // Splits the log into its lines (CRLF), leaving out the header.
-std::vector<std::string> Lines(const std::string& content) {
+std::vector<std::string> SplitLines(const std::string& content) {
     std::vector<std::string> lines;
     size_t start = kHeader.size();
     while (start < content.size()) {
@@ -330,7 +330,7 @@ TEST_F(TraceTest, LogExceptionWritesTheExceptionAndItsStack) {
     std::string content = ReadFile(log);
     ASSERT_EQ(content.rfind(kHeader, 0), 0u);
     const std::regex address("  \\$[0-9A-F]{16}");
-    auto lines = Lines(content);
+    auto lines = SplitLines(content);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "2026/03/15 08:05:00.250 (error  , 00000): EXCEPCIÓN: null");
     EXPECT_EQ(lines[1], "2026/03/15 08:05:00.250 (error  , 00000): Stacktrace:");
@@ -365,7 +365,7 @@ TEST_F(TraceTest, LogExceptionUsesTheStackWhereOursWasMade) {
         } catch (const std::exception& e) {
             LogException(e);
         }
-        auto lines = Lines(ReadFile(log));
+        auto lines = SplitLines(ReadFile(log));
         ASSERT_GE(lines.size(), 4u) << c.shows;
         EXPECT_EQ(lines[0], "2026/03/15 08:05:00.250 (error  , 00000): " + c.line) << c.shows;
         if (!frames.empty()) {
@@ -398,7 +398,7 @@ TEST_F(TraceTest, ConcurrentLinesNeverInterleave) {
         "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} \\(info   , 00000\\): "
         "hilo (\\d) linea (\\d+)");
     std::vector<int> next(kThreads, 0);
-    auto lines = Lines(ReadFile(log));
+    auto lines = SplitLines(ReadFile(log));
     ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
     for (const std::string& line : lines) {
         std::smatch match;

@@ -58,7 +58,7 @@ TEST(TextoFechaEjec, ComposesTheExecutionDateExpression) {
 
 // Types the value into the spin edit as the user does: select all, type,
 // Enter is left out so that the dialog stays open.
-void Teclear(QSpinBox* spin, const QString& text) {
+void TeclearEnSpin(QSpinBox* spin, const QString& text) {
     QLineEdit* line = spin->findChild<QLineEdit*>();
     QTest::mouseClick(line, Qt::LeftButton);
     line->selectAll();
@@ -79,18 +79,18 @@ TEST_F(DlgInputParamTest, RelativeAndFixedPartsExcludeEachOther) {
         EXPECT_EQ(dialog.EdtDiaVar->minimum(), -400);
         EXPECT_EQ(dialog.EdtMesVar->maximum(), 400);
 
-        Teclear(dialog.EdtDiaVar, "-1");
+        TeclearEnSpin(dialog.EdtDiaVar, "-1");
         EXPECT_EQ(VarToStr(dialog.Valor), "_FE(-1/+0/+0)");
         EXPECT_EQ(dialog.MemoMsg->toPlainText().toStdString(), "_FE(-1/+0/+0)");
 
-        Teclear(dialog.EdtDiaFijo, "1");
+        TeclearEnSpin(dialog.EdtDiaFijo, "1");
         EXPECT_EQ(dialog.EdtDiaVar->value(), 0) << "a fixed day resets the relative one";
-        Teclear(dialog.EdtMesVar, "-1");
+        TeclearEnSpin(dialog.EdtMesVar, "-1");
         EXPECT_EQ(VarToStr(dialog.Valor), "_FE(1/-1/+0)");
 
-        Teclear(dialog.EdtMesFijo, "3");
+        TeclearEnSpin(dialog.EdtMesFijo, "3");
         EXPECT_EQ(dialog.EdtMesVar->value(), 0);
-        Teclear(dialog.EdtDiaVar, "2");
+        TeclearEnSpin(dialog.EdtDiaVar, "2");
         EXPECT_EQ(dialog.EdtDiaFijo->value(), 0) << "a relative day resets the fixed one";
         EXPECT_EQ(VarToStr(dialog.Valor), "_FE(+2/3/+0)");
 
@@ -136,7 +136,7 @@ TEST_F(DlgInputParamTest, AcceptingUntouchedGivesEmptyAndCancelKeepsTheValue) {
     DialogScript<TDlgInputParam> script({
         [](TDlgInputParam& dialog) { QTest::mouseClick(dialog.BtnAceptar, Qt::LeftButton); },
         [](TDlgInputParam& dialog) {
-            Teclear(dialog.EdtDiaVar, "-5");
+            TeclearEnSpin(dialog.EdtDiaVar, "-5");
             QTest::keyClick(dialog.EdtDiaVar->findChild<QLineEdit*>(), Qt::Key_Escape);
         },
     });

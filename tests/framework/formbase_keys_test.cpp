@@ -40,7 +40,7 @@ namespace {
 using widgets::VK_F1;
 
 // F2 is the search's shortcut.
-const std::vector<ZorAction> kAccionesDePrueba{{"DBBuscar", static_cast<widgets::TShortCut>(VK_F1 + 1)}};
+const std::vector<ZorAction> kAccionesDeTeclas{{"DBBuscar", static_cast<widgets::TShortCut>(VK_F1 + 1)}};
 
 // One control of each kind the rule tells apart.
 class TFormTeclas : public TFormBase {
@@ -103,7 +103,7 @@ protected:
         opciones_ = TZorOption::CreateRoot<TZorAppOpt>("CONFIG", "zorvoprueba", &TZorAppOpt::StaticClass(), ".spx");
         TEntornoDM entorno;
         entorno.Opciones = opciones_.get();
-        principal_ = std::make_unique<AccionesGrabadas>(entorno, kAccionesDePrueba);
+        principal_ = std::make_unique<AccionesGrabadas>(entorno, kAccionesDeTeclas);
         widgets::FrameworkKeyFilter::Install();
         form_ = static_cast<TFormTeclas*>(widgets::FormFactory::Instance().Create("TFormTeclas", nullptr));
         form_->SetDMPrincipal(principal_.get());

@@ -32,7 +32,7 @@ using widgets::Align;
 using widgets::AlignOf;
 
 // The options file the designed test forms keep their placement in.
-std::string ficheroOpciones;
+std::string opcionesCabLinDet;
 
 // A designed batches form: header on SS_LOTE, detail on SS_TAREA.
 class TFormDetPrueba : public TFormCabLinDet {
@@ -42,7 +42,7 @@ public:
         Cab.SetSelectSQL("select CODIGO, NOMBRE from SS_LOTE order by CODIGO");
         Det.SetSelectSQL("select COD_LOTE, NRO_LINEA, NOMBRE from SS_TAREA");
     }
-    std::string FicheroOpciones() const override { return ficheroOpciones; }
+    std::string FicheroOpciones() const override { return opcionesCabLinDet; }
     // Puts the generated lists out of step, as a descendant could.
     void Desfasar() { ListaDataSources().push_back(std::make_unique<TZorDataSource>()); }
 };
@@ -71,7 +71,7 @@ protected:
         if (!factory.IsRegistered("TFormDetPrueba"))
             factory.Register<TFormDetPrueba>(
                 "TFormDetPrueba", {"TFormDetPrueba", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
-        ficheroOpciones = (carpeta_ / "opciones.xml").string();
+        opcionesCabLinDet = (carpeta_ / "opciones.xml").string();
     }
 
     // A form code of an application with its dataset rows: code, SQL,
@@ -251,7 +251,7 @@ TEST_F(FormCabLinDet, TableCommandAndStatements) {
 
 TEST_F(FormCabLinDet, DetailHeightTitleAndListsOutOfStep) {
     {
-        std::ofstream file(ficheroOpciones);
+        std::ofstream file(opcionesCabLinDet);
         file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  <FormDetPrueba PanelDet.Height=\"3\"/>\n</CONFIG>\n";
     }
     auto* form = Abrir<TFormDetPrueba>("TFormDetPrueba", "");
@@ -284,7 +284,7 @@ TEST_F(FormCabLinDet, DetailHeightTitleAndListsOutOfStep) {
     GrabShot(form);
     form->close();
     QApplication::processEvents();
-    std::ifstream file(ficheroOpciones);
+    std::ifstream file(opcionesCabLinDet);
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("PanelDet.Height=\"140\""), std::string::npos) << text.str();

@@ -33,14 +33,14 @@
 namespace zor::test {
 namespace {
 
-std::string ficheroOpciones;
+std::string opcionesArbol;
 
 // Forms of this file keep their sizes in the test's own options file.
 template <class Base>
 class ConOpciones : public Base {
 public:
     using Base::Base;
-    std::string FicheroOpciones() const override { return ficheroOpciones; }
+    std::string FicheroOpciones() const override { return opcionesArbol; }
 };
 
 // The families shown by a grid of the record view, and by a grid that
@@ -86,8 +86,8 @@ protected:
     void SetUp() override {
         ResetLeeDicIntCache();
         widgets::FrameworkKeyFilter::Install();
-        ficheroOpciones = (TestHome() + "/opciones.xml").toStdString();
-        QFile file(QString::fromStdString(ficheroOpciones));
+        opcionesArbol = (TestHome() + "/opciones.xml").toStdString();
+        QFile file(QString::fromStdString(opcionesArbol));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CONFIG/>\n");
         file.close();
@@ -146,10 +146,10 @@ protected:
         return form;
     }
     static void GuardarTamano(const std::string& root, const std::string& name, int value) {
-        widgets::PlacementStore(ficheroOpciones).SaveValue(root, name, value);
+        widgets::PlacementStore(opcionesArbol).SaveValue(root, name, value);
     }
     static std::optional<int> TamanoGuardado(const std::string& root, const std::string& name) {
-        return widgets::PlacementStore(ficheroOpciones).LoadValue(root, name);
+        return widgets::PlacementStore(opcionesArbol).LoadValue(root, name);
     }
     // Closes the form as the user does, which keeps its sizes, and lets it
     // go.

@@ -29,7 +29,7 @@
 namespace zor::test {
 namespace {
 
-TDlgInput* DialogoAbierto() {
+TDlgInput* DialogoDeEntradaAbierto() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = dynamic_cast<TDlgInput*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
     return nullptr;
@@ -41,7 +41,7 @@ QVariant ConUsuario(const QVariantList& fields, const std::function<void(TDlgInp
                     const QString& prompt = "Introduzca los datos del pedido") {
     widgets::FrameworkKeyFilter::Install();
     QTimer::singleShot(0, [&] {
-        TDlgInput* dialog = DialogoAbierto();
+        TDlgInput* dialog = DialogoDeEntradaAbierto();
         if (dialog == nullptr) {
             ADD_FAILURE() << "no dialog";
             return;
@@ -123,7 +123,7 @@ TEST(ZorInputBoxTest, TheProgramsPrompterAsksThroughTheDialog) {
     TDlgMsgPrompter dialogos;
     widgets::FrameworkKeyFilter::Install();
     QTimer::singleShot(0, [&] {
-        TDlgInput* dialog = DialogoAbierto();
+        TDlgInput* dialog = DialogoDeEntradaAbierto();
         if (dialog == nullptr) {
             ADD_FAILURE() << "no dialog";
             return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../database/schemafixture.h"
+#include "controlsfixture.h"
 #include "datasource.h"
 #include "gridcelleditors.h"
 #include "gridtestdata.h"
@@ -31,18 +32,6 @@ using namespace zor::grid;
 using namespace zor::test;
 
 namespace {
-
-// What reaches the application's exception handler.
-struct ExceptionsCaught {
-    std::vector<std::string> messages;
-    widgets::ExceptionSink previous;
-    ExceptionsCaught() {
-        previous = widgets::SetExceptionSink([this](std::exception_ptr error) {
-            messages.push_back(widgets::DescribeException(error).message);
-        });
-    }
-    ~ExceptionsCaught() { widgets::SetExceptionSink(previous); }
-};
 
 class GridDatabase : public Schema {
 protected:
@@ -70,12 +59,12 @@ protected:
     FbTransaction transaction_;
 };
 
-struct GridForm {
+struct DatabaseGridForm {
     QWidget form;
     TZorDBGrid* grid;
     DataSource source;
 
-    GridForm(DataSet& data, bool checkBoxes = false) {
+    DatabaseGridForm(DataSet& data, bool checkBoxes = false) {
         form.setWindowTitle("Citas");
         form.resize(620, 260);
         auto* layout = new QVBoxLayout(&form);
@@ -109,7 +98,7 @@ TEST_F(GridDatabase, DictionaryYesNoFieldsBecomeCheckBoxesAndWarningsBecomeTitle
     Bind(citas, "select ID, NOMBRE, FECHA, IMPORTE, ACTIVO from GRID_CITA order by ID");
     citas.ModifySQL = "update GRID_CITA set ACTIVO = :ACTIVO where ID = :OLD_ID";
     citas.Open();
-    GridForm view(citas, true);
+    DatabaseGridForm view(citas, true);
     DatasetTableModel& model = view.grid->Model();
     const int activo = model.ColumnOfField(citas.FindField("ACTIVO"));
     const int nombre = model.ColumnOfField(citas.FindField("NOMBRE"));
@@ -128,18 +117,18 @@ TEST_F(GridDatabase, DictionaryYesNoFieldsBecomeCheckBoxesAndWarningsBecomeTitle
     view.Key(Qt::Key_Down);
     EXPECT_EQ(Value("select ACTIVO from GRID_CITA where ID = 1"), "S");
 
-    GridForm plain(citas, false);
+    DatabaseGridForm plain(citas, false);
     EXPECT_EQ(plain.grid->Model().Column(activo).Style, ButtonStyle::Auto) << "without UsarCheckBox";
 }
 
 TEST_F(GridDatabase, TheDateEditorWritesADateAndACheckRefusalKeepsTheRecordInEdit) {
-    ExceptionsCaught caught;
+    ReportedErrors caught;
     TZorIBDataSet citas;
     Bind(citas, "select ID, NOMBRE, FECHA, IMPORTE from GRID_CITA order by ID");
     citas.ModifySQL =
         "update GRID_CITA set NOMBRE = :NOMBRE, FECHA = :FECHA, IMPORTE = :IMPORTE where ID = :OLD_ID";
     citas.Open();
-    GridForm view(citas);
+    DatabaseGridForm view(citas);
     const int fecha = view.grid->Model().ColumnOfField(citas.FindField("FECHA"));
     const int importe = view.grid->Model().ColumnOfField(citas.FindField("IMPORTE"));
     view.Click(1, fecha);
@@ -180,7 +169,7 @@ public:
 
 TEST_F(GridDatabase, TheGridPostsByTheControlsRuleOnEveryMoveDespiteTheDataSetsDelay) {
     Execute("create unique index GRID_CITA_NOMBRE on GRID_CITA (NOMBRE)");
-    ExceptionsCaught caught;
+    ReportedErrors caught;
     CitasDataSet citas;
     Bind(citas, "select ID, NOMBRE, IMPORTE from GRID_CITA order by ID");
     citas.ModifySQL = "update GRID_CITA set NOMBRE = :NOMBRE, IMPORTE = :IMPORTE where ID = :OLD_ID";
@@ -188,7 +177,7 @@ TEST_F(GridDatabase, TheGridPostsByTheControlsRuleOnEveryMoveDespiteTheDataSetsD
     // The focus stays on the grid, a control of the same dataset: the
     // controls would wait, the grid posts on every move to another cell.
     citas.DelayPost = true;
-    GridForm view(citas);
+    DatabaseGridForm view(citas);
     const int nombre = view.grid->Model().ColumnOfField(citas.FindField("NOMBRE"));
     view.Click(1, nombre);
     view.Type("Cita dos");
@@ -216,7 +205,7 @@ TEST_F(GridDatabase, CtrlEndOnABigTableShowsTheNoticeAndDoesNotMove) {
     citas.Open();
     ASSERT_TRUE(citas.GranTabla) << "from the dictionary";
     widgets::ScriptedPrompter prompter;
-    GridForm view(citas);
+    DatabaseGridForm view(citas);
     view.Click(1, 1);
     view.Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(prompter.Asked, std::vector<std::string>{
@@ -234,7 +223,7 @@ TEST_F(GridDatabase, AHundredThousandRowsScrollWithoutReadingThemAll) {
     Bind(resultados, "select ID, COD_LOTE, NRO_LIN_TAREA, RESULTADO from SS_RESULTADO order by ID");
     resultados.Open();
     ScrollCounter counter(resultados);
-    GridForm view(resultados);
+    DatabaseGridForm view(resultados);
     const int total = std::stoi(Value("select count(*) from SS_RESULTADO"));
     ASSERT_GE(total, 100000);
     const int atOpen = resultados.FetchedCount();

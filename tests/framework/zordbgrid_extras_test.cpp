@@ -41,12 +41,12 @@ using namespace zor::test;
 
 namespace {
 
-struct GridForm {
+struct ExtrasGridForm {
     QWidget form;
     TZorDBGrid* grid;
     DataSource source;
 
-    explicit GridForm(DataSet& data, const char* title = "Personas") {
+    explicit ExtrasGridForm(DataSet& data, const char* title = "Personas") {
         form.setWindowTitle(title);
         form.resize(560, 280);
         auto* layout = new QVBoxLayout(&form);
@@ -90,7 +90,7 @@ struct Mixed {
 
 TEST(ZorDBGridCopy, CopiesListedTypesWithATabAfterEveryValueAndQuotesValuesThatWouldSplitRows) {
     Mixed mixed;
-    GridForm view(mixed.data);
+    ExtrasGridForm view(mixed.data);
     mixed.data.MoveBy(2);
     view.grid->CopiarAlPortapapeles();
     EXPECT_EQ(Clipboard(),
@@ -113,7 +113,7 @@ TEST(ZorDBGridCopy, CopiesListedTypesWithATabAfterEveryValueAndQuotesValuesThatW
 
 TEST(ZorDBGridCopy, AFailureHalfWayReturnsToTheRecordAndGivesTheControlsBack) {
     Mixed mixed;
-    GridForm view(mixed.data);
+    ExtrasGridForm view(mixed.data);
     mixed.data.MoveBy(3);
     QApplication::clipboard()->setText("antes");
     mixed.data.AfterScroll = [](DataSet& data) {
@@ -131,7 +131,7 @@ TEST(ZorDBGridCopy, FieldIndexesComeFromTheColumnsShown) {
     MemoryData people;
     FillPeople(people, 3);  // ID, NOMBRE, ALTA, ROJO, AZUL
     people.FieldByName("ROJO").Visible = false;
-    GridForm view(people);
+    ExtrasGridForm view(people);
     // The grid's columns: ID, NOMBRE, ALTA, AZUL; NOMBRE is squeezed to 0.
     view.grid->setColumnWidth(view.ColumnOf("NOMBRE"), 0);
     struct Case {
@@ -155,7 +155,7 @@ TEST(ZorDBGridCopy, CopyPreviousTakesThePriorRecordsValueAndRefusesWhileInsertin
     widgets::ScriptedPrompter prompter;
     MemoryData people;
     FillPeople(people, 3);
-    GridForm view(people);
+    ExtrasGridForm view(people);
     people.MoveBy(2);
     view.grid->SetSelectedIndex(view.ColumnOf("NOMBRE"));
     view.grid->CopiarAnterior();
@@ -199,8 +199,8 @@ TEST(ZorDBGridSync, TwoGridsNamingEachOtherScrollOnce) {
     MemoryData right;
     FillPeople(left, 200);
     FillPeople(right, 200);
-    GridForm a(left, "A");
-    GridForm b(right, "B");
+    ExtrasGridForm a(left, "A");
+    ExtrasGridForm b(right, "B");
     a.grid->SetSyncGrid(b.grid);
     b.grid->SetSyncGrid(a.grid);
     int movesA = 0;
@@ -228,7 +228,7 @@ TEST(ZorDBGridSync, TwoGridsNamingEachOtherScrollOnce) {
 TEST(ZorDBGridFilterRow, TheQuickFilterShowsTheRowWhoseTextsFilterTheRecordsAndShowAllRemovesIt) {
     MemoryData people;
     FillPeople(people, 12);
-    GridForm view(people);
+    ExtrasGridForm view(people);
     view.grid->FiltrarRapido();
     EXPECT_FALSE(view.grid->FilterRow()->Mostrada()) << "only with rdgAllowQuickFilter";
 
@@ -265,7 +265,7 @@ TEST(ZorDBGridDialogs, FindMovesToTheNextMatchingRecordAndSaysWhenThereIsNone) {
     widgets::ScriptedPrompter prompter;
     MemoryData people;
     FillPeople(people, 30);
-    GridForm view(people);
+    ExtrasGridForm view(people);
     view.grid->SetSelectedIndex(view.ColumnOf("NOMBRE"));
     DialogScript<TDlgBuscarRejilla> script({[&](TDlgBuscarRejilla& dialog) {
         EXPECT_EQ(dialog.CBColumna()->currentText(), "NOMBRE") << "the selected column";
@@ -288,7 +288,7 @@ TEST(ZorDBGridDialogs, FindMovesToTheNextMatchingRecordAndSaysWhenThereIsNone) {
 TEST(ZorDBGridDialogs, TheColumnDialogHidesAndReordersColumnsAndTheOrderSurvivesAReopen) {
     MemoryData people;
     FillPeople(people, 5);
-    GridForm view(people);
+    ExtrasGridForm view(people);
     DialogScript<TDlgColumnasRejilla> script({[&](TDlgColumnasRejilla& dialog) {
         QListWidget* lista = dialog.Lista();
         ASSERT_EQ(lista->count(), 5);
@@ -331,7 +331,7 @@ void WhenBoxShown(const std::function<void(TZorDlgSimpleTextBox&)>& act) {
 TEST(ZorDBGridLongText, TheBoxOpensOnTheCellWithTheEditorsTextAndWritesBackToEditorAndField) {
     MemoryData people;
     FillPeople(people, 3);
-    GridForm view(people);
+    ExtrasGridForm view(people);
     const int nombre = view.ColumnOf("NOMBRE");
     view.grid->SetSelectedIndex(nombre);
     view.grid->setFocus();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datasource.h"
+#include "controlsfixture.h"
 #include "guard.h"
 #include "guitest.h"
 #include "memorydata.h"
@@ -27,17 +28,6 @@ using namespace zor::tree;
 using namespace zor::test;
 
 namespace {
-
-struct ExceptionsCaught {
-    std::vector<std::string> messages;
-    widgets::ExceptionSink previous;
-    ExceptionsCaught() {
-        previous = widgets::SetExceptionSink([this](std::exception_ptr error) {
-            messages.push_back(widgets::DescribeException(error).message);
-        });
-    }
-    ~ExceptionsCaught() { widgets::SetExceptionSink(previous); }
-};
 
 // CODIGO, PADRE, NOMBRE, ROJO, AZUL.
 struct Row {
@@ -167,7 +157,7 @@ TEST(TreeView, CyclesAndSelfParentsNameTheirKeysAndControlsComeBack) {
         Fill(data, c.rows);
         TreeForm view(data, false);
         {
-            ExceptionsCaught caught;
+            ReportedErrors caught;
             view.Bind();
             ASSERT_FALSE(caught.messages.empty()) << "binding reports the cycle";
         }

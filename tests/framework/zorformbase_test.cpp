@@ -426,9 +426,9 @@ TEST_F(ZorFormBaseData, ModalAcceptAndHide) {
 }
 
 // Stands in for a data-aware edit (a later unit).
-class DataAwareEdit : public QLineEdit, public widgets::IDataAwareControl {
+class UnboundDataAwareEdit : public QLineEdit, public widgets::IDataAwareControl {
 public:
-    explicit DataAwareEdit(QWidget* parent) : QLineEdit(parent) {}
+    explicit UnboundDataAwareEdit(QWidget* parent) : QLineEdit(parent) {}
     DataSource* GetDataSource() const override { return nullptr; }
     std::string GetDataField() const override { return "NOMBRE"; }
     Field* GetField() const override { return nullptr; }
@@ -438,7 +438,7 @@ public:
 class TFormSalidas : public TZorFormBase {
 public:
     explicit TFormSalidas(QWidget* owner) : TZorFormBase(owner) {
-        dataAware = new DataAwareEdit(this);
+        dataAware = new UnboundDataAwareEdit(this);
         dataAware->setObjectName("EdtDATO");
         dataAware->setGeometry(10, 10, 120, 24);
         plain = new QLineEdit(this);

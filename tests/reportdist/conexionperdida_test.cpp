@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,8 +35,6 @@ namespace {
 constexpr const char* kConexionPerdida = "Se ha perdido la conexión con la base de datos.";
 // The server's port, as the test databases' connection text names it.
 constexpr int kPuertoServidor = 3050;
-
-bool Empieza(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 class ConexionPerdidaLoopback : public FichaLotes<FbAccess::Loopback> {
 protected:
@@ -65,7 +64,7 @@ TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterRec
     prompter_.Queue(false);
     aLasTareas();
     ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
-    EXPECT_TRUE(Empieza(prompter_.Asked[0], std::string("MsgSiNo: ") + kConexionPerdida)) << prompter_.Asked[0];
+    EXPECT_THAT(prompter_.Asked[0], ::testing::StartsWith(std::string("MsgSiNo: ") + kConexionPerdida));
     EXPECT_EQ(form->Cab.State(), DataSetState::Insert);
     EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "C-1");
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtCODIGO->Edit()))
@@ -79,7 +78,7 @@ TEST_F(ConexionPerdidaLoopback, ABatchTypedWhileTheNetworkIsGoneIsPostedAfterRec
     prompter_.Queue(true);
     aLasTareas();
     ASSERT_EQ(prompter_.Asked.size(), 2u) << ::testing::PrintToString(prompter_.Asked);
-    EXPECT_TRUE(Empieza(prompter_.Asked[1], std::string("MsgSiNo: ") + kConexionPerdida)) << prompter_.Asked[1];
+    EXPECT_THAT(prompter_.Asked[1], ::testing::StartsWith(std::string("MsgSiNo: ") + kConexionPerdida));
     EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "C-1");
     EXPECT_EQ(form->EdtCODIGO->Edit()->text().toStdString(), "C-1");
 
@@ -121,7 +120,7 @@ TEST_F(ConexionPerdidaLoopback, TheMessageDialogShowsWithTheConnectionDownAndAFo
     // No: nothing opens, nothing else is asked.
     red_.Stop();
     std::string mostrado = abrirRespondiendo(&TDlgMsg::BtnCancelar, "sin-red");
-    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
+    EXPECT_THAT(mostrado, ::testing::StartsWith(kConexionPerdida));
     EXPECT_TRUE(Abiertos("TFormLote").empty());
 
     // The network back, "Si" reconnects; the menu opens the form. Between
@@ -129,7 +128,7 @@ TEST_F(ConexionPerdidaLoopback, TheMessageDialogShowsWithTheConnectionDownAndAFo
     QApplication::processEvents();
     red_.Start();
     mostrado = abrirRespondiendo(&TDlgMsg::BtnAceptar, "reconectar");
-    EXPECT_TRUE(Empieza(mostrado, kConexionPerdida)) << mostrado;
+    EXPECT_THAT(mostrado, ::testing::StartsWith(kConexionPerdida));
     if (Abiertos("TFormLote").empty()) {
         ASSERT_TRUE(ventana_->EjecutarMenu(lotes));
     }
@@ -165,7 +164,7 @@ TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsThe
     EXPECT_LT(leidas, kLotes + 3);
     ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
     const std::string& mensaje = prompter_.Asked[0];
-    EXPECT_TRUE(Empieza(mensaje, std::string("MsgSiNo: ") + kConexionPerdida)) << mensaje;
+    EXPECT_THAT(mensaje, ::testing::StartsWith(std::string("MsgSiNo: ") + kConexionPerdida));
     EXPECT_EQ(form->GridLista->model()->rowCount(), leidas) << "the grid shows the rows that were read";
 
     // Reconnected, the list is read whole again.

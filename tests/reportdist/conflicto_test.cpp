@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,8 +29,6 @@ namespace {
 
 constexpr const char* kConflicto = "MsgError: Otro usuario está modificando este registro: vuelva a intentarlo "
                                    "dentro de un momento. Lo que ha escrito sigue en el formulario.";
-
-bool Empieza(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // Another user's work in flight: what it writes stays locked until it
 // commits (or goes, which rolls back).
@@ -64,7 +63,7 @@ protected:
     // server's text after the Spanish line.
     void ConflictoMostrado() {
         ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
-        EXPECT_TRUE(Empieza(prompter_.Asked[0], kConflicto)) << prompter_.Asked[0];
+        EXPECT_THAT(prompter_.Asked[0], ::testing::StartsWith(kConflicto));
         EXPECT_GT(prompter_.Asked[0].size(), std::string(kConflicto).size()) << "the server's text follows";
         prompter_.Asked.clear();
     }

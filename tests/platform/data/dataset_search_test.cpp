@@ -9,11 +9,11 @@
 namespace zor::test {
 namespace {
 
-const std::vector<RowsDataSet::Row> kRows = {{1, "Ana", "Madrid"},    {2, "Luis", "Sevilla"}, {3, "ana", "Bilbao"},
+const std::vector<RowsDataSet::Row> kSearchRows = {{1, "Ana", "Madrid"},    {2, "Luis", "Sevilla"}, {3, "ana", "Bilbao"},
                                              {4, "Andrés", "Madrid"}, {5, nullptr, "Lugo"},   {6, "Eva", "Madrid"}};
 
 TEST(DataSetNavigation, PositionFlagsAndCounts) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     EXPECT_EQ(data.RecNo(), 0);
     data.Open();
     EXPECT_TRUE(data.Bof());
@@ -36,7 +36,7 @@ TEST(DataSetNavigation, PositionFlagsAndCounts) {
 }
 
 TEST(DataSetBookmarks, StayValidAcrossEditsAndInsertsAndDeletes) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     data.MoveBy(2);
     Bookmark third = data.GetBookmark();
@@ -67,7 +67,7 @@ TEST(DataSetBookmarks, StayValidAcrossEditsAndInsertsAndDeletes) {
 
 TEST(DataSetBookmarks, AnInvalidOneIsReportedNotFollowed) {
     Log log;
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     data.Next();
     Bookmark gone = data.GetBookmark();
@@ -107,7 +107,7 @@ protected:
 };
 
 TEST(DataSetBookmarks, PositionalOnesSurviveAReopen) {
-    PositionalRows data(kRows);
+    PositionalRows data(kSearchRows);
     data.Open();
     data.MoveBy(4);
     Bookmark fifth = data.GetBookmark();
@@ -147,7 +147,7 @@ const LocateCase kLocateCases[] = {
 TEST(DataSetLocate, FindsByKeysWithOptions) {
     for (const LocateCase& c : kLocateCases) {
         SCOPED_TRACE(c.what);
-        RowsDataSet data(kRows);
+        RowsDataSet data(kSearchRows);
         data.Open();
         data.Next();
         bool found = data.Locate(c.keys, c.values, c.options);
@@ -157,7 +157,7 @@ TEST(DataSetLocate, FindsByKeysWithOptions) {
 }
 
 TEST(DataSetLocate, TakesAScalarOrAnArrayAndReportsMissingFields) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     EXPECT_TRUE(data.Locate("ID", Variant(5)));
     EXPECT_TRUE(data.FieldByName("NAME").IsNull());
@@ -206,7 +206,7 @@ protected:
 };
 
 TEST(DataSetLocate, ADerivedDatasetLocatesByAKeyThatIsNoField) {
-    KeyedRows data(kRows);
+    KeyedRows data(kSearchRows);
     data.Open();
     data.Edit();  // the edit buffer carries the row key through the post
     data.FieldByName("NAME").SetAsString("Anita");
@@ -221,7 +221,7 @@ TEST(DataSetLocate, ADerivedDatasetLocatesByAKeyThatIsNoField) {
 }
 
 TEST(DataSetLocate, PostsAPendingEditFirst) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     data.Edit();
     data.FieldByName("NAME").SetAsString("Anita");
@@ -231,7 +231,7 @@ TEST(DataSetLocate, PostsAPendingEditFirst) {
 }
 
 TEST(DataSetLookup, GivesValuesWithoutMoving) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     EXPECT_EQ(data.Lookup("ID", Variant(2), "CITY"), Variant("Sevilla"));
     Variant both = data.Lookup("ID", Variant(6), "NAME;CITY");
@@ -243,7 +243,7 @@ TEST(DataSetLookup, GivesValuesWithoutMoving) {
 }
 
 TEST(DataSetLookup, RefusesFewerValuesThanKeyFields) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.Open();
     EXPECT_THROW(data.Lookup("CITY;ID", Variant("Madrid"), "NAME"), EDatabaseError);
     EXPECT_THROW(data.Lookup("CITY;ID;NAME", VarArrayOf({Variant("Madrid"), Variant(1)}), "NAME"),
@@ -251,7 +251,7 @@ TEST(DataSetLookup, RefusesFewerValuesThanKeyFields) {
 }
 
 TEST(DataSetFilter, OnlyAcceptedRecordsAreVisible) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     data.OnFilterRecord = [](DataSet& d, bool& accept) { accept = d.FieldByName("CITY").AsString() == "Madrid"; };
     data.Open();
     EXPECT_EQ(data.RecordCount(), 2) << "not filtered yet";
@@ -279,7 +279,7 @@ TEST(DataSetFilter, OnlyAcceptedRecordsAreVisible) {
 // The handler reads the record under test; writing it is refused even while
 // the current record is being edited (the rows fetched now are filtered).
 TEST(DataSetFilter, TheHandlerCannotWrite) {
-    RowsDataSet data(kRows);
+    RowsDataSet data(kSearchRows);
     bool write = false;
     data.OnFilterRecord = [&](DataSet& d, bool&) {
         if (write) d.FieldByName("CITY").SetAsString("Atlantis");
