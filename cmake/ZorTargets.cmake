@@ -40,7 +40,9 @@ function(zor_precompile_headers target)
 endfunction()
 
 # zor_test(NAME <target> DIR <folder> [GUI] [SHARDS <n>] DEPS <targets>...)
-#   One GoogleTest executable per library, from every source in the folder.
+#   One GoogleTest executable per library, from every source in the folder
+#   (so no two sources of a folder may give a name in an anonymous namespace
+#   two meanings: ZOR_UNITY_TESTS builds them as one unit).
 #   GUI executables take their main from zor_gui_test_support (the guarded
 #   application, offscreen, fixed font, watchdog, a home per test) and run
 #   under QT_QPA_PLATFORM=offscreen.
@@ -57,7 +59,12 @@ function(zor_test)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON)
+  # From clean, one unit per executable compiles the templates and headers
+  # its sources share once: a fifth of the time. An edit then recompiles
+  # the whole executable, so only builds from clean (CI) ask for it.
+  if(ZOR_UNITY_TESTS)
+    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   set(main zor_test_main)
   set(environment "")
   if(ARG_GUI)
