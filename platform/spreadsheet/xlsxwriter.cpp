@@ -76,12 +76,13 @@ TsSpreadOOXMLWriter::RelIds TsSpreadOOXMLWriter::OOXMLGetRelIds(const TsWorkshee
 
 void TsSpreadOOXMLWriter::CollectSharedStrings() {
     sharedStrings_.clear();
-    std::unordered_map<std::string, size_t> seen;
+    sharedStringIndex_.clear();
     const TsWorkbook& book = Workbook();
     for (size_t s = 0; s < book.GetWorksheetCount(); ++s)
         ForEachRow(book.GetWorksheetByIndex(s), [&](uint32_t, const RowCells& cells) {
             for (const auto& [col, cell] : cells)
-                if (cell->Type == TsCellType::Text && seen.emplace(cell->Text, sharedStrings_.size()).second)
+                if (cell->Type == TsCellType::Text &&
+                    sharedStringIndex_.emplace(cell->Text, sharedStrings_.size()).second)
                     sharedStrings_.push_back(cell->Text);
         });
 }
@@ -184,7 +185,7 @@ std::string TsSpreadOOXMLWriter::SharedStringsXml() const {
     std::string out = kXmlHeader;
     out += std::string("<sst xmlns=\"") + kMainNs + "\" count=\"" + std::to_string(sharedStrings_.size()) +
            "\" uniqueCount=\"" + std::to_string(sharedStrings_.size()) + "\">";
-    for (const std::string& text : sharedStrings_) {
+    for (std::string_view text : sharedStrings_) {
         out += "<si><t xml:space=\"preserve\">";
         AppendXmlEscaped(out, text);
         out += "</t></si>";
@@ -194,8 +195,6 @@ std::string TsSpreadOOXMLWriter::SharedStringsXml() const {
 }
 
 std::string TsSpreadOOXMLWriter::OOXMLWriteWorksheet(const TsWorksheet& sheet) {
-    std::unordered_map<std::string_view, size_t> stringIndex;
-    for (size_t i = 0; i < sharedStrings_.size(); ++i) stringIndex.emplace(sharedStrings_[i], i);
     const RelIds ids = OOXMLGetRelIds(sheet);
     std::string out = kXmlHeader;
     out += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetData>";
@@ -204,20 +203,32 @@ std::string TsSpreadOOXMLWriter::OOXMLWriteWorksheet(const TsWorksheet& sheet) {
     };
     std::vector<Link> links;
     ForEachRow(sheet, [&](uint32_t row, const RowCells& cells) {
-        out += "<row r=\"" + std::to_string(uint64_t(row) + 1) + "\">";
+        out += "<row r=\"";
+        out += std::to_string(uint64_t(row) + 1);
+        out += "\">";
         for (const auto& [col, cell] : cells) {
             const std::string ref = CellRef(row, col);
             if (!cell->Hyperlink.empty()) links.push_back({ref, cell->Hyperlink});
-            out += "<c r=\"" + ref + "\"";
+            out += "<c r=\"";
+            out += ref;
+            out += '"';
             switch (cell->Type) {
             case TsCellType::Blank: out += "/>"; continue;
-            case TsCellType::Number: out += "><v>" + NumberText(cell->Number); break;
-            case TsCellType::Date:
-                out += " s=\"" + std::to_string(cell->Number == std::floor(cell->Number) ? kStyleDate : kStyleDateTime) +
-                       "\"><v>" + NumberText(cell->Number);
+            case TsCellType::Number:
+                out += "><v>";
+                out += NumberText(cell->Number);
                 break;
-            case TsCellType::Bool: out += std::string(" t=\"b\"><v>") + (cell->Bool ? "1" : "0"); break;
-            case TsCellType::Text: out += " t=\"s\"><v>" + std::to_string(stringIndex.at(cell->Text)); break;
+            case TsCellType::Date:
+                out += " s=\"";
+                out += std::to_string(cell->Number == std::floor(cell->Number) ? kStyleDate : kStyleDateTime);
+                out += "\"><v>";
+                out += NumberText(cell->Number);
+                break;
+            case TsCellType::Bool: out += cell->Bool ? " t=\"b\"><v>1" : " t=\"b\"><v>0"; break;
+            case TsCellType::Text:
+                out += " t=\"s\"><v>";
+                out += std::to_string(sharedStringIndex_.at(cell->Text));
+                break;
             }
             out += "</v></c>";
         }

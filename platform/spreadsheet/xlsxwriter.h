@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zor::sheet {
@@ -55,7 +57,10 @@ private:
     void PlanMedia(const std::set<std::string>& taken);
 
     const OOXMLPassThrough* passThrough_;
-    std::vector<std::string> sharedStrings_;
+    // Views into the workbook's cells, which outlive a write: each text once,
+    // in first-use order, and its index for the cells.
+    std::vector<std::string_view> sharedStrings_;
+    std::unordered_map<std::string_view, size_t> sharedStringIndex_;
     std::vector<std::string> mediaNames_;  // per embedded image; empty when not written
 };
 

@@ -123,10 +123,11 @@ bool ZipReader::Extract(std::string_view name, std::string& out) const {
     return ok;
 }
 
-// zlib's own default level, which spreadsheet programs write too; libzip's
-// default (9) spent three quarters of an export in deflate for a file about
-// 7 % smaller (bench/xlsxwriter.cpp).
-constexpr zip_uint32_t kDeflateLevel = 6;
+// Level 5: libzip's default (9) spent three quarters of an export in
+// deflate; 5 takes a fifth less time than zlib's default 6 for a file
+// 3.5 % larger, and below 5 files grow faster than time falls
+// (bench/xlsxwriter.cpp).
+constexpr zip_uint32_t kDeflateLevel = 5;
 
 ZipWriter::ZipWriter(const std::filesystem::path& path) : path_(path) {
     int code = 0;
