@@ -83,14 +83,14 @@ function(zor_test)
   # Golden files and fixtures beside the test sources.
   target_compile_definitions(${ARG_NAME} PRIVATE
                              ZOR_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
-  zor_add_test_shards(${ARG_NAME} "${ARG_SHARDS}" "${environment}" "${sources}")
+  zor_add_test_shards(${ARG_NAME} "${ARG_SHARDS}" "${environment}")
 endfunction()
 
-# The ctest entries of one test executable: its shards, and the server
-# tests when its sources have any. Only failures are printed (--gtest_brief),
+# The ctest entries of one test executable: its shards, and its server
+# tests. Only failures are printed (--gtest_brief),
 # so a failed shard's output shows what failed and not the hundreds that
 # passed. The shards of a long executable start before the short ones.
-function(zor_add_test_shards target shards environment sources)
+function(zor_add_test_shards target shards environment)
   if(NOT shards)
     set(shards 1)
   endif()
@@ -110,15 +110,11 @@ function(zor_add_test_shards target shards environment sources)
     set_tests_properties(${name} PROPERTIES LABELS ${target} COST ${cost}
                          ENVIRONMENT "${shard_environment}")
   endforeach()
-  foreach(source IN LISTS sources)
-    file(STRINGS ${source} loopback_suites REGEX "^TEST(_F)?\\([A-Za-z]+Loopback,")
-    if(loopback_suites)
-      add_test(NAME ${target}.server COMMAND ${target} --gtest_brief=1 --gtest_filter=*Loopback.*)
-      set_tests_properties(${target}.server PROPERTIES LABELS server COST 50)
-      if(environment)
-        set_tests_properties(${target}.server PROPERTIES ENVIRONMENT ${environment})
-      endif()
-      break()
-    endif()
-  endforeach()
+  # Every executable gets one: Loopback suites also come from the shared
+  # fixtures' macros, which a look at the folder's sources would miss.
+  add_test(NAME ${target}.server COMMAND ${target} --gtest_brief=1 --gtest_filter=*Loopback.*)
+  set_tests_properties(${target}.server PROPERTIES LABELS server COST 50)
+  if(environment)
+    set_tests_properties(${target}.server PROPERTIES ENVIRONMENT ${environment})
+  endif()
 endfunction()
