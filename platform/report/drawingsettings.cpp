@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "designnodes.h"
+#include "rotatedmemo.h"
 
 namespace zor::report {
 
@@ -20,6 +21,7 @@ void ReadDrawingSettings(const DesignObject& object, PreparedObject& prepared) {
             break;
         }
         case ObjectKind::Memo:
+            prepared.angle = MemoAngle(object.Angle());
             if (object.ClassName() == "TfrRoundRectView") {
                 // RoundRect 0 keeps the corners square.
                 if (IntegerAt(node, "Data/RoundRect", 1) != 0)

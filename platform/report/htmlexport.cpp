@@ -71,6 +71,10 @@ std::string Css(const PreparedObject& object) {
     return css;
 }
 
+// Where a cell ends: a memo whose text runs upwards reaches 5 pixels
+// past its box, as the reference's tables show (rotated_text).
+int CellRight(const PreparedObject& object) { return object.x + object.width + (object.angle != 0 ? 5 : 0); }
+
 // The lines the memo shows, a <br> where one was wrapped or broken.
 std::string CellText(const PreparedObject& object) {
     // A checked box shows its mark.
@@ -107,7 +111,7 @@ std::string ExportHtml(const PreparedReport& report) {
         for (const PreparedObject& object : page.objects) {
             if (!IsExportCell(object)) continue;
             grid.insert(Step(object.x));
-            grid.insert(Step(object.x + object.width));
+            grid.insert(Step(CellRight(object)));
         }
         const std::vector<int> steps(grid.begin(), grid.end());
         auto column = [&](int pixels) {
@@ -133,7 +137,7 @@ std::string ExportHtml(const PreparedReport& report) {
                     current = start;
                 }
                 const int from = current;
-                int end = column(cell.x + cell.width);
+                int end = column(CellRight(cell));
                 if (i + 1 < row.size()) end = std::min(end, std::max(column(row[i + 1]->x), from));
                 body += "<td class=\"fs" + std::to_string(classOf(cell)) + "\"" + Span(end - from) + ">" +
                        CellText(cell) + "</td>";

@@ -32,6 +32,11 @@ int ObjectTypeNumber(std::string_view typ) {
     return 0;
 }
 
+bool LineInsideBox(const PreparedObject& object, const PreparedTextLine& line) {
+    if (object.angle != 0) return line.x + object.lineHeight <= object.x + object.width;
+    return line.y + object.lineHeight <= object.y + object.height;
+}
+
 bool HasFontStyle(const DesignFont& font, std::string_view style) { return ListHas(font.style, style); }
 bool HasFrameBorder(const DesignFrame& frame, std::string_view border) { return ListHas(frame.borders, border); }
 

@@ -31,6 +31,9 @@ struct VectorSymbol {
     int rows = 0;     // the symbol's size in modules (one row for a linear barcode)
     int columns = 0;
     std::vector<Box> boxes;
+    // The code as written under a linear barcode when it differs from the
+    // object's text (EAN with its check digit).
+    std::string text;
 };
 
 struct PreparedObject {
@@ -48,6 +51,9 @@ struct PreparedObject {
     DesignFont font;
     std::string alignment;  // memos: taLeftJustify, taRightJustify, taCenter
     std::string layout;     // memos: tlTop, tlCenter, tlBottom
+    // Memos: 90 when the text runs upwards (its lines then stand side by
+    // side, each line's x its left and y where it starts, at the bottom).
+    int angle = 0;
     // The memo text as printed, without the line end after its last line;
     // a barcode's code text.
     std::string text;
@@ -88,7 +94,14 @@ struct PreparedPage {
 struct PreparedReport {
     std::string title;
     std::vector<PreparedPage> pages;
+    // What the design asks for and the engine does not do, one Spanish
+    // line each (the trace has them too): shown where the user prints.
+    std::vector<std::string> warnings;
 };
+
+// Whether a laid-out line fits its memo's box, so that it shows: its
+// bottom inside the box, or for text that runs upwards its right side.
+bool LineInsideBox(const PreparedObject& object, const PreparedTextLine& line);
 
 // The engine's object type number of a Typ setting (gtMemo 0 ... gtAddIn 10).
 int ObjectTypeNumber(std::string_view typ);

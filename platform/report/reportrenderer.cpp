@@ -65,6 +65,15 @@ void DrawMemo(QPainter& painter, const PreparedObject& object) {
     painter.setPen(color);
     for (const PreparedTextLine& line : object.lines) {
         const QString text = QString::fromStdString(line.text);
+        if (object.angle != 0) {
+            // Upwards from where the line starts, its glyphs' tops to the left.
+            painter.save();
+            painter.translate(line.x, line.y);
+            painter.rotate(-object.angle);
+            painter.drawText(QPointF(0, metrics.ascent()), text);
+            painter.restore();
+            continue;
+        }
         const double width = metrics.horizontalAdvance(text);
         double x = object.x + 2;
         if (object.alignment == "taRightJustify")

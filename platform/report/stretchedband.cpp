@@ -6,7 +6,8 @@ namespace zor::report {
 namespace {
 
 bool IsStretchedMemo(const PreparedObject& object) {
-    return object.kind == ObjectKind::Memo && (object.flags & kMemoStretched);
+    // Text that runs upwards keeps its box.
+    return object.kind == ObjectKind::Memo && (object.flags & kMemoStretched) && object.angle == 0;
 }
 
 std::string TextOf(const std::vector<PreparedTextLine>& lines) {
@@ -40,9 +41,7 @@ void FinishBand(LaidOutBand& band, bool stretched) {
     for (PreparedObject& object : band.objects) {
         if (object.kind != ObjectKind::Memo) continue;
         if (stretched && IsStretchedMemo(object) && bottom - object.y > object.height) Resize(object, bottom - object.y);
-        const int boxBottom = object.y + object.height;
-        std::erase_if(object.lines,
-                      [&](const PreparedTextLine& line) { return line.y + object.lineHeight > boxBottom; });
+        std::erase_if(object.lines, [&](const PreparedTextLine& line) { return !LineInsideBox(object, line); });
     }
 }
 
