@@ -52,7 +52,7 @@ void DrawBarcodeBars(QPainter& painter, const PreparedObject& object) {
     painter.drawRects(bars);
     if (object.barShowText && !object.text.empty()) {
         const QFont font = CodeFont();
-        const QString text = QString::fromStdString(object.text);
+        const QString text = QString::fromStdString(symbol.text.empty() ? object.text : symbol.text);
         const double width = QFontMetricsF(font).horizontalAdvance(text);
         const double centre = object.x + object.barZoom * symbol.columns / 2;
         painter.setFont(font);

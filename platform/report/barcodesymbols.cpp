@@ -6,15 +6,19 @@
 #include <mutex>
 #include <utility>
 
+#include "linearbarcodes.h"
 #include "reporterror.h"
 
 namespace zor::report {
 namespace {
 
 constexpr int kQrErrorCorrectionM = 2;
+constexpr int kMsiModulo10 = 1;
 constexpr std::size_t kCacheLimit = 4096;
 
 std::shared_ptr<const VectorSymbol> Encode(SymbolType type, std::string_view text) {
+    if (type == SymbolType::Codabar) return EncodeCodabar(text);
+    if (type == SymbolType::PostNet) return EncodePostNet(text);
     zint_symbol* symbol = ZBarcode_Create();
     if (!symbol) throw EReportError("No hay memoria para el código de barras");
     struct Free {
@@ -29,6 +33,7 @@ std::shared_ptr<const VectorSymbol> Encode(SymbolType type, std::string_view tex
     // EAN's guard bars end with the others.
     symbol->guard_descent = 0;
     if (type == SymbolType::QR) symbol->option_1 = kQrErrorCorrectionM;
+    if (type == SymbolType::MSI) symbol->option_2 = kMsiModulo10;
     // One module of quiet zone on every side.
     symbol->whitespace_width = 1;
     symbol->whitespace_height = 1;
@@ -45,6 +50,11 @@ std::shared_ptr<const VectorSymbol> Encode(SymbolType type, std::string_view tex
     out->columns = symbol->width;
     for (const zint_vector_rect* rect = symbol->vector->rectangles; rect; rect = rect->next)
         out->boxes.push_back({rect->x, rect->y, rect->width, rect->height});
+    // EAN's text is the digits with the check digit zint adds.
+    if (type == SymbolType::EAN) out->text = reinterpret_cast<const char*>(symbol->text);
+    if (type == SymbolType::Interleaved2of5 || type == SymbolType::Industrial2of5 ||
+        type == SymbolType::Matrix2of5)
+        return NarrowWideElements(*out);
     return out;
 }
 
@@ -67,12 +77,23 @@ std::shared_ptr<const VectorSymbol> EncodeSymbol(SymbolType type, std::string_vi
 
 bool SymbolTypeOfBarType(std::string_view barType, SymbolType& type) {
     static const std::pair<std::string_view, SymbolType> kTypes[] = {
-        {"bcCodeEAN13", SymbolType::EAN},      {"bcCodeEAN8", SymbolType::EAN},
-        {"bcCode128A", SymbolType::Code128},   {"bcCode128B", SymbolType::Code128B},
-        {"bcCode128C", SymbolType::Code128},   {"bcCode128", SymbolType::Code128},
-        {"bcCode39", SymbolType::Code39},      {"bcCode39Extended", SymbolType::Code39},
-        {"bcCode93", SymbolType::Code93},      {"bcCode_2_5_interleaved", SymbolType::Interleaved2of5},
+        {"bcCodeEAN13", SymbolType::EAN},
+        {"bcCodeEAN8", SymbolType::EAN},
+        // Subset A's letters, digits and blank are subset B's: zint picks one.
+        {"bcCode128A", SymbolType::Code128},
+        {"bcCode128B", SymbolType::Code128B},
+        {"bcCode128C", SymbolType::Code128},
+        {"bcCode128", SymbolType::Code128},
+        {"bcCode39", SymbolType::Code39},
+        {"bcCode39Extended", SymbolType::Code39Extended},
+        {"bcCode93", SymbolType::Code93},
+        {"bcCode93Extended", SymbolType::Code93},  // zint's Code 93 holds the whole ASCII set
+        {"bcCode_2_5_interleaved", SymbolType::Interleaved2of5},
+        {"bcCode_2_5_industrial", SymbolType::Industrial2of5},
+        {"bcCode_2_5_matrix", SymbolType::Matrix2of5},
         {"bcCodeCodabar", SymbolType::Codabar},
+        {"bcCodeMSI", SymbolType::MSI},
+        {"bcCodePostNet", SymbolType::PostNet},
     };
     for (const auto& [name, symbolType] : kTypes)
         if (name == barType) {

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "referencereport.h"
 #include "reporterror.h"
+#include "reportfonts.h"
 #include "reportfixtures.h"
 #include "reportrenderer.h"
 #include "packagefiles.h"
@@ -24,24 +26,39 @@ namespace {
 
 using namespace zor::report;
 
+// An EAN code as written under its bars: with its check digit.
+std::string WithEanCheckDigit(const std::string& digits) {
+    if (digits.size() != 7 && digits.size() != 12) return digits;
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        sum += (digits[digits.size() - 1 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+    return digits + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
 // What "pdftotext -raw" reads from the pages the reference engine laid out
 // (expected.layout): per page, the lines of text in the order they are
 // drawn, a line at the height of the one before joined to it by a blank, a
 // form feed after each page. A check box's "X" is a drawn cross, no text;
-// a barcode whose design shows its code has that text under its bars.
-std::string ExpectedPdfText(const std::string& layout, const ReportDesign& design) {
+// a barcode whose design shows its code has that text under its bars. Text
+// that runs past its box over the next memo ends poppler's line, and text
+// that runs upwards is read a word a line. overflowing: "object\ttext" of
+// the lines wider than their box.
+std::string ExpectedPdfText(const std::string& layout, const ReportDesign& design,
+                            const std::set<std::string>& overflowing) {
     constexpr int kBarcodeTextPixels = 14;
     std::string out;
     std::map<std::string, std::string> classes;  // object name -> class
     int y = -1;
     bool any = false;
+    bool lineEnds = false;
     auto add = [&](int top, const std::string& text) {
         // A blank line (a hidden zero) leaves nothing to read.
         if (text.find_first_not_of(' ') == std::string::npos) return;
-        if (any) out += top == y ? ' ' : '\n';
+        if (any) out += top == y && !lineEnds ? ' ' : '\n';
         out += text;
         y = top;
         any = true;
+        lineEnds = false;
     };
     auto endPage = [&] {
         if (any) out += '\n';
@@ -62,10 +79,23 @@ std::string ExpectedPdfText(const std::string& layout, const ReportDesign& desig
         } else if (cells[0] == "OBJ") {
             classes[cells[1]] = cells[2];
             const std::string showText = design.FindObject(cells[1]).BarcodeSetting("ShowText");
+            const std::string barType = design.FindObject(cells[1]).BarcodeSetting("BarType");
+            const std::string code = barType.starts_with("bcCodeEAN") ? WithEanCheckDigit(cells[16]) : cells[16];
             if (cells[2] == "TfrBarcodeView" && (showText == "1" || showText == "True"))
-                add(std::stoi(cells[6]) + std::stoi(cells[8]) - kBarcodeTextPixels, cells[16]);
+                add(std::stoi(cells[6]) + std::stoi(cells[8]) - kBarcodeTextPixels, code);
         } else if (cells[0] == "TEXT" && classes[cells[3]] != "TfrCheckBoxView") {
+            if (design.FindObject(cells[3]).Angle() != 0) {
+                std::istringstream words(cells[4]);
+                for (std::string word; words >> word;) {
+                    lineEnds = true;
+                    add(std::stoi(cells[2]), word);
+                }
+                lineEnds = true;
+                continue;
+            }
+            if (cells[4].find_first_not_of(' ') == std::string::npos) continue;
             add(std::stoi(cells[2]), cells[4]);
+            lineEnds = overflowing.count(cells[3] + '\t' + cells[4]) > 0;
         }
     }
     if (page) endPage();
@@ -84,8 +114,16 @@ TEST_P(PdfExport, PopplerReadsTheTextFontsAndPagesOfTheReference) {
     ExportPdf(prepared, file);
 
     const ReportDesign design = ReportDesign::FromText(ReadFile(ReferenceDesigns() / GetParam() / "design.xml"));
+    const QtTextMetrics metrics;
+    std::set<std::string> overflowing;
+    for (const PreparedPage& page : prepared.pages)
+        for (const PreparedObject& object : page.objects)
+            for (const PreparedTextLine& line : object.lines)
+                if (object.kind == ObjectKind::Memo && object.angle == 0 &&
+                    metrics.TextWidth(object.font, line.text) > object.width)
+                    overflowing.insert(object.name + '\t' + line.text);
     EXPECT_EQ(CommandOutput("pdftotext -raw -enc UTF-8 " + file + " -"),
-              ExpectedPdfText(report.Expected("expected.layout"), design));
+              ExpectedPdfText(report.Expected("expected.layout"), design, overflowing));
 
     const std::string info = CommandOutput("pdfinfo " + file);
     EXPECT_NE(info.find("Pages:           " + std::to_string(prepared.pages.size()) + "\n"), std::string::npos)
