@@ -7,13 +7,16 @@
 #include "barcodesymbols.h"
 #include "dataset.h"
 #include "datetime.h"
+#include "designlimits.h"
 #include "designnodes.h"
+#include "designwarnings.h"
 #include "drawingsettings.h"
 #include "memohighlight.h"
 #include "memolayout.h"
 #include "reportdatasets.h"
 #include "reporterror.h"
 #include "reportformat.h"
+#include "rotatedmemo.h"
 #include "stretchedband.h"
 #include "trace.h"
 #include "utf8.h"
@@ -89,6 +92,7 @@ int ReportEngine::AddFreeNotification(std::function<void()> notify) {
 void ReportEngine::RemoveFreeNotification(int id) { freeNotifications_.erase(id); }
 
 PreparedReport ReportEngine::Prepare() {
+    CheckDesignLimits(design_);
     warned_.clear();
     if (design_.DoublePass()) {
         RunPass();
@@ -113,6 +117,7 @@ void ReportEngine::RunPass() {
     if (OnBeginDoc) OnBeginDoc();
     const std::vector<DesignPage> pages = design_.Pages();
     WarnScripts(pages);
+    for (const std::string& warning : UnhonouredFeatures(design_)) WarnOnce(warning, warning);
     // The pages sub-reports print are printed by them alone.
     std::set<int> subPages;
     for (const DesignPage& page : pages)
@@ -644,7 +649,9 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
                                                  view.formatStr, prepared.flags);
         // Highlighted before it is laid out: a bold style wraps otherwise.
         if (kind == ObjectKind::Memo && Highlighted(view, text)) ApplyHighlight(prepared, view.highlight);
-        if (kind == ObjectKind::Memo)
+        if (kind == ObjectKind::Memo && prepared.angle)
+            LayOutRotatedMemo(prepared, SplitLines(text), view.gapX, view.gapY, metrics_);
+        else if (kind == ObjectKind::Memo)
             LayOutMemo(prepared, SplitLines(text), view.gapX, view.gapY, band.flags & kBandStretched, metrics_);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         prepared.text = std::move(text);
@@ -692,6 +699,9 @@ void ReportEngine::WarnUnknownClass(const std::string& className) {
 
 void ReportEngine::WarnOnce(const std::string& what, const std::string& message) {
     if (warned_.insert(what).second) Trace(tlWarning, message);
+    // The prepared report carries them to where the user prints.
+    if (std::find(report_.warnings.begin(), report_.warnings.end(), message) == report_.warnings.end())
+        report_.warnings.push_back(message);
 }
 
 }  // namespace zor::report

@@ -5,6 +5,7 @@
 
 #include "builtinfunctions.h"
 #include "dataset.h"
+#include "designlimits.h"
 #include "field.h"
 #include "numbertext.h"
 #include "reportdatasets.h"
@@ -66,8 +67,17 @@ Variant Arithmetic(const std::string& op, const Variant& left, const Variant& ri
     if (op == "+" && (left.IsText() || right.IsText())) {
         // Texts join; a text and a number add when the text reads as a
         // number, and otherwise join as texts.
-        if (left.IsText() && right.IsText()) return Variant(left.AsString() + right.AsString());
-        if (!NumberOf(left) || !NumberOf(right)) return Variant(PlainText(left) + PlainText(right));
+        // Joined texts are bounded: variables that each join the next twice
+        // would otherwise double a text until memory runs out.
+        if (left.IsText() && right.IsText()) {
+            CheckTextLength(left.AsString().size() + right.AsString().size());
+            return Variant(left.AsString() + right.AsString());
+        }
+        if (!NumberOf(left) || !NumberOf(right)) {
+            std::string joined = PlainText(left) + PlainText(right);
+            CheckTextLength(joined.size());
+            return Variant(std::move(joined));
+        }
     }
     // Results past 64 bits are worked out in floating point, as they would
     // be with a fractional operand.
@@ -287,6 +297,7 @@ std::string Evaluator::ExpandMemo(std::string_view text, uint32_t format, std::s
             lastMemoValue_ = Evaluate(part.text);
             out += FormatValue(lastMemoValue_, format, formatStr, (flags & kMemoHideZeros) != 0);
         }
+        CheckTextLength(out.size());
     }
     return out;
 }

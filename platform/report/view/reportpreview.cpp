@@ -87,6 +87,17 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     connect(AddButton("BtnExit", "Cerrar", "Cerrar la vista previa (Esc)"), &QToolButton::clicked, this,
             &QDialog::reject);
 
+    // What the design asks for and this engine does not do, above the pages.
+    if (!report_.warnings.empty()) {
+        QStringList lines;
+        for (const std::string& warning : report_.warnings) lines << QString::fromStdString(warning);
+        auto* warnings = new QLabel(lines.join('\n'), this);
+        warnings->setObjectName("Warnings");
+        warnings->setWordWrap(true);
+        warnings->setStyleSheet(QStringLiteral("QLabel { background: #FFF4C0; color: #5A4300; padding: 4px; }"));
+        layout->addWidget(warnings);
+    }
+
     preview_ = new QPrintPreviewWidget(printer_, this);
     preview_->setObjectName("Preview");
     layout->addWidget(preview_, 1);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
@@ -59,6 +60,29 @@ TEST_F(Preview, OpensOnTheFirstPageAndPagesWithButtonsAndKeys) {
     Click("BtnFirst");
     EXPECT_EQ(preview_.CurrentPage(), 1);
     EXPECT_EQ(preview_.StatusText().left(14), "Página 1 de 2 ");
+}
+
+// What the engine warned about while preparing shows above the pages.
+TEST(PreviewWarnings, TheEnginesWarningsShowAboveThePages) {
+    ReferenceReport reference("multipage");
+    PreparedReport report = reference.Prepare();
+    ASSERT_TRUE(report.warnings.empty());
+    {
+        ReportPreview preview(report);
+        EXPECT_EQ(preview.findChild<QLabel*>("Warnings"), nullptr);
+    }
+    report.warnings = {"Informe: el texto justificado se imprime alineado a la izquierda (Memo6)",
+                       "Informe: los scripts no se ejecutan (el script de Memo7)"};
+    ReportPreview preview(report);
+    preview.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QLabel* warnings = preview.findChild<QLabel*>("Warnings");
+    ASSERT_NE(warnings, nullptr);
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_EQ(warnings->text(),
+              "Informe: el texto justificado se imprime alineado a la izquierda (Memo6)\n"
+              "Informe: los scripts no se ejecutan (el script de Memo7)");
+    GrabShot(&preview, "warnings");
 }
 
 TEST_F(Preview, ThePageHasTheKeyboardWhenItOpens) {
