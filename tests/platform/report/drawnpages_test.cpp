@@ -2,7 +2,9 @@
 // images (expected.png, expected_2.png...), at one image pixel per page
 // pixel. Anti-aliasing and font rasterising differ between the two, so
 // pixels are not compared one by one: what counts is the reference's ink
-// with no ink of ours within 2 pixels, as a share of the reference's ink.
+// with no ink of ours within 2 pixels, as a share of the reference's ink,
+// and the other way round, our ink with none of the reference's near it
+// (what we draw and it did not), as a share of ours.
 // The drawn pages are kept in build/test-shots for a person to compare.
 
 #include <QImage>
@@ -23,6 +25,7 @@ using namespace zor::report;
 
 constexpr int kReach = 2;             // pixels around a reference pixel where our ink may be
 constexpr double kMostMissing = 0.01;  // share of the reference's ink
+constexpr double kMostExtra = 0.01;    // share of our ink
 
 // Ink: anything visibly darker than the paper in any channel (a yellow
 // fill is ink, anti-aliasing's faintest fringe is not).
@@ -67,7 +70,7 @@ std::filesystem::path ReferencePage(const std::string& design, std::size_t page)
 
 class DrawnPages : public testing::TestWithParam<std::string> {};
 
-TEST_P(DrawnPages, MissLittleOfTheReferencesInk) {
+TEST_P(DrawnPages, MissLittleOfTheReferencesInkAndAddLittle) {
     ReferenceReport report(GetParam());
     const PreparedReport prepared = report.Prepare();
     std::size_t images = 0;
@@ -90,6 +93,12 @@ TEST_P(DrawnPages, MissLittleOfTheReferencesInk) {
         EXPECT_LE(ink.Share(), kMostMissing)
             << GetParam() << " page " << i + 1 << ": " << ink.missing << " of " << ink.reference
             << " reference ink pixels have no ink within " << kReach << " pixels";
+        const InkCount extra = CompareInk(drawn, reference);
+        std::printf("%s page %zu: %ld of %ld drawn ink pixels extra (%.2f%%)\n", GetParam().c_str(), i + 1,
+                    extra.missing, extra.reference, 100 * extra.Share());
+        EXPECT_LE(extra.Share(), kMostExtra)
+            << GetParam() << " page " << i + 1 << ": " << extra.missing << " of " << extra.reference
+            << " drawn ink pixels have no reference ink within " << kReach << " pixels";
     }
 }
 
