@@ -41,12 +41,14 @@ const std::string& DesignText() {
 }
 
 constexpr const char* kBarTypes[] = {"bcCodeEAN13", "bcCodeEAN8", "bcCode128A", "bcCode128B", "bcCode128C",
-                                     "bcCode128", "bcCode39", "bcCode39Extended", "bcCode93",
-                                     "bcCode_2_5_interleaved", "bcCodeCodabar", "bcCodeMSI"};
-constexpr SymbolType kSymbols[] = {SymbolType::QR,   SymbolType::MicroQR, SymbolType::Aztec,
-                                   SymbolType::DataMatrix, SymbolType::EAN, SymbolType::Code128,
-                                   SymbolType::Code39, SymbolType::Code93, SymbolType::Interleaved2of5,
-                                   SymbolType::Codabar};
+                                     "bcCode128", "bcCode39", "bcCode39Extended", "bcCode93", "bcCode93Extended",
+                                     "bcCode_2_5_interleaved", "bcCode_2_5_industrial", "bcCode_2_5_matrix",
+                                     "bcCodeCodabar", "bcCodeMSI", "bcCodePostNet"};
+constexpr SymbolType kSymbols[] = {
+    SymbolType::QR,         SymbolType::MicroQR,        SymbolType::Aztec,          SymbolType::DataMatrix,
+    SymbolType::EAN,        SymbolType::Code128,        SymbolType::Code39,         SymbolType::Code39Extended,
+    SymbolType::Code93,     SymbolType::Interleaved2of5, SymbolType::Industrial2of5, SymbolType::Matrix2of5,
+    SymbolType::Codabar,    SymbolType::MSI,            SymbolType::PostNet};
 
 }  // namespace
 

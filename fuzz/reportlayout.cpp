@@ -33,7 +33,8 @@ public:
 // The names the design gives after LinDatos." (or its report dataset's).
 std::set<std::string> FieldNames(std::string_view design) {
     std::set<std::string> names;
-    for (const std::string_view prefix : {std::string_view("LinDatos.&quot;"), std::string_view("frDBDSetDatos.&quot;")}) {
+    for (const std::string_view prefix :
+         {std::string_view("LinDatos.&quot;"), std::string_view("frDBDSetDatos.&quot;")}) {
         for (std::size_t at = design.find(prefix); at != std::string_view::npos; at = design.find(prefix, at + 1)) {
             const std::size_t start = at + prefix.size();
             const std::size_t end = design.find("&quot;", start);

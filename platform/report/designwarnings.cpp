@@ -23,7 +23,9 @@ std::string Hex(uint32_t value) {
     return "$" + text;
 }
 
-bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 // Warnings in the order found, one per feature.
 class Findings {
@@ -79,7 +81,8 @@ void CheckObject(const DesignObject& object, Findings& found) {
                 found.Add("barcode angle", "los códigos de barras se imprimen sin girar (Angle de " + name + ")");
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

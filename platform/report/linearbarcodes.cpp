@@ -68,9 +68,8 @@ std::shared_ptr<const VectorSymbol> EncodeCodabar(std::string_view text) {
     // Seven elements a character, bar first, 1 narrow and 2 wide.
     static constexpr std::string_view kCharacters = "0123456789-$:/.+ABCD";
     static constexpr const char* kPatterns[] = {
-        "1111122", "1111221", "1112112", "2211111", "1121121", "2111121", "1211112",
-        "1211211", "1221111", "2112111", "1112211", "1122111", "2111212", "2121112",
-        "2121211", "1121212", "1122121", "1212112", "1112122", "1112221"};
+        "1111122", "1111221", "1112112", "2211111", "1121121", "2111121", "1211112", "1211211", "1221111", "2112111",
+        "1112211", "1122111", "2111212", "2121112", "2121211", "1121212", "1122121", "1212112", "1112122", "1112221"};
     std::string widths;
     const std::string framed = "A" + std::string(text) + "B";
     for (char c : framed) {

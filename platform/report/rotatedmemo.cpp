@@ -6,7 +6,9 @@
 
 namespace zor::report {
 
-int MemoAngle(int designAngle) { return designAngle != 0 ? 90 : 0; }
+int MemoAngle(int designAngle) {
+    return designAngle != 0 ? 90 : 0;
+}
 
 void LayOutRotatedMemo(PreparedObject& prepared, const std::vector<std::string>& paragraphs, int gapX, int gapY,
                        const TextMetrics& metrics) {

@@ -35,8 +35,7 @@ std::u32string Characters(std::string_view text) {
 // empty piece writes nothing but still fills the row with blanks to its
 // column (and moves the later ones when the text is past it).
 std::u32string BuildRow(std::vector<Piece>& pieces) {
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.column < b.column; });
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.column < b.column; });
     std::u32string row;
     std::size_t shift = 0;
     for (const Piece& piece : pieces) {

@@ -12,9 +12,9 @@
 #include "designnodes.h"
 #include "fixturedesign.h"
 #include "formatsettings.h"
-#include "reporterror.h"
 #include "reportdatasets.h"
 #include "reportengine.h"
+#include "reporterror.h"
 #include "reportfonts.h"
 #include "tempdir.h"
 
@@ -24,8 +24,12 @@ namespace {
 using namespace zor::report;
 
 // basic_list's page and its objects: Page1, MasterData1, Memo6...
-pugi::xml_node PageNode(ReportDesign& design) { return design.Pages().front().Node(); }
-pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) { return design.FindObject(name).Node(); }
+pugi::xml_node PageNode(ReportDesign& design) {
+    return design.Pages().front().Node();
+}
+pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) {
+    return design.FindObject(name).Node();
+}
 
 // A second band, a child band named Hija, with MasterData1 and it naming
 // each other as children.
@@ -79,8 +83,7 @@ TEST(DesignLimits, DesignsAskingPastWhatAPageHoldsAreRefusedWithTheReason) {
         {"a bottom margin past 64 bits",
          [](FixtureDesign& f) { SetValueAt(PageNode(f.Design()), "Margins/Bottom", "99999999999999999999"); },
          "Margins/Bottom de Page1 vale 99999999999999999999"},
-        {"a page a kilometre wide",
-         [](FixtureDesign& f) { SetValueAt(PageNode(f.Design()), "Width", "10000000"); },
+        {"a page a kilometre wide", [](FixtureDesign& f) { SetValueAt(PageNode(f.Design()), "Width", "10000000"); },
          "Width de Page1 vale 10000000 y debe estar entre 0 y 100000."},
         {"a memo far to the right",
          [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo6"), "Size/Left", "2147483000"); },

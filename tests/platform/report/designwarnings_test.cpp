@@ -22,7 +22,9 @@ namespace {
 
 using namespace zor::report;
 
-pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) { return design.FindObject(name).Node(); }
+pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) {
+    return design.FindObject(name).Node();
+}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int found = 0;

@@ -32,12 +32,18 @@ TEST(LinearBarcodes, EachKindTakesTheReferencesModules) {
         double modules;
     };
     const Case cases[] = {
-        {"bcCodeEAN8", "4719512", 67},          {"bcCodeEAN13", "400638133393", 95},
-        {"bcCode_2_5_interleaved", "12345670", 64}, {"bcCode_2_5_industrial", "551234", 87},
-        {"bcCode_2_5_matrix", "902468", 63},    {"bcCode39", "ALB-77", 103},
-        {"bcCode39Extended", "Ok5", 77},        {"bcCode93", "LOTE-9", 91},
-        {"bcCodeCodabar", "A40156B", 93},       {"bcCodeMSI", "80523", 79},
-        {"bcCodePostNet", "28013", 79},         {"bcCode128A", "CAJA 12", 112},
+        {"bcCodeEAN8", "4719512", 67},
+        {"bcCodeEAN13", "400638133393", 95},
+        {"bcCode_2_5_interleaved", "12345670", 64},
+        {"bcCode_2_5_industrial", "551234", 87},
+        {"bcCode_2_5_matrix", "902468", 63},
+        {"bcCode39", "ALB-77", 103},
+        {"bcCode39Extended", "Ok5", 77},
+        {"bcCode93", "LOTE-9", 91},
+        {"bcCodeCodabar", "A40156B", 93},
+        {"bcCodeMSI", "80523", 79},
+        {"bcCodePostNet", "28013", 79},
+        {"bcCode128A", "CAJA 12", 112},
         {"bcCode128C", "20240305", 79},
     };
     for (const Case& c : cases) {

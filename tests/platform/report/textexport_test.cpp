@@ -46,18 +46,21 @@ TEST(TextExport, LinesRunningIntoTheNextPushTheRestOfTheRowRight) {
         std::string row;
     };
     const Case cases[] = {
-        {"columns kept without overlap", {{36, "R1"}, {80, "Corto"}, {216, "nota"}},
+        {"columns kept without overlap",
+         {{36, "R1"}, {80, "Corto"}, {216, "nota"}},
          "      R1    Corto                nota"},
         {"the note follows the long text and the amount moves as far",
          {{80, "Descripción que llega justo"}, {216, "nota"}, {280, "3,00"}},
          "            Descripción que llega justonota      3,00"},
-        {"order by column, not by drawing order", {{216, "nota"}, {80, "Descripción que llega justo"}},
+        {"order by column, not by drawing order",
+         {{216, "nota"}, {80, "Descripción que llega justo"}},
          "            Descripción que llega justonota"},
         {"an empty line pads the row to its column", {{36, "R5"}, {400, ""}}, "      R5" + std::string(54, ' ')},
         {"an empty line passed by the text adds to the shift",
          {{80, "Texto larguísimo que pasa por encima de la nota y del importe"}, {216, ""}, {280, "7,25"}},
          "            Texto larguísimo que pasa por encima de la nota y del importe          7,25"},
-        {"rotated-style lines on one row run into each other", {{198, "abc"}, {213, "def"}, {228, "gh"}},
+        {"rotated-style lines on one row run into each other",
+         {{198, "abc"}, {213, "def"}, {228, "gh"}},
          std::string(30, ' ') + "abcdefgh"},
     };
     for (const Case& c : cases) {
