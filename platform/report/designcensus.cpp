@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "designwarnings.h"
 #include "reportdatasets.h"
 #include "reportdesign.h"
 #include "reporterror.h"
@@ -16,7 +17,7 @@ struct SectionTitle {
     DesignCensus::Section section;
     const char* title;
 };
-constexpr std::array<SectionTitle, 9> kTitles = {{
+constexpr std::array<SectionTitle, 10> kTitles = {{
     {DesignCensus::Section::Classes, "Clases de objeto"},
     {DesignCensus::Section::BandTypes, "Tipos de banda"},
     {DesignCensus::Section::Functions, "Funciones"},
@@ -26,6 +27,7 @@ constexpr std::array<SectionTitle, 9> kTitles = {{
     {DesignCensus::Section::Barcodes, "Códigos de barras"},
     {DesignCensus::Section::Pictures, "Imágenes"},
     {DesignCensus::Section::PictureCommands, "Órdenes de imagen"},
+    {DesignCensus::Section::Unhonoured, "Ajustes que no se aplican"},
 }};
 
 // The command a picture's memo holds instead of an expression, if any.
@@ -109,6 +111,12 @@ void DesignCensus::AddDesign(const std::string& source, std::string_view text) {
         return;
     }
     CountScript(source, "script del informe", design.Script());
+    // What the engine will warn about, counted apart from the object named.
+    for (std::string warning : UnhonouredFeatures(design)) {
+        if (warning.starts_with("Informe: ")) warning.erase(0, 9);
+        if (const std::size_t object = warning.rfind(" ("); object != std::string::npos) warning.erase(object);
+        ++counts_[Section::Unhonoured][warning];
+    }
     for (const DesignVariable& variable : design.Variables())
         if (variable.kind == DesignVariable::Kind::Expression)
             CountExpression(source, "variable " + variable.name, variable.field);

@@ -26,6 +26,7 @@ public:
         Barcodes,
         Pictures,
         PictureCommands,  // CODIGOBARRA and LOAD in pictures' memos
+        Unhonoured,       // settings the engine warns about (designwarnings.h), without the object
     };
 
     // Counts one design; source names it in the listing ("SS_DOC 3/10000/10000").

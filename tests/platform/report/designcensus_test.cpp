@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "../../database/schemafixture.h"
@@ -43,6 +44,26 @@ TEST(DesignCensus, CountsWhatTheReferenceDesignsUse) {
     EXPECT_TRUE(census.Scripts().empty());
     EXPECT_TRUE(census.Unreadable().empty());
     EXPECT_TRUE(census.BadExpressions().empty());
+    EXPECT_TRUE(census.Counts(Section::Unhonoured).empty());
+}
+
+// What the engine would warn about, counted by setting whatever object uses it.
+TEST(DesignCensus, CountsTheSettingsTheEngineDoesNotHonour) {
+    std::string design = ReadFile(ReferenceDesigns() / "basic_list" / "design.xml");
+    const std::string unjustified = "<Justify Value=\"False\"/>";
+    for (int memo = 0; memo < 2; ++memo)
+        design.replace(design.find(unjustified), unjustified.size(), "<Justify Value=\"True\"/>");
+    DesignCensus census;
+    census.AddDesign("uno", design);
+    census.AddDesign("otro", design);
+    EXPECT_EQ(census.Counts(Section::Unhonoured),
+              (std::map<std::string, int>{{"el texto justificado se imprime alineado a la izquierda", 2}}));
+    std::ostringstream listing;
+    census.Write(listing);
+    EXPECT_NE(listing.str().find("Ajustes que no se aplican:\n  el texto justificado se imprime alineado a la "
+                                 "izquierda: 2\n"),
+              std::string::npos)
+        << listing.str();
 }
 
 class DesignCensusCommand : public SchemaFixture {
