@@ -12,8 +12,11 @@ namespace zor::report {
 
 // One row per 10 page pixels, one column per 6.5: each memo line (and a
 // checked box's "X") at the row of its top and the column of its object's
-// left edge; a line that does not fit its memo's height is left out. Each
-// page ends with a form feed and a line end.
+// left edge; a line that does not fit its memo's height is left out. A row
+// is built left to right in characters: a line that would start inside the
+// text before it follows that text and moves the rest of the row as far
+// right; an empty line fills the row with blanks to its column. Each page
+// ends with a form feed and a line end.
 std::string ExportText(const PreparedReport& report);
 
 // The objects that are cells of the CSV and HTML exports: memos, barcodes,
