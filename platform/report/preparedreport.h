@@ -53,6 +53,10 @@ struct PreparedObject {
     std::string text;
     std::vector<PreparedTextLine> lines;
     int lineHeight = 0;
+    // A memo hiding a value equal to the one above it: nothing of it is
+    // drawn (no fill, frame or line) and it has no lines; its text stays
+    // for the CSV export.
+    bool hidden = false;
     // Pictures: the picture file's bytes and type ("png", "bmp"...), or a
     // symbol drawn into the box.
     std::string pictureType;

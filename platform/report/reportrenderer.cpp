@@ -140,6 +140,7 @@ void RenderPage(QPainter& painter, const PreparedPage& page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const PreparedObject& object : page.objects) {
+        if (object.hidden) continue;
         switch (object.kind) {
             case ObjectKind::Memo: DrawMemo(painter, object); break;
             case ObjectKind::Picture: DrawPicture(painter, object); break;

@@ -2,7 +2,9 @@
 // images (expected.png, expected_2.png...), at one image pixel per page
 // pixel. Anti-aliasing and font rasterising differ between the two, so
 // pixels are not compared one by one: what counts is the reference's ink
-// with no ink of ours within 2 pixels, as a share of the reference's ink.
+// with no ink of ours within 2 pixels, as a share of the reference's ink
+// (missing ink), and our ink with no ink of the reference's within 2
+// pixels, as a share of ours (extra ink).
 // The drawn pages are kept in build/test-shots for a person to compare.
 
 #include <QImage>
@@ -23,25 +25,27 @@ using namespace zor::report;
 
 constexpr int kReach = 2;             // pixels around a reference pixel where our ink may be
 constexpr double kMostMissing = 0.01;  // share of the reference's ink
+constexpr double kMostExtra = 0.01;    // share of our ink
 
 // Ink: anything visibly darker than the paper in any channel (a yellow
 // fill is ink, anti-aliasing's faintest fringe is not).
 bool Ink(QRgb pixel) { return qRed(pixel) < 208 || qGreen(pixel) < 208 || qBlue(pixel) < 208; }
 
 struct InkCount {
-    long reference = 0;
-    long missing = 0;
-    double Share() const { return reference ? static_cast<double>(missing) / reference : 0; }
+    long ink = 0;      // ink pixels of the image looked at
+    long missing = 0;  // of them, those with no ink of the other image near
+    double Share() const { return ink ? static_cast<double>(missing) / ink : 0; }
 };
 
-InkCount CompareInk(const QImage& reference, const QImage& drawn) {
-    const QImage ours = drawn.convertToFormat(QImage::Format_RGB32);
-    const QImage theirs = reference.convertToFormat(QImage::Format_RGB32);
-    // Where our ink reaches: our ink spread kReach pixels every way.
-    const int width = ours.width(), height = ours.height();
+// The ink of image with no ink of other within kReach pixels.
+InkCount UncoveredInk(const QImage& image, const QImage& other) {
+    const QImage looked = image.convertToFormat(QImage::Format_RGB32);
+    const QImage against = other.convertToFormat(QImage::Format_RGB32);
+    // Where the other's ink reaches: its ink spread kReach pixels every way.
+    const int width = against.width(), height = against.height();
     std::vector<char> near(static_cast<std::size_t>(width) * height, 0);
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(against.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             if (!Ink(line[x])) continue;
             for (int dy = std::max(0, y - kReach); dy <= std::min(height - 1, y + kReach); ++dy)
@@ -50,11 +54,11 @@ InkCount CompareInk(const QImage& reference, const QImage& drawn) {
         }
     }
     InkCount count;
-    for (int y = 0; y < theirs.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
-        for (int x = 0; x < theirs.width(); ++x) {
+    for (int y = 0; y < looked.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(looked.constScanLine(y));
+        for (int x = 0; x < looked.width(); ++x) {
             if (!Ink(line[x])) continue;
-            ++count.reference;
+            ++count.ink;
             if (y >= height || x >= width || !near[static_cast<std::size_t>(y) * width + x]) ++count.missing;
         }
     }
@@ -67,7 +71,7 @@ std::filesystem::path ReferencePage(const std::string& design, std::size_t page)
 
 class DrawnPages : public testing::TestWithParam<std::string> {};
 
-TEST_P(DrawnPages, MissLittleOfTheReferencesInk) {
+TEST_P(DrawnPages, MissLittleOfTheReferencesInkAndAddLittle) {
     ReferenceReport report(GetParam());
     const PreparedReport prepared = report.Prepare();
     std::size_t images = 0;
@@ -83,13 +87,18 @@ TEST_P(DrawnPages, MissLittleOfTheReferencesInk) {
         EXPECT_EQ(drawn.size(), reference.size());
         drawn.save(QString::fromStdString(
             (shots / ("drawn_" + GetParam() + "_" + std::to_string(i + 1) + ".png")).string()));
-        const InkCount ink = CompareInk(reference, drawn);
-        ASSERT_GT(ink.reference, 0) << "a reference page without ink";
-        std::printf("%s page %zu: %ld of %ld reference ink pixels missing (%.2f%%)\n", GetParam().c_str(), i + 1,
-                    ink.missing, ink.reference, 100 * ink.Share());
-        EXPECT_LE(ink.Share(), kMostMissing)
-            << GetParam() << " page " << i + 1 << ": " << ink.missing << " of " << ink.reference
-            << " reference ink pixels have no ink within " << kReach << " pixels";
+        const InkCount missing = UncoveredInk(reference, drawn);
+        const InkCount extra = UncoveredInk(drawn, reference);
+        ASSERT_GT(missing.ink, 0) << "a reference page without ink";
+        std::printf("%s page %zu: %ld of %ld reference ink pixels missing (%.2f%%), %ld of %ld own extra (%.2f%%)\n",
+                    GetParam().c_str(), i + 1, missing.missing, missing.ink, 100 * missing.Share(), extra.missing,
+                    extra.ink, 100 * extra.Share());
+        EXPECT_LE(missing.Share(), kMostMissing)
+            << GetParam() << " page " << i + 1 << ": " << missing.missing << " of " << missing.ink
+            << " reference ink pixels have no ink of ours within " << kReach << " pixels";
+        EXPECT_LE(extra.Share(), kMostExtra)
+            << GetParam() << " page " << i + 1 << ": " << extra.missing << " of " << extra.ink
+            << " ink pixels of ours have no reference ink within " << kReach << " pixels";
     }
 }
 
