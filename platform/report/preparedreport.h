@@ -100,6 +100,10 @@ int ObjectTypeNumber(std::string_view typ);
 // The flags that a font style setting holds.
 bool HasFontStyle(const DesignFont& font, std::string_view style);  // "fsBold"...
 bool HasFrameBorder(const DesignFrame& frame, std::string_view border);  // "frbLeft"...
+// How far a memo's text keeps in from its box's edges beyond the usual
+// pixel, to clear a frame wider than a pixel (half its width, whichever
+// sides are drawn).
+int FrameTextInset(const DesignFrame& frame);
 
 // Pixels of a font of that many points on the page, and the distance
 // between two lines of it (a 10-point line takes 15 pixels).
