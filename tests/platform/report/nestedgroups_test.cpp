@@ -58,6 +58,8 @@ const Case kCases[] = {
      {"Z1", "S1", "1", "2", "FS1:2", "S2", "1", "FS2:1", "Z2", "S2", "1", "2", "FS2:2", "S3", "1", "FS3:1"}},
 };
 
+void PrintTo(const Case& row, std::ostream* out) { *out << row.shows; }
+
 class NestedGroups : public testing::TestWithParam<Case> {};
 
 TEST_P(NestedGroups, PrintInTheirNestingAndCountTheirOwnRows) {
@@ -65,7 +67,8 @@ TEST_P(NestedGroups, PrintInTheirNestingAndCountTheirOwnRows) {
     const ScopedFormatSettings settings(SpanishFormatSettings());
     TempDir folder;
     MemoryData data;
-    LoadCsvText(folder / "data.csv", "CODIGO:i,ZONA:i,SECCION:i\n1,1,1\n2,1,1\n3,1,2\n4,2,2\n5,2,2\n6,2,3\n", data);
+    LoadCsvText(folder / "data.csv", "CODIGO:i,NOMBRE,CIUDAD,ZONA:i,SECCION:i\n1,a,b,1,1\n2,a,b,1,1\n3,a,b,1,2\n"
+                "4,a,b,2,2\n5,a,b,2,2\n6,a,b,2,3\n", data);
     ReportDataSets dataSets;
     dataSets.Add("LinDatos", &data);
     dataSets.AddReportDataSet("frDBDSetDatos", &data);
