@@ -30,9 +30,12 @@ std::string Hex(const QColor& color) {
     return buffer;
 }
 
-std::string BorderStyle(const std::string& style) {
+std::string BorderStyle(const DesignFrame& frame) {
+    const std::string& style = frame.style;
     if (style == "frsDash" || style == "frsDashDot" || style == "frsDashDotDot") return "dashed";
     if (style == "frsDot") return "dotted";
+    // A double border needs three pixels for its two lines and the gap.
+    if (style == "frsDouble" && frame.width >= 3) return "double";
     return "solid";
 }
 
@@ -58,7 +61,7 @@ std::string Css(const PreparedObject& object) {
     const bool left = HasFrameBorder(frame, "frbLeft"), top = HasFrameBorder(frame, "frbTop"),
                right = HasFrameBorder(frame, "frbRight"), bottom = HasFrameBorder(frame, "frbBottom");
     if (left || top || right || bottom) {
-        css += "  border-style: " + BorderStyle(frame.style) + ";\n";
+        css += "  border-style: " + BorderStyle(frame) + ";\n";
         if (!left) css += "  border-left-style: none;\n";
         if (!top) css += "  border-top-style: none;\n";
         if (!right) css += "  border-right-style: none;\n";

@@ -49,7 +49,8 @@ void LayOutMemo(PreparedObject& prepared, const std::vector<std::string>& paragr
                 const TextMetrics& metrics) {
     std::vector<std::string> lines;
     // Lines break where they would come within 4 pixels of the right edge.
-    const double width = prepared.width - 4 - 2 * gapX;
+    const int inset = FrameTextInset(prepared.frame);
+    const double width = prepared.width - 4 - 2 * gapX - 2 * inset;
     for (const std::string& paragraph : paragraphs) {
         if (prepared.flags & kMemoWordWrap) {
             for (std::string& line : WrapParagraph(paragraph, width, prepared.font, metrics))
@@ -64,11 +65,11 @@ void LayOutMemo(PreparedObject& prepared, const std::vector<std::string>& paragr
     if (stretch && (prepared.flags & kMemoStretched))
         prepared.height = std::max(prepared.height,
                                    StretchedMemoHeight(static_cast<int>(lines.size()), prepared.lineHeight, gapY));
-    int y = prepared.y + 1 + gapY;
+    int y = prepared.y + 1 + gapY + inset;
     if (prepared.layout == "tlCenter")
         y = prepared.y + (prepared.height - textHeight) / 2;
     else if (prepared.layout == "tlBottom")
-        y = prepared.y + prepared.height - 1 - gapY - textHeight;
+        y = prepared.y + prepared.height - 1 - gapY - inset - textHeight;
     for (std::string& line : lines) {
         prepared.lines.push_back({prepared.x, y, std::move(line)});
         y += prepared.lineHeight;

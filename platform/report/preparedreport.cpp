@@ -1,5 +1,6 @@
 #include "preparedreport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zor::report {
@@ -39,6 +40,11 @@ bool LineInsideBox(const PreparedObject& object, const PreparedTextLine& line) {
 
 bool HasFontStyle(const DesignFont& font, std::string_view style) { return ListHas(font.style, style); }
 bool HasFrameBorder(const DesignFrame& frame, std::string_view border) { return ListHas(frame.borders, border); }
+
+int FrameTextInset(const DesignFrame& frame) {
+    // Bounded so that any stored width converts to an int.
+    return static_cast<int>(std::clamp(frame.width, 0.0, 10000.0) / 2);
+}
 
 // Fonts are sized for a 96-dot screen, as the engine measured them.
 int FontPixelSize(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }

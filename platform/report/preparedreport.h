@@ -59,6 +59,10 @@ struct PreparedObject {
     std::string text;
     std::vector<PreparedTextLine> lines;
     int lineHeight = 0;
+    // A memo hiding a value equal to the one above it: nothing of it is
+    // drawn (no fill, frame or line) and it has no lines; its text stays
+    // for the CSV export.
+    bool hidden = false;
     // Pictures: the picture file's bytes and type ("png", "bmp"...), or a
     // symbol drawn into the box.
     std::string pictureType;
@@ -109,6 +113,10 @@ int ObjectTypeNumber(std::string_view typ);
 // The flags that a font style setting holds.
 bool HasFontStyle(const DesignFont& font, std::string_view style);  // "fsBold"...
 bool HasFrameBorder(const DesignFrame& frame, std::string_view border);  // "frbLeft"...
+// How far a memo's text keeps in from its box's edges beyond the usual
+// pixel, to clear a frame wider than a pixel (half its width, whichever
+// sides are drawn).
+int FrameTextInset(const DesignFrame& frame);
 
 // Pixels of a font of that many points on the page, and the distance
 // between two lines of it (a 10-point line takes 15 pixels).

@@ -68,6 +68,7 @@ inline constexpr uint32_t kBandRepeatHeader = 0x40;
 // Flags of a memo.
 inline constexpr uint32_t kMemoStretched = 0x01;
 inline constexpr uint32_t kMemoWordWrap = 0x02;
+inline constexpr uint32_t kMemoHideDuplicates = 0x10;  // a value equal to the row above's is not drawn
 inline constexpr uint32_t kMemoHideZeros = 0x80;
 // Flags of a picture.
 inline constexpr uint32_t kPictureStretched = 0x01;

@@ -114,6 +114,7 @@ void ReportEngine::RunPass() {
     context_.values.page = 0;
     context_.values.lineThrough = 0;
     runningSubReports_.clear();
+    shownValues_.clear();
     if (OnBeginDoc) OnBeginDoc();
     const std::vector<DesignPage> pages = design_.Pages();
     WarnScripts(pages);
@@ -230,9 +231,10 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     columnsByRows_ = page.LayoutOrder() == "loRows";
     lastPage_ = false;
     newPagePending_ = false;
-    groupEnd_ = nullptr;
+    groupEnds_.clear();
 
     StartPage();
+    PrintOutsideObjects();
     if (Band* title = Find(BandType::ReportTitle)) PrintBand(*title);
     if (Band* header = Find(BandType::PageHeader); header && (header->flags & kBandOnFirstPage))
         PrintBand(*header);
@@ -241,7 +243,7 @@ void ReportEngine::PreparePage(const DesignPage& page) {
     if (Band* summary = Find(BandType::ReportSummary)) PrintBand(*summary);
     lastPage_ = true;
     EndPage();
-    EndGroup();
+    EndGroups();
 }
 
 namespace {
@@ -265,37 +267,40 @@ void ReportEngine::RunLevel(int level, int index) {
     if (!dataSet.Active()) return;
     Band* header = FindLevel(kLevels[level].header, index);
     Band* footer = FindLevel(kLevels[level].footer, index);
-    Band* groupHeader = level == 0 && index == 0 ? FindLevel(BandType::GroupHeader) : nullptr;
-    Band* groupFooter = level == 0 && index == 0 ? FindLevel(BandType::GroupFooter) : nullptr;
+    std::vector<Group> groups = level == 0 && index == 0 ? NestedGroups() : std::vector<Group>();
     Band* next = level < 2 ? FindLevel(kLevels[level + 1].data) : nullptr;
 
     dataSet.First();
     if (dataSet.Eof()) return;
-    if (header && !groupHeader) PrintHeader(*header);
-    bool groupOpen = false;
-    std::string groupValue;
+    if (header && groups.empty()) PrintHeader(*header);
+    std::size_t open = 0;  // the groups open, from the outermost
     int line = 0;
     while (!dataSet.Eof()) {
         context_.currentDataSet = &dataSet;
-        if (groupHeader) {
-            const std::string value = PlainText(evaluator_.Evaluate(groupHeader->condition));
-            if (!groupOpen || value != groupValue) {
-                if (groupOpen) {
-                    // The footer shows the group's last row.
-                    dataSet.Prior();
-                    if (groupFooter) PrintBand(*groupFooter);
-                    dataSet.Next();
-                    PopHeaders();
-                    if (BreaksAtGroupEnd(*groupHeader)) {
-                        groupEnd_ = groupHeader;
-                        newPagePending_ = true;
-                    }
-                }
-                PrintHeader(*groupHeader);
-                if (header) PrintHeader(*header);
-                groupOpen = true;
-                groupValue = value;
+        // The outermost group whose value changed closes with the groups
+        // inside it, and they all open again.
+        std::vector<std::string> values;
+        std::size_t changed = groups.size();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            values.push_back(PlainText(evaluator_.Evaluate(groups[i].header->condition)));
+            if (changed == groups.size() && (i >= open || values[i] != groups[i].value)) changed = i;
+        }
+        if (changed < groups.size()) {
+            if (changed < open) {
+                // The footers show their group's last row.
+                dataSet.Prior();
+                CloseGroups(groups, changed, open, false);
+                dataSet.Next();
+                context_.currentDataSet = &dataSet;
             }
+            DropRepeatedHeader(header);
+            for (std::size_t i = changed; i < groups.size(); ++i) {
+                groups[i].value = values[i];
+                PrintHeader(*groups[i].header);
+            }
+            if (header) PrintHeader(*header);
+            open = groups.size();
+            line = 0;  // LINE# counts the rows of the group
         }
         const bool detailEmpty = next && next->dataSet && next->dataSet->Active() && next->dataSet->IsEmpty();
         if (!detailEmpty || (data->flags & kBandPrintIfSubsetEmpty)) {
@@ -308,10 +313,39 @@ void ReportEngine::RunLevel(int level, int index) {
         dataSet.Next();
     }
     context_.currentDataSet = &dataSet;
-    if (groupOpen && groupFooter) PrintBand(*groupFooter);
-    if (groupOpen && BreaksAtGroupEnd(*groupHeader)) groupEnd_ = groupHeader;
-    PopHeaders();
+    CloseGroups(groups, 0, open, true);
+    DropRepeatedHeader(header);
     if (footer) PrintBand(*footer);
+}
+
+std::vector<ReportEngine::Group> ReportEngine::NestedGroups() {
+    std::vector<Band*> headers, footers;
+    for (auto& band : *levelBands_) {
+        if (band->type == BandType::GroupHeader) headers.push_back(band.get());
+        if (band->type == BandType::GroupFooter) footers.push_back(band.get());
+    }
+    auto byTop = [](const Band* a, const Band* b) { return a->top < b->top; };
+    std::stable_sort(headers.begin(), headers.end(), byTop);
+    std::stable_sort(footers.begin(), footers.end(), byTop);
+    // The footers nest around the data band as the headers do: the one
+    // nearest it closes the innermost group.
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const std::size_t fromInside = headers.size() - 1 - i;
+        groups.push_back({headers[i], fromInside < footers.size() ? footers[fromInside] : nullptr, {}});
+    }
+    return groups;
+}
+
+void ReportEngine::CloseGroups(std::vector<Group>& groups, std::size_t from, std::size_t to, bool atEnd) {
+    for (std::size_t i = to; i-- > from;) {
+        if (groups[i].footer) PrintBand(*groups[i].footer);
+        DropRepeatedHeader(groups[i].header);
+        if (BreaksAtGroupEnd(*groups[i].header)) {
+            groupEnds_.push_back(groups[i].header);
+            if (!atEnd) newPagePending_ = true;
+        }
+    }
 }
 
 void ReportEngine::RunSubReport(const View& view, const Band& band, int bandTop) {
@@ -350,7 +384,9 @@ void ReportEngine::PrintHeader(Band& header) {
     if (header.flags & kBandRepeatHeader) repeatHeaders_.push_back(&header);
 }
 
-void ReportEngine::PopHeaders() { repeatHeaders_.clear(); }
+void ReportEngine::DropRepeatedHeader(const Band* header) {
+    std::erase(repeatHeaders_, header);
+}
 
 void ReportEngine::PrintBand(Band& band, bool pageFooter) {
     if (newPagePending_ && !pageFooter) {
@@ -409,7 +445,7 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
         if (cuttable && y_ + laid.height > FooterTop()) PrintPieces(laid);
     }
     FinishBand(laid, band.flags & kBandStretched);
-    for (PreparedObject& object : laid.objects) page_->objects.push_back(std::move(object));
+    PlaceObjects(laid.objects);
     const int height = laid.height;
     const int bandTop = y_;
     if (columned) {
@@ -442,7 +478,7 @@ bool ReportEngine::PrintPieces(LaidOutBand& band) {
         if (!SplitBand(band, FooterTop(), rest)) return false;
         if (rest.objects.empty()) break;
         FinishBand(band, true);
-        for (PreparedObject& object : band.objects) page_->objects.push_back(std::move(object));
+        PlaceObjects(band.objects);
         EndPage();
         StartPage();
         PrintPageHeaders();
@@ -519,13 +555,28 @@ bool ReportEngine::BreaksAtGroupEnd(const Band& band) {
     return band.type == BandType::GroupHeader && (band.flags & kBandNewPageAfter);
 }
 
-void ReportEngine::EndGroup() {
-    Band* header = std::exchange(groupEnd_, nullptr);
-    if (header && OnEndBand) OnEndBand(header->Info());
+void ReportEngine::EndGroups() {
+    const std::vector<Band*> ended = std::exchange(groupEnds_, {});
+    if (OnEndBand)
+        for (const Band* header : ended) OnEndBand(header->Info());
+}
+
+void ReportEngine::PlaceObjects(std::vector<PreparedObject>& objects) {
+    for (PreparedObject& object : objects) {
+        if (object.kind == ObjectKind::Memo && (object.flags & kMemoHideDuplicates)) {
+            ShownValue& shown = shownValues_[object.bandName + '\x1f' + object.name];
+            if (shown.page == page_->number && shown.text == object.text) {
+                object.hidden = true;
+                object.lines.clear();
+            }
+            shown = {page_->number, object.text};
+        }
+        page_->objects.push_back(std::move(object));
+    }
 }
 
 void ReportEngine::StartPage() {
-    EndGroup();
+    EndGroups();
     report_.pages.emplace_back();
     page_ = &report_.pages.back();
     page_->number = static_cast<int>(report_.pages.size());
@@ -546,13 +597,14 @@ void ReportEngine::StartPage() {
         PrintBand(*overlay, true);
         y_ = marginTop_;
     }
-    // Objects outside every band print on every page where the design puts them.
-    if (outside_ && !outside_->objects.empty()) {
-        ++bandPrints_;
-        for (const View& view : outside_->objects)
-            if (std::optional<PreparedObject> prepared = PrepareObject(view, *outside_, 0, 0))
-                page_->objects.push_back(std::move(*prepared));
-    }
+}
+
+void ReportEngine::PrintOutsideObjects() {
+    if (!outside_ || outside_->objects.empty()) return;
+    ++bandPrints_;
+    for (const View& view : outside_->objects)
+        if (std::optional<PreparedObject> prepared = PrepareObject(view, *outside_, 0, 0))
+            page_->objects.push_back(std::move(*prepared));
 }
 
 void ReportEngine::PrintPageHeaders() {

@@ -7,7 +7,10 @@
 // the page footer begins a new page, where the page header and the headers
 // marked to repeat print again, unless it stretches and may split: then
 // it is cut above the page footer and goes on under the next page's
-// headers (stretchedband.h). On a page of several columns the data
+// headers (stretchedband.h). Groups nest in the order of their headers'
+// tops: a change at one level closes the groups inside it (footers
+// innermost first) and opens them again (headers outermost first). On a
+// page of several columns the data
 // bands fill the columns, down or across, between the column header and
 // footer. A memo whose highlight condition holds prints in the highlight's
 // style. A design that asks for two passes (DoublePass, for TOTALPAGES) is
@@ -105,6 +108,18 @@ private:
     // index: which of the level's data bands (and its header and footer,
     // counted the same way); the groups go with the first master.
     void RunLevel(int level, int index = 0);
+    // A group of the master: its header, the footer that closes it and the
+    // value of its condition while it is open.
+    struct Group {
+        Band* header = nullptr;
+        Band* footer = nullptr;
+        std::string value;
+    };
+    // The groups of the page's master, outermost first.
+    std::vector<Group> NestedGroups();
+    // Closes groups[from, to), innermost first; atEnd: the data ended, so
+    // no new page follows.
+    void CloseGroups(std::vector<Group>& groups, std::size_t from, std::size_t to, bool atEnd);
     // Every master data band of the page, one after the other.
     void RunMasters();
     // Prints the sub-report's page where the view stands in band, which
@@ -115,10 +130,16 @@ private:
     // header's OnEndBand with it, between the group's last page and the
     // next (so a per-copy page counter restarts there).
     static bool BreaksAtGroupEnd(const Band& band);
-    // Raises the OnEndBand of a group whose new page is being taken.
-    void EndGroup();
+    // Raises the OnEndBand of the groups whose new page is being taken.
+    void EndGroups();
     void PrintHeader(Band& header);
-    void PopHeaders();
+    // The header no longer prints again on each new page.
+    void DropRepeatedHeader(const Band* header);
+    // Moves a laid-out band's objects onto the page, hiding the repeated
+    // values of the memos that hide duplicates.
+    void PlaceObjects(std::vector<PreparedObject>& objects);
+    // Objects outside every band print once, as the page's first objects.
+    void PrintOutsideObjects();
     // A page footer prints where it is put and never begins a page.
     void PrintBand(Band& band, bool pageFooter = false);
     // Prints the pieces of a stretched band laid out at y_ that end above
@@ -172,13 +193,20 @@ private:
     Evaluator evaluator_;
     std::unique_ptr<BandTotals> totals_;
     BandList bands_;
-    std::unique_ptr<Band> outside_;  // what prints on every page outside the bands
+    std::unique_ptr<Band> outside_;  // what prints outside the bands, on the page's first sheet
     std::map<int, SubReport> subReports_;  // by page index
     BandList* levelBands_ = &bands_;       // where the data levels' bands are found
     std::set<int> runningSubReports_;      // a sub-report never prints itself
     int xShift_ = 0;                       // a sub-report's place: added to what prints
     std::vector<Band*> repeatHeaders_;  // headers printed again on each new page
     std::set<std::string> warned_;
+    // A memo that hides duplicates: the text its last print showed, and on
+    // which page (the comparison restarts on each page); by band and memo.
+    struct ShownValue {
+        int page = 0;
+        std::string text;
+    };
+    std::map<std::string, ShownValue> shownValues_;
     std::map<int, std::function<void()>> freeNotifications_;
     int lastNotification_ = 0;
     PreparedReport report_;
@@ -198,7 +226,7 @@ private:
     int bandPrints_ = 0;
     bool lastPage_ = false;
     bool newPagePending_ = false;
-    Band* groupEnd_ = nullptr;  // the group header whose group ended (BreaksAtGroupEnd)
+    std::vector<Band*> groupEnds_;  // the group headers whose groups ended (BreaksAtGroupEnd)
 };
 
 }  // namespace zor::report

@@ -18,16 +18,18 @@ namespace {
 
 constexpr const char* kCannotWrite = "No se puede escribir el fichero ";
 
-// A line of the frame; a double frame draws two thin lines, the width apart.
+// A line of the frame; a double frame draws two solid lines of the
+// frame's width, that width outside and inside the edge, reaching past
+// the corners so that they meet the crossing lines.
 void FrameLine(QPainter& painter, const DesignFrame& frame, QPointF from, QPointF to, QPointF inward) {
     if (frame.style == "frsDouble") {
         QPen pen = FramePen(frame);
-        pen.setWidthF(1);
         pen.setStyle(Qt::SolidLine);
+        pen.setCapStyle(Qt::SquareCap);
         painter.setPen(pen);
-        const double gap = std::max(frame.width, 2.0);
-        painter.drawLine(from, to);
-        painter.drawLine(from + inward * gap, to + inward * gap);
+        const double offset = pen.widthF();
+        painter.drawLine(from - inward * offset, to - inward * offset);
+        painter.drawLine(from + inward * offset, to + inward * offset);
         return;
     }
     painter.setPen(FramePen(frame));
@@ -75,9 +77,10 @@ void DrawMemo(QPainter& painter, const PreparedObject& object) {
             continue;
         }
         const double width = metrics.horizontalAdvance(text);
-        double x = object.x + 2;
+        const int inset = 2 + FrameTextInset(object.frame);
+        double x = object.x + inset;
         if (object.alignment == "taRightJustify")
-            x = object.x + object.width - 2 - width;
+            x = object.x + object.width - inset - width;
         else if (object.alignment == "taCenter")
             x = object.x + (object.width - width) / 2;
         painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
@@ -149,6 +152,7 @@ void RenderPage(QPainter& painter, const PreparedPage& page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const PreparedObject& object : page.objects) {
+        if (object.hidden) continue;
         switch (object.kind) {
             case ObjectKind::Memo: DrawMemo(painter, object); break;
             case ObjectKind::Picture: DrawPicture(painter, object); break;

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, StretchedBandCut,
                                          CutCase{"StretchedOnly", kBandStretched, true}),
                          [](const testing::TestParamInfo<CutCase>& cut) { return cut.param.name; });
 
-TEST_F(PageLayout, ObjectsOutsideEveryBandPrintOnEveryPageWhereTheDesignPutsThem) {
+TEST_F(PageLayout, ObjectsOutsideEveryBandPrintOnceOnTheFirstPageBeforeTheBands) {
     LoadRows(100);
     // Between the page header (40..96) and the master band (120..140).
     DesignObject stamp = fixture_.CopyObject("Memo6", "Sello", "TfrMemoView");
@@ -112,11 +112,14 @@ TEST_F(PageLayout, ObjectsOutsideEveryBandPrintOnEveryPageWhereTheDesignPutsThem
         std::vector<const PreparedObject*> stamps;
         for (const PreparedObject& object : page.objects)
             if (object.name == "Sello") stamps.push_back(&object);
-        ASSERT_EQ(stamps.size(), 1u) << "page " << page.number;
-        EXPECT_EQ(stamps[0]->text, "Copia " + std::to_string(page.number));
-        EXPECT_EQ(stamps[0]->x, 500);
-        EXPECT_EQ(stamps[0]->y, 100);
+        ASSERT_EQ(stamps.size(), page.number == 1 ? 1u : 0u) << "page " << page.number;
     }
+    const PreparedObject& first = report.pages[0].objects.at(0);
+    EXPECT_EQ(first.name, "Sello");
+    EXPECT_EQ(first.band, BandType::None);
+    EXPECT_EQ(first.text, "Copia 1");
+    EXPECT_EQ(first.x, 500);
+    EXPECT_EQ(first.y, 100);
 }
 
 // The engine's pixels are not square: a turned A4 sheet is 1064 x 758, not

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -37,26 +38,32 @@ std::string WithEanCheckDigit(const std::string& digits) {
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
 // (expected.layout): per page, the lines of text in the order they are
-// drawn, a line at the height of the one before joined to it by a blank, a
-// form feed after each page. A check box's "X" is a drawn cross, no text;
-// a barcode whose design shows its code has that text under its bars. Text
-// that runs past its box over the next memo ends poppler's line, and text
-// that runs upwards is read a word a line. overflowing: "object\ttext" of
-// the lines wider than their box.
+// drawn, a line whose baseline is less than half the smaller font's size
+// from the one before's joined to it by a blank (poppler reads texts of
+// two sizes side by side as one line), a form feed after each page. A
+// check box's "X" is a drawn cross, no text; a barcode whose design shows
+// its code has that text under its bars. Text that runs past its box over
+// the next memo ends poppler's line, and text that runs upwards is read a
+// word a line. overflowing: "object\ttext" of the lines wider than their box.
 std::string ExpectedPdfText(const std::string& layout, const ReportDesign& design,
                             const std::set<std::string>& overflowing) {
     constexpr int kBarcodeTextPixels = 14;
     std::string out;
     std::map<std::string, std::string> classes;  // object name -> class
-    int y = -1;
+    std::map<std::string, int> sizes;            // object name -> font size in points
+    double baseline = -1;
+    int size = 0;
     bool any = false;
     bool lineEnds = false;
-    auto add = [&](int top, const std::string& text) {
+    // The fonts' ascent is about 0.9 of their pixel size.
+    auto add = [&](int top, int pixelSize, const std::string& text) {
         // A blank line (a hidden zero) leaves nothing to read.
         if (text.find_first_not_of(' ') == std::string::npos) return;
-        if (any) out += top == y && !lineEnds ? ' ' : '\n';
+        const double next = top + 0.9 * pixelSize;
+        if (any) out += std::abs(next - baseline) < std::min(size, pixelSize) / 2.0 && !lineEnds ? ' ' : '\n';
         out += text;
-        y = top;
+        baseline = next;
+        size = pixelSize;
         any = true;
         lineEnds = false;
     };
@@ -78,23 +85,25 @@ std::string ExpectedPdfText(const std::string& layout, const ReportDesign& desig
             page = true;
         } else if (cells[0] == "OBJ") {
             classes[cells[1]] = cells[2];
+            if (cells[13] != "-") sizes[cells[1]] = std::stoi(cells[13]);
             const std::string showText = design.FindObject(cells[1]).BarcodeSetting("ShowText");
             const std::string barType = design.FindObject(cells[1]).BarcodeSetting("BarType");
             const std::string code = barType.starts_with("bcCodeEAN") ? WithEanCheckDigit(cells[16]) : cells[16];
             if (cells[2] == "TfrBarcodeView" && (showText == "1" || showText == "True"))
-                add(std::stoi(cells[6]) + std::stoi(cells[8]) - kBarcodeTextPixels, code);
+                add(std::stoi(cells[6]) + std::stoi(cells[8]) - kBarcodeTextPixels, kBarcodeTextPixels, code);
         } else if (cells[0] == "TEXT" && classes[cells[3]] != "TfrCheckBoxView") {
+            const int pixelSize = FontPixelSize(sizes[cells[3]]);
             if (design.FindObject(cells[3]).Angle() != 0) {
                 std::istringstream words(cells[4]);
                 for (std::string word; words >> word;) {
                     lineEnds = true;
-                    add(std::stoi(cells[2]), word);
+                    add(std::stoi(cells[2]), pixelSize, word);
                 }
                 lineEnds = true;
                 continue;
             }
             if (cells[4].find_first_not_of(' ') == std::string::npos) continue;
-            add(std::stoi(cells[2]), cells[4]);
+            add(std::stoi(cells[2]), pixelSize, cells[4]);
             lineEnds = overflowing.count(cells[3] + '\t' + cells[4]) > 0;
         }
     }
