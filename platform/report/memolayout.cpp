@@ -75,4 +75,9 @@ void LayOutMemo(PreparedObject& prepared, const std::vector<std::string>& paragr
     }
 }
 
+bool LineFitsBox(const PreparedObject& memo, const PreparedTextLine& line) {
+    const int top = line.y - 1;
+    return top >= memo.y && top + FontPixelSize(memo.font.size) <= memo.y + memo.height;
+}
+
 }  // namespace zor::report

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "memolayout.h"
+
 namespace zor::report {
 namespace {
 
@@ -40,9 +42,7 @@ void FinishBand(LaidOutBand& band, bool stretched) {
     for (PreparedObject& object : band.objects) {
         if (object.kind != ObjectKind::Memo) continue;
         if (stretched && IsStretchedMemo(object) && bottom - object.y > object.height) Resize(object, bottom - object.y);
-        const int boxBottom = object.y + object.height;
-        std::erase_if(object.lines,
-                      [&](const PreparedTextLine& line) { return line.y + object.lineHeight > boxBottom; });
+        std::erase_if(object.lines, [&](const PreparedTextLine& line) { return !LineFitsBox(object, line); });
     }
 }
 

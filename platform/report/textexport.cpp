@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "memolayout.h"
 #include "reportexports.h"
 #include "utf8.h"
 
@@ -33,7 +34,7 @@ std::string ExportText(const PreparedReport& report) {
         std::vector<std::u32string> grid;
         for (const PreparedObject& object : page.objects) {
             for (const PreparedTextLine& line : object.lines) {
-                if (line.y + object.lineHeight > object.y + object.height) continue;
+                if (object.kind == ObjectKind::Memo && !LineFitsBox(object, line)) continue;
                 Put(grid, Cell(line.y, kRowPixels), Cell(line.x, kColumnPixels), line.text);
             }
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -26,8 +27,9 @@ using namespace zor::report;
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
 // (expected.layout): per page, the lines of text in the order they are
-// drawn, a line at the height of the one before joined to it by a blank, a
-// form feed after each page. A check box's "X" is a drawn cross, no text;
+// drawn, a line at the height of the one before (or up to 4 pixels off it,
+// as poppler reads a row of memos placed a little lower) joined to it by a
+// blank, a form feed after each page. A check box's "X" is a drawn cross, no text;
 // a barcode whose design shows its code has that text under its bars.
 std::string ExpectedPdfText(const std::string& layout, const ReportDesign& design) {
     constexpr int kBarcodeTextPixels = 14;
@@ -38,7 +40,7 @@ std::string ExpectedPdfText(const std::string& layout, const ReportDesign& desig
     auto add = [&](int top, const std::string& text) {
         // A blank line (a hidden zero) leaves nothing to read.
         if (text.find_first_not_of(' ') == std::string::npos) return;
-        if (any) out += top == y ? ' ' : '\n';
+        if (any) out += std::abs(top - y) <= 4 ? ' ' : '\n';
         out += text;
         y = top;
         any = true;
