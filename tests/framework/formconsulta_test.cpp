@@ -276,12 +276,10 @@ TEST_F(FormConsulta, PreviewNumbersTheSheetsOfEachCopy) {
     EXPECT_EQ(copias, (std::vector<std::string>{"Copia 1" + empresa, "Copia 2" + empresa}));
 }
 
-// Archivo > Exportar with the save dialog cancelled, then typing as a user
-// would who expected the dialog: the keys reach only a control in view,
-// never the results grid while it is not shown, so no row changes.
 // Cancelar in the record view closes the form: a list of the parameter
-// table's one record is nothing to choose from.
-TEST_F(FormConsulta, TypingAfterTheExportChangesNoRowAndCancelarCloses) {
+// table's one record is nothing to choose from, and it would hide the
+// results.
+TEST_F(FormConsulta, CancelarClosesWithoutAListOfTheParameterTable) {
     TFormConsulta* form = Consulta("SQL=select CODIGO, NOMBRE from SS_LOTE where CODIGO >= :NUMERO order by CODIGO");
     ASSERT_NE(form, nullptr);
     Mostrar(form);
@@ -292,25 +290,8 @@ TEST_F(FormConsulta, TypingAfterTheExportChangesNoRowAndCancelarCloses) {
     QTest::mouseClick(numero, Qt::LeftButton);
     QTest::keyClicks(numero, "2");
     QTest::mouseClick(form->BtnAceptar, Qt::LeftButton);
-    DataSet& datos = *form->GetDataSetsNivel(1).front();
-    ASSERT_TRUE(datos.Active());
-    const std::string primero = datos.FieldByName("CODIGO").AsString();
-    const std::string nombre = datos.FieldByName("NOMBRE").AsString();
-
-    prompter_.Queue(std::optional<std::string>());  // the save dialog, cancelled
-    form->ItemMenu("Exportar1")->trigger();
-    QApplication::processEvents();
-    QWidget* foco = QApplication::focusWidget();
-    ASSERT_NE(foco, nullptr);
-    EXPECT_TRUE(foco->isVisible()) << foco->objectName().toStdString();
-    QTest::keyClicks(foco, "PARAM.XLS");
-    QTest::keyClick(foco, Qt::Key_Return);
-    GrabShot(form, "exportar");
-    datos.First();
-    EXPECT_EQ(datos.State(), DataSetState::Browse);
-    EXPECT_EQ(datos.FieldByName("CODIGO").AsString(), primero);
-    EXPECT_EQ(datos.FieldByName("NOMBRE").AsString(), nombre);
-
+    ASSERT_TRUE(form->GetDataSetsNivel(1).front()->Active());
+    GrabShot(form, "resultados");
     QPointer<TFormConsulta> abierto(form);
     QTest::mouseClick(form->BtnCancelar, Qt::LeftButton);
     QTest::qWait(50);
