@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "cursorguard.h"
 #include "exception.h"
 #include "fields.h"
 #include "mezclarmenu.h"
@@ -122,6 +123,8 @@ bool TFormDocumento::CargarInforme(bool& vacio) {
 }
 
 report::PreparedReport TFormDocumento::PrepararInforme(const InformeDocumento& informe) {
+    // Thousands of rows take seconds: the user sees the work going on.
+    widgets::OverrideCursor hourglass;
     report::QtTextMetrics metrics;
     report::ReportEngine engine(informe.diseno, fuentes_, metrics);
     report::TZorLRHelper helper(&engine);
@@ -222,7 +225,10 @@ void TFormDocumento::Exportarapdf1Click() {
     request.folder = CarpetaPdf(principal);
     const std::optional<std::string> file = widgets::CurrentPrompter().SaveFileName(request);
     if (!file) return;
-    report::ExportPdf(*prepared, *file);
+    {
+        widgets::OverrideCursor hourglass;
+        report::ExportPdf(*prepared, *file);
+    }
     if (principal != nullptr)
         principal->setProperty(kCarpetaUltimoPdf, QFileInfo(QString::fromStdString(*file)).absolutePath());
 }
