@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,9 @@ public:
 
     bool CanModify() const override;
     // Both raise FbRecordGoneError when the record is no longer in its
-    // table, after reading the rows again.
+    // table, after reading the rows again. Post raises FbRecordChangedError,
+    // keeping the edit, when another user changed a column it writes since
+    // the record was read.
     void Post() override;
     void Delete() override;
     // Also locates by the row key: key field "IBX_INTERNAL_DBKEY" with the
@@ -266,6 +269,16 @@ private:
     // Re-reads one record through the refresh statement; false when the
     // server returned no row.
     bool RefreshRecord(Record& record);
+    // The field definition a statement parameter writes ("NAME" or
+    // "NEW_NAME"); -1 for the old values, the row key and unknown names.
+    int WrittenDef(const std::string& param) const;
+    // The edited record's row as stored now; none when it is gone.
+    std::optional<Record> ReadStoredRow();
+    // The labels of the fields the user typed whose stored value is no
+    // longer the one read.
+    std::vector<std::string> ChangedUnderTyping(const Record& stored, const Record& buffer) const;
+    // The edit goes on over the row as stored now, with the typed values.
+    void TakeStoredRow(Record stored, Record& buffer);
     bool MatchesRefreshCondition(const Record& record);
     void Bind(FbTransaction* transaction);
 
