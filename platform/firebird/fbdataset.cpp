@@ -544,6 +544,7 @@ void FbDataSet::Post() {
         // rows as they are now, and the message says why.
         Cancel();
         RereadAll();
+        if (AfterRecordGone) AfterRecordGone(*this);
         throw;
     }
 }
@@ -553,6 +554,7 @@ void FbDataSet::Delete() {
         DataSet::Delete();
     } catch (const FbRecordGoneError&) {
         RereadAll();
+        if (AfterRecordGone) AfterRecordGone(*this);
         throw;
     }
 }

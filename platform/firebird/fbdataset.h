@@ -184,6 +184,13 @@ public:
     Event BeforeTransactionEnd;
     Event AfterTransactionEnd;
     Event TransactionFree;
+    // A post or delete found the record gone and the rows were read again:
+    // whoever shows what the record belonged to reads that again too.
+    Event AfterRecordGone;
+
+    // Refresh that runs the select again, also with a refresh statement:
+    // the record that was current, or its neighbour when it is gone.
+    void RereadAll();
 
     bool CanModify() const override;
     // Both raise FbRecordGoneError when the record is no longer in its
@@ -228,8 +235,6 @@ protected:
     // Runs the select again and goes back to the record whose row key is
     // dbKey, else to the row number `row`, else to the last row; no events.
     void ReopenCursor(const std::string& dbKey, std::int64_t row);
-    // Refresh that runs the select again, also with a refresh statement.
-    void RereadAll();
     // The update statement to run for a record read as `read` and edited to
     // `edited`: the modify text with the unchanged columns assigned to
     // themselves (fbupdatecolumns.h).
