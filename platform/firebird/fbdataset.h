@@ -208,6 +208,7 @@ public:
     // FbTransactionUser
     void TransactionEnding() noexcept override;
     void TransactionGone() noexcept override;
+    bool Editing() const noexcept override { return IsEditing(State()); }
     void NoteRenewal() noexcept override;
     void TransactionRenewing() noexcept override;
 
