@@ -168,11 +168,14 @@ std::string GuardWrittenColumns(std::string_view sql, const std::function<bool(c
         const std::optional<PlainAssignment> plain = AsPlainAssignment(sql, assignment);
         if (!plain) return;
         const std::string& name = plain->Param->Name;
-        // A quoted name (":"Cab.CODIGO"") names no column of the record.
-        if (sql[plain->Param->Begin + 1] == '"' || !guarded(name)) return;
         const std::string upper = Utf8UpperCase(name);
-        if (upper.rfind("OLD_", 0) == 0) return;
-        const std::string old = "OLD_" + (upper.rfind("NEW_", 0) == 0 ? name.substr(4) : name);
+        if (upper.rfind("OLD_", 0) == 0 || !guarded(name)) return;
+        std::string old = "OLD_" + (upper.rfind("NEW_", 0) == 0 ? name.substr(4) : name);
+        if (sql[plain->Param->Begin + 1] == '"') {
+            std::string quoted = "\"";
+            for (char c : old) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            old = quoted + "\"";
+        }
         conditions += " and " + std::string(sql.substr(plain->ColumnBegin, plain->ColumnEnd - plain->ColumnBegin)) +
                       " is not distinct from :" + old;
     });
