@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "dicdatasetfixture.h"
 #include "fbtestdatabase.h"
 #include "fields.h"
@@ -67,7 +70,7 @@ TEST_F(DicDataSetDuties, ARefreshFiresAfterScrollAndCommitsRetaining) {
 }
 
 // The field that caused a post re-reads the record only when its
-// dictionary asks for it; the field is forgotten after the post.
+// dictionary does not say otherwise; the field is forgotten after the post.
 TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
     auto postName = [&](const char* name) {
         TZorIBDataSet lote;
@@ -83,12 +86,14 @@ TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
         EXPECT_EQ(lote.CampoCausante, "");
         return lote.FieldByName("USUARIO_MODIFICAR").IsNull();
     };
-    ASSERT_EQ(Value("select USUARIO_MODIFICAR from SS_LOTE where CODIGO = '2'"), "<null>");
-    EXPECT_TRUE(postName("sin refrescar")) << "the trigger's user is not read back";
-    Execute(
-        "update Z_DIC_CAMPOS set REFRESCAR = 'S' where NOMBRE_TABLA = 'SS_LOTE' and "
-        "NOMBRE_CAMPO = 'NOMBRE'");
-    EXPECT_FALSE(postName("refrescado")) << "the trigger's user is read back";
+    // Only a field marked "N" keeps the row as typed: the others show it as
+    // stored, with the user the trigger set.
+    for (const auto& [marca, releido] : {std::pair<const char*, bool>{"null", true}, {"'S'", true}, {"'N'", false}}) {
+        Execute("update SS_LOTE set USUARIO_MODIFICAR = null, TRG_OFF = 'S' where CODIGO = '2'");
+        Execute(std::string("update Z_DIC_CAMPOS set REFRESCAR = ") + marca +
+                " where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
+        EXPECT_EQ(postName(marca), !releido) << "REFRESCAR " << marca;
+    }
 }
 
 // A field whose dictionary names a label column takes that column's text

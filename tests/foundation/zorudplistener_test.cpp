@@ -192,8 +192,10 @@ TEST_F(UdpListenerTest, DeleteAndC1ControlsOfTheDatagramAreEscapedInTheTrace) {
         {"a letter after C2 stays", "M:\xC2\xA9" "b", "M:\xC2\xA9" "b"},
     };
     auto listener = Started();
-    for (const Case& c : cases) sender.SendTo(port, c.datagram);
-    RunUntilDelivered(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        sender.SendTo(port, cases[i].datagram);
+        RunUntilDelivered(i + 1);
+    }
     listener.reset();
     const std::string log = Log();
     for (const Case& c : cases)

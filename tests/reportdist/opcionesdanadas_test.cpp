@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -62,9 +63,13 @@ TEST(OpcionesDanadas, SalirEndsTheProgramAndTheDamagedFileIsKeptAside) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         WriteFile(opciones, danado);
         QPointer<TFormLote> vigilado(form);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        loteCerrado = QTest::qWaitFor([&] { return vigilado.isNull() || !vigilado->isVisible(); }, 5000);
+        const auto cerrado = [&] { return vigilado.isNull() || !vigilado->isVisible(); };
+        // Esc leaves the list for the record, the next one closes the form.
+        for (int tecla = 0; tecla < 3 && !cerrado(); ++tecla) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (QTest::qWaitFor(cerrado, 1000)) break;
+        }
+        loteCerrado = cerrado();
         ventana->SalirClick();
     });
     int exitCode = -1;

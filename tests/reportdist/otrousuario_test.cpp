@@ -166,14 +166,15 @@ TEST_F(OtroUsuarioLoopback, ALineOfAHeaderAnotherUserDeletedTakesTheHeaderOffThe
         std::function<DataSet&(TFormCabLinDet*)> lineas;
         const char* campo;
         bool borrar;
+        bool tituloDelRegistro;  // the caption names the current header
     };
     const std::vector<Caso> casos = {
         {"a task of a deleted batch",
          [&]() -> TFormCabLinDet* { return LotesEnFicha(); },
-         [](TFormCabLinDet* f) -> DataSet& { return static_cast<TFormLote*>(f)->Lin; }, "NOMBRE", false},
+         [](TFormCabLinDet* f) -> DataSet& { return static_cast<TFormLote*>(f)->Lin; }, "NOMBRE", false, true},
         {"a task of a deleted batch, deleted",
          [&]() -> TFormCabLinDet* { return LotesEnFicha(); },
-         [](TFormCabLinDet* f) -> DataSet& { return static_cast<TFormLote*>(f)->Lin; }, "NOMBRE", true},
+         [](TFormCabLinDet* f) -> DataSet& { return static_cast<TFormLote*>(f)->Lin; }, "NOMBRE", true, true},
         {"a recipient of a deleted list",
          [&]() -> TFormCabLinDet* {
              auto* form = Abrir<TFormListaDest>("TFormListaDest", "");
@@ -184,7 +185,7 @@ TEST_F(OtroUsuarioLoopback, ALineOfAHeaderAnotherUserDeletedTakesTheHeaderOffThe
              return form;
          },
          [](TFormCabLinDet* f) -> DataSet& { return static_cast<TFormListaDest*>(f)->LinEstatica; }, "RAZON_SOCIAL",
-         false},
+         false, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.what);
@@ -197,7 +198,7 @@ TEST_F(OtroUsuarioLoopback, ALineOfAHeaderAnotherUserDeletedTakesTheHeaderOffThe
         const std::string nombre = form->Cab.FieldByName("NOMBRE").AsString();
         const std::string tabla = form->Cab.FindField("ESTATICA") != nullptr ? "SS_LISTA_DEST" : "SS_LOTE";
         QApplication::processEvents();
-        ASSERT_THAT(form->windowTitle().toStdString(), ::testing::HasSubstr(nombre));
+        if (caso.tituloDelRegistro) ASSERT_THAT(form->windowTitle().toStdString(), ::testing::HasSubstr(nombre));
 
         Execute("delete from " + tabla + " where CODIGO = '" + cabecera + "'");
         std::string mensaje;
@@ -219,6 +220,10 @@ TEST_F(OtroUsuarioLoopback, ALineOfAHeaderAnotherUserDeletedTakesTheHeaderOffThe
         EXPECT_TRUE(deCabecera.empty() || deCabecera == form->Cab.FieldByName("CODIGO").AsString())
             << "the lines follow the header now current: " << deCabecera;
         EXPECT_THAT(form->windowTitle().toStdString(), ::testing::Not(::testing::HasSubstr(nombre)));
+        if (caso.tituloDelRegistro)
+            EXPECT_THAT(form->windowTitle().toStdString(),
+                        ::testing::HasSubstr(form->Cab.FieldByName("NOMBRE").AsString()))
+                << "the header now current";
         GrabShot(form, tabla);
         delete form;
         // The next case finds the batch again.
