@@ -72,27 +72,28 @@ TEST_F(DicDataSetDuties, ARefreshFiresAfterScrollAndCommitsRetaining) {
 // The field that caused a post re-reads the record only when its
 // dictionary does not say otherwise; the field is forgotten after the post.
 TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
+    // Whether the post showed the row as stored: the date the trigger sets
+    // at each update is read back.
     auto postName = [&](const char* name) {
         TZorIBDataSet lote;
-        Bind(lote, "select CODIGO, NOMBRE, USUARIO_MODIFICAR from SS_LOTE where CODIGO = '2'");
+        Bind(lote, "select CODIGO, NOMBRE, FECHA_MODIFICAR from SS_LOTE where CODIGO = '2'");
         lote.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO";
-        lote.RefreshSQL =
-            "select CODIGO, NOMBRE, USUARIO_MODIFICAR from SS_LOTE where CODIGO = :CODIGO";
+        lote.RefreshSQL = "select CODIGO, NOMBRE, FECHA_MODIFICAR from SS_LOTE where CODIGO = :CODIGO";
         lote.Open();
+        const std::string before = lote.FieldByName("FECHA_MODIFICAR").AsString();
         lote.Edit();
         lote.FieldByName("NOMBRE").SetAsString(name);
         lote.CampoCausante = "NOMBRE";
         lote.Post();
         EXPECT_EQ(lote.CampoCausante, "");
-        return lote.FieldByName("USUARIO_MODIFICAR").IsNull();
+        return lote.FieldByName("FECHA_MODIFICAR").AsString() != before;
     };
-    // Only a field marked "N" keeps the row as typed: the others show it as
-    // stored, with the user the trigger set.
-    for (const auto& [marca, releido] : {std::pair<const char*, bool>{"null", true}, {"'S'", true}, {"'N'", false}}) {
-        Execute("update SS_LOTE set USUARIO_MODIFICAR = null, TRG_OFF = 'S' where CODIGO = '2'");
+    ASSERT_EQ(Value("select FECHA_MODIFICAR from SS_LOTE where CODIGO = '2'"), "<null>");
+    // Only a field marked "N" keeps the row as typed.
+    for (const auto& [marca, releido] : {std::pair<const char*, bool>{"'N'", false}, {"null", true}, {"'S'", true}}) {
         Execute(std::string("update Z_DIC_CAMPOS set REFRESCAR = ") + marca +
                 " where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
-        EXPECT_EQ(postName(marca), !releido) << "REFRESCAR " << marca;
+        EXPECT_EQ(postName(marca), releido) << "REFRESCAR " << marca;
     }
 }
 
