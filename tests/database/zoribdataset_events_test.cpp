@@ -93,6 +93,9 @@ TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
     for (const auto& [marca, releido] : {std::pair<const char*, bool>{"'N'", false}, {"null", true}, {"'S'", true}}) {
         Execute(std::string("update Z_DIC_CAMPOS set REFRESCAR = ") + marca +
                 " where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
+        // The dictionary read afresh, as by a program started now.
+        if (transaction_.Active()) transaction_.Commit();
+        ResetLeeDicIntCache();
         EXPECT_EQ(postName(marca), releido) << "REFRESCAR " << marca;
     }
 }
