@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engineallocations.h"
+#include "fbtestdatabase.h"
 #include "formfactory.h"
 #include "guitest.h"
 #include "placementstore.h"

@@ -224,7 +224,7 @@ TEST_F(OtroUsuarioLoopback, ALineOfAHeaderAnotherUserDeletedTakesTheHeaderOffThe
             EXPECT_THAT(form->windowTitle().toStdString(),
                         ::testing::HasSubstr(form->Cab.FieldByName("NOMBRE").AsString()))
                 << "the header now current";
-        GrabShot(form, tabla);
+        GrabShot(form, QString::fromStdString(tabla));
         delete form;
         // The next case finds the batch again.
         if (tabla == "SS_LOTE") {

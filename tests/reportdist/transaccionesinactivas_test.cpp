@@ -18,6 +18,7 @@
 #include "unitdm.h"
 #include "unitformchild.h"
 #include "unitformlistadest.h"
+#include "zoribdataset.h"
 
 namespace zor::test {
 namespace {
