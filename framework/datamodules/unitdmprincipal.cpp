@@ -316,12 +316,15 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
         widgets::ClearOverrideCursors();
         if (failure == FbFailure::LostConnection)
             MostrarConexionPerdida(text);
-        else
+        else if (failure == FbFailure::Conflict)
             widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
+        else  // the record changed under the typing: the text says it all
+            widgets::CurrentPrompter().MsgError(text);
         QTimer::singleShot(0, this, [this] { falloAvisado_ = false; });
         // The Spanish line the user read; the server's text is traced above.
-        Trace(tlTrace, "Excepción mostrada: " +
-                           std::string(failure == FbFailure::LostConnection ? kConexionPerdida : kConflicto));
+        Trace(tlTrace, "Excepción mostrada: " + std::string(failure == FbFailure::LostConnection ? kConexionPerdida
+                                                             : failure == FbFailure::Conflict     ? kConflicto
+                                                                                                  : text));
         return;
     }
     // The server's texts come in the program's encoding already (the client

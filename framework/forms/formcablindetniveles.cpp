@@ -255,7 +255,22 @@ void TFormCabLinDet::EnlazarEventos(DataSet& dataSet, bool guardar) {
     dataSet.AfterScroll = [this](DataSet& d) { DoAfterScroll(d); };
     dataSet.AfterOpen = [this](DataSet& d) { DoAfterOpen(d); };
     if (zor != nullptr) zor->OnInicRegistro = [this](DataSet& d) { DoInicRegistro(d); };
+    if (auto* fb = dynamic_cast<FbDataSet*>(&dataSet)) fb->AfterRecordGone = [this](DataSet& d) { RegistroBorrado(d); };
     if (!Sincronizado(&dataSet)) enlazados_.push_back(&dataSet);
+}
+
+// Another user deleted the record this form was writing, and perhaps the
+// header it belonged to: the headers are read again, then every level
+// follows its header's record as it is now (the caption with it).
+void TFormCabLinDet::RegistroBorrado(DataSet& dataSet) {
+    const int nivel = GetNivel(dataSet);
+    if (nivel < 0) return;
+    for (DataSet* cabecera : GetDataSetsNivel(0)) {
+        auto* fb = dynamic_cast<FbDataSet*>(cabecera);
+        if (fb == nullptr || !fb->Active()) continue;
+        if (nivel > 0 && fb->State() == DataSetState::Browse) fb->RereadAll();
+        DataSetScrolled(*fb);
+    }
 }
 
 bool TFormCabLinDet::DispararEventoGuardado(DataSet& dataSet, const std::string& code) {
