@@ -237,8 +237,11 @@ public:
 };
 
 // Opens the form's menu with Alt and its letter, as the keyboard reaches
-// the window, then walks down to the item and presses Enter.
-void ElegirConTeclado(QWidget* form, Qt::Key letra, QAction* item) {
+// the window, then walks down to the item and presses Enter. On a real X
+// server the menu bar holds the keyboard meanwhile, so it is given it first.
+void ElegirConTeclado(QWidget* form, QMenuBar* barra, Qt::Key letra, QAction* item) {
+    barra->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(barra->hasFocus());
     QTest::keyClick(form->windowHandle(), letra, Qt::AltModifier);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
@@ -273,7 +276,7 @@ TEST_F(FormChild, EveryMenuItemChosenFromTheKeyboardWorksOnTheFocusedField) {
                 continue;
             SCOPED_TRACE(item->text().toStdString());
             acciones.Ejecutadas.clear();
-            ElegirConTeclado(form, m.letra, item);
+            ElegirConTeclado(form, form->ChildMenu, m.letra, item);
             ASSERT_EQ(acciones.Ejecutadas.size(), 1u);
             EXPECT_EQ(acciones.Ejecutadas.front().substr(acciones.Ejecutadas.front().find(" en ")), enNombre);
             ++elegidos;

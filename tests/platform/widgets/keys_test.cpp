@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -170,6 +171,38 @@ TEST_F(KeyFilter, AnOpenMenuTakesTheLetterOfItsItem) {
     QTest::keyClick(&menu, Qt::Key_A);
     EXPECT_EQ(chosen, 1);
     EXPECT_TRUE(form.seen.empty());
+}
+
+// Alt with a letter or digit is a mnemonic or nothing: a button's letter
+// presses it, any other never types into the field.
+TEST_F(KeyFilter, AltWithALetterThatIsNoMnemonicTypesNothing) {
+    auto* button = new QPushButton("&Buscar", &form);
+    button->show();
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int pressed;
+    } cases[] = {
+        {Qt::Key_L, Qt::AltModifier, 0},
+        {Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_7, Qt::AltModifier, 0},
+        {Qt::Key_B, Qt::AltModifier, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        form.edit->setText("4");
+        form.edit->setFocus();
+        pressed = 0;
+        QTest::keyClick(form.edit, c.key, c.modifiers);
+        EXPECT_EQ(form.edit->text(), "4");
+        EXPECT_EQ(pressed, c.pressed);
+    }
+    // Plain letters still type.
+    form.edit->setFocus();
+    QTest::keyClick(form.edit, Qt::Key_L);
+    EXPECT_EQ(form.edit->text(), "4l");
 }
 
 TEST(KeyFilterOutsideForms, WidgetsOfOtherWindowsAreLeftAlone) {
