@@ -491,8 +491,8 @@ void TZorDBGrid::keyPressEvent(QKeyEvent* event) {
 namespace {
 
 // The keys that move to another row. One that cannot move (Down on the last
-// row, Up on the first) leaves the record all the same: it is posted, as
-// a move would have posted it.
+// row, Up on the first) leaves a changed record all the same: it is posted,
+// as a move would have posted it.
 bool LeavesRow(const QKeyEvent& event) {
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     const int key = event.key();
@@ -505,7 +505,7 @@ void TZorDBGrid::KeyDown(QKeyEvent* event) {
     if (!HandleKey(event)) QTableView::keyPressEvent(event);
     if (LeavesRow(*event) && DataSetEditing()) {
         CommitEditor();
-        GrabarCampo(SelectedField());
+        if (GetDataSet()->Modified()) GrabarCampo(SelectedField());
     }
     // A key that closed the editor and left the cell where it was (Enter
     // that only posts, Esc that cancels) shows it again.

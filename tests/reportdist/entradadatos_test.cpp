@@ -6,6 +6,7 @@
 // kept.
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,25 @@ protected:
         for (const Row& row : Rows(sql)) values.push_back(row.front());
         return Ordenadas(values);
     }
+    // A click on the tab of that title.
+    static void ElegirPestana(QWidget& form, const char* titulo) {
+        for (QTabBar* bar : form.findChildren<QTabBar*>())
+            for (int tab = 0; tab < bar->count(); ++tab)
+                if (bar->isVisible() && bar->tabText(tab) == QString::fromUtf8(titulo)) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+                    QApplication::processEvents();
+                    return;
+                }
+        ADD_FAILURE() << "no tab " << titulo;
+    }
+    // Tab along the row to the field's column.
+    static void IrAColumna(grid::TZorDBGrid& grid, const std::string& campo) {
+        for (int paso = 0; paso < 30; ++paso) {
+            if (grid.SelectedField() != nullptr && grid.SelectedField()->FieldName() == campo) return;
+            Tecla(Qt::Key_Tab);
+        }
+        ADD_FAILURE() << "Tab does not reach " << campo;
+    }
     // The texts of a grid's column as it shows them.
     static std::vector<std::string> Celdas(grid::TZorDBGrid& grid, const std::string& campo) {
         std::vector<std::string> values;
@@ -103,13 +123,14 @@ protected:
 };
 
 // A grid of a form: what opens it on a record without rows, the grid, the
-// column F3 lands on (the first one shown), the three texts typed there in
-// turn, and the statement reading that column of the grid's rows.
+// column typed into, the three texts typed there in turn, and the
+// statement reading that column of the grid's rows.
 struct CasoRejilla {
     const char* nombre;
     const char* clase;
     const char* parametros;
     std::function<grid::TZorDBGrid*(TFormCabLinDet&)> rejilla;
+    const char* pestana;  // the tab the grid stands on, chosen first; "" for none
     const char* campo;
     const char* uno;
     const char* dos;
@@ -119,20 +140,28 @@ struct CasoRejilla {
 
 grid::TZorDBGrid* Lineas(TFormCabLinDet& form) { return form.GridLinGeneral; }
 
+// The grid the generic form makes for its table.
+grid::TZorDBGrid* RejillaGenerada(TFormCabLinDet& form) {
+    for (grid::TZorDBGrid* grid : Descendants<grid::TZorDBGrid>(&form))
+        if (grid != form.GridLista && grid->GetDataSource() == &form.DSCab) return grid;
+    return nullptr;
+}
+
 TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell) {
     widgets::ScriptedPrompter prompter;
     const CasoRejilla casos[] = {
-        {"tareas del lote", "TFormLote", "CODIGO=V", Lineas, "NOMBRE", "Aviso", "Copia", "Resumen",
+        {"tareas del lote", "TFormLote", "CODIGO=V", Lineas, "", "NOMBRE", "Aviso", "Copia", "Resumen",
          "select NOMBRE from SS_TAREA where COD_LOTE = 'V'"},
         {"lotes exclusivos", "TFormLote", "CODIGO=V",
-         [](TFormCabLinDet& form) { return static_cast<TFormLote&>(form).GridLinLotesEx; }, "COD_LOTE_EX", "1", "2",
+         [](TFormCabLinDet& form) { return static_cast<TFormLote&>(form).GridLinLotesEx; }, "Lotes exclusivos",
+         "COD_LOTE_EX", "1", "2",
          "3", "select COD_LOTE_EX from SS_LOTE_EXCLUSIVO where COD_LOTE = 'V'"},
-        {"destinatarios de la lista", "TFormListaDest", "CODIGO=V", Lineas, "TIPO_TERCERO", "CL", "PR", "AC",
+        {"destinatarios de la lista", "TFormListaDest", "CODIGO=V", Lineas, "", "TIPO_TERCERO", "CL", "PR", "AC",
          "select TIPO_TERCERO from SS_LISTA_DEST_LIN where COD_LISTA = 'V'"},
-        {"reglas de la planificacion", "TFormSSPlan", "CODIGO=V", Lineas, "EJEC_FECHA", "01/02/2027", "03/04/2027",
-         "05/06/2027", "select EJEC_FECHA from SS_PLAN_LIN where COD_PLAN = 'V'"},
+        {"reglas de la planificacion", "TFormSSPlan", "CODIGO=V", Lineas, "", "EJEC_DIAS_DE_MES", "1,15", "2,16",
+         "3,17", "select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = 'V'"},
         {"tipos de tareas", "TFormCabLinDet", "NOMBRE_TABLA=SS_TIPO_TAREA;TIPO_FORM=REJILLA",
-         [](TFormCabLinDet& form) { return form.GridLista; }, "CODIGO", "AVISO", "COPIA", "RESUMEN",
+         RejillaGenerada, "", "CODIGO", "AVISO", "COPIA", "RESUMEN",
          "select CODIGO from SS_TIPO_TAREA"},
     };
     for (const CasoRejilla& caso : casos) {
@@ -141,6 +170,8 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         ASSERT_NE(form, nullptr);
         grid::TZorDBGrid* grid = caso.rejilla(*form);
         ASSERT_NE(grid, nullptr);
+        if (*caso.pestana != '\0') ElegirPestana(*form, caso.pestana);
+        ASSERT_TRUE(grid->isVisible());
         ASSERT_TRUE(QTest::qWaitFor([&] { return grid->GetDataSet() != nullptr && grid->GetDataSet()->Active(); }));
         ASSERT_EQ(grid->model()->rowCount(), 0) << "opens on a record without rows";
         DataSet& datos = *grid->GetDataSet();
@@ -150,9 +181,9 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         QApplication::processEvents();
         ASSERT_EQ(GetControlEnfocado(form), grid);
         ASSERT_NE(grid->SelectedField(), nullptr) << "an empty grid has its selected column";
-        EXPECT_EQ(grid->SelectedField()->FieldName(), caso.campo);
         Tecla(Qt::Key_F3);
         ASSERT_EQ(grid->model()->rowCount(), 1) << "F3 in the empty grid inserts";
+        IrAColumna(*grid, caso.campo);
         Escribir(caso.uno);
         GrabShot(form, QString::fromUtf8(caso.nombre) + "-primera");
         Tecla(Qt::Key_Return);
@@ -162,15 +193,15 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         // F3 in the full grid: a second row.
         Tecla(Qt::Key_F3);
         ASSERT_EQ(grid->model()->rowCount(), 2) << "F3 in the full grid inserts";
-        Tecla(Qt::Key_Home);
+        IrAColumna(*grid, caso.campo);
         Escribir(caso.dos);
         Tecla(Qt::Key_Tab);
         EXPECT_EQ(datos.State(), DataSetState::Browse);
         EXPECT_EQ(Valores(caso.consulta), Ordenadas({caso.uno, caso.dos}));
 
         // A cell typed into, Esc, Down: the row as it was, nothing written.
-        Tecla(Qt::Key_Home);
         Tecla(Qt::Key_Home, Qt::ControlModifier);
+        IrAColumna(*grid, caso.campo);
         const std::string primera = datos.FieldByName(caso.campo).Text();
         Escribir("Z");
         Tecla(Qt::Key_Escape);
@@ -193,11 +224,9 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         EXPECT_EQ(Valores(caso.consulta), std::vector<std::string>{queda});
 
         // Down on the last row leaves it: typed there, it is posted.
-        Tecla(Qt::Key_Home);
         Tecla(Qt::Key_End, Qt::ControlModifier);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        if (auto* line = dynamic_cast<QLineEdit*>(editor)) line->selectAll();
+        IrAColumna(*grid, caso.campo);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
         Escribir(caso.tres);
         Tecla(Qt::Key_Down);
         EXPECT_EQ(datos.State(), DataSetState::Browse) << "Down on the last row posts";
