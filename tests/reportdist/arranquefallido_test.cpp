@@ -3,6 +3,7 @@
 // which Enter or Space closes as in every dialog of the program, and the
 // program ends with exit code 1.
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,11 +70,12 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
             GrabShot(&dialog, c.shot);
             dialog.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QPointer<TDlgMsg> open(&dialog);
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus != nullptr ? focus : &dialog, c.answer);
             QApplication::processEvents();
-            closedByKey = !dialog.isVisible();
-            if (!closedByKey) widgets::SetModalResult(&dialog, widgets::mrCancel);
+            closedByKey = open.isNull() || !open->isVisible();
+            if (!closedByKey) widgets::SetModalResult(open.data(), widgets::mrCancel);
         }});
         EXPECT_EQ(EjecutarZorvoPdfInformandoErrores(platform), 1);
         EXPECT_EQ(script.Shown(), 1);

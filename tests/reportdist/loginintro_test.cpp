@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "../framework/dialogscript.h"
 #include "engineallocations.h"
+#include "fbtestdatabase.h"
 #include "guitest.h"
 #include "keyfilter.h"
 #include "modal.h"
@@ -51,10 +53,11 @@ TEST(LoginIntro, EnterAcceptsTheStartUpLoginAndTheMainWindowShows) {
         if (foco == nullptr) foco = &dialog;
         Teclear(foco, "embebida");
         GrabShot(&dialog);
+        QPointer<TDlgAbrirBD> abierto(&dialog);
+        // The dialog's own routine frees it: no event is processed here.
         QTest::keyClick(foco, Qt::Key_Return);
-        QApplication::processEvents();
-        aceptado = !dialog.isVisible();
-        if (!aceptado) widgets::SetModalResult(&dialog, widgets::mrCancel);
+        aceptado = abierto.isNull() || !abierto->isVisible();
+        if (!aceptado) widgets::SetModalResult(abierto.data(), widgets::mrCancel);
     }});
     // Once the main window is up, it is closed.
     QTimer vigia;
