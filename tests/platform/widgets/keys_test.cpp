@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -173,31 +172,24 @@ TEST_F(KeyFilter, AnOpenMenuTakesTheLetterOfItsItem) {
     EXPECT_TRUE(form.seen.empty());
 }
 
-// Alt with a letter or digit is a mnemonic or nothing: a button's letter
-// presses it, any other never types into the field.
+// Alt with a letter or digit that no mnemonic takes never types into the
+// field. (The mnemonics themselves fire as Qt's shortcuts, which QTest's key
+// clicks do not go through: the end-to-end run opens the menus by them.)
 TEST_F(KeyFilter, AltWithALetterThatIsNoMnemonicTypesNothing) {
-    auto* button = new QPushButton("&Buscar", &form);
-    button->show();
-    int pressed = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int pressed;
     } cases[] = {
-        {Qt::Key_L, Qt::AltModifier, 0},
-        {Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier, 0},
-        {Qt::Key_7, Qt::AltModifier, 0},
-        {Qt::Key_B, Qt::AltModifier, 1},
+        {Qt::Key_L, Qt::AltModifier},
+        {Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_7, Qt::AltModifier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         form.edit->setText("4");
         form.edit->setFocus();
-        pressed = 0;
         QTest::keyClick(form.edit, c.key, c.modifiers);
         EXPECT_EQ(form.edit->text(), "4");
-        EXPECT_EQ(pressed, c.pressed);
     }
     // Plain letters still type.
     form.edit->setFocus();
