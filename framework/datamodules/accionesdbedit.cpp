@@ -132,6 +132,9 @@ bool DBSiguienteExecute(TDMPrincipal& principal) { return Mover(principal, &Data
 bool DBUltimoExecute(TDMPrincipal& principal) { return Mover(principal, &DataSet::Last); }
 
 bool DBEscapeExecute(TDMPrincipal& principal) {
+    // In a grid's cell, Esc first forgets what was typed into the cell.
+    if (auto* grid = dynamic_cast<grid::TZorDBGrid*>(principal.GetControlFoco()); grid != nullptr && grid->DeshacerCelda())
+        return true;
     DataSource* source = principal.GetDataSourceActivo();
     DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
     if (dataSet != nullptr && IsEditing(*dataSet)) {
