@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -130,12 +131,15 @@ struct Lines {
 TEST(ZorDBGrid, ColumnsFitTheirWidestDateTimeTextAndTheirTitles) {
     MemoryData data;
     data.GetFieldDefs().Add("CREADO", FieldType::DateTime);
+    // A plain date and time, in no display format of its own.
+    data.GetFieldDefs().Add("MODIFICADO", FieldType::DateTime);
     data.GetFieldDefs().Add("FECHA_CREAR", FieldType::Date);
     data.GetFieldDefs().Add("HORA", FieldType::Time);
     data.GetFieldDefs().Add("N", FieldType::Integer);
     data.Open();
     data.Append();
     data.FieldByName("CREADO").SetAsDateTime(EncodeDate(2026, 11, 30) + EncodeTime(7, 30, 40, 0));
+    data.FieldByName("MODIFICADO").SetAsDateTime(EncodeDate(2026, 12, 28) + EncodeTime(23, 58, 58, 0));
     data.FieldByName("FECHA_CREAR").SetAsDateTime(EncodeDate(2026, 11, 30));
     data.FieldByName("HORA").SetAsDateTime(EncodeTime(17, 45, 5, 0));
     data.FieldByName("N").SetAsInteger(1);
@@ -519,6 +523,41 @@ TEST(ZorDBGrid, ColumnsWithALookupGetTheEllipsisWhoseButtonRunsTheLookup) {
     GrabShot(&view.form);
     QTest::mouseClick(composite->Button(), Qt::LeftButton);
     EXPECT_EQ(services.fichas, std::vector<bool>{false});
+}
+
+// The rows read again (a reopen, or a refresh with the controls disabled,
+// which also gives the grid new fields) leave the cell editor of a lookup
+// column with its "..." button: it is made after the columns take their
+// styles again.
+TEST(ZorDBGrid, TheLookupCellKeepsItsButtonWhenTheRowsAreReadAgain) {
+    MainServicesDouble services;
+    Lines lines(3);
+    GridForm view(lines.data);
+    view.Click(1, 2);
+    ASSERT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr);
+    struct Caso {
+        const char* name;
+        std::function<void()> readAgain;
+    };
+    const Caso casos[] = {
+        {"reopened", [&] {
+             lines.data.Close();
+             lines.data.Open();
+         }},
+        {"refreshed with its controls disabled", [&] {
+             lines.data.DisableControls();
+             lines.data.Close();
+             lines.data.Open();
+             lines.data.EnableControls();
+         }},
+    };
+    for (const Caso& caso : casos) {
+        caso.readAgain();
+        QApplication::processEvents();
+        EXPECT_EQ(view.grid->Model().Column(2).Style, ButtonStyle::Ellipsis) << caso.name;
+        EXPECT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr) << caso.name;
+    }
+    GrabShot(&view.form);
 }
 
 // The lookup cell's editor is a composite: leaving its edit for another
