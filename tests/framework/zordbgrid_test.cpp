@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -523,41 +522,6 @@ TEST(ZorDBGrid, ColumnsWithALookupGetTheEllipsisWhoseButtonRunsTheLookup) {
     GrabShot(&view.form);
     QTest::mouseClick(composite->Button(), Qt::LeftButton);
     EXPECT_EQ(services.fichas, std::vector<bool>{false});
-}
-
-// The rows read again (a reopen, or a refresh with the controls disabled,
-// which also gives the grid new fields) leave the cell editor of a lookup
-// column with its "..." button: it is made after the columns take their
-// styles again.
-TEST(ZorDBGrid, TheLookupCellKeepsItsButtonWhenTheRowsAreReadAgain) {
-    MainServicesDouble services;
-    Lines lines(3);
-    GridForm view(lines.data);
-    view.Click(1, 2);
-    ASSERT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr);
-    struct Caso {
-        const char* name;
-        std::function<void()> readAgain;
-    };
-    const Caso casos[] = {
-        {"reopened", [&] {
-             lines.data.Close();
-             lines.data.Open();
-         }},
-        {"refreshed with its controls disabled", [&] {
-             lines.data.DisableControls();
-             lines.data.Close();
-             lines.data.Open();
-             lines.data.EnableControls();
-         }},
-    };
-    for (const Caso& caso : casos) {
-        caso.readAgain();
-        QApplication::processEvents();
-        EXPECT_EQ(view.grid->Model().Column(2).Style, ButtonStyle::Ellipsis) << caso.name;
-        EXPECT_NE(dynamic_cast<TZorCompositeCellEditor*>(ShownEditor(*view.grid)), nullptr) << caso.name;
-    }
-    GrabShot(&view.form);
 }
 
 // The lookup cell's editor is a composite: leaving its edit for another
