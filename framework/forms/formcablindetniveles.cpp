@@ -6,6 +6,8 @@
 // that are no SELECT, and the confirmation of a record.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "cursorguard.h"
 #include "dataawarecontrol.h"
@@ -254,6 +256,17 @@ void TFormCabLinDet::EnlazarEventos(DataSet& dataSet, bool guardar) {
     dataSet.BeforePost = [this](DataSet& d) { DoBeforePost(d); };
     dataSet.AfterScroll = [this](DataSet& d) { DoAfterScroll(d); };
     dataSet.AfterOpen = [this](DataSet& d) { DoAfterOpen(d); };
+    // A new record dropped: the levels below, emptied for it, show the
+    // record it goes back to again.
+    auto insertando = std::make_shared<bool>(false);
+    dataSet.BeforeCancel = [previo = dataSet.BeforeCancel, insertando](DataSet& d) {
+        if (previo) previo(d);
+        *insertando = d.State() == DataSetState::Insert;
+    };
+    dataSet.AfterCancel = [this, previo = dataSet.AfterCancel, insertando](DataSet& d) {
+        if (previo) previo(d);
+        if (std::exchange(*insertando, false)) DataSetScrolled(d);
+    };
     if (zor != nullptr) zor->OnInicRegistro = [this](DataSet& d) { DoInicRegistro(d); };
     if (auto* fb = dynamic_cast<FbDataSet*>(&dataSet)) fb->AfterRecordGone = [this](DataSet& d) { RegistroBorrado(d); };
     if (!Sincronizado(&dataSet)) enlazados_.push_back(&dataSet);
@@ -300,6 +313,9 @@ void TFormCabLinDet::DoAfterInsert(DataSet& dataSet) {
     // A record inserted into the list's dataset is edited in the record
     // view.
     if (GetModoLista() && DataSetLista() == &dataSet) MostrarFicha(false);
+    // The new record has no lower-level rows yet: the levels below must not
+    // go on showing (and taking edits for) the record it came from.
+    DataSetScrolled(dataSet);
 }
 
 void TFormCabLinDet::DoBeforePost(DataSet& dataSet) {

@@ -486,11 +486,16 @@ void TFormChild::PonerTitulo() {
     TFormBase::PonerTitulo();
     TDMPrincipal* principal = DMPrincipal();
     std::string text;
-    if (Field* field = principal != nullptr ? principal->GetCampoFoco() : nullptr) {
+    // The field under this form's own focus: the active form's is the main
+    // module's focused field, and a form under a dialog keeps showing its own.
+    const bool activa = principal != nullptr && principal->GetFormActivo() == this;
+    QWidget* enfocado = activa ? GetControlEnfocado(nullptr) : GetControlEnfocado(this);
+    Field* field = principal == nullptr ? nullptr : activa ? principal->GetCampoFoco() : CampoEnfocado(this);
+    if (field != nullptr) {
         text = field->DisplayLabel() + ": ";
         // Typed and not yet written to the field: what the edit shows, not
         // the field's old value (nor "<nulo>" for a field being filled).
-        auto* edit = dynamic_cast<TZorDBEdit*>(GetControlEnfocado(nullptr));
+        auto* edit = dynamic_cast<TZorDBEdit*>(enfocado);
         FieldDataLink* link = edit != nullptr ? edit->GetDataLink() : nullptr;
         try {
             if (link != nullptr && link->GetField() == field && link->Modified())

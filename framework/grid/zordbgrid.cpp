@@ -402,8 +402,11 @@ void TZorDBGrid::BeforeReset() {
     setFocus(Qt::OtherFocusReason);
 }
 
-// The current row follows the cursor again and the editor shows again.
+// The current row follows the cursor again and the editor shows again,
+// made for its column's style: the columns, rebuilt with the rows, take
+// their styles (the lookup's "..." button) before it.
 void TZorDBGrid::AfterReset() {
+    ConfigurarColumnas();
     FollowCursor();
     ShowEditorIfAlways();
 }
