@@ -335,6 +335,7 @@ void TDM::Reconectar() {
     TEstadoFormularios estado(*this);
     ibdbProd_.Abandon();
     SetConectado(true);
+    AnotarReconexion();
     estado.Restaurar();
 }
 
