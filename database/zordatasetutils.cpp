@@ -6,6 +6,7 @@
 #include "fbquery.h"
 #include "fbtable.h"
 #include "memorydata.h"
+#include "recordposition.h"
 #include "trace.h"
 #include "utf8.h"
 #include "zordbdic.h"
@@ -150,53 +151,10 @@ bool IsPKField(const Field& field) {
     return found;
 }
 
-RecordPosition CurrentRecordPosition(const DataSet& dataSet) {
-    RecordPosition position;
-    if (!dataSet.Active() || dataSet.State() == DataSetState::Insert || (dataSet.Bof() && dataSet.Eof()))
-        return position;
-    const auto add = [&](const Field& field) {
-        position.keyFields += (position.keyFields.empty() ? "" : ";") + field.FieldName();
-        position.values.push_back(dataSet.ReadValue(field));
-    };
-    if (const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet)) {
-        if (const std::string dbKey = fbDataSet->GetDBKey(); !dbKey.empty()) {
-            position.keyFields = kDbKeyName;
-            position.values.push_back(Variant(dbKey));
-            return position;
-        }
-        for (const std::string& name : fbDataSet->KeyFieldNames)
-            if (const Field* field = dataSet.FindField(name)) add(*field);
-    }
-    if (position.keyFields.empty())
-        for (const Field* field : dataSet.FieldList()) add(*field);
-    return position;
-}
-
-bool IsAtRecordPosition(const DataSet& dataSet, const RecordPosition& position) {
-    if (position.Empty()) return false;
-    const RecordPosition current = CurrentRecordPosition(dataSet);
-    if (current.keyFields != position.keyFields || current.values.size() != position.values.size()) return false;
-    for (std::size_t i = 0; i < current.values.size(); ++i) {
-        const Variant& a = current.values[i];
-        const Variant& b = position.values[i];
-        if (a.IsNull() || b.IsNull() ? a.IsNull() != b.IsNull() : !(a == b)) return false;
-    }
-    return true;
-}
-
-bool LocateRecordPosition(DataSet& dataSet, const RecordPosition& position) {
-    if (position.Empty() || !dataSet.Active()) return false;
-    return dataSet.Locate(position.keyFields, position.values);
-}
-
-void CheckDataSetConnection(const DataSet& dataSet) {
-    const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet);
-    if (fbDataSet == nullptr || fbDataSet->Database() == nullptr || !fbDataSet->Database()->Connected()) return;
-    fbDataSet->Database()->Ping();
-}
-
 void ReopenDataSet(DataSet& dataSet, bool byKey) {
     if (!dataSet.Active()) return;
+    // A cut network raises here, with the dataset still open on what it
+    // showed; closed first, it would stay closed and without fields.
     CheckDataSetConnection(dataSet);
     const ControlsDisabledScope disabled(dataSet);
     const RecordPosition position = byKey ? CurrentRecordPosition(dataSet) : RecordPosition{};

@@ -11,7 +11,6 @@
 // none), a table's name, a statement's SQL.
 
 #include <string>
-#include <vector>
 
 #include "dataset.h"
 #include "fbstatement.h"
@@ -41,33 +40,10 @@ std::string GetTableName(const FbStatement& statement);
 // errors pass out; a transaction started here is committed.
 bool IsPKField(const Field& field);
 
-// Where a record is found again once its dataset has been opened anew:
-// the key fields joined by ";" and their values. Empty: no record.
-struct RecordPosition {
-    std::string keyFields;
-    std::vector<Variant> values;
-    bool Empty() const { return keyFields.empty(); }
-};
-// The current record's position: its row key, else the dataset's key
-// fields, else all its fields, with the values as read (an edit's typed
-// values do not count). Empty while inserting and on an empty dataset.
-RecordPosition CurrentRecordPosition(const DataSet& dataSet);
-// Whether the dataset is active and its current record is the one at the
-// position, as read.
-bool IsAtRecordPosition(const DataSet& dataSet, const RecordPosition& position);
-// Locates the position's record; false when it is gone.
-bool LocateRecordPosition(DataSet& dataSet, const RecordPosition& position);
-
-// A dataset on a Firebird connection asks the server once whether the
-// attachment answers, and raises the lost connection if not: a reopen
-// checks first, so that a cut network leaves the dataset open on what it
-// showed instead of closed with no fields.
-void CheckDataSetConnection(const DataSet& dataSet);
-
 // Closes and reopens an open dataset, then, with byKey, locates the record
-// that was current (CurrentRecordPosition). A failing locate is traced,
-// not raised. Controls stay disabled throughout. The connection is checked
-// before the dataset closes (CheckDataSetConnection).
+// that was current: by its row key, else by the dataset's key fields, else
+// by all its fields. A failing locate is traced, not raised. Controls stay
+// disabled throughout.
 void ReopenDataSet(DataSet& dataSet, bool byKey);
 
 struct TreeViewFields {

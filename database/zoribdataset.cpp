@@ -353,21 +353,12 @@ bool WritesParameter(const std::string& statement, const std::string& name) {
     return false;
 }
 
-}  // namespace
-
-void TZorIBDataSet::RechazarClaveNoEscrita() {
-    if (State() != DataSetState::Edit || ModifyText().empty()) return;
-    UpdateRecord();
-    for (const std::string& name : KeyFieldNames) {
-        const Field* field = FindField(name);
-        if (field == nullptr || field->Kind != FieldKind::Data) continue;
-        const Variant typed = field->IsNull() ? Variant::Null() : field->Value();
-        const Variant read = ReadValue(*field);
-        const bool same = typed.IsNull() || read.IsNull() ? typed.IsNull() == read.IsNull() : typed == read;
-        if (!same && !WritesParameter(ModifyText(), name))
-            throw Exception(std::string(kClaveNoModificable) + field->DisplayLabel() + std::string(kRegistroGrabado));
-    }
+bool SameValue(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
+    return a == b;
 }
+
+}  // namespace
 
 void TZorIBDataSet::Post() {
     const bool savedNeedsRefresh = NeedsRefresh();
@@ -379,7 +370,16 @@ void TZorIBDataSet::Post() {
     CampoCausante.clear();
     const bool inserting = State() == DataSetState::Insert;
     try {
-        RechazarClaveNoEscrita();
+        if (State() == DataSetState::Edit && !ModifyText().empty()) {
+            UpdateRecord();
+            for (const std::string& name : KeyFieldNames)
+                if (const Field* field = FindField(name);
+                    field != nullptr && field->Kind == FieldKind::Data && !WritesParameter(ModifyText(), name) &&
+                    !SameValue(GetBufferFieldValue(EditBuffer(), field, -1),
+                               GetBufferFieldValue(*OldRecord(), field, -1)))
+                    throw Exception(std::string(kClaveNoModificable) + field->DisplayLabel() +
+                                    std::string(kRegistroGrabado));
+        }
         if (inserting) {
             UpdateRecord();
             if (OnInicRegistro) OnInicRegistro(*this);

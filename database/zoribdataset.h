@@ -114,9 +114,6 @@ protected:
     void DoOnNewRecord() override;
 
 private:
-    // An edit that changed a key column its update statement does not
-    // write is refused in Spanish before it reaches the server.
-    void RechazarClaveNoEscrita();
     void Protect(bool all);
     void CommitRetainingUnlessDelayed();
     void PrepareCounter();

@@ -1,15 +1,15 @@
 #include "reconexion.h"
 
 #include "exception.h"
-#include "fberror.h"
-#include "guard.h"
 #include "fbdataset.h"
+#include "fberror.h"
 #include "formadatamodule.h"
+#include "guard.h"
+#include "recordposition.h"
 #include "trace.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
 #include "unitzorformbase.h"
-#include "zordatasetutils.h"
 
 namespace zor {
 
@@ -21,12 +21,8 @@ const char* const kTrabajoPerdido =
 
 namespace {
 
+// Counted for the actions that ask (HacerTrasReconectar, TTrabajoPreguntado).
 int reconexiones = 0;
-
-bool MismoValor(const Variant& a, const Variant& b) {
-    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
-    return a == b;
-}
 
 }  // namespace
 
@@ -53,9 +49,8 @@ TEstadoFormularios::Conjunto TEstadoFormularios::Anotar(QWidget* form, FbDataSet
     for (const Field* field : dataSet.FieldList()) {
         if (field->Kind != FieldKind::Data || field->ReadOnly) continue;
         const Variant value = field->IsNull() ? Variant::Null() : field->Value();
-        const bool guardar = conjunto.estado == DataSetState::Insert
-                                 ? !value.IsNull()
-                                 : !MismoValor(value, dataSet.ReadValue(*field));
+        const bool guardar =
+            conjunto.estado == DataSetState::Insert ? !value.IsNull() : ChangedByEdit(dataSet, *field);
         if (guardar) conjunto.tecleado.emplace_back(field->FieldName(), value);
     }
     return conjunto;

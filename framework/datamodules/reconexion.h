@@ -15,7 +15,7 @@
 
 #include "dataset.h"
 #include "variant.h"
-#include "zordatasetutils.h"
+#include "recordposition.h"
 
 namespace zor {
 

@@ -15,6 +15,7 @@
 #include "postrule.h"
 #include "prompter.h"
 #include "reconexion.h"
+#include "recordposition.h"
 #include "sentencias.h"
 #include "trace.h"
 #include "unitdm.h"

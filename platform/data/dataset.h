@@ -181,9 +181,6 @@ public:
     // The field's value, edit text and display text in a row, through the
     // field's own rules (its class's conversions and formats).
     Variant RowValue(int row, const Field& field) const;
-    // The field's value as it was read, before the edit under way changed
-    // it (the current value in every other state).
-    Variant ReadValue(const Field& field) const;
     std::string RowText(int row, const Field& field) const;
     std::string RowDisplayText(int row, const Field& field) const;
 

@@ -287,11 +287,6 @@ Variant DataSet::RowValue(int row, const Field& field) const {
     return Inspect(RecordOfRow(row), [&field] { return field.GetAsVariant(); });
 }
 
-Variant DataSet::ReadValue(const Field& field) const {
-    if (state_ != DataSetState::Edit) return field.GetAsVariant();
-    return Inspect(&oldRecord_, [&field] { return field.GetAsVariant(); });
-}
-
 std::string DataSet::RowText(int row, const Field& field) const {
     return Inspect(RecordOfRow(row), [&field] { return field.GetText(false); });
 }

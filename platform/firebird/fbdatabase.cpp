@@ -216,11 +216,6 @@ std::vector<std::string> FbDatabase::UserNames() const {
     return names;
 }
 
-void FbDatabase::Ping() const {
-    Firebird::IAttachment* attachment = CheckedAttachment();
-    fb::Guard([&] { attachment->ping(&fb::Status()); });
-}
-
 int FbDatabase::PageSize() const {
     for (const auto& [tag, data] : Info(isc_info_page_size))
         if (tag == isc_info_page_size) return static_cast<int>(InfoInteger(data));

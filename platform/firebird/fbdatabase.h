@@ -88,9 +88,6 @@ public:
     // released, without a word to the server. Afterwards it is
     // disconnected, ready to be opened again.
     void Abandon() noexcept;
-    // One round trip to the server: raises the lost connection (or "not
-    // connected") when the attachment no longer answers.
-    void Ping() const;
     // Creates the database file DatabaseName with the parameters and leaves
     // it connected.
     void CreateDatabase();

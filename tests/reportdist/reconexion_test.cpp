@@ -107,8 +107,21 @@ protected:
         return form;
     }
 
-    static DataSet* DataSetDe(TFormCabLinDet& form, const char* name) {
-        for (DataSet* dataSet : form.DataSets())
+    // The datasets the form's controls show, each once.
+    static std::vector<DataSet*> Mostrados(QWidget& form) {
+        std::vector<DataSet*> found;
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            widgets::IDataAwareControl* control = widgets::DataAwareOf(widget);
+            DataSource* source = control != nullptr ? control->GetDataSource() : nullptr;
+            DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
+            if (dataSet != nullptr && std::find(found.begin(), found.end(), dataSet) == found.end())
+                found.push_back(dataSet);
+        }
+        return found;
+    }
+
+    static DataSet* DataSetDe(QWidget& form, const char* name) {
+        for (DataSet* dataSet : Mostrados(form))
             if (dataSet->Name == name) return dataSet;
         return nullptr;
     }
@@ -202,7 +215,7 @@ protected:
         }
         EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
         EXPECT_EQ(dataSet->State(), DataSetState::Browse);
-        for (DataSet* each : form.DataSets())
+        for (DataSet* each : Mostrados(form))
             if (abiertos_.count(each) != 0) {
                 EXPECT_TRUE(each->Active()) << each->Name;
                 EXPECT_EQ(each->FieldCount(), abiertos_[each]) << each->Name;
@@ -214,7 +227,7 @@ protected:
 
     void AnotarAbiertos(TFormCabLinDet& form) {
         abiertos_.clear();
-        for (DataSet* dataSet : form.DataSets())
+        for (DataSet* dataSet : Mostrados(form))
             if (dataSet->Active() && dynamic_cast<FbDataSet*>(dataSet) != nullptr)
                 abiertos_[dataSet] = dataSet->FieldCount();
     }
