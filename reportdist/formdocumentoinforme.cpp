@@ -17,6 +17,7 @@
 #include "pagecontrol.h"
 #include "preparedreport.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "reportdesigner.h"
 #include "reportengine.h"
 #include "reportfonts.h"
@@ -141,6 +142,9 @@ void TFormDocumento::Calcular1Click() {
     if (!HayDocumento()) return;
     // A row that cannot be written belongs to a confirmed batch.
     bool bloqueado = false;
+    // The design session asks several times and may last long: the
+    // document is found again before its design is written.
+    TRegistroPreguntado documento(Cab);
     try {
         Cab.Edit();
         Cab.Post();
@@ -165,31 +169,38 @@ void TFormDocumento::Calcular1Click() {
     if (!prompter.MsgSiNo(kGuardarDiseno)) return;
     const std::string texto = informe->diseno.ToText();
     const std::string fuentes = FuentesDeDatosNoAccesibles(texto);
-    try {
-        Cab.Edit();
-        dynamic_cast<BlobField&>(Cab.FieldByName("DISENO_LAZ"))
-            .SetAsBytes(std::vector<std::uint8_t>(texto.begin(), texto.end()));
-        Cab.Post();
-    } catch (...) {
-        Cab.Cancel();
-        throw;
-    }
-    IBT().CommitRetaining();
+    HacerTrasReconectar([&] {
+        documento.Reencontrar();
+        try {
+            Cab.Edit();
+            dynamic_cast<BlobField&>(Cab.FieldByName("DISENO_LAZ"))
+                .SetAsBytes(std::vector<std::uint8_t>(texto.begin(), texto.end()));
+            Cab.Post();
+        } catch (...) {
+            Cab.Cancel();
+            throw;
+        }
+        IBT().CommitRetaining();
+    });
     informe->vacio = false;
     if (!fuentes.empty()) prompter.MsgInfo(kFuentesNoAccesibles + fuentes);
 }
 
 void TFormDocumento::Borrardiseo1Click() {
     if (!HayDocumento() || Cab.FieldByName("DISENO_LAZ").IsNull()) return;
+    TRegistroPreguntado documento(Cab);
     if (!widgets::CurrentPrompter().MsgSiNo(kBorrarPregunta)) return;
-    try {
-        Cab.Edit();
-        Cab.FieldByName("DISENO_LAZ").Clear();
-        Cab.Post();
-    } catch (...) {
-        Cab.Cancel();
-        throw;
-    }
+    HacerTrasReconectar([&] {
+        documento.Reencontrar();
+        try {
+            Cab.Edit();
+            Cab.FieldByName("DISENO_LAZ").Clear();
+            Cab.Post();
+        } catch (...) {
+            Cab.Cancel();
+            throw;
+        }
+    });
     fInforme_.reset();
 }
 

@@ -345,6 +345,7 @@ void TDM::Reconectar() {
     TEstadoFormularios estado(*this);
     ibdbProd_.Abandon();
     SetConectado(true);
+    AnotarReconexion();
     estado.Restaurar();
 }
 

@@ -16,6 +16,8 @@
 #include "guard.h"
 #include "postrule.h"
 #include "prompter.h"
+#include "reconexion.h"
+#include "recordposition.h"
 #include "sentencias.h"
 #include "trace.h"
 #include "unitdm.h"
@@ -77,6 +79,8 @@ void TFormCabLinDet::AbrirDataSet(DataSet& dataSet) {
 
 void TFormCabLinDet::AbrirSelect(DataSet& dataSet) {
     {
+        // A reopen that cannot reach the server leaves the dataset as it was.
+        if (dataSet.Active()) CheckDataSetConnection(dataSet);
         ControlsDisabledScope disabled(dataSet);
         const std::optional<Bookmark> marca =
             dataSet.Active() && !dataSet.IsEmpty() ? std::optional<Bookmark>(dataSet.GetBookmark()) : std::nullopt;
@@ -108,8 +112,10 @@ void TFormCabLinDet::EjecutarSentencia(FbDataSet& dataSet) {
         transaction->CommitRetaining();
         return;
     }
+    const TTrabajoPreguntado trabajo;
     if (widgets::CurrentPrompter().MsgSiNo("¡Instrucción ejecutada!\r\n(" + Inicio(dataSet.SelectSQL()) + "...)" +
                                            "\r\n" + "¿Quiere guardar los cambios?")) {
+        trabajo.Comprobar();
         transaction->CommitRetaining();
         close();
     } else {
@@ -389,33 +395,50 @@ void TFormCabLinDet::DBControlOnExit(QObject* sender) {
     }
 }
 
+namespace {
+
+constexpr const char* kConfirmado = "CONFIRMADO";
+
+// Sets CONFIRMADO and posts; the field is writable for this only. A
+// failure cancels the edit the confirmation began; one begun by the user
+// is kept as a failed post keeps it.
+void GrabarConfirmado(DataSet& dataSet, const std::string& valor) {
+    Field& confirmado = dataSet.FieldByName(kConfirmado);
+    const bool soloLectura = confirmado.ReadOnly;
+    const bool yaEditando = IsEditing(dataSet.State());
+    confirmado.ReadOnly = false;
+    try {
+        dataSet.Edit();
+        confirmado.SetAsString(valor);
+        dataSet.Post();
+    } catch (...) {
+        confirmado.ReadOnly = soloLectura;
+        if (!yaEditando)
+            dataSet.Cancel();
+        else
+            TrasFalloAlGrabar(&dataSet, nullptr);
+        throw;
+    }
+    confirmado.ReadOnly = soloLectura;
+}
+
+}  // namespace
+
 void TFormCabLinDet::ConfirmarRegistro(const std::string& description, DataSet* dataSet,
                                        const std::string& descriptionField) {
     if (dataSet == nullptr) dataSet = &Cab;
     if (!dataSet->Active() || dataSet->IsEmpty()) return;
-    Field* confirmado = dataSet->FindField("CONFIRMADO");
+    const Field* confirmado = dataSet->FindField(kConfirmado);
     if (confirmado == nullptr) return;
     std::string texto = description;
     if (texto.empty() && !descriptionField.empty())
-        if (Field* field = dataSet->FindField(descriptionField)) texto = field->AsString();
+        if (const Field* field = dataSet->FindField(descriptionField)) texto = field->AsString();
     if (!texto.empty() && texto.front() != ' ') texto = " " + texto;
-    const bool soloLectura = confirmado->ReadOnly;
-    confirmado->ReadOnly = false;
-    try {
-        const bool confirmar = confirmado->AsString() != "S";
-        const std::string pregunta = (confirmar ? "¿Confirmar" : "¿Desconfirmar") + texto + "?";
-        if (widgets::CurrentPrompter().MsgSiNo(pregunta)) {
-            dataSet->Edit();
-            confirmado->SetAsString(confirmar ? "S" : "N");
-            dataSet->Post();
-        }
-    } catch (...) {
-        TrasFalloAlGrabar(dataSet, nullptr);
-        // Read-only again on every path.
-        confirmado->ReadOnly = soloLectura;
-        throw;
-    }
-    confirmado->ReadOnly = soloLectura;
+    const bool confirmar = confirmado->AsString() != "S";
+    const std::string pregunta = (confirmar ? "¿Confirmar" : "¿Desconfirmar") + texto + "?";
+    TRegistroPreguntado registro(*dataSet);
+    if (!widgets::CurrentPrompter().MsgSiNo(pregunta)) return;
+    HacerTrasReconectar([&] { GrabarConfirmado(registro.Reencontrar(), confirmar ? "S" : "N"); });
 }
 
 }  // namespace zor

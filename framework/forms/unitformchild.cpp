@@ -27,6 +27,7 @@
 #include "panelfiltro.h"
 #include "placementstore.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "trace.h"
 #include "ultimofoco.h"
 #include "unitdm.h"
@@ -431,7 +432,8 @@ void TFormChild::MenuAdicionalClick(QAction* sender) {
         if (menu->Item() != sender) continue;
         widgets::Prompter& prompter = widgets::CurrentPrompter();
         if (!prompter.MsgSiNo("¿Ejecutar " + sender->text().toStdString() + "?")) return;
-        const std::string result = menu->Ejecutar();
+        std::string result;
+        HacerTrasReconectar([&] { result = menu->Ejecutar(); });
         if (!result.empty()) prompter.MsgInfo(result);
         return;
     }
