@@ -290,6 +290,7 @@ void TFormCabLinDet::RegistroBorrado(DataSet& dataSet) {
         if (nivel > 0 && fb->State() == DataSetState::Browse) fb->RereadAll();
         DataSetScrolled(*fb);
     }
+    PonerTitulo();
 }
 
 bool TFormCabLinDet::DispararEventoGuardado(DataSet& dataSet, const std::string& code) {
