@@ -109,7 +109,7 @@ void WriteAll(const fs::path& dir) {
     WriteText(dir / "options-empty-elements.xml", "<CONFIG>" + Repeated("<x/>", 8'000'000) + "</CONFIG>");
     WriteText(dir / "plantilla-narrow-column.txt", std::string(2000, ' ') + "{LARGO|<1}");
     WriteText(dir / "plantilla-narrow-column-at-start.txt", "{LARGO|<1}");
-    WriteText(dir / "plantilla-wide-fields.txt", Repeated("{N|100000}", 30'000));
+    WriteText(dir / "plantilla-wide-fields.txt", Repeated("{TITULO|L100000}", 30'000));
     WriteText(dir / "filter-ranges.txt", Repeated("1..2,", 200'000) + "3..4");
     WriteText(dir / "memo-deep.txt", Repeated("(", 200'000) + "1" + Repeated(")", 200'000));
     WriteText(dir / "design-empty-elements.xml",
@@ -143,7 +143,7 @@ const std::map<std::string, std::function<std::string(const fs::path&)>> kReader
      [](const fs::path& file) {
          StringList parameters;
          parameters.Add("LARGO='" + std::string(1'000'000, 'x') + "'");
-         parameters.Add("N=1");
+         parameters.Add("TITULO='Informe'");
          std::string result;
          ExpandirPlantilla(ReadText(file), nullptr, &parameters, result);
          return std::to_string(result.size()) + " bytes";
@@ -167,10 +167,10 @@ const std::map<std::string, std::function<std::string(const fs::path&)>> kReader
      }},
     {"udp",
      [](const fs::path& file) {
-         // Ten thousand such datagrams into the listener's queue.
+         // Three hundred such datagrams into a queue of ten thousand.
          const std::string text = ReadText(file);
          TZorvoCommandQueue queue(10000);
-         for (int n = 0; n < 10000; ++n) {
+         for (int n = 0; n < 300; ++n) {
              TZorvoCommand command;
              command.Parse(text, false);
              queue.Push(std::move(command));

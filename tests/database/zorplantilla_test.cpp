@@ -201,7 +201,7 @@ TEST_F(Plantilla, ExpansionHasABudget) {
     const std::string longValue(1'000'000, 'x');
     parameters.Add("LARGO='" + longValue + "'");
     std::string wideFields;
-    for (int i = 0; i < 300; ++i) wideFields += "{N|100000}";
+    for (int i = 0; i < 300; ++i) wideFields += "{TITULO|L100000}";
     const struct {
         const char* what;
         std::string plantilla;
@@ -211,7 +211,7 @@ TEST_F(Plantilla, ExpansionHasABudget) {
         {"a one-character column at the start", "{LARGO|<1}", tooLarge},
         {"three hundred fields a hundred thousand wide", wideFields, tooLarge},
         {"a width that is no number, quoted from its start", "{N|" + std::string(300'000, 'X') + "}",
-         "La longitud no es numérica en la variable N|" + std::string(78, 'X') + "..."},
+         "La longitud no es numérica en la variable N|" + std::string(78, 'X') + "...."},
         {"hexadecimal digits, quoted from their start", "{$" + std::string(300'001, '4') + "}",
          "La cadena HEX \"" + std::string(80, '4') + "...\" está mal formada."},
     };

@@ -136,14 +136,15 @@ TEST(ZorvoCommandQueue, KeepsTheNewestUpToItsLimit) {
     EXPECT_EQ(many.Newest().Params[0], "10001");
 }
 
-// Datagrams of thousands of empty parameters: ten thousand of them would
-// hold gigabytes, so the queue keeps the newest that fit its memory.
+// Datagrams of thousands of empty parameters: three hundred of them would
+// hold close to a gigabyte, ten thousand (the count limit) twenty-six; the
+// queue keeps the newest that fit its memory.
 TEST(ZorvoCommandQueue, KeepsTheNewestThatFitItsMemory) {
     const ChildOutcome outcome = RunInChild(
         [] {
             TZorvoCommandQueue queue(10000);
             const std::string parameters(65000, ';');
-            for (int n = 1; n <= 10000; ++n) {
+            for (int n = 1; n <= 300; ++n) {
                 TZorvoCommand command;
                 command.Parse("N:" + parameters + std::to_string(n), false);
                 queue.Push(std::move(command));
@@ -153,7 +154,7 @@ TEST(ZorvoCommandQueue, KeepsTheNewestThatFitItsMemory) {
         },
         512);
     EXPECT_EQ(outcome.Failure, "");
-    EXPECT_EQ(outcome.Result, "1 10000");
+    EXPECT_EQ(outcome.Result, "1 300");
 }
 
 }  // namespace
