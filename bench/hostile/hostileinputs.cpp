@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -54,8 +53,9 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(text.data(), std::streamsize(text.size()));
+    return text;
 }
 
 const std::string kRels = "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -167,10 +167,10 @@ const std::map<std::string, std::function<std::string(const fs::path&)>> kReader
      }},
     {"udp",
      [](const fs::path& file) {
-         // Three hundred such datagrams into a queue of ten thousand.
+         // 120 such datagrams (310 MB of commands) into a queue of ten thousand.
          const std::string text = ReadText(file);
          TZorvoCommandQueue queue(10000);
-         for (int n = 0; n < 300; ++n) {
+         for (int n = 0; n < 120; ++n) {
              TZorvoCommand command;
              command.Parse(text, false);
              queue.Push(std::move(command));

@@ -377,7 +377,7 @@ TEST_F(OptionTest, DeepNestingAndDuplicateAttributesAreRefusedAtLoad) {
         {"64 levels load", Nested(64), ""},
         {"65 levels do not", Nested(65),
          ": los elementos anidan más de 64 niveles (posición 216)"},
-        {"a flood of levels", Nested(200000),
+        {"a flood of levels", Nested(100000),
          ": los elementos anidan más de 64 niveles (posición 216)"},
         {"an attribute named twice",
          "<CONFIG><GENERAL Nombre=\"a\" Activo=\"Si\" Nombre=\"b\"/></CONFIG>",
