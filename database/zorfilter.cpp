@@ -324,19 +324,32 @@ std::string RewriteSeparatorsAndRanges(std::string_view filter) {
         if (c == ',') c = '|';
         if (c == '*') c = '&';
     }
-    std::size_t position = 0;
-    while ((position = text.find("..", position)) != std::string::npos) {
-        const std::size_t separator = text.find_last_of("&|", position == 0 ? 0 : position - 1);
-        const std::size_t start =
-            (separator == std::string::npos || position == 0) ? 0 : separator + 1;
-        const std::string before = text.substr(start, position - start);
-        const std::string after = text.substr(position + 2);
-        std::string range = before.empty() ? "" : ">=" + before + "&";
-        range += "<=";
-        const std::size_t resume = start + range.size();
-        text = text.substr(0, start) + range + after;
-        position = resume;
+    // Built in one pass: what lies before a range is final once the range is
+    // written, but for the range's own start, which the search for the
+    // separator before it may find inside the range written last (a "<="
+    // or the "&" of ">=a&<="): never more than a few characters back.
+    std::string built;
+    std::string_view rest = text;
+    for (std::size_t dots; (dots = rest.find("..")) != std::string_view::npos;) {
+        std::string before;
+        const std::size_t separator = rest.find_last_of("&|", dots == 0 ? std::string_view::npos : dots - 1);
+        if (dots != 0 && separator != std::string_view::npos) {
+            built.append(rest.substr(0, separator + 1));
+            before = rest.substr(separator + 1, dots - separator - 1);
+        } else if (built.empty()) {
+            before = rest.substr(0, dots);
+        } else {
+            const std::size_t builtSeparator = built.find_last_of("&|");
+            const std::size_t start = builtSeparator == std::string::npos ? 0 : builtSeparator + 1;
+            before = built.substr(start) + std::string(rest.substr(0, dots));
+            built.resize(start);
+        }
+        if (!before.empty()) built += ">=" + before + "&";
+        built += "<=";
+        rest = rest.substr(dots + 2);
     }
+    built.append(rest);
+    text = std::move(built);
     return PutQuotedSpansBack(text, spans);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "buildbudget.h"
 #include "cp1252.h"
 #include "dataset.h"
 #include "exception.h"
@@ -30,9 +31,25 @@ constexpr std::string_view kWidthNotNumeric = "La longitud no es numérica en la
 constexpr std::string_view kNoContinuationValue = "No existe ningún valor para el parámetro ";
 constexpr std::string_view kNoContinuationValueLine = " de la línea de continuación ";
 
+// What an expansion may build, its output and the overflowing values it
+// carries from line to line: widths are bounded one by one, but a few
+// hundred kilobytes of them, or a narrow column whose long value wraps one
+// character a line, each line indented to its column and carrying the rest
+// of the value, would ask for gigabytes or hours.
+constexpr uint64_t kMaxExpandedBytes = uint64_t(16) << 20;
+constexpr std::string_view kTooLarge = "La plantilla se expande a más de 16 MB de texto.";
+
 // Blocks nest no deeper than this: a deeper template is refused with an
 // error rather than exhausting the stack.
 constexpr int kMaxIfdefDepth = 64;
+
+// A message quotes the start of what it refuses: a variable or a line of a
+// template may be hundreds of kilobytes long.
+std::string QuotedStart(std::string_view text) {
+    constexpr std::size_t kQuotedChars = 80;
+    const std::string_view start = Utf8Truncate(text, kQuotedChars);
+    return start.size() == text.size() ? std::string(text) : std::string(start) + "...";
+}
 
 bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view marker) {
     if (text.size() - at < marker.size()) return false;
@@ -171,7 +188,7 @@ int ParseWidth(std::string_view digits, const std::string& variable) {
     int width = 0;
     for (char c : digits) {
         if (c < '0' || c > '9' || width > 100000)
-            throw Exception(std::string(kWidthNotNumeric) + variable + ".");
+            throw Exception(std::string(kWidthNotNumeric) + QuotedStart(variable) + ".");
         width = width * 10 + (c - '0');
     }
     return width;
@@ -184,7 +201,7 @@ std::string HexBytes(std::string_view digits) {
     const bool wellFormed =
         upper.size() % 2 == 0 && upper.find_first_not_of("0123456789ABCDEF") == std::string::npos;
     if (!wellFormed)
-        throw Exception(std::string(kBadHex) + "\"" + upper + "\"" + std::string(kBadHexEnd));
+        throw Exception(std::string(kBadHex) + "\"" + QuotedStart(upper) + "\"" + std::string(kBadHexEnd));
     std::string bytes;
     for (std::size_t i = 0; i < upper.size(); i += 2)
         bytes += static_cast<char>(nibble(upper[i]) * 16 + nibble(upper[i + 1]));
@@ -210,12 +227,13 @@ class VariablePass {
 public:
     VariablePass(const DataSet* dataSet, const StringList* parameters,
                  const OwnedDataSetFinder& findDataSet, const std::vector<std::string>* continuation,
-                 std::string_view source)
+                 std::string_view source, BuildBudget& budget)
         : dataSet_(dataSet),
           parameters_(parameters),
           findDataSet_(findDataSet),
           continuation_(continuation),
-          source_(source) {}
+          source_(source),
+          budget_(budget) {}
 
     void Run(int& counter, std::string& result, bool topLevel);
 
@@ -245,6 +263,7 @@ private:
     const OwnedDataSetFinder& findDataSet_;
     const std::vector<std::string>* continuation_;
     std::string_view source_;
+    BuildBudget& budget_;  // shared with the continuation lines' passes
     std::map<std::string, const DataSet*> otherDataSets_;
     bool explicitTemplate_ = false;
     std::size_t templateColumn_ = 0;  // where the continuation template's output ends
@@ -275,8 +294,8 @@ std::optional<TemplateValue> VariablePass::ValueOf(const Variable& variable, con
                                                    int counter) const {
     if (continuation_ != nullptr) {
         if (counter < 0 || static_cast<std::size_t>(counter) >= continuation_->size())
-            throw Exception(std::string(kNoContinuationValue) + variable.name +
-                            std::string(kNoContinuationValueLine) + "\"" + std::string(source_) +
+            throw Exception(std::string(kNoContinuationValue) + QuotedStart(variable.name) +
+                            std::string(kNoContinuationValueLine) + "\"" + QuotedStart(source_) +
                             "\".");
         return TemplateValue{Variant((*continuation_)[static_cast<std::size_t>(counter)]),
                              FieldType::String};
@@ -305,17 +324,23 @@ void VariablePass::Expand(const Variable& variable, int& counter, std::string& r
     }
     const std::optional<TemplateValue> value = ValueOf(resolved, dataSet, counter);
     if (!value) {
+        budget_.Spend(static_cast<uint64_t>(variable.column.width));
         result.append(static_cast<std::size_t>(variable.column.width), ' ');
         return;
     }
     const std::size_t column = ColumnAtEnd(result);
     FormattedTemplateValue formatted = FormatTemplateValue(*value, variable.column);
+    budget_.Spend(formatted.text.size() + formatted.remainder.size());
     result += formatted.text;
     ++counter;
     if (formatted.remainder.empty()) return;
     pendingValues.push_back(std::move(formatted.remainder));
     if (explicitTemplate_) return;
-    if (column > templateColumn_) pendingTemplate.append(column - templateColumn_, ' ');
+    if (column > templateColumn_) {
+        budget_.Spend(column - templateColumn_);
+        pendingTemplate.append(column - templateColumn_, ' ');
+    }
+    budget_.Spend(variable.text.size() + 2);
     pendingTemplate += variable.braces ? "{" + variable.text + "}" : "#" + variable.text;
     templateColumn_ =
         std::max(column, templateColumn_) + static_cast<std::size_t>(variable.column.width);
@@ -327,10 +352,11 @@ void VariablePass::WriteContinuation(std::string& result) {
     while (!pendingTemplate.empty() && !pendingValues.empty()) {
         if (!first) result += "\r\n";
         first = false;
-        VariablePass line(dataSet_, parameters_, findDataSet_, &pendingValues, pendingTemplate);
+        VariablePass line(dataSet_, parameters_, findDataSet_, &pendingValues, pendingTemplate, budget_);
         int counter = 0;
         std::string text;
         line.Run(counter, text, false);
+        budget_.Spend(text.size() + 2);
         result += text;
         pendingTemplate = std::move(line.pendingTemplate);
         pendingValues = std::move(line.pendingValues);
@@ -354,6 +380,7 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             variable.text = std::string(text.substr(i + 1, end - i - 1));
             i = end;
             if (!variable.text.empty() && variable.text.front() == '$') {
+                budget_.Spend(variable.text.size() / 2);
                 result += HexBytes(std::string_view(variable.text).substr(1));
                 continue;
             }
@@ -435,6 +462,7 @@ void VariablePass::Run(int& counter, std::string& result, bool topLevel) {
             explicitTemplate_ = true;
             i = end - 1;
         } else {
+            budget_.Spend(1);
             result += c;
             if (c == '\n' && topLevel && !pendingTemplate.empty() && !pendingValues.empty()) {
                 WriteContinuation(result);
@@ -459,7 +487,8 @@ void ExpandirVariablesPlantilla(std::string_view plantilla, const DataSet* dataS
                                 const StringList* parametros, int& contador,
                                 const std::vector<std::string>* continuacion,
                                 std::string& resultado, const OwnedDataSetFinder& findDataSet) {
-    VariablePass pass(dataSet, parametros, findDataSet, continuacion, plantilla);
+    BuildBudget budget(kMaxExpandedBytes, std::string(kTooLarge));
+    VariablePass pass(dataSet, parametros, findDataSet, continuacion, plantilla, budget);
     std::string text;
     pass.Run(contador, text, true);
     resultado = std::move(text);

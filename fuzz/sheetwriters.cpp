@@ -15,7 +15,7 @@
 
 #include "exception.h"
 #include "memorydata.h"
-#include "packageinput.h"
+#include "workfolder.h"
 #include "xlsexport.h"
 #include "zorsylk.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exception.h"
+#include "workfolder.h"
 #include "zorappopt.h"
 
 namespace {
@@ -21,14 +22,7 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "zorfuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr);
-        return fs::path(pattern);
-    }();
-    return folder;
-}
+const fs::path& Folder() { return zor::fuzz::WorkFolder(); }
 
 zor::OptionPtr<zor::TZorAppOpt> NewRoot() {
     return zor::TZorOption::CreateRoot<zor::TZorAppOpt>("CONFIG", "fuzz",

@@ -127,7 +127,7 @@ void TPTWBStoreOOXML::ReadFromStream(const ZipReader& package) {
             auto stream = Extract(package, name);
             if (!stream) continue;
             pugi::xml_document document;
-            PTReadXML(document, *stream);
+            PTReadXML(document, *stream, name);
             for (pugi::xml_node node : document.document_element().children()) {
                 if (node.type() != pugi::node_element) continue;
                 const pugi::xml_attribute contentType = node.attribute("ContentType");
@@ -185,7 +185,7 @@ void TPTWSStoreOOXML::ReadFromStream(const ZipReader& package, const std::string
     auto extract = [&](const std::string& name) { return ExtractPart(package, name, *FWorkbook); };
     if (auto relsStream = extract(rels)) {
         pugi::xml_document document;
-        PTReadXML(document, *relsStream);
+        PTReadXML(document, *relsStream, rels);
         const std::string target =
             FindRelTarget(sheet::ooxml::kRelDrawing, FindRootChild("Relationship", document), "Type", true);
         if (!target.empty()) drawing = sheet::ResolvePartTarget(part, target);
@@ -228,7 +228,7 @@ void TPTWBStoreOpenDoc::ReadFromStream(const ZipReader& package) {
             auto stream = Extract(package, name);
             if (!stream) continue;
             pugi::xml_document document;
-            PTReadXML(document, *stream);
+            PTReadXML(document, *stream, name);
             for (pugi::xml_node node : document.document_element().children()) {
                 if (node.type() != pugi::node_element || std::string_view(node.name()) != "manifest:file-entry")
                     continue;
@@ -296,9 +296,10 @@ int64_t TPTWSStoreOpenDoc::LastRow() const {
 
 // ---- unit routines
 
-void PTReadXML(pugi::xml_document& document, TPTStream& stream) {
+void PTReadXML(pugi::xml_document& document, TPTStream& stream, const std::string& part) {
     stream.Rewind();
     const std::string bytes = stream.ReadAll();
+    sheet::CheckXmlTextShape(bytes, part, {});
     const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), sheet::kXmlKeepText);
     if (!result) throw Exception("PTReadXML: " + std::string(DescripcionErrorXml(result.status)));
 }

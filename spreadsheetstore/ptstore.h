@@ -168,8 +168,10 @@ private:
 // class of readerOrWriter and holds something.
 bool PTStoreActivo(const sheet::TsBasicSpreadReaderWriter& readerOrWriter, const sheet::TsPassThroughStore* store);
 
-// Parses the stream from its start, whitespace and line ends kept.
-void PTReadXML(pugi::xml_document& document, TPTStream& stream);
+// Parses the stream from its start, whitespace and line ends kept. A text
+// that nests too deeply or would parse into too large a tree is refused
+// first, naming part.
+void PTReadXML(pugi::xml_document& document, TPTStream& stream, const std::string& part = {});
 // The node as XML text, unchanged; empty for no node.
 std::string NodeToXMLString(const pugi::xml_node& node);
 // The child of the document element named name, else the one named "x:" + name.

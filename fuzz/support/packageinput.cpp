@@ -1,12 +1,10 @@
 #include "packageinput.h"
 
-#include <stdlib.h>
+#include <zip.h>
 
 #include <cstdlib>
+#include <set>
 #include <string_view>
-
-#include "exception.h"
-#include "zippackage.h"
 
 namespace zor::fuzz {
 
@@ -34,31 +32,47 @@ Parts SplitParts(const std::uint8_t* data, std::size_t size) {
     return parts;
 }
 
-const std::filesystem::path& WorkFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorfuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(WorkFolder(), ignored);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-bool WritePackage(const std::filesystem::path& path, const Parts& parts, bool compress) {
-    try {
-        sheet::ZipWriter zip(path);
-        for (const auto& [name, bytes] : parts) {
-            if (name.empty() || zip.Contains(name)) return false;
-            zip.AddBytes(name, bytes, compress);
+std::optional<std::string> PackageBytes(const Parts& parts, bool compress) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (buffer == nullptr) std::abort();
+    // The archive frees its source when it closes; the bytes are read after.
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+    if (archive == nullptr) std::abort();
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : parts) {
+        if (name.empty() || !names.insert(name).second) {
+            zip_discard(archive);
+            zip_source_free(buffer);
+            return std::nullopt;
         }
-        zip.Close();
-        return true;
-    } catch (const Exception&) {
-        return false;
+        zip_source_t* part = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = part ? zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (part) zip_source_free(part);
+            zip_discard(archive);
+            zip_source_free(buffer);
+            return std::nullopt;
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
     }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        zip_source_free(buffer);
+        return std::nullopt;
+    }
+    std::string package;
+    zip_stat_t stat;
+    if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
+        package.resize(stat.size);
+        if (zip_source_read(buffer, package.data(), stat.size) != zip_int64_t(stat.size)) std::abort();
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return package;
 }
 
 }  // namespace zor::fuzz

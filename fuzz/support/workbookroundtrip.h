@@ -1,7 +1,7 @@
 #pragma once
 
 // The body of the xlsx and ods reader targets: a package whose parts the
-// fuzzer chooses (packageinput.h), read with the pass-through store as the
+// fuzzer chooses (packageinput.h), read from memory with the pass-through store as the
 // program reads a workbook with charts. Either the reader refuses it with one
 // of the system's errors, or the workbook is written again and read back
 // with the same sheets and the same number of values on each.
@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "exception.h"
 #include "packageinput.h"
@@ -21,13 +23,13 @@ template <class Reader, class Writer, class Hooks>
 int WorkbookRoundTrip(const std::uint8_t* data, std::size_t size, const std::string& extension, Hooks* hooks) {
     using namespace zor::sheet;
     if (size == 0) return 0;
-    const auto in = WorkFolder() / ("in" + extension);
     const auto out = WorkFolder() / ("out" + extension);
-    if (!WritePackage(in, SplitParts(data + 1, size - 1), (data[0] & 1) != 0)) return 0;
+    std::optional<std::string> package = PackageBytes(SplitParts(data + 1, size - 1), (data[0] & 1) != 0);
+    if (!package) return 0;
     TsWorkbook book;
     book.Options = boPassThrough;
     try {
-        Reader(book, hooks).ReadFromFile(in);
+        Reader(book, hooks).ReadFromMemory(std::move(*package));
     } catch (const zor::Exception&) {
         return 0;
     }

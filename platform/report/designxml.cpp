@@ -6,6 +6,7 @@
 #include "reporterror.h"
 #include "utf8.h"
 #include "xmlparseerror.h"
+#include "xmlshape.h"
 
 namespace zor::report {
 namespace {
@@ -16,6 +17,11 @@ constexpr const char* kBadXml = "El XML del diseño es erróneo en la línea ";
 constexpr const char* kTooDeep = "El diseño anida demasiados elementos.";
 // Designs nest a handful of levels; the writer recurses once per level.
 constexpr int kMaxDepth = 256;
+// A design holds a few thousand elements (its pictures are long texts, not
+// many nodes); megabytes of empty elements would parse into twenty times
+// their size.
+constexpr uint64_t kMaxTreeBytes = uint64_t(96) << 20;
+constexpr const char* kTooManyNodes = "El diseño tiene demasiados elementos: pasan de 96 MB en memoria.";
 
 // Whitespace-only text between elements is layout, dropped on reading and
 // made again on writing; text inside an element that holds other text is
@@ -146,6 +152,7 @@ void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& co
 void ParseDesignXml(std::string_view text, pugi::xml_document& document) {
     if (text.empty()) throw EDesignError(kEmptyDesign, 0, 0);
     if (text.front() != '<') throw EDesignError(kNotXml, 1, 1);
+    if (ShapeOfXmlText(text, kMaxDepth).TreeBytes() > kMaxTreeBytes) throw EDesignError(kTooManyNodes, 0, 0);
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {

@@ -25,6 +25,15 @@ struct Token {
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '"' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '.' || c >= 0x80; }
 
+// A refusal quotes the start of the expression or token: a memo of
+// hundreds of kilobytes nested too deep is no message to show whole.
+constexpr std::size_t kQuotedChars = 80;
+
+std::string QuotedStart(std::string_view text) {
+    const std::string_view start = Utf8Truncate(text, kQuotedChars);
+    return start.size() == text.size() ? std::string(text) : std::string(start) + "...";
+}
+
 std::string Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return std::string();
@@ -39,13 +48,13 @@ public:
     std::unique_ptr<ExprNode> ParseWhole() {
         if (token_.kind == TokenKind::End) Fail("vacía");
         auto node = ParseOr();
-        if (token_.kind != TokenKind::End) Fail("sobra \"" + token_.text + "\"");
+        if (token_.kind != TokenKind::End) Fail("sobra \"" + QuotedStart(token_.text) + "\"");
         return node;
     }
 
 private:
     [[noreturn]] void Fail(const std::string& detail) const {
-        throw EReportError(kBadExpression + detail + "): " + std::string(text_));
+        throw EReportError(kBadExpression + detail + "): " + QuotedStart(text_));
     }
 
     void Advance() {
@@ -257,7 +266,7 @@ private:
             case TokenKind::Number: {
                 if (token_.text.find('.') == std::string::npos) {
                     const auto integer = TryStrToInt64(token_.text);
-                    if (!integer) Fail("número \"" + token_.text + "\" demasiado grande");
+                    if (!integer) Fail("número \"" + QuotedStart(token_.text) + "\" demasiado grande");
                     node->constant = Variant(*integer);
                     if (*integer >= INT32_MIN && *integer <= INT32_MAX)
                         node->constant = Variant(static_cast<int32_t>(*integer));
@@ -293,7 +302,7 @@ private:
                     Expect(")");
                     return inner;
                 }
-                Fail("sobra \"" + token_.text + "\"");
+                Fail("sobra \"" + QuotedStart(token_.text) + "\"");
             case TokenKind::End: Fail("incompleta");
         }
         Fail("incompleta");

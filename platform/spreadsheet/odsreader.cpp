@@ -3,6 +3,7 @@
 #include "datetime.h"
 #include "exception.h"
 #include "packageparts.h"
+#include "readbudget.h"
 #include "workbook.h"
 #include "xmlparts.h"
 #include "zippackage.h"
@@ -12,26 +13,6 @@
 #include <cstdio>
 
 namespace zor::sheet {
-
-// What the file holds beyond its own bytes: the spaces "text:s" stands for,
-// the copies of repeated cells (a cell's memory and its texts each) and the
-// pictures. A few bytes of XML can ask for billions of cells or gigabytes
-// of spaces; past this budget the file is refused as damaged.
-constexpr uint64_t kMaxExpansion = uint64_t(64) << 20;
-constexpr uint64_t kCellCost = 256;
-constexpr const char* kTooMuchRepeated =
-    "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB.";
-
-class OdsExpansionBudget {
-public:
-    void Spend(uint64_t bytes) {
-        if (bytes > left_) throw Exception(kTooMuchRepeated);
-        left_ -= bytes;
-    }
-
-private:
-    uint64_t left_ = kMaxExpansion;
-};
 
 namespace {
 
@@ -75,12 +56,12 @@ double ParseDate(std::string_view text) {
 
 // The text of a paragraph, with its spaces, tabs and line breaks. Parts
 // nest a bounded number of levels (ReadXmlPart), which bounds the recursion.
-void AppendParagraphText(const pugi::xml_node& node, std::string& text, std::string& link, OdsExpansionBudget& budget) {
+void AppendParagraphText(const pugi::xml_node& node, std::string& text, std::string& link, WorkbookReadBudget& budget) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata) text += child.value();
         else if (Named(child, "text:s")) {
             const uint64_t spaces = child.attribute("text:c").as_ullong(1);
-            budget.Spend(spaces);
+            budget.Bytes(spaces);
             text.append(size_t(spaces), ' ');
         } else if (Named(child, "text:tab")) text += '\t';
         else if (Named(child, "text:line-break")) text += '\n';
@@ -91,7 +72,7 @@ void AppendParagraphText(const pugi::xml_node& node, std::string& text, std::str
     }
 }
 
-std::string ParagraphsText(const pugi::xml_node& node, std::string& link, OdsExpansionBudget& budget) {
+std::string ParagraphsText(const pugi::xml_node& node, std::string& link, WorkbookReadBudget& budget) {
     std::string text;
     bool first = true;
     for (pugi::xml_node p : node.children("text:p")) {
@@ -115,7 +96,7 @@ void TsSpreadOpenDocReader::ReadFromMemory(std::string bytes) {
 }
 
 void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pugi::xml_node& node, TsWorksheet& sheet,
-                                             int64_t row, int64_t col, OdsExpansionBudget& budget) {
+                                             int64_t row, int64_t col, WorkbookReadBudget& budget) {
     if (!Named(node, "draw:frame") && !Named(node, "draw:a")) return;
     if (PassThroughOn()) {
         passThrough_->FrameRead(*this, sheet, node, row, col);
@@ -126,7 +107,7 @@ void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pug
     const std::string href = frame.child("draw:image").attribute("xlink:href").value();
     TsEmbeddedImage image;
     if (href.empty() || href.find("://") != std::string::npos || !package.Extract(href, image.Data)) return;
-    budget.Spend(image.Data.size());
+    budget.Bytes(image.Data.size());
     const size_t dot = href.rfind('.');
     image.Extension = dot == std::string::npos ? "" : href.substr(dot + 1);
     Workbook().EmbeddedImages().push_back(std::move(image));
@@ -144,7 +125,7 @@ void TsSpreadOpenDocReader::ODSReadDrawFrame(const ZipReader& package, const pug
 }
 
 void TsSpreadOpenDocReader::ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet,
-                                      OdsExpansionBudget& budget) {
+                                      WorkbookReadBudget& budget) {
     uint64_t row = 0;
     auto readCell = [&](const pugi::xml_node& cell, uint64_t rows, uint64_t col, uint64_t cols) {
         std::string link;
@@ -167,13 +148,13 @@ void TsSpreadOpenDocReader::ReadTable(const ZipReader& package, const pugi::xml_
         }
         const uint64_t lastRow = std::min(row + rows, kMaxRows);
         const uint64_t lastCol = std::min(col + cols, kMaxCols);
-        // The first copy is the XML's own; every further one is paid for,
-        // with the frames the store keeps a copy of for each.
+        // Every copy is paid for, with the frames the store keeps a copy of
+        // for each.
         uint64_t frames = 0;
         for (pugi::xml_node child : cell.children())
             if (Named(child, "draw:frame") || Named(child, "draw:a")) frames += XmlSize(child);
         const uint64_t copies = (lastRow - row) * (lastCol - col);
-        budget.Spend((copies - 1) * (kCellCost + text.size() + comment.size() + link.size() + frames));
+        budget.Cells(copies, text.size() + comment.size() + link.size() + frames);
         for (uint64_t r = row; r < lastRow; ++r)
             for (uint64_t c = col; c < lastCol; ++c) {
                 if (value.Type != TsCellType::Blank || note || !link.empty()) {
@@ -226,9 +207,10 @@ void TsSpreadOpenDocReader::ReadPackage(const ZipReader& package) {
             const std::string_view family = style.attribute("style:family").value();
             if (family == "graphic" || family == "paragraph") passThrough_->AutomaticStyleRead(*this, style);
         }
-    OdsExpansionBudget budget;
+    WorkbookReadBudget budget(package.Label());
     for (pugi::xml_node table : root.child("office:body").child("office:spreadsheet").children("table:table")) {
         if (table.child("table:table-source")) continue;
+        budget.Sheet(std::string_view(table.attribute("table:name").value()).size());
         TsWorksheet& sheet = book.AddWorksheet(table.attribute("table:name").value());
         if (passThrough) passThrough_->SheetAdded(*this, sheet);
         ReadTable(package, table, sheet, budget);

@@ -14,7 +14,7 @@ namespace zor::sheet {
 
 class ZipReader;
 class TsWorksheet;
-class OdsExpansionBudget;
+class WorkbookReadBudget;
 
 class TsSpreadOpenDocReader : public TsBasicSpreadReaderWriter {
 public:
@@ -28,9 +28,9 @@ public:
 private:
     void ReadPackage(const ZipReader& package);
     void ReadTable(const ZipReader& package, const pugi::xml_node& table, TsWorksheet& sheet,
-                   OdsExpansionBudget& budget);
+                   WorkbookReadBudget& budget);
     void ODSReadDrawFrame(const ZipReader& package, const pugi::xml_node& node, TsWorksheet& sheet, int64_t row,
-                          int64_t col, OdsExpansionBudget& budget);
+                          int64_t col, WorkbookReadBudget& budget);
     bool PassThroughOn() const;
 
     OpenDocPassThrough* passThrough_;

@@ -1,9 +1,10 @@
 #include "packageparts.h"
 
+#include "buildbudget.h"
 #include "exception.h"
 #include "xmlparseerror.h"
 #include "xmlparts.h"
-#include "xmlscan.h"
+#include "xmlshape.h"
 #include "zippackage.h"
 
 #include <string_view>
@@ -16,41 +17,6 @@ namespace {
 // Spreadsheet parts nest a few dozen levels; the readers walk the texts of
 // a cell by recursion, one level per element.
 constexpr int kMaxDepth = 256;
-
-// The nesting of the elements of an XML text, counted before it is parsed,
-// so that a part made of a million nested elements is refused without
-// building a million nodes. Comments, character data, processing
-// instructions and the document type hold no elements.
-bool TextNestsTooDeep(std::string_view xml) {
-    int depth = 0;
-    for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
-        const auto skipPast = [&](std::string_view end) {
-            const size_t found = xml.find(end, at + 1);
-            at = found == std::string_view::npos ? xml.size() : found + end.size();
-        };
-        const std::string_view rest = xml.substr(at);
-        if (rest.starts_with("<!--")) {
-            skipPast("-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
-        } else if (rest.starts_with("<?")) {
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            const size_t close = xml.find('>', at);
-            const size_t subset = xml.find('[', at);
-            skipPast(subset < close ? "]>" : ">");
-        } else if (rest.starts_with("</")) {
-            --depth;
-            skipPast(">");
-        } else {
-            const size_t end = StartTagEnd(xml, at);
-            if (end == std::string_view::npos) return false;
-            if (xml[end - 1] != '/' && ++depth > kMaxDepth) return true;
-            at = end + 1;
-        }
-    }
-    return false;
-}
 
 bool NestsTooDeep(const pugi::xml_node& root) {
     int depth = 0;
@@ -76,11 +42,19 @@ bool NestsTooDeep(const pugi::xml_node& root) {
 
 }  // namespace
 
+void CheckXmlTextShape(std::string_view xml, const std::string& part, const std::string& packageLabel) {
+    const XmlTextShape shape = ShapeOfXmlText(xml, kMaxDepth);
+    if (shape.tooDeep) RefuseTooDeep(part);
+    if (shape.TreeBytes() > kMaxPartTreeBytes)
+        throw Exception("La parte '" + part + "' del paquete " + (packageLabel.empty() ? "" : packageLabel + " ") +
+                        "tiene demasiados elementos: pasan de " + MegabytesText(kMaxPartTreeBytes) + " en memoria.");
+}
+
 bool ReadXmlPart(const ZipReader& package, const std::string& name, pugi::xml_document& document) {
     document.reset();
     std::string bytes;
     if (!package.Extract(name, bytes)) return false;
-    if (TextNestsTooDeep(bytes)) RefuseTooDeep(name);
+    CheckXmlTextShape(bytes, name, package.Label());
     const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kXmlKeepText);
     if (!result)
         throw Exception("La parte '" + name + "' del paquete no es XML válido: " +

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,7 +16,15 @@ class ZipReader;
 // Parses the entry with whitespace and line ends kept. A missing entry
 // gives false (document empty); one that is no well-formed XML raises
 // zor::Exception "La parte '<name>' del paquete no es XML válido: ...".
+// A part that nests too deeply ("... anida demasiados elementos.") or whose
+// parsed tree would pass kMaxPartTreeBytes ("La parte '<name>' del paquete
+// '<file>' tiene demasiados elementos: pasan de 96 MB en memoria.") is
+// refused before it is parsed.
 bool ReadXmlPart(const ZipReader& package, const std::string& name, pugi::xml_document& document);
+inline constexpr uint64_t kMaxPartTreeBytes = uint64_t(96) << 20;
+// The checks of ReadXmlPart on a text read otherwise; packageLabel as
+// ZipReader::Label gives it, or empty.
+void CheckXmlTextShape(std::string_view xml, const std::string& part, const std::string& packageLabel);
 
 struct PackageRelationship {
     std::string Type;

@@ -3,6 +3,7 @@
 #include "exception.h"
 #include "ooxmlnames.h"
 #include "packageparts.h"
+#include "readbudget.h"
 #include "workbook.h"
 #include "xmlparts.h"
 #include "zippackage.h"
@@ -77,7 +78,8 @@ double ToNumber(std::string_view text) {
     return value;
 }
 
-void ReadComments(const ZipReader& package, const std::string& part, TsWorksheet& sheet) {
+void ReadComments(const ZipReader& package, const std::string& part, TsWorksheet& sheet,
+                  WorkbookReadBudget& budget) {
     pugi::xml_document document;
     if (!ReadXmlPart(package, part, document)) return;
     for (pugi::xml_node comment : ChildByLocalName(document.document_element(), "commentList").children()) {
@@ -85,6 +87,7 @@ void ReadComments(const ZipReader& package, const std::string& part, TsWorksheet
         if (comment.type() != pugi::node_element || !ParseCellRef(comment.attribute("ref").value(), row, col)) continue;
         std::string text;
         AppendTexts(ChildByLocalName(comment, "text"), text);
+        budget.Cells(1, text.size());
         sheet.WriteComment(row, col, text);
     }
 }
@@ -97,6 +100,7 @@ void TsSpreadOOXMLReader::ReadFromMemory(std::string bytes) { ReadPackage(ZipRea
 
 void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
     TsWorkbook& book = Workbook();
+    WorkbookReadBudget budget(package.Label());
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, relationship] : ReadRelationships(package, ""))
         if (relationship.Type == kRelOfficeDocument) workbookPart = relationship.Target;
@@ -114,7 +118,10 @@ void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
     pugi::xml_document stringsXml;
     if (!stringsPart.empty() && ReadXmlPart(package, stringsPart, stringsXml))
         for (pugi::xml_node item : stringsXml.document_element().children())
-            if (item.type() == pugi::node_element && LocalName(item) == "si") strings.push_back(StringItemText(item));
+            if (item.type() == pugi::node_element && LocalName(item) == "si") {
+                strings.push_back(StringItemText(item));
+                budget.Bytes(sizeof(std::string) + strings.back().size());
+            }
     const std::vector<bool> dateStyles = ReadDateStyles(package, stylesPart);
 
     const pugi::xml_node root = workbookXml.document_element();
@@ -124,16 +131,23 @@ void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
     std::vector<std::pair<TsWorksheet*, std::string>> sheets;  // sheet, part as the relationships give it
     for (pugi::xml_node entry : ChildByLocalName(root, "sheets").children()) {
         if (entry.type() != pugi::node_element) continue;
+        budget.Sheet(std::string_view(entry.attribute("name").value()).size());
         TsWorksheet& sheet = book.AddWorksheet(entry.attribute("name").value());
         const auto relationship = workbookRels.find(AttributeByLocalName(entry, "r:id").value());
         sheets.emplace_back(&sheet, relationship == workbookRels.end() ? std::string() : relationship->second.Target);
     }
+    // A part is one sheet's: two sheets naming one part would read it twice
+    // over, a thousand of them a thousand times.
+    std::set<std::string> sheetParts;
     for (size_t position = 0; position < sheets.size(); ++position) {
         TsWorksheet& sheet = *sheets[position].first;
         const std::string& resolved = sheets[position].second;
         // The sheet's position names its part only in a package that does not say.
         const std::string sheetPart =
             resolved.empty() ? "xl/worksheets/sheet" + std::to_string(position + 1) + ".xml" : resolved;
+        if (!sheetParts.insert(sheetPart).second)
+            throw Exception("El libro " + package.Label() + " está dañado: dos hojas nombran la parte '" + sheetPart +
+                            "'.");
 
         pugi::xml_document sheetXml;
         if (!ReadXmlPart(package, sheetPart, sheetXml))
@@ -145,15 +159,22 @@ void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
                 if (c.type() != pugi::node_element || !ParseCellRef(c.attribute("r").value(), row, col)) continue;
                 const std::string_view type = c.attribute("t").value();
                 const std::string_view value = ChildByLocalName(c, "v").text().get();
+                // Each cell holds a copy of its text: a shared string is paid
+                // for by every cell that names it.
+                std::string text;
+                const bool isText = type == "s" || type == "inlineStr" || type == "str" || type == "e" || type == "d";
                 if (type == "s") {
                     // An index past the list (or no number) reads as an empty text.
                     const double index = ToNumber(value);
-                    const bool known = index >= 0 && index < double(strings.size());
-                    sheet.WriteText(row, col, known ? strings[size_t(index)] : std::string());
+                    if (index >= 0 && index < double(strings.size())) text = strings[size_t(index)];
                 } else if (type == "inlineStr") {
-                    sheet.WriteText(row, col, StringItemText(ChildByLocalName(c, "is")));
-                } else if (type == "str" || type == "e" || type == "d") {
-                    sheet.WriteText(row, col, std::string(value));
+                    text = StringItemText(ChildByLocalName(c, "is"));
+                } else if (isText) {
+                    text = value;
+                }
+                budget.Cells(1, text.size());
+                if (isText) {
+                    sheet.WriteText(row, col, std::move(text));
                 } else if (type == "b") {
                     sheet.WriteBool(row, col, value == "1");
                 } else if (!ChildByLocalName(c, "v")) {
@@ -170,20 +191,26 @@ void TsSpreadOOXMLReader::ReadPackage(const ZipReader& package) {
             uint32_t row = 0, col = 0;
             if (link.type() != pugi::node_element || !ParseCellRef(link.attribute("ref").value(), row, col)) continue;
             const auto target = sheetRels.find(AttributeByLocalName(link, "r:id").value());
-            if (target != sheetRels.end()) sheet.WriteHyperlink(row, col, target->second.Target);
-            else if (!link.attribute("location").empty())
-                sheet.WriteHyperlink(row, col, std::string("#") + link.attribute("location").value());
+            std::string hyperlink;
+            if (target != sheetRels.end()) hyperlink = target->second.Target;
+            else if (!link.attribute("location").empty()) hyperlink = std::string("#") + link.attribute("location").value();
+            else continue;
+            budget.Cells(1, hyperlink.size());
+            sheet.WriteHyperlink(row, col, std::move(hyperlink));
         }
         for (const auto& [id, sheetRelationship] : sheetRels)
-            if (sheetRelationship.Type == kRelComments) ReadComments(package, sheetRelationship.Target, sheet);
+            if (sheetRelationship.Type == kRelComments) ReadComments(package, sheetRelationship.Target, sheet, budget);
 
         if (passThrough) passThrough_->SheetRead(*this, sheet, package, resolved);
     }
     if (passThrough) passThrough_->WorkbookRead(*this, package);
 
     for (pugi::xml_node name : ChildByLocalName(root, "definedNames").children())
-        if (name.type() == pugi::node_element)
+        if (name.type() == pugi::node_element) {
             book.DefinedNames().push_back({name.attribute("name").value(), name.text().get()});
+            budget.Bytes(sizeof(TsDefinedName) + book.DefinedNames().back().Name.size() +
+                         book.DefinedNames().back().Formula.size());
+        }
 }
 
 }  // namespace zor::sheet

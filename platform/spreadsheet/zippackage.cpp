@@ -29,6 +29,7 @@ ZipReader ZipReader::OpenFile(const std::filesystem::path& path) {
     int code = 0;
     reader.archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!reader.archive_) RaiseOpen("'" + path.string() + "'", code);
+    reader.label_ = "'" + path.filename().string() + "'";
     reader.ListEntries();
     return reader;
 }
@@ -50,12 +51,17 @@ ZipReader ZipReader::OpenMemory(std::string bytes) {
         RaiseOpen("en memoria", code);
     }
     zip_error_fini(&error);
+    reader.label_ = "en memoria";
     reader.ListEntries();
     return reader;
 }
 
 ZipReader::ZipReader(ZipReader&& other) noexcept
-    : bytes_(std::move(other.bytes_)), archive_(other.archive_), names_(std::move(other.names_)) {
+    : bytes_(std::move(other.bytes_)),
+      archive_(other.archive_),
+      names_(std::move(other.names_)),
+      label_(std::move(other.label_)),
+      extracted_(other.extracted_) {
     other.archive_ = nullptr;
 }
 
@@ -65,6 +71,8 @@ ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
         bytes_ = std::move(other.bytes_);
         archive_ = other.archive_;
         names_ = std::move(other.names_);
+        label_ = std::move(other.label_);
+        extracted_ = other.extracted_;
         other.archive_ = nullptr;
     }
     return *this;
@@ -103,8 +111,14 @@ bool ZipReader::ExtractTo(std::string_view name,
             // counted as they come.
             total += static_cast<size_t>(got);
             if (total > kMaxExtractBytes)
-                throw Exception("El paquete está dañado: la parte '" + key + "' ocupa más de " +
+                throw Exception("El paquete " + label_ + " está dañado: la parte '" + key + "' ocupa más de " +
                                 std::to_string(kMaxExtractBytes >> 20) + " MB descomprimida.");
+            // Several entries (or one read again and again) may each stay
+            // under the bound and still inflate to gigabytes together.
+            extracted_ += static_cast<size_t>(got);
+            if (extracted_ > kMaxPackageBytes)
+                throw Exception("El paquete " + label_ + " está dañado: sus partes ocupan más de " +
+                                std::to_string(kMaxPackageBytes >> 20) + " MB descomprimidas.");
             sink(buffer, static_cast<size_t>(got));
         } catch (...) {
             zip_fclose(file);

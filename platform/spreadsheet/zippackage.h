@@ -26,18 +26,26 @@ public:
     ZipReader& operator=(ZipReader&&) noexcept;
     ~ZipReader();
 
+    // "'libro.xlsx'" (the file's name, quoted) or "en memoria", as messages
+    // name the package.
+    const std::string& Label() const { return label_; }
     // Entry names in the archive's order.
     const std::vector<std::string>& Names() const { return names_; }
     bool Contains(std::string_view name) const;
     // Streams the entry's bytes into sink; false when the entry is missing or
     // cannot be read (a damaged entry stops early and also gives false). An
     // entry that inflates past kMaxExtractBytes raises zor::Exception "El
-    // paquete está dañado: la parte ... ocupa más de 32 MB descomprimida."
+    // paquete '<file>' está dañado: la parte ... ocupa más de 32 MB
+    // descomprimida."
     // before the sink is given more than that.
     bool ExtractTo(std::string_view name, const std::function<void(const char*, size_t)>& sink) const;
     // The entry whole in memory, under the same bound.
     bool Extract(std::string_view name, std::string& out) const;
     static constexpr size_t kMaxExtractBytes = size_t(32) << 20;
+    // All extractions from one package together, however many entries and
+    // however often one entry is read: past it ExtractTo raises "El paquete
+    // ... está dañado: sus partes ocupan más de 128 MB descomprimidas.".
+    static constexpr size_t kMaxPackageBytes = size_t(128) << 20;
 
 private:
     ZipReader() = default;
@@ -46,6 +54,8 @@ private:
     std::unique_ptr<std::string> bytes_;  // kept alive for an archive read from memory
     zip* archive_ = nullptr;
     std::vector<std::string> names_;
+    std::string label_;                   // "'libro.xlsx'" or "en memoria", for the messages
+    mutable size_t extracted_ = 0;        // bytes given to sinks so far
 };
 
 class ZipWriter {

@@ -49,16 +49,21 @@ bool Guarded(F&& callable) noexcept {
 // Wraps a callable for QObject::connect, QTimer and std::function events:
 // the wrapper runs the callable guarded, with the arguments it is given or,
 // as Qt does for slots, with none when the callable takes none.
+template <class F, class... Args>
+void CallWithArgumentsItTakes(F& callable, Args&&... args) {
+    if constexpr (std::is_invocable_v<F&, Args...>) {
+        callable(std::forward<Args>(args)...);
+    } else {
+        callable();
+    }
+}
+
+// The choice of arguments lies in a function of its own: clang compiles
+// both branches of a choice made inside a lambda nested in a generic one.
 template <class F>
 auto Guard(F callable) {
     return [callable = std::move(callable)](auto&&... args) mutable noexcept {
-        Guarded([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>) {
-                callable(std::forward<decltype(args)>(args)...);
-            } else {
-                callable();
-            }
-        });
+        Guarded([&] { CallWithArgumentsItTakes(callable, std::forward<decltype(args)>(args)...); });
     };
 }
 

@@ -61,3 +61,16 @@ zor_build() {
   cmake -S "$ZOR_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
   cmake --build "$build_dir"
 }
+
+# zor_build_fuzz <build-dir>: the libFuzzer programs alone, with clang and
+# the sanitizers (README "Working on it"), so that CI keeps them building;
+# it does not run them (their corpora replay as tests of the Debug build).
+zor_build_fuzz() {
+  local build_dir=$1
+  export CCACHE_BASEDIR="$ZOR_ROOT"
+  export CCACHE_NOHASHDIR=1
+  CC=clang CXX=clang++ cmake -S "$ZOR_ROOT" -B "$build_dir" -G Ninja -DZOR_FUZZ=ON -DZOR_SANITIZE=ON \
+    -DZOR_TESTS=OFF -DZOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
+  cmake --build "$build_dir" --target zor_fuzz_targets
+}

@@ -60,6 +60,8 @@ const FilterTextCase kTextCases[] = {
      "NOMBRE LIKE 'A%' and NOMBRE LIKE '%B%'"},
     {"a numeric range", kNumber, "IMPORTE", "10..20", false, "IMPORTE>=10 and IMPORTE<=20"},
     {"an open range", kNumber, "IMPORTE", "..20", false, "IMPORTE<=20"},
+    {"a list of ranges", kNumber, "IMPORTE", "1..5,10..20", false,
+     "IMPORTE>=1 and IMPORTE<=5 or IMPORTE>=10 and IMPORTE<=20"},
     {"an operator", kNumber, "IMPORTE", ">5", false, "IMPORTE>5"},
     {"a negative decimal", kNumber, "IMPORTE", "<>-10.5", false, "IMPORTE<>-10.5"},
     {"the longest number a scaled column compares", kNumber, "IMPORTE", "<9999999999999999",
@@ -180,6 +182,20 @@ TEST(FiltroValoresIguales, EachValueWholeAndAsItStands) {
         EXPECT_EQ(filter, c.filter);
         EXPECT_EQ(FiltroToSQL(kCode, "CODIGO", filter, false), c.sql);
     }
+}
+
+// Each range used to rebuild the whole text: 200,000 of them took over a
+// minute. Every one still becomes its pair of conditions.
+TEST(FiltroToSQL, ThousandsOfRangesTranslateWhole) {
+    std::string filter;
+    for (int i = 0; i < 200'000; ++i) filter += std::to_string(i) + ".." + std::to_string(i + 1) + ",";
+    filter += "7..8";
+    const std::string sql = FiltroToSQL(kNumber, "IMPORTE", filter, false);
+    size_t ranges = 0;
+    for (size_t at = sql.find(" and "); at != std::string::npos; at = sql.find(" and ", at + 1)) ++ranges;
+    EXPECT_EQ(ranges, 200'001u);
+    EXPECT_EQ(sql.substr(0, 42), "IMPORTE>=0 and IMPORTE<=1 or IMPORTE>=1 an");
+    EXPECT_TRUE(sql.ends_with("IMPORTE>=7 and IMPORTE<=8")) << sql.substr(sql.size() - 60);
 }
 
 TEST(FiltroToSQL, EmptyTextGivesNoCondition) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "childrun.h"
 #include "formatsettings.h"
 #include "memorydata.h"
 #include "messageof.h"
@@ -188,6 +189,37 @@ TEST_F(Plantilla, ContinuationWithTooFewValues) {
             ExpandirVariablesPlantilla("{A} {B}", &data, &parameters, counter, &values, result);
         }),
         "No existe ningún valor para el parámetro B de la línea de continuación \"{A} {B}\".");
+}
+
+// What a template asks for beyond its own size: a narrow column whose long
+// value wraps a character a line, indented to its column or not, and
+// hundreds of wide fields. Each is refused before it costs gigabytes or
+// hours, in a child under a memory limit of its own; refusals quote only
+// the start of what they refuse.
+TEST_F(Plantilla, ExpansionHasABudget) {
+    const std::string tooLarge = "La plantilla se expande a más de 16 MB de texto.";
+    const std::string longValue(1'000'000, 'x');
+    parameters.Add("LARGO='" + longValue + "'");
+    std::string wideFields;
+    for (int i = 0; i < 300; ++i) wideFields += "{TITULO|L100000}";
+    const struct {
+        const char* what;
+        std::string plantilla;
+        std::string expected;
+    } cases[] = {
+        {"a one-character column far to the right", std::string(2000, ' ') + "{LARGO|<1}", tooLarge},
+        {"a one-character column at the start", "{LARGO|<1}", tooLarge},
+        {"three hundred fields a hundred thousand wide", wideFields, tooLarge},
+        {"a width that is no number, quoted from its start", "{N|" + std::string(300'000, 'X') + "}",
+         "La longitud no es numérica en la variable N|" + std::string(78, 'X') + "...."},
+        {"hexadecimal digits, quoted from their start", "{$" + std::string(300'001, '4') + "}",
+         "La cadena HEX \"" + std::string(80, '4') + "...\" está mal formada."},
+    };
+    for (const auto& c : cases) {
+        const ChildOutcome outcome = RunInChild([&] { return Expand(c.plantilla).substr(0, 100); }, 512);
+        EXPECT_EQ(outcome.Failure, "") << c.what;
+        EXPECT_EQ(outcome.Result, c.expected) << c.what;
+    }
 }
 
 TEST_F(Plantilla, WithoutDataSetOrParameters) {

@@ -365,7 +365,8 @@ std::string Nested(int depth) {
 
 // What the parser does not check itself is refused as its errors are: a
 // document nested deeper than any options file (its indented save grows
-// with the square of the depth) and an attribute named twice.
+// with the square of the depth), an attribute named twice, and a file far
+// larger than any options file.
 TEST_F(OptionTest, DeepNestingAndDuplicateAttributesAreRefusedAtLoad) {
     struct Case {
         const char* shows;
@@ -376,13 +377,20 @@ TEST_F(OptionTest, DeepNestingAndDuplicateAttributesAreRefusedAtLoad) {
         {"64 levels load", Nested(64), ""},
         {"65 levels do not", Nested(65),
          ": los elementos anidan más de 64 niveles (posición 216)"},
-        {"a flood of levels", Nested(200000),
+        {"a flood of levels", Nested(100000),
          ": los elementos anidan más de 64 niveles (posición 216)"},
         {"an attribute named twice",
          "<CONFIG><GENERAL Nombre=\"a\" Activo=\"Si\" Nombre=\"b\"/></CONFIG>",
          ": atributo duplicado \"Nombre\" en el elemento \"GENERAL\" (posición 10)"},
         {"names differing in case are two attributes",
          "<CONFIG><GENERAL Nombre=\"a\" NOMBRE=\"b\"/></CONFIG>", ""},
+        {"megabytes of empty elements, which would parse into twenty-five times their size",
+         "<CONFIG>" + std::string(500'000, ' ') + [] {
+             std::string empties;
+             for (int i = 0; i < 200'000; ++i) empties += "<x/>";
+             return empties;
+         }() + "</CONFIG>",
+         ": ocupa más de 1 MB"},
     };
     for (const Case& c : cases) {
         WriteFile(file, c.content);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "childrun.h"
 #include "zorvocommandqueue.h"
 
 namespace zor::test {
@@ -133,6 +134,27 @@ TEST(ZorvoCommandQueue, KeepsTheNewestUpToItsLimit) {
     EXPECT_EQ(many.Count(), 10000u);
     EXPECT_EQ(many.Oldest().Params[0], "2");
     EXPECT_EQ(many.Newest().Params[0], "10001");
+}
+
+// Datagrams of 65,000 empty parameters hold some 2.6 MB each, so ten
+// thousand of them (the count limit) would hold 26 GB; the queue keeps the
+// newest that fit its memory: fewer than forty of them.
+TEST(ZorvoCommandQueue, KeepsTheNewestThatFitItsMemory) {
+    const ChildOutcome outcome = RunInChild(
+        [] {
+            TZorvoCommandQueue queue(10000);
+            const std::string parameters(65000, ';');
+            for (int n = 1; n <= 40; ++n) {
+                TZorvoCommand command;
+                command.Parse("N:" + parameters + std::to_string(n), false);
+                queue.Push(std::move(command));
+            }
+            const StringList& newest = queue.Newest().Params;
+            return std::to_string(queue.Count() < 40) + " " + newest[newest.Count() - 1];
+        },
+        512);
+    EXPECT_EQ(outcome.Failure, "");
+    EXPECT_EQ(outcome.Result, "1 40");
 }
 
 }  // namespace

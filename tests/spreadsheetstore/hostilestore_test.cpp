@@ -1,9 +1,11 @@
 // Packages whose kept parts (media, charts, embedded objects) inflate past
-// the bound of one entry: the store refuses them with the reader's damaged
-// package error instead of holding the bytes, in memory or in a temporary
-// file. A part at the bound is still kept whole.
+// the bound of one entry, or together past the bound of a package, or whose
+// lists of parts parse into millions of nodes: the store refuses them with
+// the reader's damaged package error instead of holding the bytes, in
+// memory or in a temporary file. A part at the bound is still kept whole.
 
 #include "chartpackage.h"
+#include "childrun.h"
 #include "exception.h"
 #include "odspackage.h"
 #include "odsreader.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace zor::test {
@@ -58,10 +61,72 @@ TEST(HostileStore, KeptPartsPastTheBoundAreRefused) {
                 Read(c.ods, book, path);
                 ADD_FAILURE() << "read";
             } catch (const Exception& error) {
-                EXPECT_EQ(error.Message(), "El paquete está dañado: la parte '" + std::string(c.part) +
+                EXPECT_EQ(error.Message(), std::string("El paquete '") + (c.ods ? "h.ods" : "h.xlsx") +
+                                               "' está dañado: la parte '" + std::string(c.part) +
                                                "' ocupa más de 32 MB descomprimida.");
             }
         }
+    }
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+    std::string result;
+    result.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+// Five pictures of 30 MB of zeros each: a few hundred kilobytes of package.
+PackageParts WithPictures(PackageParts parts, const std::string& folder) {
+    for (int i = 0; i < 5; ++i) parts.emplace_back(folder + "big" + std::to_string(i) + ".png", std::string(30u << 20, '\0'));
+    return parts;
+}
+
+PackageParts WithText(PackageParts parts, const std::string& name, const std::string& text) {
+    for (auto& [partName, content] : parts)
+        if (partName == name) content = text;
+    return parts;
+}
+
+TEST(HostileStore, WhatTheStoreBuildsHasABudget) {
+    struct Case {
+        const char* what;
+        bool ods;
+        std::function<PackageParts()> parts;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"xlsx pictures that pass the package's bound together", false,
+         [] { return WithPictures(ChartPackage(), "xl/media/"); },
+         "El paquete 'h.xlsx' está dañado: sus partes ocupan más de 128 MB descomprimidas."},
+        {"ods pictures that pass the package's bound together", true,
+         [] { return WithPictures(OdsPackage(), "Pictures/"); },
+         "El paquete 'h.ods' está dañado: sus partes ocupan más de 128 MB descomprimidas."},
+        {"content types of three million empty elements", false,
+         [] { return WithText(ChartPackage(), "[Content_Types].xml", "<Types>" + Repeated("<a/>", 3'000'000) + "</Types>"); },
+         "La parte '[Content_Types].xml' del paquete tiene demasiados elementos: pasan de 96 MB en memoria."},
+        {"a manifest of three million empty elements", true,
+         [] {
+             return WithText(OdsPackage(), "META-INF/manifest.xml",
+                             "<manifest:manifest>" + Repeated("<a/>", 3'000'000) + "</manifest:manifest>");
+         },
+         "La parte 'META-INF/manifest.xml' del paquete tiene demasiados elementos: pasan de 96 MB en memoria."},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / (c.ods ? "h.ods" : "h.xlsx");
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                WritePackage(path, c.parts());
+                TsWorkbook book;
+                book.Options = boPassThrough;
+                Read(c.ods, book, path);
+                return std::string("read");
+            },
+            768);
+        EXPECT_EQ(outcome.Failure, "");
+        EXPECT_EQ(outcome.Result, c.message);
     }
 }
 

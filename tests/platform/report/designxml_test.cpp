@@ -131,6 +131,19 @@ TEST(DesignXml, BrokenDesignsFailWithTheirPlace) {
     }
 }
 
+// Megabytes of empty elements would parse into twenty times their size.
+TEST(DesignXml, ADesignOfMillionsOfEmptyElementsIsRefused) {
+    std::string text = "<CONFIG>\n<LazReport>\n";
+    for (int i = 0; i < 2'000'000; ++i) text += "<a/>";
+    text += "\n</LazReport>\n</CONFIG>\n";
+    try {
+        ReportDesign::FromText(text);
+        ADD_FAILURE() << "loaded";
+    } catch (const EDesignError& error) {
+        EXPECT_EQ(error.Message(), "El diseño tiene demasiados elementos: pasan de 96 MB en memoria.");
+    }
+}
+
 TEST(DesignXml, ADesignNestedBeyondReasonIsRefused) {
     std::string text = "<CONFIG>\n<LazReport>\n";
     for (int i = 0; i < 100000; ++i) text += "<a>";

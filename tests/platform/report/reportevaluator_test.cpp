@@ -181,7 +181,10 @@ TEST_F(Expressions, NestingBeyondTheLimitIsRefusedBeforeTheStackRunsOut) {
     for (const std::string& text : {nested("(", ")", 100000), nested("[", "]", 100000), nested("-", "", 100000),
                                     nested("not ", "", 100000), nested("LENGTH(", ")", 300), sum}) {
         SCOPED_TRACE(text.substr(0, 20));
-        EXPECT_EQ(MessageOf([&] { evaluator_.Evaluate(text); }).rfind("Expresión errónea (demasiado anidada): ", 0), 0u);
+        const std::string message = MessageOf([&] { evaluator_.Evaluate(text); });
+        EXPECT_EQ(message.rfind("Expresión errónea (demasiado anidada): ", 0), 0u);
+        // The refusal quotes the expression's start, not its hundreds of kilobytes.
+        EXPECT_LE(message.size(), std::string("Expresión errónea (demasiado anidada): ").size() + 80 + 3);
     }
     EXPECT_EQ(Text(nested("(", ")", 50) + " + " + nested("[", "]", 50)), "2");
 }

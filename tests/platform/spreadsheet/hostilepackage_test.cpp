@@ -1,8 +1,12 @@
 // Packages made to hurt the readers: a few bytes that nest a million
-// elements, inflate to gigabytes or repeat a cell over the whole sheet.
-// Each is refused with the reader's own error, without the stack, the
-// memory or the time the file asks for.
+// elements, inflate to gigabytes, repeat a cell over the whole sheet, name
+// one huge string from thousands of cells or hold millions of empty
+// elements. Each is refused with the reader's own error, without the
+// stack, the memory or the time the file asks for; each runs in a child
+// process under a memory limit of its own, so one that is not refused
+// fails alone and by name.
 
+#include "childrun.h"
 #include "exception.h"
 #include "odsreader.h"
 #include "ooxmlnames.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace zor::test {
@@ -38,14 +43,20 @@ PackageParts Ods(const std::string& rows) {
                  "</table:table></office:spreadsheet></office:body></office:document-content>"}};
 }
 
-PackageParts Xlsx(const std::string& sheetData, const std::string& commentText = "") {
-    const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+const std::string kRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+PackageParts Xlsx(const std::string& sheetData, const std::string& commentText = "",
+                  const std::string& sheets = "<sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/>",
+                  const std::string& sharedStrings = "") {
+    const std::string& rels = kRels;
     PackageParts parts = {
-        {"xl/workbook.xml",
-         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" +
-                                           ooxml::kRelWorksheet + "\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets>" + sheets + "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" + ooxml::kRelWorksheet +
+             "\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + ooxml::kRelSharedStrings +
+             "\" Target=\"sharedStrings.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    if (!sharedStrings.empty()) parts.push_back({"xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>"});
     if (!commentText.empty()) {
         parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
                          "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"rId1\" Type=\"" +
@@ -56,56 +67,110 @@ PackageParts Xlsx(const std::string& sheetData, const std::string& commentText =
     return parts;
 }
 
+// Far above what a refused case costs, far below what an unrefused one asks.
+constexpr std::size_t kCaseMemoryLimitMb = 768;
+
 const std::string kCellText = "<table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell>";
 
 struct HostileCase {
     const char* what;
     bool ods;
-    PackageParts parts;
+    std::function<PackageParts()> parts;  // made in the child, which alone pays for them
     std::string message;
 };
+
+const std::string kOdsTooMuch = "La hoja de cálculo 'h.ods' está dañada: sus hojas, celdas y textos pasan de 64 MB.";
+const std::string kXlsxTooMuch = "La hoja de cálculo 'h.xlsx' está dañada: sus hojas, celdas y textos pasan de 64 MB.";
 
 TEST(HostilePackages, AreRefusedWithTheReadersError) {
     const HostileCase cases[] = {
         {"a million spans nested in an ods cell", true,
-         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
-             Nested("<text:span>", "</text:span>", 1'000'000) + "</text:p></table:table-cell></table:table-row>"),
+         [] {
+             return Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+                        Nested("<text:span>", "</text:span>", 1'000'000) +
+                        "</text:p></table:table-cell></table:table-row>");
+         },
          "La parte 'content.xml' del paquete anida demasiados elementos."},
-        {"a million elements nested in an xlsx comment", false, Xlsx("", Nested("<r>", "</r>", 1'000'000)),
+        {"a million elements nested in an xlsx comment", false, [] { return Xlsx("", Nested("<r>", "</r>", 1'000'000)); },
          "La parte 'xl/comments1.xml' del paquete anida demasiados elementos."},
-        {"an xlsx sheet that inflates past the bound", false, Xlsx(std::string(33u << 20, ' ')),
-         "El paquete está dañado: la parte 'xl/worksheets/sheet1.xml' ocupa más de 32 MB descomprimida."},
+        {"an xlsx sheet that inflates past the bound", false, [] { return Xlsx(std::string(33u << 20, ' ')); },
+         "El paquete 'h.xlsx' está dañado: la parte 'xl/worksheets/sheet1.xml' ocupa más de 32 MB descomprimida."},
         {"an ods row repeated over the sheet of a cell repeated over the row", true,
-         Ods("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
-             "table:number-columns-repeated=\"16384\" office:value-type=\"float\" office:value=\"1\"/>"
-             "</table:table-row>"),
-         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+         [] {
+             return Ods("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
+                        "table:number-columns-repeated=\"16384\" office:value-type=\"float\" office:value=\"1\"/>"
+                        "</table:table-row>");
+         },
+         kOdsTooMuch},
         {"an ods text of four thousand million spaces", true,
-         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s "
-             "text:c=\"4000000000\"/></text:p></table:table-cell></table:table-row>"),
-         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+         [] {
+             return Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<text:s "
+                        "text:c=\"4000000000\"/></text:p></table:table-cell></table:table-row>");
+         },
+         kOdsTooMuch},
         {"ods spaces that pass the bound only together", true,
-         Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
-             Repeated("<text:s text:c=\"1000000\"/>", 70) + "</text:p></table:table-cell></table:table-row>"),
-         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+         [] {
+             return Ods("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+                        Repeated("<text:s text:c=\"1000000\"/>", 70) + "</text:p></table:table-cell></table:table-row>");
+         },
+         kOdsTooMuch},
         {"an ods text copied into a hundred thousand repeated cells", true,
-         Ods("<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell office:value-type=\"string\">"
-             "<text:p>" + std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>"),
-         "La hoja de cálculo ods está dañada: sus celdas repetidas y espacios pasan de 64 MB."},
+         [] {
+             return Ods("<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell "
+                        "office:value-type=\"string\"><text:p>" +
+                        std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>");
+         },
+         kOdsTooMuch},
+        {"one 30 MB shared string named by two thousand xlsx cells", false,
+         [] { return Xlsx("<row>" + Repeated("<c r=\"A1\" t=\"s\"><v>0</v></c>", 2000) + "</row>", "", "<sheet name=\"H\" r:id=\"rId1\"/>",
+                          "<si><t>" + std::string(30u << 20, 'x') + "</t></si>"); },
+         kXlsxTooMuch},
+        {"half a million xlsx cells, each a few bytes", false,
+         [] { return Xlsx("<row>" + Repeated("<c r=\"A1\"/>", 500'000) + "</row>"); }, kXlsxTooMuch},
+        {"a million empty xlsx sheets", false,
+         [] { return Xlsx("", "", Repeated("<sheet/>", 1'000'000)); }, kXlsxTooMuch},
+        {"a million empty ods sheets", true,
+         [] {
+             PackageParts parts = Ods("");
+             parts[1].second = "<office:document-content><office:body><office:spreadsheet>" +
+                               Repeated("<table:table/>", 1'000'000) +
+                               "</office:spreadsheet></office:body></office:document-content>";
+             return parts;
+         },
+         kOdsTooMuch},
+        {"five million empty elements in an xlsx sheet", false, [] { return Xlsx(Repeated("<row/>", 5'000'000)); },
+         "La parte 'xl/worksheets/sheet1.xml' del paquete 'h.xlsx' tiene demasiados elementos: pasan de 96 MB en "
+         "memoria."},
+        {"two thousand xlsx sheets naming one part", false,
+         [] { return Xlsx("<c r=\"A1\"><v>1</v></c>", "", Repeated("<sheet name=\"H\" r:id=\"rId1\"/>", 2000)); },
+         "El libro 'h.xlsx' está dañado: dos hojas nombran la parte 'xl/worksheets/sheet1.xml'."},
+        {"xlsx comments, read again for each of a thousand relationships", false,
+         [] {
+             PackageParts parts = Xlsx("", "<rPh>" + std::string(20u << 20, 'x') + "</rPh>");
+             std::string rels = "<Relationships xmlns=\"" + kRels + "\">";
+             for (int i = 0; i < 1000; ++i)
+                 rels += "<Relationship Id=\"c" + std::to_string(i) + "\" Type=\"" + ooxml::kRelComments +
+                         "\" Target=\"../comments1.xml\"/>";
+             parts[3].second = rels + "</Relationships>";
+             return parts;
+         },
+         "El paquete 'h.xlsx' está dañado: sus partes ocupan más de 128 MB descomprimidas."},
     };
     TempDir dir;
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto path = dir / (c.ods ? "h.ods" : "h.xlsx");
-        WritePackage(path, c.parts);
-        TsWorkbook book;
-        try {
-            if (c.ods) TsSpreadOpenDocReader(book).ReadFromFile(path);
-            else TsSpreadOOXMLReader(book).ReadFromFile(path);
-            ADD_FAILURE() << "read";
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                WritePackage(path, c.parts());
+                TsWorkbook book;
+                if (c.ods) TsSpreadOpenDocReader(book).ReadFromFile(path);
+                else TsSpreadOOXMLReader(book).ReadFromFile(path);
+                return std::string("read");
+            },
+            kCaseMemoryLimitMb);
+        EXPECT_EQ(outcome.Failure, "");
+        EXPECT_EQ(outcome.Result, c.message);
     }
 }
 
