@@ -1,11 +1,11 @@
 // The HTML export as the engine's own filter wrote it: one table per page,
 // one row per band print, one cell per export cell. Columns come from
 // a grid of 10-pixel steps: every left and right edge of the page's cells
-// (and the page's width), rounded to the nearest step, is a column
-// boundary; a cell spans from its left edge's boundary to its right
-// edge's, cut short where the next cell of the row begins, and a gap
-// before a cell becomes an empty cell. Styles become CSS classes in order
-// of first use, a row's cells taken left to right.
+// (and the page's width) is a column boundary; a cell spans from its left
+// edge's boundary to its right edge's, cut short where the next cell of
+// the row begins, and a gap before a cell becomes an empty cell. Styles
+// become CSS classes in order of first use, a row's cells taken left to
+// right.
 
 #include <algorithm>
 #include <cmath>
@@ -74,9 +74,12 @@ std::string Css(const PreparedObject& object) {
     return css;
 }
 
-// Where a cell ends: a memo whose text runs upwards reaches 5 pixels
-// past its box, as the reference's tables show (rotated_text).
-int CellRight(const PreparedObject& object) { return object.x + object.width + (object.angle != 0 ? 5 : 0); }
+// A cell's edges in steps. The left edge and the width are each rounded
+// to the nearest step, so the right edge is not the rounded x + width: a
+// box of 72 pixels at 564 ends at step 63 while the next box at 640 starts
+// at 64, and the column between them stays an empty cell.
+int LeftStep(const PreparedObject& object) { return Step(object.x); }
+int RightStep(const PreparedObject& object) { return Step(object.x) + Step(object.width); }
 
 // The lines the memo shows, a <br> where one was wrapped or broken.
 std::string CellText(const PreparedObject& object) {
@@ -113,12 +116,12 @@ std::string ExportHtml(const PreparedReport& report) {
         std::set<int> grid{Step(page.width)};
         for (const PreparedObject& object : page.objects) {
             if (!IsExportCell(object)) continue;
-            grid.insert(Step(object.x));
-            grid.insert(Step(CellRight(object)));
+            grid.insert(LeftStep(object));
+            grid.insert(RightStep(object));
         }
         const std::vector<int> steps(grid.begin(), grid.end());
-        auto column = [&](int pixels) {
-            return static_cast<int>(std::lower_bound(steps.begin(), steps.end(), Step(pixels)) - steps.begin());
+        auto column = [&](int step) {
+            return static_cast<int>(std::lower_bound(steps.begin(), steps.end(), step) - steps.begin());
         };
         const int columns = static_cast<int>(steps.size()) - 1;
         body += "<table align=\"center\" width=\"90%\">\n<tr>";
@@ -134,14 +137,14 @@ std::string ExportHtml(const PreparedReport& report) {
             int current = 0;
             for (std::size_t i = 0; i < row.size(); ++i) {
                 const PreparedObject& cell = *row[i];
-                const int start = column(cell.x);
+                const int start = column(LeftStep(cell));
                 if (start > current) {
                     body += "<td" + Span(start - current) + "></td>";
                     current = start;
                 }
                 const int from = current;
-                int end = column(CellRight(cell));
-                if (i + 1 < row.size()) end = std::min(end, std::max(column(row[i + 1]->x), from));
+                int end = column(RightStep(cell));
+                if (i + 1 < row.size()) end = std::min(end, std::max(column(LeftStep(*row[i + 1])), from));
                 body += "<td class=\"fs" + std::to_string(classOf(cell)) + "\"" + Span(end - from) + ">" +
                        CellText(cell) + "</td>";
                 current = std::max(from, end);
