@@ -78,8 +78,6 @@ public:
 private:
     bool ListaActual() const;
     void Confirmar();
-    // Records the list's fields and marks it confirmed, in one transaction.
-    void GrabarConfirmacion();
     void Desconfirmar();
     void MostrarSelectSoloLectura(bool soloLectura);
 

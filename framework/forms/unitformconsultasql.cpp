@@ -12,7 +12,6 @@
 #include "guard.h"
 #include "pagecontrol.h"
 #include "prompter.h"
-#include "reconexion.h"
 #include "unitdm.h"
 #include "unitformconsulta.h"
 #include "utf8.h"
@@ -169,10 +168,8 @@ void TFormConsultaSQL::BtnAceptarClick() {
             form->PonerTitulo();
         }
     } else if (!consulta.sentencia.empty() && widgets::CurrentPrompter().MsgSiNo(kConsultaSQLEjecutar)) {
-        HacerTrasReconectar([&] {
-            metadatos.Ejecutar(consulta.sentencia);
-            IBT().Commit();
-        });
+        metadatos.Ejecutar(consulta.sentencia);
+        IBT().Commit();
     }
 }
 

@@ -62,9 +62,7 @@ void DrawMemo(QPainter& painter, const PreparedObject& object) {
     QColor color = ReportColor(object.font.color);
     if (!color.isValid()) color = Qt::black;
     painter.save();
-    // Text stops at the box's last row (a comma's tail under a low box is
-    // cut); the band around the box clips nothing.
-    painter.setClipRect(QRectF(object.x, object.y, object.width + 1, object.height));
+    painter.setClipRect(QRectF(object.x, object.y, object.width + 1, object.height + 1));
     painter.setFont(font);
     painter.setPen(color);
     for (const PreparedTextLine& line : object.lines) {

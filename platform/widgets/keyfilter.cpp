@@ -40,8 +40,6 @@ void FrameworkKeyFilter::Uninstall() {
     installed = nullptr;
 }
 
-bool FrameworkKeyFilter::Installed() { return installed != nullptr; }
-
 bool FrameworkKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
@@ -67,9 +65,7 @@ bool FrameworkKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     Guarded([&] { disposition = form->FormKeyDown(focus, ShortCutFromKeyEvent(*keyEvent), *keyEvent); });
     switch (disposition) {
         case KeyDisposition::Pass:
-            // Alt with a letter that no mnemonic took arrives as a key
-            // press: it is no text, so the field does not type the letter.
-            return EsMnemonico(*keyEvent);
+            return false;
         case KeyDisposition::Consumed:
             return true;
         case KeyDisposition::Tab: {
