@@ -27,16 +27,13 @@ using namespace zor::report;
 pugi::xml_node PageNode(ReportDesign& design) {
     return design.Pages().front().Node();
 }
-pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) {
-    return design.FindObject(name).Node();
-}
 
 // A second band, a child band named Hija, with MasterData1 and it naming
 // each other as children.
 void ChildRing(FixtureDesign& fixture, const std::string& hijaChild) {
     fixture.AddBand("Hija", "btChild", 600, 20, "MemoHija", "hija");
-    SetValueAt(ObjectNode(fixture.Design(), "MasterData1"), "Child", "hija");
-    SetValueAt(ObjectNode(fixture.Design(), "Hija"), "Child", hijaChild);
+    SetValueAt(fixture.ObjectNode("MasterData1"), "Child", "hija");
+    SetValueAt(fixture.ObjectNode("Hija"), "Child", hijaChild);
 }
 
 // Variables V1..V30 each joining the next to itself, V30 a ten-letter text;
@@ -86,19 +83,19 @@ TEST(DesignLimits, DesignsAskingPastWhatAPageHoldsAreRefusedWithTheReason) {
         {"a page a kilometre wide", [](FixtureDesign& f) { SetValueAt(PageNode(f.Design()), "Width", "10000000"); },
          "Width de Page1 vale 10000000 y debe estar entre 0 y 100000."},
         {"a memo far to the right",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo6"), "Size/Left", "2147483000"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo6"), "Size/Left", "2147483000"); },
          "Size/Left de Memo6 vale 2147483000"},
         {"a band of negative height past int",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "MasterData1"), "Size/Height", "-3000000000"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("MasterData1"), "Size/Height", "-3000000000"); },
          "Size/Height de MasterData1 vale -3000000000"},
         {"a gap that is no number",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo7"), "Data/GapY", "nan"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo7"), "Data/GapY", "nan"); },
          "Data/GapY de Memo7 vale nan"},
         {"a font of a million points",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo7"), "Font/Size", "1000000"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo7"), "Font/Size", "1000000"); },
          "Font/Size de Memo7 vale 1000000 y debe estar entre -1000 y 1000."},
         {"a frame as wide as the page is long",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo7"), "Frames/FrameWidth", "1e9"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo7"), "Frames/FrameWidth", "1e9"); },
          "Frames/FrameWidth de Memo7 vale 1e9"},
         {"a barcode zoomed a thousand times",
          [](FixtureDesign& f) {
@@ -143,9 +140,9 @@ TEST(DesignLimits, DesignsWithinTheBoundsPrint) {
     FixtureDesign fixture;
     SetValueAt(PageNode(fixture.Design()), "ColCount", "3");
     SetValueAt(PageNode(fixture.Design()), "ColGap", "20");
-    SetValueAt(ObjectNode(fixture.Design(), "Memo7"), "Font/Size", "72");
+    SetValueAt(fixture.ObjectNode("Memo7"), "Font/Size", "72");
     fixture.AddBand("Hija", "btChild", 600, 20, "MemoHija", "hija");
-    SetValueAt(ObjectNode(fixture.Design(), "MasterData1"), "Child", "Hija");
+    SetValueAt(fixture.ObjectNode("MasterData1"), "Child", "Hija");
     TempDir folder;
     MemoryData data;
     ReportDataSets dataSets;

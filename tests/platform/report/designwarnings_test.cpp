@@ -22,9 +22,6 @@ namespace {
 
 using namespace zor::report;
 
-pugi::xml_node ObjectNode(ReportDesign& design, const std::string& name) {
-    return design.FindObject(name).Node();
-}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int found = 0;
@@ -41,10 +38,10 @@ struct FeatureCase {
 TEST(DesignWarnings, EachUnhonouredFeaturePrintsWithOneWarningNamingIt) {
     const ScopedFormatSettings settings(SpanishFormatSettings());
     const FeatureCase cases[] = {
-        {"justified text", [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo6"), "Justify", "True"); },
+        {"justified text", [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo6"), "Justify", "True"); },
          "Informe: el texto justificado se imprime alineado a la izquierda (Memo6)"},
         {"a paragraph gap",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo7"), "Data/ParagraphGap", "4"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo7"), "Data/ParagraphGap", "4"); },
          "Informe: el espacio entre párrafos no se aplica (ParagraphGap de Memo7)"},
         {"a memo flag the engine does not know",
          [](FixtureDesign& f) { f.Design().FindObject("Memo6").SetFlags(3 | 0x04); },
@@ -64,10 +61,10 @@ TEST(DesignWarnings, EachUnhonouredFeaturePrintsWithOneWarningNamingIt) {
          },
          "Informe: los códigos de barras se imprimen sin girar (Angle de Barras)"},
         {"a mouse script",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo6"), "Data/OnClick", "ShowMessage('x');"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo6"), "Data/OnClick", "ShowMessage('x');"); },
          "Informe: los scripts de ratón no se ejecutan (OnClick de Memo6)"},
         {"a detail report",
-         [](FixtureDesign& f) { SetValueAt(ObjectNode(f.Design(), "Memo6"), "Data/DetailReport", "Detalle"); },
+         [](FixtureDesign& f) { SetValueAt(f.ObjectNode("Memo6"), "Data/DetailReport", "Detalle"); },
          "Informe: los informes de detalle no se imprimen (DetailReport de Memo6)"},
         {"a page continuing the previous one",
          [](FixtureDesign& f) { SetValueAt(f.Design().Pages().front().Node(), "PrintToPrevPage", "True"); },

@@ -19,6 +19,8 @@ public:
     FixtureDesign();
 
     report::ReportDesign& Design() { return design_; }
+    // The stored node of the object so named (Memo6, MasterData1...).
+    pugi::xml_node ObjectNode(const std::string& name) { return design_.FindObject(name).Node(); }
 
     // A band of that type (btGroupHeader...) over top .. top + height, with
     // one memo of that text inside it; returns the band.
