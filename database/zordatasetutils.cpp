@@ -6,6 +6,7 @@
 #include "fbquery.h"
 #include "fbtable.h"
 #include "memorydata.h"
+#include "recordposition.h"
 #include "trace.h"
 #include "utf8.h"
 #include "zordbdic.h"
@@ -152,34 +153,16 @@ bool IsPKField(const Field& field) {
 
 void ReopenDataSet(DataSet& dataSet, bool byKey) {
     if (!dataSet.Active()) return;
+    // A cut network raises here, with the dataset still open on what it
+    // showed; closed first, it would stay closed and without fields.
+    CheckDataSetConnection(dataSet);
     const ControlsDisabledScope disabled(dataSet);
-    std::string keyFields;
-    std::vector<Variant> values;
-    if (byKey && !(dataSet.Bof() && dataSet.Eof())) {
-        auto* fbDataSet = dynamic_cast<FbDataSet*>(&dataSet);
-        if (fbDataSet) {
-            if (const std::string dbKey = fbDataSet->GetDBKey(); !dbKey.empty()) {
-                keyFields = kDbKeyName;
-                values.push_back(Variant(dbKey));
-            } else {
-                for (const std::string& name : fbDataSet->KeyFieldNames)
-                    if (const Field* field = dataSet.FindField(name)) {
-                        keyFields += (keyFields.empty() ? "" : ";") + name;
-                        values.push_back(field->Value());
-                    }
-            }
-        }
-        if (keyFields.empty())
-            for (const Field* field : dataSet.FieldList()) {
-                keyFields += (keyFields.empty() ? "" : ";") + field->FieldName();
-                values.push_back(field->Value());
-            }
-    }
+    const RecordPosition position = byKey ? CurrentRecordPosition(dataSet) : RecordPosition{};
     dataSet.Close();
     dataSet.Open();
-    if (keyFields.empty()) return;
+    if (position.Empty()) return;
     try {
-        dataSet.Locate(keyFields, values);
+        LocateRecordPosition(dataSet, position);
     } catch (const Exception& error) {
         ZTRACE(tlWarning, "Locate error: " + error.Message());
     }

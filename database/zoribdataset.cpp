@@ -1,6 +1,7 @@
 #include "zoribdataset.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "fbdatabase.h"
 #include "fbstatement.h"
@@ -329,6 +330,36 @@ void TZorIBDataSet::PrepareCounter() {
 
 // --- posting -------------------------------------------------------------
 
+namespace {
+
+// "No se puede cambiar <label> de un registro ya grabado." The update
+// statement does not write that key column: the change would be shown as
+// saved and never stored.
+constexpr std::string_view kClaveNoModificable = "No se puede cambiar ";
+constexpr std::string_view kRegistroGrabado = " de un registro ya grabado.";
+
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+}
+
+// Whether the statement has the parameter :name or :NEW_name.
+bool WritesParameter(const std::string& statement, const std::string& name) {
+    const std::string upper = Utf8UpperCase(statement);
+    for (const std::string& wanted : {":" + Utf8UpperCase(name), ":NEW_" + Utf8UpperCase(name)})
+        for (std::size_t at = upper.find(wanted); at != std::string::npos; at = upper.find(wanted, at + 1)) {
+            const std::size_t end = at + wanted.size();
+            if (end == upper.size() || !IsIdentifierChar(upper[end])) return true;
+        }
+    return false;
+}
+
+bool SameValue(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
+    return a == b;
+}
+
+}  // namespace
+
 void TZorIBDataSet::Post() {
     const bool savedNeedsRefresh = NeedsRefresh();
     bool restoreRefresh = false;
@@ -339,6 +370,16 @@ void TZorIBDataSet::Post() {
     CampoCausante.clear();
     const bool inserting = State() == DataSetState::Insert;
     try {
+        if (State() == DataSetState::Edit && !ModifyText().empty()) {
+            UpdateRecord();
+            for (const std::string& name : KeyFieldNames)
+                if (const Field* field = FindField(name);
+                    field != nullptr && field->Kind == FieldKind::Data && !WritesParameter(ModifyText(), name) &&
+                    !SameValue(GetBufferFieldValue(EditBuffer(), field, -1),
+                               GetBufferFieldValue(*OldRecord(), field, -1)))
+                    throw Exception(std::string(kClaveNoModificable) + field->DisplayLabel() +
+                                    std::string(kRegistroGrabado));
+        }
         if (inserting) {
             UpdateRecord();
             if (OnInicRegistro) OnInicRegistro(*this);

@@ -474,7 +474,10 @@ private:
                 DomainFlags(entry, AsciiUpperCase(domain->AsString()));
             if (auto value = ValueOf(dic, F::kValorDefecto); value && !value->AsString().empty())
                 entry.ValDefecto = value->AsString();
-            entry.Refrescar = yes(ValueOf(dic, F::kRefrescar));
+            // A post shows the row as stored (dates and users set by triggers,
+            // other users' changes) unless the dictionary says "N" for it.
+            const Variant* refrescar = ValueOf(dic, F::kRefrescar);
+            entry.Refrescar = refrescar == nullptr || refrescar->AsString() != "N";
         }
         const Variant* filter = ValueOf(dic, F::kFiltroPorDefecto);
         entry.FiltroPorDefecto = filter == nullptr ? "" : filter->AsString();

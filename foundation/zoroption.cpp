@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "exception.h"
+#include "keepdamaged.h"
 #include "savefile.h"
 #include "trace.h"
 #include "utf8.h"
@@ -196,25 +197,6 @@ pugi::xml_document ParseFile(const std::string& fileName) {
     }
     CheckStructure(fileName, document);
     return document;
-}
-
-// Keeps a file that cannot be read as "<name>.damaged" (".damaged1"... when
-// that is taken), so the save can write a new one and nothing is lost.
-std::string KeepDamaged(const std::string& fileName) {
-    std::string kept;
-    for (int number = 0;; ++number) {
-        kept = fileName + ".damaged" + (number == 0 ? std::string() : std::to_string(number));
-        std::error_code error;
-        if (!fs::exists(kept, error) && !error) break;
-    }
-    std::error_code error;
-    fs::copy_file(fileName, kept, error);
-    if (!error) fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, error);
-    if (error) {
-        throw Exception("No se puede guardar una copia del fichero de opciones dañado " + fileName +
-                        " en " + kept + ": " + error.message());
-    }
-    return kept;
 }
 
 }  // namespace

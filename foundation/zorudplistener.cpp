@@ -34,16 +34,25 @@ constexpr std::string_view kRefreshCommand = "RA";
 // Datagram text written into the log with its control characters as 0xNN,
 // so that a sender cannot end the line and forge the next one.
 std::string Escaped(std::string_view text) {
+    const auto hex = [](unsigned code) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "0x%02X", code);
+        return std::string(digits);
+    };
     std::string result;
     result.reserve(text.size());
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 32) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X",
-                          static_cast<unsigned>(static_cast<unsigned char>(c)));
-            result += hex;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (byte < 32 || byte == 0x7F) {
+            result += hex(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            // A C1 control (U+0080 to U+009F) in the decoded text: a
+            // terminal may act on it as on a line end or an escape.
+            result += hex(next);
+            ++i;
         } else {
-            result += c;
+            result += static_cast<char>(byte);
         }
     }
     return result;

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 
+#include "cursorguard.h"
 #include "exception.h"
 #include "fields.h"
 #include "mezclarmenu.h"
 #include "pagecontrol.h"
 #include "preparedreport.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "reportdesigner.h"
 #include "reportengine.h"
 #include "reportfonts.h"
@@ -122,6 +124,8 @@ bool TFormDocumento::CargarInforme(bool& vacio) {
 }
 
 report::PreparedReport TFormDocumento::PrepararInforme(const InformeDocumento& informe) {
+    // Thousands of rows take seconds: the user sees the work going on.
+    widgets::OverrideCursor hourglass;
     report::QtTextMetrics metrics;
     report::ReportEngine engine(informe.diseno, fuentes_, metrics);
     report::TZorLRHelper helper(&engine);
@@ -138,6 +142,9 @@ void TFormDocumento::Calcular1Click() {
     if (!HayDocumento()) return;
     // A row that cannot be written belongs to a confirmed batch.
     bool bloqueado = false;
+    // The design session asks several times and may last long: the
+    // document is found again before its design is written.
+    TRegistroPreguntado documento(Cab);
     try {
         Cab.Edit();
         Cab.Post();
@@ -162,31 +169,38 @@ void TFormDocumento::Calcular1Click() {
     if (!prompter.MsgSiNo(kGuardarDiseno)) return;
     const std::string texto = informe->diseno.ToText();
     const std::string fuentes = FuentesDeDatosNoAccesibles(texto);
-    try {
-        Cab.Edit();
-        dynamic_cast<BlobField&>(Cab.FieldByName("DISENO_LAZ"))
-            .SetAsBytes(std::vector<std::uint8_t>(texto.begin(), texto.end()));
-        Cab.Post();
-    } catch (...) {
-        Cab.Cancel();
-        throw;
-    }
-    IBT().CommitRetaining();
+    HacerTrasReconectar([&] {
+        documento.Reencontrar();
+        try {
+            Cab.Edit();
+            dynamic_cast<BlobField&>(Cab.FieldByName("DISENO_LAZ"))
+                .SetAsBytes(std::vector<std::uint8_t>(texto.begin(), texto.end()));
+            Cab.Post();
+        } catch (...) {
+            Cab.Cancel();
+            throw;
+        }
+        IBT().CommitRetaining();
+    });
     informe->vacio = false;
     if (!fuentes.empty()) prompter.MsgInfo(kFuentesNoAccesibles + fuentes);
 }
 
 void TFormDocumento::Borrardiseo1Click() {
     if (!HayDocumento() || Cab.FieldByName("DISENO_LAZ").IsNull()) return;
+    TRegistroPreguntado documento(Cab);
     if (!widgets::CurrentPrompter().MsgSiNo(kBorrarPregunta)) return;
-    try {
-        Cab.Edit();
-        Cab.FieldByName("DISENO_LAZ").Clear();
-        Cab.Post();
-    } catch (...) {
-        Cab.Cancel();
-        throw;
-    }
+    HacerTrasReconectar([&] {
+        documento.Reencontrar();
+        try {
+            Cab.Edit();
+            Cab.FieldByName("DISENO_LAZ").Clear();
+            Cab.Post();
+        } catch (...) {
+            Cab.Cancel();
+            throw;
+        }
+    });
     fInforme_.reset();
 }
 
@@ -222,7 +236,10 @@ void TFormDocumento::Exportarapdf1Click() {
     request.folder = CarpetaPdf(principal);
     const std::optional<std::string> file = widgets::CurrentPrompter().SaveFileName(request);
     if (!file) return;
-    report::ExportPdf(*prepared, *file);
+    {
+        widgets::OverrideCursor hourglass;
+        report::ExportPdf(*prepared, *file);
+    }
     if (principal != nullptr)
         principal->setProperty(kCarpetaUltimoPdf, QFileInfo(QString::fromStdString(*file)).absolutePath());
 }

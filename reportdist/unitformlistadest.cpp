@@ -13,6 +13,7 @@
 #include "mezclarmenu.h"
 #include "pagecontrol.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "unitdm.h"
 #include "unitzorformbase.h"
 #include "zordatasetutils.h"
@@ -282,16 +283,28 @@ void TFormListaDest::BtnClientesClick(QPushButton* sender) {
 
 void TFormListaDest::Confirmar1Click() {
     if (!ListaActual()) return;
-    if (IsEditing(Cab)) Cab.Post();
-    if (Cab.FieldByName("CONFIRMADO").AsString() != "S") {
-        Confirmar();
-    } else {
-        Desconfirmar();
-    }
+    // The pending edit's post and the affected batches are read before the
+    // question: a cut met there is carried on after the reconnection.
+    HacerTrasReconectar([this] {
+        if (IsEditing(Cab)) Cab.Post();
+        if (Cab.FieldByName("CONFIRMADO").AsString() != "S") {
+            Confirmar();
+        } else {
+            Desconfirmar();
+        }
+    });
 }
 
 void TFormListaDest::Confirmar() {
+    TRegistroPreguntado registro(Cab);
     if (!widgets::CurrentPrompter().MsgSiNo(kPreguntaConfirmar)) return;
+    HacerTrasReconectar([&] {
+        registro.Reencontrar();
+        GrabarConfirmacion();
+    });
+}
+
+void TFormListaDest::GrabarConfirmacion() {
     const bool estatica = Cab.FieldByName("ESTATICA").AsString() == "S";
     // The fields exist only while the source is open: a dynamic list whose
     // statement cannot be opened has none to record, and is not confirmed.
@@ -364,11 +377,20 @@ void TFormListaDest::Desconfirmar() {
     const std::string pregunta =
         lineas.empty() ? std::string(kPreguntaDesconfirmar)
                        : std::string(kAvisoLotes) + "\r\n" + lineas + "\r\n" + kPreguntaSeguir;
+    TRegistroPreguntado registro(Cab);
     if (!widgets::CurrentPrompter().MsgSiNo(pregunta)) return;
-    Cab.Edit();
-    Cab.FieldByName("CONFIRMADO").SetAsString("N");
-    Cab.Post();
-    IBT().CommitRetaining();
+    HacerTrasReconectar([&] {
+        registro.Reencontrar();
+        try {
+            Cab.Edit();
+            Cab.FieldByName("CONFIRMADO").SetAsString("N");
+            Cab.Post();
+        } catch (...) {
+            if (Cab.State() == DataSetState::Edit) Cab.Cancel();
+            throw;
+        }
+        IBT().CommitRetaining();
+    });
     if (lotes.codigos.empty()) return;
     widgets::CurrentPrompter().MsgInfo(kAvisoVentanaLotes);
     // Each code whole: a filter "=A|=B" keeps only those batches, where

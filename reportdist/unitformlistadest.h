@@ -78,6 +78,8 @@ public:
 private:
     bool ListaActual() const;
     void Confirmar();
+    // Records the list's fields and marks it confirmed, in one transaction.
+    void GrabarConfirmacion();
     void Desconfirmar();
     void MostrarSelectSoloLectura(bool soloLectura);
 

@@ -16,6 +16,7 @@
 #include "mezclarmenu.h"
 #include "pagecontrol.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "sentenciasform.h"
 #include "unitdm.h"
 #include "zordatasource.h"
@@ -140,6 +141,10 @@ void TFormResultado::Confirmar1Click() {
     const std::string codLote = Cab.FieldByName("COD_LOTE").AsString();
     if (!widgets::CurrentPrompter().MsgSiNo("¿Repetir el lote con fecha de ejecución " + DateTimeToStr(fecha) + "?"))
         return;
+    HacerTrasReconectar([&] { RepetirLote(fecha, codLote); });
+}
+
+void TFormResultado::RepetirLote(TDateTime fecha, const std::string& codLote) {
     TDM* dm = GetDM();
     if (dm == nullptr || dm->Sesion() == nullptr) return;
     TZorDB& sesion = *dm->Sesion();

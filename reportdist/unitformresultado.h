@@ -33,6 +33,7 @@ public:
     void FormPonerTitulo();
     // "Repetir": the result's batch again at its execution date.
     void Confirmar1Click();
+    void RepetirLote(TDateTime fecha, const std::string& codLote);
 
 private:
     void CrearControles();

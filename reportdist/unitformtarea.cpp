@@ -22,6 +22,7 @@
 #include "ojearvalorcampo.h"
 #include "pagecontrol.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "sentenciastarea.h"
 #include "zorbuttons.h"
 #include "zordatasetutils.h"
@@ -467,21 +468,34 @@ void TFormTarea::MTAfterPost(DataSet&) {
     const std::string codigo = MT.FieldByName("COD_PLANTILLA").AsString();
     const bool deTareaAPlantilla = MT.FieldByName("DE_TAREA_A_PLANTILLA").AsString() == "S";
     MT.Close();
-    if (codigo.empty() || !HayTarea() || !widgets::CurrentPrompter().MsgSiNo(PreguntaPlantilla(deTareaAPlantilla))) {
+    if (codigo.empty() || !HayTarea()) {
         if (Cab.Active()) Cab.Refresh();
         return;
     }
-    Variant results;
-    ExecProcedure(IBT(), kProcCopiarPlantilla,
-                  VarArrayOf({Variant(Cab.FieldByName("COD_LOTE").AsString()),
-                              Variant(Cab.FieldByName("NRO_LINEA").AsInteger()), Variant(codigo),
-                              Variant(std::string(deTareaAPlantilla ? "S" : "N"))}),
-                  false, results);
-    const bool teniaDatos = results.IsArray() && !results[0].IsNull() && results[0].AsString() == "S";
+    TRegistroPreguntado tarea(Cab);
+    if (!widgets::CurrentPrompter().MsgSiNo(PreguntaPlantilla(deTareaAPlantilla))) {
+        if (Cab.Active()) Cab.Refresh();
+        return;
+    }
+    bool teniaDatos = false;
+    HacerTrasReconectar([&] {
+        tarea.Reencontrar();
+        Variant results;
+        ExecProcedure(IBT(), kProcCopiarPlantilla,
+                      VarArrayOf({Variant(Cab.FieldByName("COD_LOTE").AsString()),
+                                  Variant(Cab.FieldByName("NRO_LINEA").AsInteger()), Variant(codigo),
+                                  Variant(std::string(deTareaAPlantilla ? "S" : "N"))}),
+                      false, results);
+        teniaDatos = results.IsArray() && !results[0].IsNull() && results[0].AsString() == "S";
+    });
+    // The copy waits in the form's transaction while the user answers: a
+    // reconnection meanwhile has dropped it.
+    const TTrabajoPreguntado copia;
     if (teniaDatos && !widgets::CurrentPrompter().MsgSiNo(PreguntaPlantillaConDatos(deTareaAPlantilla))) {
         IBT().RollbackRetaining();
         return;
     }
+    copia.Comprobar();
     IBT().CommitRetaining();
     Cab.Refresh();
 }

@@ -42,6 +42,9 @@ InitAppParams ParametrosZorvoPdf() {
 }
 
 int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
+    // The forms' own key handling (Enter accepts, Esc cancels, the actions'
+    // keys) from the first dialog on: the login and the company choice too.
+    widgets::FrameworkKeyFilterScope teclas;
     // No display name: the window system would append it to every caption
     // ("ZorvoPdf - Ñandú — ZorvoPdf"); the application name (the title, set
     // by the start) stands in where Qt needs one.
@@ -82,27 +85,25 @@ int EjecutarZorvoPdf(StartupPlatform platform, const InitAppParams& params) {
             if (principal) principal->MostrarMensaje(text);
         });
         dm->DataModuleCreate();
-        // The forms' own key handling (Enter, Esc, the actions' keys).
-        widgets::FrameworkKeyFilter::Install();
         principal->show();
         // The database engine took SIGTERM and SIGINT when it loaded.
         widgets::RestoreTerminationSignals();
         exitCode = QApplication::exec();
     } catch (...) {
         cerrarVentanas();
-        widgets::FrameworkKeyFilter::Uninstall();
         dm.reset();
         InitApp.reset();
         throw;
     }
     cerrarVentanas();
-    widgets::FrameworkKeyFilter::Uninstall();
     dm.reset();
     InitApp.reset();
     return exitCode;
 }
 
 int EjecutarZorvoPdfInformandoErrores(StartupPlatform platform) {
+    // The error dialog of a failed start answers Enter and Esc as well.
+    widgets::FrameworkKeyFilterScope teclas;
     try {
         return EjecutarZorvoPdf(std::move(platform));
     } catch (const std::exception& error) {

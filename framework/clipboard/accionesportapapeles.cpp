@@ -134,8 +134,11 @@ bool TAccionesPortapapeles::Copiar() {
     if ((rejilla != nullptr || imagen != nullptr) && principal_.DataSetActivo(principal_.GetDataSourceActivo())) {
         auto* blob = dynamic_cast<BlobField*>(principal_.GetCampoFoco());
         if (blob != nullptr && widgets::CurrentPrompter().MsgSiNo(kPreguntaHex)) {
-            const QByteArray bytes = Bytes(*blob);
-            PonerTexto(QString::fromLatin1(StrToHexDump(std::string_view(bytes.constData(), bytes.size()), 80)));
+            // Found again: a reconnection while asking makes the fields anew.
+            if (auto* campo = dynamic_cast<BlobField*>(principal_.GetCampoFoco())) {
+                const QByteArray bytes = Bytes(*campo);
+                PonerTexto(QString::fromLatin1(StrToHexDump(std::string_view(bytes.constData(), bytes.size()), 80)));
+            }
         } else if (rejilla != nullptr && blob != nullptr) {
             PonerTexto(QString::fromUtf8(Bytes(*blob)));
         } else if (rejilla != nullptr) {

@@ -101,11 +101,11 @@ void PostearPorCampo(Field& field) {
 bool ConservaRegistro(const std::exception& error) { return ClassifyFailure(error) != FbFailure::Other; }
 
 void TrasFalloAlGrabar(DataSet* dataSet, QWidget* control, bool focoDesdeLaCola) {
-    bool conservar = false;
+    bool conservar = dataSet != nullptr && dataSet->State() == DataSetState::Insert;
     try {
         throw;
     } catch (const std::exception& error) {
-        conservar = ConservaRegistro(error);
+        conservar = conservar || ConservaRegistro(error);
     } catch (...) {
     }
     salidaFallida = conservar ? SalidaFallida{control, dataSet} : SalidaFallida{};

@@ -36,13 +36,16 @@ void PostearPorCampo(Field& field);
 
 // Whether a failed post keeps its record in the form: the connection with
 // the database was lost, or another user's change in flight held the row,
-// so what was typed is still good and can be posted again. A record the
-// database refuses for its content is cancelled.
+// so what was typed is still good and can be posted again. An edit of a
+// stored record that the database refuses for its content is cancelled.
 bool ConservaRegistro(const std::exception& error);
 
 // Inside the catch block of a failed post (or of what posted on the way:
 // leaving a field, an edit, a confirmation): the dataset is cancelled
-// unless the failure keeps the record (ConservaRegistro), and the control,
+// unless the failure keeps the record (ConservaRegistro) or the record is
+// a new one (its typed values stay for the user to correct: cancelling
+// would put the form on another record, where the next typing would go
+// astray), and the control,
 // when given, gets the focus back, on the record the user was entering
 // (from the event queue when the focus is still changing); leaving the
 // control the focus had gone on to posts nothing meanwhile (GrabarRegistro,

@@ -1,11 +1,13 @@
 // The record actions: insert, delete, the four moves and escape, on the
 // dataset of the focused control.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "dataset.h"
 #include "datasource.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "unitformcablindet.h"
 #include "unitdmprincipal.h"
 #include "zoractions.h"
@@ -119,9 +121,11 @@ bool DBBorrarExecute(TDMPrincipal& principal) {
     if (RejillaSoloLectura(control)) return false;
     DataSet* dataSet = DataSetEnfocado(principal);
     if (dataSet == nullptr) return false;
+    TRegistroPreguntado registro(*dataSet);
+    const QPointer<QWidget> foco(control);
     if (widgets::CurrentPrompter().MsgSiNo(kEliminarRegistro)) {
-        dataSet->Delete();
-        if (control != nullptr) control->setFocus();
+        HacerTrasReconectar([&] { registro.Reencontrar().Delete(); });
+        if (foco) foco->setFocus();
     }
     return true;
 }
@@ -132,6 +136,9 @@ bool DBSiguienteExecute(TDMPrincipal& principal) { return Mover(principal, &Data
 bool DBUltimoExecute(TDMPrincipal& principal) { return Mover(principal, &DataSet::Last); }
 
 bool DBEscapeExecute(TDMPrincipal& principal) {
+    // In a grid's cell, Esc first forgets what was typed into the cell.
+    if (auto* grid = dynamic_cast<grid::TZorDBGrid*>(principal.GetControlFoco()); grid != nullptr && grid->DeshacerCelda())
+        return true;
     DataSource* source = principal.GetDataSourceActivo();
     DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
     if (dataSet != nullptr && IsEditing(*dataSet)) {

@@ -2,7 +2,10 @@
 
 #include "exception.h"
 #include "fbdataset.h"
+#include "fberror.h"
 #include "formadatamodule.h"
+#include "guard.h"
+#include "recordposition.h"
 #include "trace.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
@@ -10,18 +13,16 @@
 
 namespace zor {
 
+const char* const kRegistroCambiado =
+    "El registro sobre el que se preguntaba ya no está en el formulario. Repita la operación.";
+const char* const kTrabajoPerdido =
+    "Se ha vuelto a conectar con la base de datos mientras se preguntaba y no se ha guardado nada. Repita la "
+    "operación.";
+
 namespace {
 
-// The value a field had when the edit began: the cached record, which the
-// edit leaves as it was read.
-Variant ValorLeido(const DataSet& dataSet, const Field& field) {
-    return dataSet.RowValue(dataSet.CurrentRow(), field);
-}
-
-bool MismoValor(const Variant& a, const Variant& b) {
-    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
-    return a == b;
-}
+// Counted for the actions that ask (HacerTrasReconectar, TTrabajoPreguntado).
+int reconexiones = 0;
 
 }  // namespace
 
@@ -39,30 +40,17 @@ TEstadoFormularios::TEstadoFormularios(TDM& modulo) {
 }
 
 TEstadoFormularios::Conjunto TEstadoFormularios::Anotar(QWidget* form, FbDataSet& dataSet) {
-    Conjunto conjunto{form, &dataSet, dataSet.State(), {}, {}, {}};
+    Conjunto conjunto{form, &dataSet, dataSet.State(), CurrentRecordPosition(dataSet), {}};
     // The select's parameters go with its preparation.
     if (dataSet.Prepared()) dataSet.SaveParams();
-    if (conjunto.estado != DataSetState::Insert && !dataSet.IsEmpty()) {
-        if (const std::string dbKey = dataSet.GetDBKey(); !dbKey.empty()) {
-            conjunto.clave = kDbKeyName;
-            conjunto.valoresClave.push_back(Variant(dbKey));
-        } else {
-            for (const std::string& name : dataSet.KeyFieldNames)
-                if (const Field* field = dataSet.FindField(name)) {
-                    conjunto.clave += (conjunto.clave.empty() ? "" : ";") + name;
-                    conjunto.valoresClave.push_back(ValorLeido(dataSet, *field));
-                }
-        }
-    }
     if (!IsEditing(conjunto.estado)) return conjunto;
     // What the user typed: every value of a new record, the changed ones of
     // an edit (the others are read again as they are now).
     for (const Field* field : dataSet.FieldList()) {
         if (field->Kind != FieldKind::Data || field->ReadOnly) continue;
         const Variant value = field->IsNull() ? Variant::Null() : field->Value();
-        const bool guardar = conjunto.estado == DataSetState::Insert
-                                 ? !value.IsNull()
-                                 : !MismoValor(value, ValorLeido(dataSet, *field));
+        const bool guardar =
+            conjunto.estado == DataSetState::Insert ? !value.IsNull() : ChangedByEdit(dataSet, *field);
         if (guardar) conjunto.tecleado.emplace_back(field->FieldName(), value);
     }
     return conjunto;
@@ -88,8 +76,8 @@ void TEstadoFormularios::Reabrir(Conjunto& conjunto) {
         }
         dataSet.Open();
     }
-    bool encontrado = conjunto.clave.empty();
-    if (!encontrado) encontrado = dataSet.Locate(conjunto.clave, conjunto.valoresClave);
+    bool encontrado = conjunto.posicion.Empty();
+    if (!encontrado) encontrado = LocateRecordPosition(dataSet, conjunto.posicion);
     if (!encontrado)
         Trace(tlWarning, "Reconexión: " + dataSet.Name + " ya no tiene el registro en el que estaba.");
     if (conjunto.estado == DataSetState::Insert) {
@@ -101,6 +89,42 @@ void TEstadoFormularios::Reabrir(Conjunto& conjunto) {
     }
     for (const auto& [name, value] : conjunto.tecleado)
         if (Field* field = dataSet.FindField(name)) field->SetValue(value);
+}
+
+int ReconexionesHechas() { return reconexiones; }
+void AnotarReconexion() { ++reconexiones; }
+
+void HacerTrasReconectar(const std::function<void()>& trabajo) {
+    const int antes = ReconexionesHechas();
+    try {
+        trabajo();
+        return;
+    } catch (const std::exception& error) {
+        if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
+        widgets::ReportException(std::current_exception());
+    }
+    if (ReconexionesHechas() == antes) return;
+    trabajo();
+}
+
+TRegistroPreguntado::TRegistroPreguntado(DataSet& dataSet)
+    : dataSet_(dataSet), estado_(dataSet.State()), posicion_(CurrentRecordPosition(dataSet)) {}
+
+DataSet& TRegistroPreguntado::Reencontrar() {
+    // A new record, or none: the dataset as it was.
+    if (posicion_.Empty() && dataSet_.Active() && (estado_ != DataSetState::Insert || dataSet_.State() == estado_))
+        return dataSet_;
+    if (IsAtRecordPosition(dataSet_, posicion_)) return dataSet_;
+    // A reconnection reads the records again and goes back to the one that
+    // was current; a record the answer found elsewhere is looked for, never
+    // taken for the one asked about.
+    if (dataSet_.Active() && !IsEditing(dataSet_.State()) && LocateRecordPosition(dataSet_, posicion_))
+        return dataSet_;
+    throw Exception(kRegistroCambiado);
+}
+
+void TTrabajoPreguntado::Comprobar() const {
+    if (ReconexionesHechas() != reconexiones_) throw Exception(kTrabajoPerdido);
 }
 
 }  // namespace zor

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dataset.h"
 #include "variant.h"
+#include "recordposition.h"
 
 namespace zor {
 
@@ -37,10 +39,8 @@ private:
         QPointer<QWidget> form;
         FbDataSet* dataSet = nullptr;
         DataSetState estado = DataSetState::Browse;
-        // Where the record is found again: key fields joined by ";" and
-        // their values.
-        std::string clave;
-        std::vector<Variant> valoresClave;
+        // Where the record is found again.
+        RecordPosition posicion;
         // The typed values of an edit or insert, by field name.
         std::vector<std::pair<std::string, Variant>> tecleado;
     };
@@ -49,5 +49,53 @@ private:
 
     std::vector<Conjunto> conjuntos_;
 };
+
+// The reconnections made so far in this program (TDM::Reconectar).
+int ReconexionesHechas();
+void AnotarReconexion();
+
+// The work of an action the user has already agreed to (after its
+// question): when it meets a lost connection the user is asked at once
+// whether to connect again (the application's handler), and after a
+// reconnection the work runs once more, on the records as read again, so
+// the action is carried out. Without a reconnection the user has been told
+// and nothing more is done.
+void HacerTrasReconectar(const std::function<void()>& trabajo);
+
+// A question to the user runs an event loop, and a lost connection met
+// there (a timer, a refresh) may reconnect: every dataset is opened anew,
+// its fields made again and its records read again. An action notes the
+// record it asks about before the question and finds it again after the
+// answer; no field, record or bookmark is held across the question.
+class TRegistroPreguntado {
+public:
+    explicit TRegistroPreguntado(DataSet& dataSet);
+    // The dataset on the record asked about (a new record: still being
+    // inserted), located again when a reconnection left it elsewhere;
+    // raises kRegistroCambiado when the record is gone or the dataset is
+    // closed.
+    DataSet& Reencontrar();
+
+private:
+    DataSet& dataSet_;
+    DataSetState estado_;
+    RecordPosition posicion_;
+};
+
+// Work begun on the server before a question (a statement run in a
+// transaction not yet committed) is gone when the question reconnected:
+// noted before the question, checked after the answer, and raises
+// kTrabajoPerdido rather than commit a transaction that no longer holds it.
+class TTrabajoPreguntado {
+public:
+    TTrabajoPreguntado() : reconexiones_(ReconexionesHechas()) {}
+    void Comprobar() const;
+
+private:
+    int reconexiones_;
+};
+
+extern const char* const kRegistroCambiado;
+extern const char* const kTrabajoPerdido;
 
 }  // namespace zor

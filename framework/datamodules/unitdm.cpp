@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QWidget>
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "trace.h"
 #include "protocolizarformulario.h"
 #include "reconexion.h"
+#include "renovartransacciones.h"
 #include "unitdmprincipal.h"
 #include "zorappmenus.h"
 #include "zornet.h"
@@ -91,6 +93,8 @@ std::string Texto(const FbColumn& column) { return column.IsNull() ? std::string
 
 }  // namespace
 
+int TDM::IntervaloRenovarTransacciones = 60 * 1000;
+
 TDM::TDM(QObject* owner) : QObject(owner) {
     valores_.SetSorted(true);
     valores_.SetCaseSensitive(false);
@@ -164,6 +168,12 @@ void TDM::DataModuleCreate() {
         throw;
     }
     EmpezarAEscuchar(boundSocket);
+    timRenovar_ = widgets::QtTimers().Create(this, IntervaloRenovarTransacciones, [this] {
+        timRenovar_->Restart();
+        // A dialog open may belong to work that holds a cursor: next time.
+        if (!destroying_ && QApplication::activeModalWidget() == nullptr) RenovarTransaccionesInactivas(*sesion_);
+    });
+    timRenovar_->StartIfIdle();
     Trace(tlTrace, "...TDM.DataModulCreate(" + dbConnectionString_ + ")");
 }
 
@@ -335,6 +345,7 @@ void TDM::Reconectar() {
     TEstadoFormularios estado(*this);
     ibdbProd_.Abandon();
     SetConectado(true);
+    AnotarReconexion();
     estado.Restaurar();
 }
 

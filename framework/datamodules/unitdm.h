@@ -22,6 +22,7 @@
 
 #include "fbdatabase.h"
 #include "fbtransaction.h"
+#include "oneshottimer.h"
 #include "protocolizarformulario.h"
 #include "qtguiexecutor.h"
 #include "stringlist.h"
@@ -40,6 +41,10 @@ public:
     // Values written to TPV_DATOS_CONEXION.SIMULACION.
     static constexpr int kSimulacionNormal = 1;
     static constexpr int kSimulacionPrueba = 3;
+
+    // How often, in ms, the idle transactions of the connection are ended or
+    // renewed (renovartransacciones.h). Shortened by tests.
+    static int IntervaloRenovarTransacciones;
 
     explicit TDM(QObject* owner);
     // DataModuleDestroy: the listener is stopped and joined first, then the
@@ -159,6 +164,7 @@ private:
 
     QtGuiExecutor executor_{this};
     std::unique_ptr<TZorvoUDPListener> listener_;
+    std::unique_ptr<widgets::OneShotTimer> timRenovar_;
     bool destroying_ = false;
 };
 

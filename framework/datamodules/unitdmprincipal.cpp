@@ -1,7 +1,9 @@
 #include "unitdmprincipal.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 #include "cursorguard.h"
 #include "dataawarecontrol.h"
 #include "dataset.h"
+#include "datashown.h"
 #include "datasource.h"
 #include "fberror.h"
 #include "formadatamodule.h"
@@ -33,6 +36,36 @@
 namespace zor {
 
 namespace {
+
+constexpr char kMarcadorIdle[] = "MarcadorIdle";
+
+// Marks the module's idle work due on every data notice the sources hear
+// and on every key and click (a text typed into an edit is in no field yet,
+// so no data notice tells of it). The previous listener comes back when it
+// goes.
+class MarcadorIdle : public QObject {
+public:
+    explicit MarcadorIdle(TDMPrincipal& principal) : QObject(&principal), principal_(principal) {
+        setObjectName(QLatin1String(kMarcadorIdle));
+        anterior_ = SetDataShownListener([this] { principal_.MarcarIdle(); });
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~MarcadorIdle() override {
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+        SetDataShownListener(std::move(anterior_));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonRelease) principal_.MarcarIdle();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TDMPrincipal& principal_;
+    DataShownListener anterior_;
+};
 
 constexpr const char* kVaciarActual =
     "Error interno en TDMPrincipal.SetIdxDMActual: se intenta vaciar el datamodule actual.";
@@ -96,6 +129,7 @@ TDMPrincipal::TDMPrincipal(TEntornoDM entorno, TClaseDM clase, TAbrirBD abrirBD,
 }
 
 TDMPrincipal::~TDMPrincipal() {
+    delete findChild<QObject*>(QLatin1String(kMarcadorIdle), Qt::FindDirectChildrenOnly);
     idle_.reset();
     for (const QMetaObject::Connection& connection : conexionesIdle_) QObject::disconnect(connection);
     if (sinkInstalled_) widgets::SetExceptionSink(std::move(previousSink_));
@@ -120,6 +154,9 @@ void TDMPrincipal::DataModuleCreate() {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         conexionesIdle_.push_back(QObject::connect(application, &QApplication::focusChanged, this,
                                                    [this] { MarcarIdle(); }));
+    // Captions and status bars follow the data the forms show, whoever
+    // changed it (a scroll, a lookup, a refresh, a filter, another form).
+    new MarcadorIdle(*this);
     previousSink_ = widgets::SetExceptionSink([this](std::exception_ptr e) { MostrarExcepcion(e); });
     sinkInstalled_ = true;
     if (auto* ventana = dynamic_cast<IFormaDataModule*>(ventanaPrincipal_)) ventana->SetDMPrincipal(this);
@@ -316,12 +353,15 @@ void TDMPrincipal::MostrarExcepcion(std::exception_ptr exception) {
         widgets::ClearOverrideCursors();
         if (failure == FbFailure::LostConnection)
             MostrarConexionPerdida(text);
-        else
+        else if (failure == FbFailure::Conflict)
             widgets::CurrentPrompter().MsgError(std::string(kConflicto) + "\r\n" + text);
+        else  // the record changed under the typing: the text says it all
+            widgets::CurrentPrompter().MsgError(text);
         QTimer::singleShot(0, this, [this] { falloAvisado_ = false; });
         // The Spanish line the user read; the server's text is traced above.
-        Trace(tlTrace, "Excepción mostrada: " +
-                           std::string(failure == FbFailure::LostConnection ? kConexionPerdida : kConflicto));
+        Trace(tlTrace, "Excepción mostrada: " + std::string(failure == FbFailure::LostConnection ? kConexionPerdida
+                                                             : failure == FbFailure::Conflict     ? kConflicto
+                                                                                                  : text));
         return;
     }
     // The server's texts come in the program's encoding already (the client
@@ -367,10 +407,16 @@ void TDMPrincipal::MarcarIdle() {
 }
 
 void TDMPrincipal::AppIdle() {
+    // Every form on screen, not only the active one: a form under an open
+    // dialog (Buscar, a lookup) shows the record the dialog moved it to.
     QWidget* activo = QApplication::activeWindow();
-    if (auto* form = dynamic_cast<IFormaDataModule*>(activo)) form->PonerTitulo();
-    if (ventanaPrincipal_ != nullptr && ventanaPrincipal_ != activo)
-        if (auto* ventana = dynamic_cast<IFormaDataModule*>(ventanaPrincipal_)) ventana->PonerTitulo();
+    std::vector<QPointer<QWidget>> forms;
+    if (activo != nullptr) forms.emplace_back(activo);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != activo && (widget->isVisible() || widget == ventanaPrincipal_)) forms.emplace_back(widget);
+    // A caption's work may close a form: each is asked only while it lives.
+    for (const QPointer<QWidget>& widget : forms)
+        if (auto* form = dynamic_cast<IFormaDataModule*>(widget.data())) form->PonerTitulo();
 }
 
 std::string TDMPrincipal::NombreFicheroExportacion(const DataSet* dataset) {

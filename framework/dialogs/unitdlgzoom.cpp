@@ -1,9 +1,14 @@
 #include "unitdlgzoom.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "fbquery.h"
@@ -15,6 +20,34 @@
 #include "zormemorytable.h"
 
 namespace zor {
+
+namespace {
+
+// Each column as wide as its widest text, the dialog as wide as the columns
+// (within the screen), and the values' column taking what is left: values
+// are read whole, not cut short with an ellipsis.
+void AjustarAnchos(TDlgZoom& dialog) {
+    if (dialog.layout() != nullptr) dialog.layout()->activate();
+    grid::TZorDBGrid* grid = dialog.ZorDBGrid1();
+    const QAbstractItemView* view = grid;  // the table view keeps its measure protected
+    QHeaderView* header = grid->horizontalHeader();
+    int columnas = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        const int width = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        grid->setColumnWidth(column, width);
+        columnas += width;
+    }
+    const int marco = 2 * grid->frameWidth() + grid->verticalHeader()->width() +
+                      grid->verticalScrollBar()->sizeHint().width() + dialog.width() - dialog.PanelCenter->width();
+    int ancho = std::max(dialog.width(), columnas + marco);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ancho = std::min(ancho, screen->availableGeometry().width() * 9 / 10);
+    dialog.resize(ancho, dialog.height());
+    for (int column = 0; column < header->count(); ++column)
+        header->setSectionResizeMode(column, column == 1 ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+}  // namespace
 
 TDlgZoom::TDlgZoom(QWidget* owner)
     : TDlgBase(owner), lista_(Componente<TZorMemoryTable>()), ds_(Componente<TZorDataSource>()) {
@@ -36,7 +69,6 @@ TDlgZoom::TDlgZoom(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new grid::TZorDBGrid(PanelCenter);
     grid_->setObjectName(QStringLiteral("ZorDBGrid1"));
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(grid_);
 }
 
@@ -54,6 +86,7 @@ void TDlgZoom::Cargar(const DataSet& dataSet) {
     }
     lista_.First();
     grid_->SetDataSource(&ds_);
+    AjustarAnchos(*this);
 }
 
 std::string TituloZoom(const DataSet& dataSet) {

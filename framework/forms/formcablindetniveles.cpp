@@ -6,6 +6,8 @@
 // that are no SELECT, and the confirmation of a record.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "cursorguard.h"
 #include "dataawarecontrol.h"
@@ -14,6 +16,8 @@
 #include "guard.h"
 #include "postrule.h"
 #include "prompter.h"
+#include "reconexion.h"
+#include "recordposition.h"
 #include "sentencias.h"
 #include "trace.h"
 #include "unitdm.h"
@@ -75,6 +79,8 @@ void TFormCabLinDet::AbrirDataSet(DataSet& dataSet) {
 
 void TFormCabLinDet::AbrirSelect(DataSet& dataSet) {
     {
+        // A reopen that cannot reach the server leaves the dataset as it was.
+        if (dataSet.Active()) CheckDataSetConnection(dataSet);
         ControlsDisabledScope disabled(dataSet);
         const std::optional<Bookmark> marca =
             dataSet.Active() && !dataSet.IsEmpty() ? std::optional<Bookmark>(dataSet.GetBookmark()) : std::nullopt;
@@ -106,8 +112,10 @@ void TFormCabLinDet::EjecutarSentencia(FbDataSet& dataSet) {
         transaction->CommitRetaining();
         return;
     }
+    const TTrabajoPreguntado trabajo;
     if (widgets::CurrentPrompter().MsgSiNo("¡Instrucción ejecutada!\r\n(" + Inicio(dataSet.SelectSQL()) + "...)" +
                                            "\r\n" + "¿Quiere guardar los cambios?")) {
+        trabajo.Comprobar();
         transaction->CommitRetaining();
         close();
     } else {
@@ -254,8 +262,35 @@ void TFormCabLinDet::EnlazarEventos(DataSet& dataSet, bool guardar) {
     dataSet.BeforePost = [this](DataSet& d) { DoBeforePost(d); };
     dataSet.AfterScroll = [this](DataSet& d) { DoAfterScroll(d); };
     dataSet.AfterOpen = [this](DataSet& d) { DoAfterOpen(d); };
+    // A new record dropped: the levels below, emptied for it, show the
+    // record it goes back to again.
+    auto insertando = std::make_shared<bool>(false);
+    dataSet.BeforeCancel = [previo = dataSet.BeforeCancel, insertando](DataSet& d) {
+        if (previo) previo(d);
+        *insertando = d.State() == DataSetState::Insert;
+    };
+    dataSet.AfterCancel = [this, previo = dataSet.AfterCancel, insertando](DataSet& d) {
+        if (previo) previo(d);
+        if (std::exchange(*insertando, false)) DataSetScrolled(d);
+    };
     if (zor != nullptr) zor->OnInicRegistro = [this](DataSet& d) { DoInicRegistro(d); };
+    if (auto* fb = dynamic_cast<FbDataSet*>(&dataSet)) fb->AfterRecordGone = [this](DataSet& d) { RegistroBorrado(d); };
     if (!Sincronizado(&dataSet)) enlazados_.push_back(&dataSet);
+}
+
+// Another user deleted the record this form was writing, and perhaps the
+// header it belonged to: the headers are read again, then every level
+// follows its header's record as it is now (the caption with it).
+void TFormCabLinDet::RegistroBorrado(DataSet& dataSet) {
+    const int nivel = GetNivel(dataSet);
+    if (nivel < 0) return;
+    for (DataSet* cabecera : GetDataSetsNivel(0)) {
+        auto* fb = dynamic_cast<FbDataSet*>(cabecera);
+        if (fb == nullptr || !fb->Active()) continue;
+        if (nivel > 0 && fb->State() == DataSetState::Browse) fb->RereadAll();
+        DataSetScrolled(*fb);
+    }
+    PonerTitulo();
 }
 
 bool TFormCabLinDet::DispararEventoGuardado(DataSet& dataSet, const std::string& code) {
@@ -285,6 +320,9 @@ void TFormCabLinDet::DoAfterInsert(DataSet& dataSet) {
     // A record inserted into the list's dataset is edited in the record
     // view.
     if (GetModoLista() && DataSetLista() == &dataSet) MostrarFicha(false);
+    // The new record has no lower-level rows yet: the levels below must not
+    // go on showing (and taking edits for) the record it came from.
+    DataSetScrolled(dataSet);
 }
 
 void TFormCabLinDet::DoBeforePost(DataSet& dataSet) {
@@ -358,33 +396,50 @@ void TFormCabLinDet::DBControlOnExit(QObject* sender) {
     }
 }
 
+namespace {
+
+constexpr const char* kConfirmado = "CONFIRMADO";
+
+// Sets CONFIRMADO and posts; the field is writable for this only. A
+// failure cancels the edit the confirmation began; one begun by the user
+// is kept as a failed post keeps it.
+void GrabarConfirmado(DataSet& dataSet, const std::string& valor) {
+    Field& confirmado = dataSet.FieldByName(kConfirmado);
+    const bool soloLectura = confirmado.ReadOnly;
+    const bool yaEditando = IsEditing(dataSet.State());
+    confirmado.ReadOnly = false;
+    try {
+        dataSet.Edit();
+        confirmado.SetAsString(valor);
+        dataSet.Post();
+    } catch (...) {
+        confirmado.ReadOnly = soloLectura;
+        if (!yaEditando)
+            dataSet.Cancel();
+        else
+            TrasFalloAlGrabar(&dataSet, nullptr);
+        throw;
+    }
+    confirmado.ReadOnly = soloLectura;
+}
+
+}  // namespace
+
 void TFormCabLinDet::ConfirmarRegistro(const std::string& description, DataSet* dataSet,
                                        const std::string& descriptionField) {
     if (dataSet == nullptr) dataSet = &Cab;
     if (!dataSet->Active() || dataSet->IsEmpty()) return;
-    Field* confirmado = dataSet->FindField("CONFIRMADO");
+    const Field* confirmado = dataSet->FindField(kConfirmado);
     if (confirmado == nullptr) return;
     std::string texto = description;
     if (texto.empty() && !descriptionField.empty())
-        if (Field* field = dataSet->FindField(descriptionField)) texto = field->AsString();
+        if (const Field* field = dataSet->FindField(descriptionField)) texto = field->AsString();
     if (!texto.empty() && texto.front() != ' ') texto = " " + texto;
-    const bool soloLectura = confirmado->ReadOnly;
-    confirmado->ReadOnly = false;
-    try {
-        const bool confirmar = confirmado->AsString() != "S";
-        const std::string pregunta = (confirmar ? "¿Confirmar" : "¿Desconfirmar") + texto + "?";
-        if (widgets::CurrentPrompter().MsgSiNo(pregunta)) {
-            dataSet->Edit();
-            confirmado->SetAsString(confirmar ? "S" : "N");
-            dataSet->Post();
-        }
-    } catch (...) {
-        TrasFalloAlGrabar(dataSet, nullptr);
-        // Read-only again on every path.
-        confirmado->ReadOnly = soloLectura;
-        throw;
-    }
-    confirmado->ReadOnly = soloLectura;
+    const bool confirmar = confirmado->AsString() != "S";
+    const std::string pregunta = (confirmar ? "¿Confirmar" : "¿Desconfirmar") + texto + "?";
+    TRegistroPreguntado registro(*dataSet);
+    if (!widgets::CurrentPrompter().MsgSiNo(pregunta)) return;
+    HacerTrasReconectar([&] { GrabarConfirmado(registro.Reencontrar(), confirmar ? "S" : "N"); });
 }
 
 }  // namespace zor

@@ -160,6 +160,8 @@ report::ReportDataSets TFormConsulta::FuentesInforme() const {
 }
 
 report::PreparedReport TFormConsulta::PrepararInforme() {
+    // Thousands of rows take seconds: the user sees the work going on.
+    widgets::OverrideCursor hourglass;
     const report::ReportDataSets fuentes = FuentesInforme();
     report::QtTextMetrics metrics;
     report::ReportEngine engine(diseno_, fuentes, metrics);

@@ -22,7 +22,9 @@
 #include "zordatasetutils.h"
 #include "zordatasource.h"
 #include "zordb.h"
+#include "zordbdic.h"
 #include "zoribdataset.h"
+#include "zorsqlparam.h"
 #include "zormemorytable.h"
 #include "zordbgrid.h"
 #include "zortext.h"
@@ -480,8 +482,26 @@ DataSource* TFormCabLinDet::GetDataSourceActivo() {
     return result;
 }
 
+namespace {
+
+// What the user calls a dataset's data: its dictionary's title, else its
+// table's name, else its own name.
+std::string NombreDeDatos(const DataSet* dataSet) {
+    if (dataSet == nullptr) return {};
+    if (const auto* firebird = dynamic_cast<const FbDataSet*>(dataSet))
+        if (const TDicInterno* dic = GetDicInterno(*firebird); dic != nullptr && !dic->Titulo.empty())
+            return dic->Titulo;
+    if (const std::string table = GetTableName(*dataSet); !table.empty()) return table;
+    return dataSet->Name;
+}
+
+}  // namespace
+
 std::string TFormCabLinDet::GetTituloDefecto() {
     std::string titulo = TFormChild::GetTituloDefecto();
+    // Never the company's name alone: without a record to name (none yet,
+    // or a table the dictionary gives no title), the form is named by its data.
+    if (titulo.empty()) titulo = NombreDeDatos(GetDataSetCab());
     TDM* dm = GetDM();
     if (dm == nullptr || dm->EmpresaNombreCorto().empty()) return titulo;
     const std::string prefijo = "[" + dm->EmpresaNombreCorto() + "] ";

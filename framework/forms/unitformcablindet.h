@@ -255,6 +255,9 @@ private:
     // Installs the form's handlers on the dataset (a designed one keeps its
     // own in the saved events).
     void EnlazarEventos(DataSet& dataSet, bool guardar);
+    // A post or delete of the dataset found its record deleted by another
+    // user (FbDataSet::AfterRecordGone).
+    void RegistroBorrado(DataSet& dataSet);
     // Re-opens a SELECT (or a memory table) on its record, with its
     // parameters filled again.
     void AbrirSelect(DataSet& dataSet);

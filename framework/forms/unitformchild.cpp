@@ -27,6 +27,7 @@
 #include "panelfiltro.h"
 #include "placementstore.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "trace.h"
 #include "ultimofoco.h"
 #include "unitdm.h"
@@ -431,7 +432,8 @@ void TFormChild::MenuAdicionalClick(QAction* sender) {
         if (menu->Item() != sender) continue;
         widgets::Prompter& prompter = widgets::CurrentPrompter();
         if (!prompter.MsgSiNo("¿Ejecutar " + sender->text().toStdString() + "?")) return;
-        const std::string result = menu->Ejecutar();
+        std::string result;
+        HacerTrasReconectar([&] { result = menu->Ejecutar(); });
         if (!result.empty()) prompter.MsgInfo(result);
         return;
     }
@@ -486,11 +488,16 @@ void TFormChild::PonerTitulo() {
     TFormBase::PonerTitulo();
     TDMPrincipal* principal = DMPrincipal();
     std::string text;
-    if (Field* field = principal != nullptr ? principal->GetCampoFoco() : nullptr) {
+    // The field under this form's own focus: the active form's is the main
+    // module's focused field, and a form under a dialog keeps showing its own.
+    const bool activa = principal != nullptr && principal->GetFormActivo() == this;
+    QWidget* enfocado = activa ? GetControlEnfocado(nullptr) : GetControlEnfocado(this);
+    Field* field = principal == nullptr ? nullptr : activa ? principal->GetCampoFoco() : CampoEnfocado(this);
+    if (field != nullptr) {
         text = field->DisplayLabel() + ": ";
         // Typed and not yet written to the field: what the edit shows, not
         // the field's old value (nor "<nulo>" for a field being filled).
-        auto* edit = dynamic_cast<TZorDBEdit*>(GetControlEnfocado(nullptr));
+        auto* edit = dynamic_cast<TZorDBEdit*>(enfocado);
         FieldDataLink* link = edit != nullptr ? edit->GetDataLink() : nullptr;
         try {
             if (link != nullptr && link->GetField() == field && link->Modified())

@@ -99,6 +99,10 @@ void TFormConsulta::FormCreate() {
     dicParametros_ = std::make_unique<TDicInterno>();
     TFormCabLinDet::FormCreate();
     SetListaAlInicio(false);
+    // Its header is the one record of the parameter table: a list of it
+    // shows nothing to choose, so Cancelar and Esc close the form as in a
+    // form without a list.
+    SetModoListaPermitido(false);
 }
 
 void TFormConsulta::SetDicParametros(const TDicInterno& dictionary) {
@@ -368,7 +372,7 @@ void TFormConsulta::Exportar1Click() {
         auto* grid = dynamic_cast<grid::TZorDBGrid*>(view);
         if (grid == nullptr || grid->GetDataSource() == nullptr || grid->GetDataSource()->GetDataSet() == nullptr)
             continue;
-        grid->setFocus();
+        SetFocusVisible(grid);
         break;
     }
     if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion("Exportar");

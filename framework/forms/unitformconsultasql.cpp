@@ -12,6 +12,7 @@
 #include "guard.h"
 #include "pagecontrol.h"
 #include "prompter.h"
+#include "reconexion.h"
 #include "unitdm.h"
 #include "unitformconsulta.h"
 #include "utf8.h"
@@ -168,8 +169,10 @@ void TFormConsultaSQL::BtnAceptarClick() {
             form->PonerTitulo();
         }
     } else if (!consulta.sentencia.empty() && widgets::CurrentPrompter().MsgSiNo(kConsultaSQLEjecutar)) {
-        metadatos.Ejecutar(consulta.sentencia);
-        IBT().Commit();
+        HacerTrasReconectar([&] {
+            metadatos.Ejecutar(consulta.sentencia);
+            IBT().Commit();
+        });
     }
 }
 

@@ -38,6 +38,8 @@ TDlgBuscarRejilla::TDlgBuscarRejilla(TZorDBGrid& grid, QWidget* owner) : TDlgBas
             cbColumna_->addItem(grid.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), column);
     const int selected = cbColumna_->findData(grid.SelectedIndex());
     if (selected >= 0) cbColumna_->setCurrentIndex(selected);
+    // The column comes preselected; what the user types is the text.
+    edtTexto_->setFocus(Qt::OtherFocusReason);
     BtnAceptar->setText(QStringLiteral("&Buscar"));
     BtnCancelar->setText(QStringLiteral("&Cerrar"));
     // "Buscar" searches again and again; only "Cerrar" and Escape close.

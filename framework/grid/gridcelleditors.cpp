@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QResizeEvent>
 
+#include "dataset.h"
 #include "datetime.h"
 #include "field.h"
 #include "fieldtype.h"
@@ -79,6 +80,9 @@ TZorRxDBGridDateEditor::TZorRxDBGridDateEditor(QWidget* parent) : QDateEdit(pare
 namespace {
 
 constexpr const char* kTouched = "zorTouched";
+// The first change in the editor put a record that was being browsed into
+// edit state: forgetting the change leaves nothing to keep in the record.
+constexpr const char* kStartedEdit = "zorStartedEdit";
 
 bool IsDateField(const Field* field) {
     return field != nullptr && (field->DataType() == FieldType::Date || field->DataType() == FieldType::DateTime);
@@ -96,8 +100,24 @@ GridCellDelegate::GridCellDelegate(TZorDBGrid& grid) : QStyledItemDelegate(&grid
 // The editor's value is the user's from the first change on: the record's
 // notices that follow (it goes into edit state) must not write it over.
 void GridCellDelegate::BeginEdit(QWidget* editor) const {
+    if (!editor->property(kTouched).toBool()) {
+        const DataSet* dataSet = grid_.GetDataSet();
+        editor->setProperty(kStartedEdit, dataSet != nullptr && dataSet->State() == DataSetState::Browse);
+    }
     editor->setProperty(kTouched, true);
     widgets::Guarded([this] { grid_.Model().BeginEdit(); });
+}
+
+bool GridCellDelegate::RevertEditor(bool* recordStarted) {
+    QWidget* editor = openEditor_;
+    if (editor == nullptr || !editor->property(kTouched).toBool()) return false;
+    if (recordStarted != nullptr) *recordStarted = editor->property(kStartedEdit).toBool();
+    editor->setProperty(kTouched, false);
+    editor->setProperty(kStartedEdit, false);
+    const QModelIndex current = grid_.currentIndex();
+    if (current.isValid()) setEditorData(editor, current);
+    if (QLineEdit* line = TextOf(editor)) line->setModified(false);
+    return true;
 }
 
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -295,6 +315,10 @@ bool GridCellDelegate::HandOnToGrid(QWidget* editor, QKeyEvent* key) {
     if (!handOn) return false;
     QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
     if (key->key() == Qt::Key_Escape) {
+        // Esc first forgets what was typed into the cell; the editor stays.
+        bool undone = false;
+        widgets::Guarded([&] { undone = grid_.DeshacerCelda(); });
+        if (undone) return true;
         emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     } else {
         emit commitData(editor);

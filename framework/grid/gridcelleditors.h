@@ -84,6 +84,10 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     // The editor shown now, if any.
     QWidget* OpenEditor() const { return openEditor_; }
+    // The open editor shows the field's value again and forgets the user's
+    // typing; true when there was typing to forget. `recordStarted` tells
+    // whether that typing was what put the record into edit state.
+    bool RevertEditor(bool* recordStarted = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -93,6 +93,12 @@ TZorDBGrid::TZorDBGrid(QWidget* parent) : QTableView(parent), delegate_(new Grid
     UpdateEditTriggers();
     connect(&model_, &DatasetTableModel::CursorMoved, this, widgets::Guard([this] { FollowCursor(); }));
     connect(&model_, &DatasetTableModel::UpdateDataRequested, this, widgets::Guard([this] { CommitEditor(); }));
+    // A record cancelled or posted from anywhere (Esc, an action, a menu):
+    // the open editor shows the field again, and what was typed into it
+    // before is never written into the record later.
+    connect(&model_, &DatasetTableModel::EditingChanged, this, widgets::Guard([this](bool editing) {
+                if (!editing) delegate_->RevertEditor();
+            }));
     connect(&model_, &DatasetTableModel::LinkActiveChanged, this, widgets::Guard([this](bool active) {
                 if (active) {
                     SizeColumns();
@@ -195,10 +201,18 @@ void TZorDBGrid::UpdateEditTriggers() {
 
 // --- columns ---------------------------------------------------------------------------
 
-int TZorDBGrid::SelectedIndex() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+// The selected column does not depend on there being a row: an empty grid
+// keeps the column last chosen (the first one shown at first), so that the
+// actions on the focused field (insert, filter, sort) work on it too.
+int TZorDBGrid::SelectedIndex() const {
+    if (currentIndex().isValid()) return currentIndex().column();
+    if (selectedColumn_ >= 0 && selectedColumn_ < model_.columnCount()) return selectedColumn_;
+    return FirstVisibleColumn();
+}
 
 void TZorDBGrid::SetSelectedIndex(int column) {
     if (column < 0 || column >= model_.columnCount()) return;
+    selectedColumn_ = column;
     const int row = currentIndex().isValid() ? currentIndex().row() : model_.CursorRow();
     if (row >= 0) MoveToCell(row, column);
 }
@@ -342,6 +356,14 @@ void TZorDBGrid::CommitEditor() {
     if (QWidget* editor = delegate_->OpenEditor()) commitData(editor);
 }
 
+bool TZorDBGrid::DeshacerCelda() {
+    bool recordStarted = false;
+    if (!delegate_->RevertEditor(&recordStarted)) return false;
+    if (DataSet* dataSet = GetDataSet(); recordStarted && dataSet != nullptr && dataSet->State() == DataSetState::Edit)
+        dataSet->Cancel();
+    return true;
+}
+
 bool TZorDBGrid::BeforeMoveSelection(const QModelIndex& from, const QModelIndex& to) {
     if (following_ || !from.isValid() || !to.isValid() || from == to || !DataSetEditing()) return true;
     if (WrapsOnInsertedRow(from, to)) return true;
@@ -360,6 +382,7 @@ bool TZorDBGrid::WrapsOnInsertedRow(const QModelIndex& from, const QModelIndex& 
 
 void TZorDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid()) selectedColumn_ = current.column();
     // Rows going away move the current index; the dataset chooses the
     // record that becomes current, the grid follows it afterwards.
     if (!following_ && !model_.RemovingRows()) widgets::Guarded([this] { MoveCursorToCurrentRow(); });
@@ -379,8 +402,11 @@ void TZorDBGrid::BeforeReset() {
     setFocus(Qt::OtherFocusReason);
 }
 
-// The current row follows the cursor again and the editor shows again.
+// The current row follows the cursor again and the editor shows again,
+// made for its column's style: the columns, rebuilt with the rows, take
+// their styles (the lookup's "..." button) before it.
 void TZorDBGrid::AfterReset() {
+    ConfigurarColumnas();
     FollowCursor();
     ShowEditorIfAlways();
 }
@@ -411,7 +437,7 @@ void TZorDBGrid::FollowCursor() {
     if (row < 0 || row >= model_.rowCount() || model_.columnCount() == 0) return;
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.row() == row) return;
-    int column = current.isValid() ? current.column() : FirstVisibleColumn();
+    int column = current.isValid() ? current.column() : SelectedIndex();
     if (column < 0) column = 0;
     following_ = true;
     selectionModel()->setCurrentIndex(model_.index(row, column), QItemSelectionModel::ClearAndSelect);
@@ -465,8 +491,25 @@ void TZorDBGrid::keyPressEvent(QKeyEvent* event) {
     widgets::Guarded([&] { KeyDown(event); });
 }
 
+namespace {
+
+// The keys that move to another row. One that cannot move (Down on the last
+// row, Up on the first) leaves a changed record all the same: it is posted,
+// as a move would have posted it.
+bool LeavesRow(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int key = event.key();
+    return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+}
+
+}  // namespace
+
 void TZorDBGrid::KeyDown(QKeyEvent* event) {
     if (!HandleKey(event)) QTableView::keyPressEvent(event);
+    if (LeavesRow(*event) && DataSetEditing()) {
+        CommitEditor();
+        if (GetDataSet()->Modified()) GrabarCampo(SelectedField());
+    }
     // A key that closed the editor and left the cell where it was (Enter
     // that only posts, Esc that cancels) shows it again.
     ShowEditorIfAlways();
@@ -479,6 +522,7 @@ bool TZorDBGrid::HandleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         event->accept();
+        if (DeshacerCelda()) return true;
         if (DataSetEditing()) {
             dataSet->Cancel();
         } else if (window() != this) {

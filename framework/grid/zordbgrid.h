@@ -111,6 +111,11 @@ public:
     void KeyDown(QKeyEvent* event);
     // Makes the open cell editor write its value into the field.
     void CommitEditor();
+    // Esc in a cell: forgets what was typed into the open cell editor, which
+    // shows the field's value again; the record, when that typing alone put
+    // it into edit state, is cancelled. False when nothing was typed (the
+    // next Esc cancels the record).
+    bool DeshacerCelda();
 
     // The whole dataset as tab-separated text on the clipboard
     // (zordbgridclipboard.cpp): the fields of the indexes, every visible one
@@ -178,6 +183,7 @@ private:
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
     bool editorAlwaysShown_ = false;  // set by the grid itself on entry, cleared on exit
+    int selectedColumn_ = -1;  // the column last current, kept while there is no row
     QMetaObject::Connection focusWatch_;
     // The filter row (the titles' header) and its options; the busy flag
     // its operations share.

@@ -89,8 +89,8 @@ void TDlgMsg::FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toFor
     if (swallow) return;
     if ((key & (widgets::scCtrl | widgets::scAlt)) != 0) return;
     // A typed character never reaches a button (the space would click the
-    // focused one) nor a button's mnemonic; only "S" and "N" answer, once
-    // the first instant is over.
+    // focused one) nor a button's mnemonic; only "S" and "N" answer, and the
+    // space presses the default button, once the first instant is over.
     const uint16_t vk = widgets::KeyOf(key);
     const bool typed = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == widgets::VK_SPACE;
     if (!typed) return;
@@ -98,7 +98,7 @@ void TDlgMsg::FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toFor
     toForm = false;
     toMenu = false;
     const bool enTiempo = mostrado_.isValid() && mostrado_.elapsed() >= PausaLetras;
-    if (!enTiempo || (key & widgets::scShift) != 0 || (vk != 'N' && vk != 'S')) return;
+    if (!enTiempo || (key & widgets::scShift) != 0 || (vk != 'N' && vk != 'S' && vk != widgets::VK_SPACE)) return;
     // A hidden cancel button still answers "N".
     (vk == 'N' ? BtnCancelar : BtnAceptar)->click();
 }

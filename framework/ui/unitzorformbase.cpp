@@ -220,6 +220,17 @@ QWidget* TZorFormBase::ControlDeDatos(QWidget* widget) const {
 }
 
 void TZorFormBase::FocoCambiado(QWidget* old, QWidget* now) {
+    // A control the user cannot see never keeps the focus: Qt hands it to a
+    // hidden widget of the active window that asks for it, and the keys
+    // typed next would change data nobody sees. The focus goes back where
+    // it was, or to nothing.
+    if (now != nullptr && now == QApplication::focusWidget() && isAncestorOf(now) && !now->isVisible()) {
+        if (old != nullptr && old->isVisible() && old->window() == now->window())
+            old->setFocus(Qt::OtherFocusReason);
+        else
+            now->clearFocus();
+        return;
+    }
     // Focus leaving for another window, or cleared, is no exit: the
     // control keeps it for when the window comes back.
     if (old == nullptr || now == nullptr || now->window() != window()) return;

@@ -362,6 +362,9 @@ protected:
     // record it came from (null while inserting).
     Record& EditBuffer() { return buffer_; }
     const Record* OldRecord() const;
+    // While editing: the values the edit now counts as read (a derived
+    // dataset that read the record again under the user's typing).
+    void SetOldRecord(Record record) { oldRecord_ = std::move(record); }
     // Reorders the cache by a permutation of its indices (order[i] = old
     // index of the record that goes to position i); the cursor stays on its
     // record. Only in browse state.

@@ -1,8 +1,28 @@
 #include "datasource.h"
 
+#include "datashown.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace zor {
+
+namespace {
+
+DataShownListener& ListenerOfDataShown() {
+    static DataShownListener listener;
+    return listener;
+}
+
+void TellDataShown() {
+    if (const DataShownListener& listener = ListenerOfDataShown()) listener();
+}
+
+}  // namespace
+
+DataShownListener SetDataShownListener(DataShownListener listener) {
+    return std::exchange(ListenerOfDataShown(), std::move(listener));
+}
 
 // --- DataSource ----------------------------------------------------------------
 
@@ -51,6 +71,7 @@ void DataSource::UpdateState() {
     if (state == state_) return;
     bool wasInactive = state_ == DataSetState::Inactive;
     state_ = state;
+    TellDataShown();
     NotifyLinks(DataEvent::UpdateState, nullptr, 0);
     DoStateChange();
     // Opening sends no data-change notice of its own: the source's
@@ -67,6 +88,14 @@ void DataSource::NotifyEvent(DataEvent event, Field* field, int distance) {
     if (event == DataEvent::UpdateState) return UpdateState();
     if (state_ == DataSetState::Inactive) return;
     NotifyLinks(event, field, distance);
+    switch (event) {
+    case DataEvent::FieldChange:
+    case DataEvent::RecordChange:
+    case DataEvent::DataSetChange:
+    case DataEvent::DataSetScroll:
+    case DataEvent::LayoutChange: TellDataShown(); break;
+    default: break;
+    }
     switch (event) {
     case DataEvent::FieldChange: DoDataChange(field); break;
     case DataEvent::RecordChange:

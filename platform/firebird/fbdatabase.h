@@ -129,6 +129,8 @@ public:
     Firebird::IAttachment* CheckedAttachment() const;
     void AddTransaction(FbTransaction* transaction);
     void RemoveTransaction(FbTransaction* transaction) noexcept;
+    // The transactions bound to the database now.
+    std::vector<FbTransaction*> Transactions() const { return transactions_; }
     void AddStatement(FbStatement* statement);
     void RemoveStatement(FbStatement* statement) noexcept;
 

@@ -66,6 +66,16 @@ void CheckRecordStillThere(FbStatement& statement) {
     if (ChangesRowsByKey(statement) && statement.RowsAffected() == 0) throw FbRecordGoneError(kRecordGone);
 }
 
+// The post found its row changed by another user in the columns named.
+std::string RecordChangedText(const std::vector<std::string>& labels) {
+    std::string text = "Otro usuario ha cambiado este registro después de que usted lo leyera (";
+    for (std::size_t i = 0; i < labels.size(); ++i) text += (i == 0 ? "" : ", ") + labels[i];
+    return text + ")" +
+           ": no se ha grabado. Lo que ha escrito sigue en el formulario y el resto se muestra como está "
+           "ahora; grabe otra vez para guardarlo sobre el cambio del otro usuario, o pulse Esc para dejarlo "
+           "como está.";
+}
+
 // The record's value as the user left it: a column typed back to the value
 // it was read with counts as unchanged. Text is compared exactly (a change
 // of case is a change).
@@ -534,6 +544,7 @@ void FbDataSet::Post() {
         // rows as they are now, and the message says why.
         Cancel();
         RereadAll();
+        if (AfterRecordGone) AfterRecordGone(*this);
         throw;
     }
 }
@@ -543,6 +554,7 @@ void FbDataSet::Delete() {
         DataSet::Delete();
     } catch (const FbRecordGoneError&) {
         RereadAll();
+        if (AfterRecordGone) AfterRecordGone(*this);
         throw;
     }
 }
@@ -558,18 +570,54 @@ void FbDataSet::RereadAll() {
     rereadAll_ = false;
 }
 
-std::string FbDataSet::ChangedColumnsText(const Record& edited, const Record& read) const {
+int FbDataSet::WrittenDef(const std::string& param) const {
     const FieldDefs& defs = GetFieldDefs();
+    const std::string upper = Utf8UpperCase(param);
+    if (StartsWith(upper, "OLD_") || upper == kDbKeyName) return -1;
+    const int def = StartsWith(upper, "NEW_") ? defs.IndexOf(param.substr(4)) : -1;
+    return def >= 0 ? def : defs.IndexOf(param);
+}
+
+std::string FbDataSet::ChangedColumnsText(const Record& edited, const Record& read) const {
     return KeepUnchangedColumns(ModifyText(), [&](const std::string& name) {
-        const std::string upper = Utf8UpperCase(name);
-        if (StartsWith(upper, "OLD_") || upper == kDbKeyName) return false;
-        int def = StartsWith(upper, "NEW_") ? defs.IndexOf(name.substr(4)) : -1;
-        if (def < 0) def = defs.IndexOf(name);
+        const int def = WrittenDef(name);
         if (def < 0) return false;
         const auto slot = static_cast<std::size_t>(def);
         return slot < edited.values.size() && slot < read.values.size() &&
                SameValue(read.values[slot], edited.values[slot]);
     });
+}
+
+std::optional<Record> FbDataSet::ReadStoredRow() {
+    if (RefreshText().empty()) return std::nullopt;
+    Record stored = *OldRecord();
+    if (!RefreshRecord(stored)) return std::nullopt;
+    return stored;
+}
+
+std::vector<std::string> FbDataSet::ChangedUnderTyping(const Record& stored, const Record& buffer) const {
+    const Record& read = *OldRecord();
+    const FieldDefs& defs = GetFieldDefs();
+    std::vector<std::string> labels;
+    for (int def = 0; def < defs.Count(); ++def) {
+        const auto slot = static_cast<std::size_t>(def);
+        if (slot >= buffer.values.size() || slot >= stored.values.size()) break;
+        if (SameValue(read.values[slot], buffer.values[slot]) || SameValue(read.values[slot], stored.values[slot]))
+            continue;
+        const Field* field = FindField(defs[def].Name);
+        labels.push_back(field != nullptr ? field->DisplayLabel() : defs[def].Name);
+    }
+    return labels;
+}
+
+void FbDataSet::TakeStoredRow(Record stored, Record& buffer) {
+    const Record& read = *OldRecord();
+    for (std::size_t slot = 0; slot < buffer.values.size() && slot < stored.values.size(); ++slot)
+        if (SameValue(read.values[slot], buffer.values[slot])) buffer.values[slot] = stored.values[slot];
+    // Esc now gives the row as stored; posting again writes over it.
+    if (const std::optional<std::size_t> index = CurrentIndex()) UpdateCachedRecord(*index, stored);
+    SetOldRecord(std::move(stored));
+    NotifyDataSources(DataEvent::RecordChange);
 }
 
 void FbDataSet::InternalPost() {
@@ -581,12 +629,31 @@ void FbDataSet::InternalPost() {
     // puts back a value another user has changed since it was read.
     const std::string text = inserting ? InsertText() : ChangedColumnsText(buffer, *OldRecord());
     FbStatement& statement = inserting ? insert_ : modify_;
-    PrepareStatement(statement, text);
-    FillParams(statement, buffer, inserting ? buffer : *OldRecord());
-    statement.ExecQuery();
-    // What a RETURNING clause gives back (a key, the row key) goes into the record.
-    if (statement.FieldCount() > 0 && !statement.Eof()) CopyRow(statement, buffer);
-    statement.Close();
+    const auto write = [&](const std::string& sql) {
+        PrepareStatement(statement, sql);
+        FillParams(statement, buffer, inserting ? buffer : *OldRecord());
+        statement.ExecQuery();
+        // What a RETURNING clause gives back (a key, the row key) goes into the record.
+        if (statement.FieldCount() > 0 && !statement.Eof()) CopyRow(statement, buffer);
+        statement.Close();
+    };
+    // Nor does it write over a value another user stored, since the record
+    // was read, into a column it writes: then it finds no row.
+    const std::string guarded =
+        inserting ? text : GuardWrittenColumns(text, [this](const std::string& name) { return WrittenDef(name) >= 0; });
+    write(guarded);
+    if (!inserting && guarded != text && ChangesRowsByKey(statement) && statement.RowsAffected() == 0) {
+        std::optional<Record> stored = ReadStoredRow();
+        if (!stored) throw FbRecordGoneError(kRecordGone);
+        const std::vector<std::string> changed = ChangedUnderTyping(*stored, buffer);
+        if (!changed.empty()) {
+            TakeStoredRow(std::move(*stored), buffer);
+            throw FbRecordChangedError(RecordChangedText(changed));
+        }
+        // The values differ only past what the program reads (a time's
+        // tenth of a millisecond): the record is written as read.
+        write(text);
+    }
     if (!inserting) CheckRecordStillThere(statement);
     if ((ForcedRefresh || needsRefresh_) && !RefreshText().empty()) {
         // The row is written: a failing re-read must not leave the dataset

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,10 +184,19 @@ public:
     Event BeforeTransactionEnd;
     Event AfterTransactionEnd;
     Event TransactionFree;
+    // A post or delete found the record gone and the rows were read again:
+    // whoever shows what the record belonged to reads that again too.
+    Event AfterRecordGone;
+
+    // Refresh that runs the select again, also with a refresh statement:
+    // the record that was current, or its neighbour when it is gone.
+    void RereadAll();
 
     bool CanModify() const override;
     // Both raise FbRecordGoneError when the record is no longer in its
-    // table, after reading the rows again.
+    // table, after reading the rows again. Post raises FbRecordChangedError,
+    // keeping the edit, when another user changed a column it writes since
+    // the record was read.
     void Post() override;
     void Delete() override;
     // Also locates by the row key: key field "IBX_INTERNAL_DBKEY" with the
@@ -198,6 +208,7 @@ public:
     // FbTransactionUser
     void TransactionEnding() noexcept override;
     void TransactionGone() noexcept override;
+    bool Editing() const noexcept override { return IsEditing(State()); }
     void NoteRenewal() noexcept override;
     void TransactionRenewing() noexcept override;
 
@@ -225,8 +236,6 @@ protected:
     // Runs the select again and goes back to the record whose row key is
     // dbKey, else to the row number `row`, else to the last row; no events.
     void ReopenCursor(const std::string& dbKey, std::int64_t row);
-    // Refresh that runs the select again, also with a refresh statement.
-    void RereadAll();
     // The update statement to run for a record read as `read` and edited to
     // `edited`: the modify text with the unchanged columns assigned to
     // themselves (fbupdatecolumns.h).
@@ -266,6 +275,16 @@ private:
     // Re-reads one record through the refresh statement; false when the
     // server returned no row.
     bool RefreshRecord(Record& record);
+    // The field definition a statement parameter writes ("NAME" or
+    // "NEW_NAME"); -1 for the old values, the row key and unknown names.
+    int WrittenDef(const std::string& param) const;
+    // The edited record's row as stored now; none when it is gone.
+    std::optional<Record> ReadStoredRow();
+    // The labels of the fields the user typed whose stored value is no
+    // longer the one read.
+    std::vector<std::string> ChangedUnderTyping(const Record& stored, const Record& buffer) const;
+    // The edit goes on over the row as stored now, with the typed values.
+    void TakeStoredRow(Record stored, Record& buffer);
     bool MatchesRefreshCondition(const Record& record);
     void Bind(FbTransaction* transaction);
 

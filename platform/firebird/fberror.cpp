@@ -32,6 +32,7 @@ bool FbError::HasGdsCode(intptr_t code) const noexcept {
 }
 
 FbFailure ClassifyFailure(const std::exception& error) noexcept {
+    if (dynamic_cast<const FbRecordChangedError*>(&error) != nullptr) return FbFailure::Changed;
     if (const auto* fb = dynamic_cast<const FbError*>(&error)) {
         if (AnyOf(*fb, kLostConnectionCodes)) return FbFailure::LostConnection;
         if (AnyOf(*fb, kConflictCodes)) return FbFailure::Conflict;

@@ -57,6 +57,14 @@ public:
     const char* ClassName() const noexcept override { return "EIBInterBaseError"; }
 };
 
+// An update of the current record that did not write it because another
+// user changed one of the columns it writes since it was read. The record
+// stays in edit with what the user typed, over the row as it is now.
+class FbRecordChangedError : public FbError {
+public:
+    using FbError::FbError;
+};
+
 // What a failure means for the program, read from its error codes.
 enum class FbFailure {
     Other,
@@ -66,6 +74,9 @@ enum class FbFailure {
     // Another transaction holds the row (an update or delete in flight
     // under "no wait"): the same work may succeed a moment later.
     Conflict,
+    // Another user changed what the post was to write (FbRecordChangedError):
+    // the typed values stay, for the user to post again on purpose.
+    Changed,
 };
 FbFailure ClassifyFailure(const std::exception& error) noexcept;
 

@@ -98,6 +98,8 @@ bool FbTransaction::CommitRetainingIfNeeded() {
 
 bool FbTransaction::Renew() {
     if (!Active() || work_) return false;
+    for (const FbTransactionUser* user : users_)
+        if (user->Editing()) return false;
     TellUsers(&FbTransactionUser::NoteRenewal);
     TellUsers(&FbTransactionUser::TransactionRenewing);
     Firebird::ITransaction* handle = handle_;

@@ -34,6 +34,9 @@ public:
     // gives up its cursor; by default as at the end of the transaction.
     virtual void NoteRenewal() noexcept {}
     virtual void TransactionRenewing() noexcept { TransactionEnding(); }
+    // Holds typed values not yet posted (a dataset in edit or insert): the
+    // transaction is not renewed under them.
+    virtual bool Editing() const noexcept { return false; }
 
 protected:
     ~FbTransactionUser() = default;
@@ -88,8 +91,9 @@ public:
     // they hold and fetch the rest on a new cursor. Commit retaining keeps
     // the server's oldest active transaction (and the oldest snapshot, which
     // holds back garbage collection) where the transaction first started; a
-    // program that sits open for days needs this to let them move on. True
-    // when it was renewed.
+    // program that sits open for days needs this to let them move on. Not
+    // while a user is editing (FbTransactionUser::Editing). True when it
+    // was renewed.
     bool Renew();
     // Commits and commits retaining sent to the server since construction.
     long CommitsSent() const { return commitsSent_; }

@@ -1,5 +1,6 @@
 #include "fbupdatecolumns.h"
 
+#include <optional>
 #include <vector>
 
 #include "fbsqlparams.h"
@@ -85,61 +86,141 @@ bool EndsAssignments(std::string_view sql, const Token& token) {
     return false;
 }
 
-}  // namespace
+// The tokens of an UPDATE without the space, and where its assignment list
+// begins (just past SET); npos when the text is no UPDATE ... SET.
+struct UpdateTokens {
+    std::vector<Token> All;
+    std::vector<const Token*> Tokens;
+    std::size_t FirstAssignment = std::string_view::npos;
+};
 
-std::string KeepUnchangedColumns(std::string_view sql,
-                                 const std::function<bool(const std::string& name)>& unchanged) {
-    const std::vector<Token> all = Tokens(sql);
-    std::vector<const Token*> tokens;  // without the space
-    for (const Token& token : all)
-        if (token.Kind != TokenKind::Space) tokens.push_back(&token);
-    if (tokens.empty() || !IsWord(sql, *tokens[0], "UPDATE")) return std::string(sql);
-
-    std::size_t at = 1;
+UpdateTokens ReadUpdate(std::string_view sql) {
+    UpdateTokens update;
+    update.All = Tokens(sql);
+    for (const Token& token : update.All)
+        if (token.Kind != TokenKind::Space) update.Tokens.push_back(&token);
+    const std::vector<const Token*>& tokens = update.Tokens;
+    if (tokens.empty() || !IsWord(sql, *tokens[0], "UPDATE")) return update;
     int depth = 0;
-    for (; at < tokens.size(); ++at) {
+    for (std::size_t at = 1; at < tokens.size(); ++at) {
         if (IsOther(sql, *tokens[at], '(')) ++depth;
         if (IsOther(sql, *tokens[at], ')')) --depth;
-        if (depth == 0 && IsWord(sql, *tokens[at], "SET")) break;
+        if (depth == 0 && IsWord(sql, *tokens[at], "SET")) {
+            update.FirstAssignment = at + 1;
+            break;
+        }
     }
-    if (at == tokens.size()) return std::string(sql);
+    return update;
+}
 
-    // Each assignment: its tokens between SET or a comma and the next comma
-    // or the end of the list, at the outer level of parentheses.
-    struct Replacement {
-        const Token* Param;
-        std::size_t ColumnBegin;
-        std::size_t ColumnEnd;
-    };
-    std::vector<Replacement> replacements;
+// A plain assignment "column = :parameter" (the column may be qualified):
+// its column's text and its parameter; none for anything else.
+struct PlainAssignment {
+    std::size_t ColumnBegin;
+    std::size_t ColumnEnd;
+    const Token* Param;
+};
+
+std::optional<PlainAssignment> AsPlainAssignment(std::string_view sql, const std::vector<const Token*>& assignment) {
+    const std::size_t n = assignment.size();
+    const bool plainColumn =
+        (n == 3 && IsName(*assignment[0])) ||
+        (n == 5 && IsName(*assignment[0]) && IsOther(sql, *assignment[1], '.') && IsName(*assignment[2]));
+    if (!plainColumn || !IsOther(sql, *assignment[n - 2], '=') || assignment[n - 1]->Kind != TokenKind::Param)
+        return std::nullopt;
+    return PlainAssignment{assignment[0]->Begin, assignment[n - 3]->End, assignment[n - 1]};
+}
+
+// Hands over each assignment of the list (its tokens between SET or a comma
+// and the next comma or the end of the list, at the outer level of
+// parentheses) and returns the index of the token that ended the list.
+std::size_t ForEachAssignment(std::string_view sql, const UpdateTokens& update,
+                              const std::function<void(const std::vector<const Token*>&)>& each) {
+    const std::vector<const Token*>& tokens = update.Tokens;
     std::vector<const Token*> assignment;
-    const auto judge = [&] {
-        const std::size_t n = assignment.size();
-        const bool plainColumn = (n == 3 && IsName(*assignment[0])) ||
-                                 (n == 5 && IsName(*assignment[0]) && IsOther(sql, *assignment[1], '.') &&
-                                  IsName(*assignment[2]));
-        if (plainColumn && IsOther(sql, *assignment[n - 2], '=') && assignment[n - 1]->Kind == TokenKind::Param &&
-            unchanged(assignment[n - 1]->Name))
-            replacements.push_back({assignment[n - 1], assignment[0]->Begin, assignment[n - 3]->End});
-        assignment.clear();
-    };
-    depth = 0;
-    for (++at; at < tokens.size(); ++at) {
+    std::size_t at = update.FirstAssignment;
+    int depth = 0;
+    for (; at < tokens.size(); ++at) {
         const Token& token = *tokens[at];
         if (depth == 0 && EndsAssignments(sql, token)) break;
         if (IsOther(sql, token, '(')) ++depth;
         if (IsOther(sql, token, ')')) --depth;
         if (depth == 0 && IsOther(sql, token, ',')) {
-            judge();
+            each(assignment);
+            assignment.clear();
             continue;
         }
         assignment.push_back(&token);
     }
-    judge();
+    each(assignment);
+    return at;
+}
+
+}  // namespace
+
+std::string GuardWrittenColumns(std::string_view sql, const std::function<bool(const std::string& name)>& guarded) {
+    const UpdateTokens update = ReadUpdate(sql);
+    const std::vector<const Token*>& tokens = update.Tokens;
+    if (update.FirstAssignment == std::string_view::npos) return std::string(sql);
+
+    std::string conditions;
+    const std::size_t at = ForEachAssignment(sql, update, [&](const std::vector<const Token*>& assignment) {
+        const std::optional<PlainAssignment> plain = AsPlainAssignment(sql, assignment);
+        if (!plain) return;
+        const std::string& name = plain->Param->Name;
+        const std::string upper = Utf8UpperCase(name);
+        if (upper.rfind("OLD_", 0) == 0 || !guarded(name)) return;
+        std::string old = "OLD_" + (upper.rfind("NEW_", 0) == 0 ? name.substr(4) : name);
+        if (sql[plain->Param->Begin + 1] == '"') {
+            std::string quoted = "\"";
+            for (char c : old) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            old = quoted + "\"";
+        }
+        conditions += " and " + std::string(sql.substr(plain->ColumnBegin, plain->ColumnEnd - plain->ColumnBegin)) +
+                      " is not distinct from :" + old;
+    });
+    if (conditions.empty() || at == tokens.size() || !IsWord(sql, *tokens[at], "WHERE")) return std::string(sql);
+
+    // The WHERE clause runs to what may follow it at the outer level.
+    const std::size_t whereEnd = tokens[at]->End;
+    std::size_t clauseEnd = sql.size();
+    int depth = 0;
+    for (std::size_t next = at + 1; next < tokens.size(); ++next) {
+        const Token& token = *tokens[next];
+        if (IsOther(sql, token, '(')) ++depth;
+        if (IsOther(sql, token, ')')) --depth;
+        if (depth == 0 && (IsWord(sql, token, "RETURNING") || IsWord(sql, token, "PLAN") ||
+                           IsWord(sql, token, "ORDER") || IsWord(sql, token, "ROWS"))) {
+            clauseEnd = token.Begin;
+            break;
+        }
+    }
+    // On a line of its own: the clause may end in a "--" comment.
+    std::string result(sql.substr(0, whereEnd));
+    result += " (";
+    result.append(sql.substr(whereEnd, clauseEnd - whereEnd));
+    result += "\n)" + conditions;
+    if (clauseEnd < sql.size()) result += " ";
+    result.append(sql.substr(clauseEnd));
+    return result;
+}
+
+std::string KeepUnchangedColumns(std::string_view sql,
+                                 const std::function<bool(const std::string& name)>& unchanged) {
+    const UpdateTokens update = ReadUpdate(sql);
+    if (update.FirstAssignment == std::string_view::npos) return std::string(sql);
+
+    // Each assignment: its tokens between SET or a comma and the next comma
+    // or the end of the list, at the outer level of parentheses.
+    std::vector<PlainAssignment> replacements;
+    ForEachAssignment(sql, update, [&](const std::vector<const Token*>& assignment) {
+        const std::optional<PlainAssignment> plain = AsPlainAssignment(sql, assignment);
+        if (plain && unchanged(plain->Param->Name)) replacements.push_back(*plain);
+    });
 
     std::string result;
     std::size_t copied = 0;
-    for (const Replacement& replacement : replacements) {
+    for (const PlainAssignment& replacement : replacements) {
         result.append(sql.substr(copied, replacement.Param->Begin - copied));
         result.append(sql.substr(replacement.ColumnBegin, replacement.ColumnEnd - replacement.ColumnBegin));
         copied = replacement.Param->End;

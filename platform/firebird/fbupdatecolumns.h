@@ -20,4 +20,13 @@ namespace zor {
 std::string KeepUnchangedColumns(std::string_view sql,
                                  const std::function<bool(const std::string& name)>& unchanged);
 
+// The update statement that writes a column only while it still holds the
+// value the user read: for each plain assignment "column = :NAME" whose
+// parameter guarded(NAME) accepts, the condition "column is not distinct
+// from :OLD_NAME" (":OLD_X" for ":NEW_X") joins the WHERE clause, whose own
+// condition is kept in parentheses. A row another user changed in such a
+// column since it was read is then not written, and the row count says so.
+// A text without a WHERE clause at its outer level comes back as it is.
+std::string GuardWrittenColumns(std::string_view sql, const std::function<bool(const std::string& name)>& guarded);
+
 }  // namespace zor

@@ -76,4 +76,11 @@ void LayOutMemo(PreparedObject& prepared, const std::vector<std::string>& paragr
     }
 }
 
+bool LineFitsBox(const PreparedObject& memo, const PreparedTextLine& line) {
+    // Lines that run upwards stand side by side across the box's width.
+    if (memo.angle != 0) return LineInsideBox(memo, line);
+    const int top = line.y - 1;
+    return top >= memo.y && top + FontPixelSize(memo.font.size) <= memo.y + memo.height;
+}
+
 }  // namespace zor::report

@@ -413,7 +413,10 @@ void ReportEngine::PrintBand(Band& band, bool pageFooter) {
             for (const View& view : band.objects) {
                 std::optional<PreparedObject> prepared = PrepareObject(view, band, y_, left);
                 if (!prepared) continue;
-                laid.height = std::max(laid.height, prepared->y + prepared->height - y_);
+                // Only a band that stretches grows with what it holds; a
+                // memo running past any other band prints over the next.
+                if (band.flags & kBandStretched)
+                    laid.height = std::max(laid.height, prepared->y + prepared->height - y_);
                 laid.objects.push_back(std::move(*prepared));
             }
         }
@@ -705,7 +708,10 @@ std::optional<PreparedObject> ReportEngine::PrepareObject(const View& view, cons
             LayOutRotatedMemo(prepared, SplitLines(text), view.gapX, view.gapY, metrics_);
         else if (kind == ObjectKind::Memo)
             LayOutMemo(prepared, SplitLines(text), view.gapX, view.gapY, band.flags & kBandStretched, metrics_);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        // The line end of the last line goes; a line break typed after it
+        // stays part of the text (the CSV export writes it).
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
         prepared.text = std::move(text);
     } else {
         prepared.text = JoinLines(memo);

@@ -62,7 +62,9 @@ void DrawMemo(QPainter& painter, const PreparedObject& object) {
     QColor color = ReportColor(object.font.color);
     if (!color.isValid()) color = Qt::black;
     painter.save();
-    painter.setClipRect(QRectF(object.x, object.y, object.width + 1, object.height + 1));
+    // Text stops at the box's last row (a comma's tail under a low box is
+    // cut); the band around the box clips nothing.
+    painter.setClipRect(QRectF(object.x, object.y, object.width + 1, object.height));
     painter.setFont(font);
     painter.setPen(color);
     for (const PreparedTextLine& line : object.lines) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "memolayout.h"
+
 namespace zor::report {
 namespace {
 
@@ -41,7 +43,7 @@ void FinishBand(LaidOutBand& band, bool stretched) {
     for (PreparedObject& object : band.objects) {
         if (object.kind != ObjectKind::Memo) continue;
         if (stretched && IsStretchedMemo(object) && bottom - object.y > object.height) Resize(object, bottom - object.y);
-        std::erase_if(object.lines, [&](const PreparedTextLine& line) { return !LineInsideBox(object, line); });
+        std::erase_if(object.lines, [&](const PreparedTextLine& line) { return !LineFitsBox(object, line); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "memolayout.h"
 #include "reportexports.h"
 #include "utf8.h"
 
@@ -62,7 +63,8 @@ std::string ExportText(const PreparedReport& report) {
         std::map<std::size_t, std::vector<Piece>> rows;
         for (const PreparedObject& object : page.objects) {
             for (const PreparedTextLine& line : object.lines) {
-                if (!LineInsideBox(object, line)) continue;
+                const bool inside = object.kind == ObjectKind::Memo ? LineFitsBox(object, line) : LineInsideBox(object, line);
+                if (!inside) continue;
                 // A line that runs upwards is written 3 pixels left of its
                 // place, as the reference's text files show (rotated_text).
                 const int x = object.angle != 0 ? line.x - 3 : line.x;

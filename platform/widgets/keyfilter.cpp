@@ -40,6 +40,8 @@ void FrameworkKeyFilter::Uninstall() {
     installed = nullptr;
 }
 
+bool FrameworkKeyFilter::Installed() { return installed != nullptr; }
+
 bool FrameworkKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
@@ -65,7 +67,9 @@ bool FrameworkKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     Guarded([&] { disposition = form->FormKeyDown(focus, ShortCutFromKeyEvent(*keyEvent), *keyEvent); });
     switch (disposition) {
         case KeyDisposition::Pass:
-            return false;
+            // Alt with a letter that no mnemonic took arrives as a key
+            // press: it is no text, so the field does not type the letter.
+            return EsMnemonico(*keyEvent);
         case KeyDisposition::Consumed:
             return true;
         case KeyDisposition::Tab: {

@@ -39,12 +39,28 @@ public:
     // Installs the filter on the application; one per application.
     static void Install();
     static void Uninstall();
+    static bool Installed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool inTab_ = false;
+};
+
+// The filter installed for a scope (a program's run, from its first dialog
+// to its last), unless it was installed already.
+class FrameworkKeyFilterScope {
+public:
+    FrameworkKeyFilterScope() : mine_(!FrameworkKeyFilter::Installed()) { FrameworkKeyFilter::Install(); }
+    ~FrameworkKeyFilterScope() {
+        if (mine_) FrameworkKeyFilter::Uninstall();
+    }
+    FrameworkKeyFilterScope(const FrameworkKeyFilterScope&) = delete;
+    FrameworkKeyFilterScope& operator=(const FrameworkKeyFilterScope&) = delete;
+
+private:
+    bool mine_;
 };
 
 }  // namespace zor::widgets

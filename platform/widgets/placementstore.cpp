@@ -9,9 +9,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "exception.h"
+#include "keepdamaged.h"
+#include "prompter.h"
 #include "savefile.h"
 #include "trace.h"
 #include "xmlparseerror.h"
@@ -90,6 +93,10 @@ std::optional<int> ReadInt(const pugi::xml_node& element, const char* name) {
     }
 }
 
+std::string EmptyDocument(const std::string& rootName) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootName + ">\n</" + rootName + ">\n";
+}
+
 }  // namespace
 
 PlacementStore::PlacementStore(std::string fileName, std::string rootName)
@@ -112,7 +119,7 @@ std::optional<Placement> PlacementStore::Load(const std::string& formName) const
 }
 
 void PlacementStore::Save(const std::string& formName, const Placement& placement) const {
-    WriteAttributes(formName, {{"Top", std::to_string(placement.top)},
+    Write(formName, {{"Top", std::to_string(placement.top)},
                                {"Left", std::to_string(placement.left)},
                                {"Width", std::to_string(placement.width)},
                                {"Height", std::to_string(placement.height)},
@@ -129,7 +136,28 @@ std::optional<int> PlacementStore::LoadValue(const std::string& formName, const 
 }
 
 void PlacementStore::SaveValue(const std::string& formName, const std::string& name, int value) const {
-    WriteAttributes(formName, {{name, std::to_string(value)}});
+    Write(formName, {{name, std::to_string(value)}});
+}
+
+// A window's position is not worth a dialog at every close: a save that
+// fails is traced, and the user hears of it once per file and run (a form
+// closing, the next one, the program's exit would each ask again).
+void PlacementStore::Write(const std::string& formName,
+                           const std::vector<std::pair<std::string, std::string>>& attributes) const {
+    try {
+        WriteAttributes(formName, attributes);
+    } catch (const std::exception& error) {
+        Trace(tlError, std::string("PlacementStore.Save(") + formName + "): " + error.what());
+        static std::set<std::string> told;
+        if (!told.insert(fileName_).second) return;
+        try {
+            CurrentPrompter().MsgError("No se puede guardar la posición de las ventanas en " + fileName_ + ".\r\n" +
+                                       error.what());
+        } catch (const std::exception& noDialogs) {
+            // Before the dialogs are installed the trace is all there is.
+            Trace(tlError, noDialogs.what());
+        }
+    }
 }
 
 void PlacementStore::WriteAttributes(const std::string& formName,
@@ -144,14 +172,21 @@ void PlacementStore::WriteAttributes(const std::string& formName,
         if (!in) throw Exception("No se puede leer " + fileName_ + " para guardar la posición de la ventana");
         text = content.str();
     } else {
-        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootName_ + ">\n</" + rootName_ + ">\n";
+        text = EmptyDocument(rootName_);
     }
     pugi::xml_document document;
     pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!result) {
-        throw Exception("No se puede guardar la posición de la ventana en " + fileName_ + ": " +
-                        std::string(DescripcionErrorXml(result.status)));
+        // As the options save does: the damaged text is kept aside and a new
+        // file begins, or every later save would meet the same text.
+        const std::string kept = KeepDamaged(fileName_);
+        Trace(tlWarning, "Error al leer el fichero de opciones " + fileName_ + ": " +
+                             std::string(DescripcionErrorXml(result.status)) + "; se guarda aparte como " + kept +
+                             " y se escribe uno nuevo");
+        text = EmptyDocument(rootName_);
+        document.load_buffer(text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata,
+                             pugi::encoding_utf8);
     }
     pugi::xml_node root = document.document_element();
     pugi::xml_node element = root.child(formName.c_str());

@@ -40,7 +40,9 @@ public:
     // missing or a number does not read.
     std::optional<Placement> Load(const std::string& formName) const;
     // Writes the form's element (atomically; a new file is readable by its
-    // owner only). Raises with the file's name when it cannot.
+    // owner only). A file whose text is no XML is kept aside as
+    // "<file>.damaged" and a new one written. A save that fails is traced
+    // and told to the user once per file and run; it never raises.
     void Save(const std::string& formName, const Placement& placement) const;
 
     // Another integer of the form's element ("PanelDet.Height"), written
@@ -51,6 +53,7 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
+    void Write(const std::string& formName, const std::vector<std::pair<std::string, std::string>>& attributes) const;
     void WriteAttributes(const std::string& formName,
                          const std::vector<std::pair<std::string, std::string>>& attributes) const;
 

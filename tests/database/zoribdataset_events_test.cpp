@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "dicdatasetfixture.h"
 #include "fbtestdatabase.h"
 #include "fields.h"
@@ -67,28 +70,34 @@ TEST_F(DicDataSetDuties, ARefreshFiresAfterScrollAndCommitsRetaining) {
 }
 
 // The field that caused a post re-reads the record only when its
-// dictionary asks for it; the field is forgotten after the post.
+// dictionary does not say otherwise; the field is forgotten after the post.
 TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
+    // Whether the post showed the row as stored: the date the trigger sets
+    // at each update is read back.
     auto postName = [&](const char* name) {
         TZorIBDataSet lote;
-        Bind(lote, "select CODIGO, NOMBRE, USUARIO_MODIFICAR from SS_LOTE where CODIGO = '2'");
+        Bind(lote, "select CODIGO, NOMBRE, FECHA_MODIFICAR from SS_LOTE where CODIGO = '2'");
         lote.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO";
-        lote.RefreshSQL =
-            "select CODIGO, NOMBRE, USUARIO_MODIFICAR from SS_LOTE where CODIGO = :CODIGO";
+        lote.RefreshSQL = "select CODIGO, NOMBRE, FECHA_MODIFICAR from SS_LOTE where CODIGO = :CODIGO";
         lote.Open();
+        const std::string before = lote.FieldByName("FECHA_MODIFICAR").AsString();
         lote.Edit();
         lote.FieldByName("NOMBRE").SetAsString(name);
         lote.CampoCausante = "NOMBRE";
         lote.Post();
         EXPECT_EQ(lote.CampoCausante, "");
-        return lote.FieldByName("USUARIO_MODIFICAR").IsNull();
+        return lote.FieldByName("FECHA_MODIFICAR").AsString() != before;
     };
-    ASSERT_EQ(Value("select USUARIO_MODIFICAR from SS_LOTE where CODIGO = '2'"), "<null>");
-    EXPECT_TRUE(postName("sin refrescar")) << "the trigger's user is not read back";
-    Execute(
-        "update Z_DIC_CAMPOS set REFRESCAR = 'S' where NOMBRE_TABLA = 'SS_LOTE' and "
-        "NOMBRE_CAMPO = 'NOMBRE'");
-    EXPECT_FALSE(postName("refrescado")) << "the trigger's user is read back";
+    ASSERT_EQ(Value("select FECHA_MODIFICAR from SS_LOTE where CODIGO = '2'"), "<null>");
+    // Only a field marked "N" keeps the row as typed.
+    for (const auto& [marca, releido] : {std::pair<const char*, bool>{"'N'", false}, {"null", true}, {"'S'", true}}) {
+        Execute(std::string("update Z_DIC_CAMPOS set REFRESCAR = ") + marca +
+                " where NOMBRE_TABLA = 'SS_LOTE' and NOMBRE_CAMPO = 'NOMBRE'");
+        // The dictionary read afresh, as by a program started now.
+        if (transaction_.Active()) transaction_.Commit();
+        ResetLeeDicIntCache();
+        EXPECT_EQ(postName(marca), releido) << "REFRESCAR " << marca;
+    }
 }
 
 // A field whose dictionary names a label column takes that column's text

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,38 @@ TEST(SaveFile, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_TRUE(SaveRefused(file, "cambiado"));
     EXPECT_EQ(ReadFile(file), "fijado");
     EXPECT_EQ(FileCount(dir.Path()), 1) << "no temporary file is left";
+}
+
+// The last step, the rename onto the target, fails: the save is refused with
+// the reason, what stood under the name stays, and no temporary is left.
+TEST(SaveFile, ARenameThatFailsIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"the name is an empty folder", [](const fs::path& target) { fs::create_directory(target); }},
+        {"the name is a folder with a file",
+         [](const fs::path& target) {
+             fs::create_directory(target);
+             WriteFile(target / "dentro.txt", "dentro");
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path target = dir / "opciones.xml";
+        c.make(target);
+        std::string message;
+        try {
+            SaveFile(target.string(), "contenido");
+        } catch (const Exception& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find("No se puede guardar el fichero " + target.string()), std::string::npos)
+            << c.what << ": reported saved";
+        EXPECT_TRUE(fs::is_directory(target)) << c.what;
+        EXPECT_EQ(FileCount(dir.Path()), 1) << c.what << ": no temporary file is left";
+    }
 }
 
 // A save killed half way leaves its temporary file (the new content, a

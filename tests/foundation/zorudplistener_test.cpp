@@ -176,6 +176,34 @@ TEST_F(UdpListenerTest, ControlCharactersOfTheDatagramAreEscapedInTheTrace) {
               1u);
 }
 
+// DEL and the C1 controls (sent as UTF-8, or as the Windows-1252 bytes that
+// name no character there) are written as their code, like the others.
+TEST_F(UdpListenerTest, DeleteAndC1ControlsOfTheDatagramAreEscapedInTheTrace) {
+    struct Case {
+        const char* what;
+        std::string datagram;
+        std::string traced;
+    };
+    const std::vector<Case> cases = {
+        {"DEL", "M:a\x7F" "b", "M:a0x7Fb"},
+        {"NEL as UTF-8", "M:a\xC2\x85" "b", "M:a0x85b"},
+        {"CSI as UTF-8", "M:a\xC2\x9B" "b", "M:a0x9Bb"},
+        {"Windows-1252 byte without a character", "M:a\x81" "b", "M:a0x81b"},
+        {"a letter after C2 stays", "M:\xC2\xA9" "b", "M:\xC2\xA9" "b"},
+    };
+    auto listener = Started();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        sender.SendTo(port, cases[i].datagram);
+        RunUntilDelivered(i + 1);
+    }
+    listener.reset();
+    const std::string log = Log();
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesWith(log, "mensaje recibido \"" + c.traced + "\"").size(), 1u) << c.what << "\n" << log;
+    for (const char* raw : {"\x7F", "\xC2\x85", "\xC2\x9B", "\xC2\x81"})
+        EXPECT_EQ(log.find(raw), std::string::npos) << "raw control in the trace";
+}
+
 TEST_F(UdpListenerTest, Windows1252DatagramIsReadAsSuch) {
     auto listener = Started();
     sender.SendTo(port,

@@ -64,7 +64,8 @@ TEST_F(DlgMsg, MsgSiNoAnswers) {
     const struct {
         Qt::Key key;
         bool answer;
-    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_S, true}, {Qt::Key_N, false}, {Qt::Key_Return, true}};
+    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_S, true},      {Qt::Key_N, false},
+                 {Qt::Key_Return, true},  {Qt::Key_Space, true}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

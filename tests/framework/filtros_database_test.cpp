@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,6 +370,12 @@ TEST_F(FiltrosDatabase, TheZoomListsTheRecordUnderTheQuerysStatementOrTheTable) 
                                                       "Planificación|1|COD_PLAN"}));
             lista.First();
             EXPECT_EQ(dialog.ZorDBGrid1()->Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Valor");
+            // Every value is read whole: no column is narrower than its widest text.
+            TZorDBGrid* grid = dialog.ZorDBGrid1();
+            const QAbstractItemView* view = grid;
+            for (int column = 0; column < 3; ++column)
+                EXPECT_GE(grid->columnWidth(column), view->sizeHintForColumn(column)) << "column " << column;
+            EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
             GrabShot(&dialog);
             dialog.BtnAceptar->click();
         }});

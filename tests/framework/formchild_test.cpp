@@ -237,11 +237,15 @@ public:
 };
 
 // Opens the form's menu with Alt and its letter, as the keyboard reaches
-// the window, then walks down to the item and presses Enter.
-void ElegirConTeclado(QWidget* form, Qt::Key letra, QAction* item) {
+// the window, then walks down to the item and presses Enter. On a real X
+// server the menu bar holds the keyboard while its menu is open, so it is
+// given it before the item is chosen.
+void ElegirConTeclado(QWidget* form, QMenuBar* barra, Qt::Key letra, QAction* item) {
     QTest::keyClick(form->windowHandle(), letra, Qt::AltModifier);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    barra->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_EQ(form->focusWidget(), barra);
     for (int step = 0; step < 40 && menu->activeAction() != item; ++step) QTest::keyClick(menu, Qt::Key_Down);
     ASSERT_EQ(menu->activeAction(), item) << item->text().toStdString();
     QTest::keyClick(menu, Qt::Key_Return);
@@ -273,7 +277,7 @@ TEST_F(FormChild, EveryMenuItemChosenFromTheKeyboardWorksOnTheFocusedField) {
                 continue;
             SCOPED_TRACE(item->text().toStdString());
             acciones.Ejecutadas.clear();
-            ElegirConTeclado(form, m.letra, item);
+            ElegirConTeclado(form, form->ChildMenu, m.letra, item);
             ASSERT_EQ(acciones.Ejecutadas.size(), 1u);
             EXPECT_EQ(acciones.Ejecutadas.front().substr(acciones.Ejecutadas.front().find(" en ")), enNombre);
             ++elegidos;

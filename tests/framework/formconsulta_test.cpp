@@ -6,13 +6,16 @@
 // tables and report datasets.
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "keyfilter.h"
 #include "reportdesigner.h"
 #include "reportexports.h"
+#include "reportfunctions.h"
 #include "reportpreview.h"
 #include "tracecapture.h"
 #include "unitformconsulta.h"
@@ -270,6 +274,69 @@ TEST_F(FormConsulta, PreviewNumbersTheSheetsOfEachCopy) {
     EXPECT_EQ(hojas, (std::vector<std::string>{"Hoja 1", "Hoja 2", "Hoja 1", "Hoja 2"}));
     const std::string empresa = " de " + Modulo().EmpresaNombre();
     EXPECT_EQ(copias, (std::vector<std::string>{"Copia 1" + empresa, "Copia 2" + empresa}));
+}
+
+// Cancelar in the record view closes the form: a list of the parameter
+// table's one record is nothing to choose from, and it would hide the
+// results.
+TEST_F(FormConsulta, CancelarClosesWithoutAListOfTheParameterTable) {
+    TFormConsulta* form = Consulta("SQL=select CODIGO, NOMBRE from SS_LOTE where CODIGO >= :NUMERO order by CODIGO");
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    const auto edits = Descendants<TZorDBEdit>(form->PCCab);
+    ASSERT_EQ(edits.size(), 1U);
+    QLineEdit* numero = edits.front()->findChild<QLineEdit*>();
+    ASSERT_NE(numero, nullptr);
+    QTest::mouseClick(numero, Qt::LeftButton);
+    QTest::keyClicks(numero, "2");
+    QTest::mouseClick(form->BtnAceptar, Qt::LeftButton);
+    ASSERT_TRUE(form->GetDataSetsNivel(1).front()->Active());
+    GrabShot(form, "resultados");
+    QPointer<TFormConsulta> abierto(form);
+    QTest::mouseClick(form->BtnCancelar, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(abierto.isNull() || !abierto->GetModoLista()) << "no list of the parameter table";
+    EXPECT_TRUE(abierto.isNull()) << "Cancelar closes the form";
+}
+
+// Answers, from inside the report, the cursor the program shows while the
+// report is prepared.
+class CursorDuranteElInforme : public report::FunctionLibrary {
+public:
+    const std::vector<std::string>& Names() const override {
+        static const std::vector<std::string> names{"CURSOR_ACTUAL"};
+        return names;
+    }
+    Variant Evaluate(const std::string&, const report::FunctionArguments&) override {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return Variant(std::string(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? "reloj" : "flecha"));
+    }
+    report::FunctionDescription Describe(const std::string&) const override { return {}; }
+};
+
+// The preview of many rows takes seconds: the report is prepared under the
+// hourglass, and the arrow is back when the preview shows.
+TEST_F(FormConsulta, TheReportIsPreparedUnderTheHourglass) {
+    auto sonda = std::make_shared<CursorDuranteElInforme>();
+    report::GlobalFunctionLibraries().Register(sonda);
+    Informe("INF_RELOJ", nullptr, "FORMRELOJ", Diseno("Cursor: [CURSOR_ACTUAL(1)]"));
+    std::string texto;
+    bool relojEnLaVista = true;
+    DialogScript<report::ReportPreview> previews({[&](report::ReportPreview& preview) {
+        texto = Texto(preview);
+        relojEnLaVista = QApplication::overrideCursor() != nullptr;
+        preview.reject();
+    }});
+    TFormConsulta* form =
+        Consulta("SQL=select CODIGO, NOMBRE from SS_LOTE order by CODIGO;COD_FORM_ORIGEN=FORMRELOJ;AUTO_PRELIMINAR=S");
+    ASSERT_NE(form, nullptr);
+    Mostrar(form);
+    QTest::mouseClick(form->BtnAceptar, Qt::LeftButton);
+    report::GlobalFunctionLibraries().Unregister(sonda.get());
+    ASSERT_EQ(previews.Shown(), 1);
+    EXPECT_NE(texto.find("Cursor: reloj"), std::string::npos) << texto;
+    EXPECT_FALSE(relojEnLaVista);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(FormConsulta, AutoPrintOnAnUnknownPrinterFallsBackToTheDialog) {

@@ -160,9 +160,12 @@ TEST_F(PostRuleOnSchema, ADuplicateKeyIsReportedWithTheFieldAndItsValue) {
     ClickInto(otro);
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0], "Clave no válida\rProbablemente CODIGO: 7 ya exista");
-    EXPECT_EQ(tareas.State(), DataSetState::Browse) << "the insert was cancelled";
+    EXPECT_EQ(tareas.State(), DataSetState::Insert) << "the new record stays as typed";
+    EXPECT_EQ(tareas.FieldByName("CODIGO").AsString(), "7");
     Settle();
     EXPECT_TRUE(codigo->Edit()->hasFocus()) << "the focus came back";
+    EXPECT_EQ(codigo->Edit()->text().toStdString(), "7");
+    tareas.Cancel();
 }
 
 TEST_F(PostRuleOnSchema, TheDictionaryDescriptionGivesTheLabelCaptions) {

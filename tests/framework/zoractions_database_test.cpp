@@ -1,18 +1,25 @@
 // The insert and show-all actions on a batches form over the demo company's
 // database: a pending edit is posted first, a refused post shows the text
 // it refused, auto-post is off during the insert and back on after it on
-// every path, a generated key posts at once, and show all shows the whole
-// table again.
+// every path, a generated key posts at once, show all shows the whole
+// table again, and every action on the focused field works in a grid
+// without rows, on its selected column.
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "dialogscript.h"
 #include "exception.h"
 #include "formsfixture.h"
+#include "gridbuscar.h"
+#include "unitdlgfiltro.h"
 #include "guitest.h"
 #include "keyfilter.h"
 #include "zordatasource.h"
@@ -175,6 +182,76 @@ TEST_F(AccionesBase, ShowAllShowsTheWholeTableAgain) {
     EXPECT_TRUE(form_->DSCab.Filtros().Empty());
     form_->Cab.Last();
     EXPECT_EQ(form_->rejilla->model()->rowCount(), Lotes());
+}
+
+// A grid filtered down to no rows keeps the column the user was on: each
+// action on the focused field works on it, from its key or its menu item.
+TEST_F(AccionesBase, EveryActionOnTheFocusedFieldWorksInAGridWithoutRows) {
+    grid::TZorDBGrid& rejilla = *form_->rejilla;
+    const int nombre = rejilla.Model().ColumnOfField(form_->Cab.FindField("NOMBRE"));
+    ASSERT_GE(nombre, 0);
+    QTest::mouseClick(rejilla.viewport(), Qt::LeftButton, {},
+                      rejilla.visualRect(rejilla.model()->index(0, nombre)).center());
+    QApplication::processEvents();
+    form_->DSCab.AddFiltro("CODIGO", "=nada");
+    ASSERT_EQ(rejilla.model()->rowCount(), 0);
+    rejilla.setFocus();
+    QApplication::processEvents();
+    const std::string columna =
+        rejilla.SelectedField() != nullptr ? rejilla.SelectedField()->FieldName() : std::string("(ninguna)");
+    EXPECT_EQ(columna, "NOMBRE") << "the column the user was on";
+
+    int filtros = 0;
+    DialogScript<TDlgFiltro> filtro({[&](TDlgFiltro& dialog) {
+        ++filtros;
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &dialog,
+                        Qt::Key_Escape);
+    }});
+    std::string columnaBuscada;
+    DialogScript<grid::TDlgBuscarRejilla> buscar({[&](grid::TDlgBuscarRejilla& dialog) {
+        columnaBuscada = dialog.CBColumna()->currentText().toStdString();
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &dialog,
+                        Qt::Key_Escape);
+    }});
+    struct Caso {
+        const char* accion;
+        Qt::Key key;  // Qt::Key_unknown: chosen from its menu item
+        Qt::KeyboardModifiers modifiers;
+        const char* item;
+        std::function<bool()> hecho;
+    };
+    TZorDataSource& fuente = form_->DSCab;
+    const Caso casos[] = {
+        {"DBOrdenarASC", Qt::Key_F8, Qt::ShiftModifier, "",
+         [&] { return fuente.Orden().Count() == 1 && fuente.Orden()[0] == "NOMBRE" && fuente.Orden().Objects(0); }},
+        {"DBOrdenarDESC", Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier, "",
+         [&] { return fuente.Orden().Count() == 1 && fuente.Orden()[0] == "NOMBRE" && !fuente.Orden().Objects(0); }},
+        {"DBFiltrar", Qt::Key_F7, Qt::NoModifier, "", [&] { return filtros == 1; }},
+        {"GridBuscar", Qt::Key_unknown, Qt::NoModifier, "Buscar1", [&] { return columnaBuscada == "NOMBRE"; }},
+        {"DBInsertar", Qt::Key_F3, Qt::NoModifier, "",
+         [&] { return form_->Cab.State() == DataSetState::Insert && form_->rejilla->model()->rowCount() == 1; }},
+        {"Insertar del menu", Qt::Key_unknown, Qt::NoModifier, "Nuevo1",
+         [&] { return form_->Cab.State() == DataSetState::Insert && form_->rejilla->model()->rowCount() == 1; }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.accion);
+        if (caso.key != Qt::Key_unknown) {
+            Tecla(caso.key, caso.modifiers);
+        } else {
+            QAction* item = form_->ItemMenu(caso.item);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(caso.hecho());
+        // A new record is dropped again: the grid is empty for the next.
+        if (form_->Cab.State() == DataSetState::Insert) form_->Cab.Cancel();
+        ASSERT_EQ(form_->rejilla->model()->rowCount(), 0);
+        rejilla.setFocus();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(filtro.Shown(), 1);
+    EXPECT_EQ(buscar.Shown(), 1);
 }
 
 }  // namespace

@@ -269,9 +269,10 @@ TEST(ZorDBGridDialogs, FindMovesToTheNextMatchingRecordAndSaysWhenThereIsNone) {
     view.grid->SetSelectedIndex(view.ColumnOf("NOMBRE"));
     DialogScript<TDlgBuscarRejilla> script({[&](TDlgBuscarRejilla& dialog) {
         EXPECT_EQ(dialog.CBColumna()->currentText(), "NOMBRE") << "the selected column";
-        dialog.EdtTexto()->setFocus();
-        Teclear(dialog.EdtTexto(), "sona 2");
-        QTest::keyClick(dialog.EdtTexto(), Qt::Key_Return);
+        // It opens on the text: what the user types goes there.
+        ASSERT_EQ(QApplication::focusWidget(), dialog.EdtTexto());
+        Teclear(QApplication::focusWidget(), "sona 2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(people.FieldByName("ID").AsInteger(), 2);
         dialog.BtnAceptar->click();
         EXPECT_EQ(people.FieldByName("ID").AsInteger(), 20) << "the next one after the current record";

@@ -130,12 +130,15 @@ struct Lines {
 TEST(ZorDBGrid, ColumnsFitTheirWidestDateTimeTextAndTheirTitles) {
     MemoryData data;
     data.GetFieldDefs().Add("CREADO", FieldType::DateTime);
+    // A plain date and time, in no display format of its own.
+    data.GetFieldDefs().Add("MODIFICADO", FieldType::DateTime);
     data.GetFieldDefs().Add("FECHA_CREAR", FieldType::Date);
     data.GetFieldDefs().Add("HORA", FieldType::Time);
     data.GetFieldDefs().Add("N", FieldType::Integer);
     data.Open();
     data.Append();
     data.FieldByName("CREADO").SetAsDateTime(EncodeDate(2026, 11, 30) + EncodeTime(7, 30, 40, 0));
+    data.FieldByName("MODIFICADO").SetAsDateTime(EncodeDate(2026, 12, 28) + EncodeTime(23, 58, 58, 0));
     data.FieldByName("FECHA_CREAR").SetAsDateTime(EncodeDate(2026, 11, 30));
     data.FieldByName("HORA").SetAsDateTime(EncodeTime(17, 45, 5, 0));
     data.FieldByName("N").SetAsInteger(1);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -460,6 +461,77 @@ TEST(ZorFormBase, LeavingADataAwareControlReachesDBControlOnExit) {
     form->plain->setFocus();
     form->dataAware->setFocus();
     EXPECT_EQ(form->exits, std::vector<std::string>{"EdtDATO"});
+    delete form;
+}
+
+// A form with a field, and a panel the user does not see holding an edit
+// and a grid.
+class TFormOculta : public TZorFormBase {
+public:
+    explicit TFormOculta(QWidget* owner) : TZorFormBase(owner) {
+        setWindowTitle("Parámetros");
+        resize(320, 200);
+        campo = new QLineEdit(this);
+        campo->setObjectName("EdtNUMERO");
+        campo->setGeometry(10, 10, 120, 24);
+        panel = new QWidget(this);
+        panel->setObjectName("PanelLin");
+        panel->setGeometry(10, 40, 300, 150);
+        oculto = new QLineEdit(panel);
+        oculto->setObjectName("EdtOculto");
+        oculto->setGeometry(0, 0, 120, 24);
+        rejilla = new QTableWidget(2, 2, panel);
+        rejilla->setObjectName("Grid");
+        rejilla->setGeometry(0, 30, 300, 110);
+        rejilla->setItem(0, 0, new QTableWidgetItem("2"));
+        rejilla->setCurrentCell(0, 0);
+        propio = new QLineEdit(this);
+        propio->setObjectName("EdtPropio");
+        propio->setGeometry(140, 10, 120, 24);
+        propio->hide();
+        panel->hide();
+    }
+    QLineEdit* campo;
+    QWidget* panel;
+    QLineEdit* oculto;
+    QTableWidget* rejilla;
+    QLineEdit* propio;
+};
+
+// A control that is not shown, or lies in a panel that is not, never takes
+// the focus, so what is typed next never reaches it: the focus stays in the
+// field the user sees.
+TEST(ZorFormBase, AControlNotShownTakesNeitherTheFocusNorTheTyping) {
+    widgets::FormFactory::Instance().Register<TFormOculta>("TFormOculta", {"TFormOculta", "TZorFormBase", "TForm"});
+    auto* form = static_cast<TFormOculta*>(AbrirForm(nullptr, "TFormOculta", 0, ""));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    struct Case {
+        const char* what;
+        QWidget* asks;
+    };
+    const Case cases[] = {
+        {"an edit in a hidden panel", form->oculto},
+        {"a grid in a hidden panel", form->rejilla},
+        {"a hidden edit", form->propio},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(form->campo, Qt::LeftButton);
+        form->campo->clear();
+        ASSERT_EQ(QApplication::focusWidget(), form->campo) << c.what;
+        c.asks->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), form->campo) << c.what;
+        QTest::keyClicks(QApplication::focusWidget(), "PARAM.XLS");
+        EXPECT_EQ(form->campo->text().toStdString(), "PARAM.XLS") << c.what;
+        EXPECT_EQ(form->oculto->text().toStdString(), "") << c.what;
+        EXPECT_EQ(form->propio->text().toStdString(), "") << c.what;
+        EXPECT_EQ(form->rejilla->item(0, 0)->text().toStdString(), "2") << c.what;
+    }
+    // Shown, the panel's controls take the focus as any other.
+    form->panel->show();
+    form->oculto->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), form->oculto);
+    GrabShot(form);
     delete form;
 }
 

@@ -1,7 +1,9 @@
 // A start that fails before any window, as the program's main runs it: the
 // user who started it from the desktop sees the reason in the error dialog,
-// and the program ends with exit code 1.
+// which Enter or Space closes as in every dialog of the program, and the
+// program ends with exit code 1.
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include "engineallocations.h"
 #include "fbtestdatabase.h"
 #include "guitest.h"
+#include "keyfilter.h"
+#include "modal.h"
 #include "testfiles.h"
 #include "unitdlgmsg.h"
 #include "zorbuttons.h"
@@ -30,17 +34,22 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
         const char* shot;
         void (*place)(const fs::path& options);
         const char* reason;  // after the file's name
+        Qt::Key answer;      // what closes the error dialog
     };
     const Case cases[] = {
         {"a damaged options file", "danado",
          [](const fs::path& options) {
              WriteFile(options, "<?xml version=\"1.0\"?>\n<CONFIG>\n  <BASE_DE_DATOS Usuario=\"SYS");
          },
-         ": atributo mal formado"},
+         ": atributo mal formado", Qt::Key_Return},
         {"a folder where the options file goes", "carpeta",
          [](const fs::path& options) { fs::create_directories(options); },
-         ": no es un fichero"},
+         ": no es un fichero", Qt::Key_Space},
     };
+    // The program installs the forms' key filter itself.
+    ASSERT_FALSE(widgets::FrameworkKeyFilter::Installed());
+    const int pausa = TDlgMsg::PausaLetras;
+    TDlgMsg::PausaLetras = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
         StartupPlatform platform = StartupPlatform::FromProcess();
@@ -54,17 +63,28 @@ TEST(ArranqueFallido, TheReasonIsShownInTheErrorDialogAndTheExitCodeIsOne) {
 
         std::string shown;
         bool isError = false;
+        bool closedByKey = false;
         DialogScript<TDlgMsg> script({[&](TDlgMsg& dialog) {
             shown = dialog.LblMsg->text().toStdString();
             isError = dialog.TipoMensaje() == TDlgMsg::kError;
             GrabShot(&dialog, c.shot);
-            QTest::mouseClick(dialog.BtnAceptar, Qt::LeftButton);
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QPointer<TDlgMsg> open(&dialog);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &dialog, c.answer);
+            QApplication::processEvents();
+            closedByKey = open.isNull() || !open->isVisible();
+            if (!closedByKey) widgets::SetModalResult(open.data(), widgets::mrCancel);
         }});
         EXPECT_EQ(EjecutarZorvoPdfInformandoErrores(platform), 1);
         EXPECT_EQ(script.Shown(), 1);
+        EXPECT_TRUE(closedByKey) << "the key closes the error dialog";
+        EXPECT_FALSE(widgets::FrameworkKeyFilter::Installed()) << "and the program's filter goes with it";
         EXPECT_TRUE(isError);
         EXPECT_EQ(shown.rfind("Error al leer el fichero de opciones " + options.string() + c.reason, 0), 0u) << shown;
     }
+    TDlgMsg::PausaLetras = pausa;
 }
 
 }  // namespace

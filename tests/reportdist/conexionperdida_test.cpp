@@ -165,6 +165,9 @@ TEST_F(ConexionPerdidaLoopback, GoingToTheLastRowWhenTheConnectionIsLostKeepsThe
     ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
     const std::string& mensaje = prompter_.Asked[0];
     EXPECT_THAT(mensaje, ::testing::StartsWith(std::string("MsgSiNo: ") + kConexionPerdida));
+    // The user is told the list is short, and by how much.
+    EXPECT_THAT(mensaje, ::testing::HasSubstr("No se han podido leer todas las filas; se muestran las " +
+                                              std::to_string(leidas) + "."));
     EXPECT_EQ(form->GridLista->model()->rowCount(), leidas) << "the grid shows the rows that were read";
 
     // Reconnected, the list is read whole again.

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -10,8 +12,12 @@
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 #include "exception.h"
 #include "reportexportfile.h"
@@ -20,6 +26,9 @@ namespace zor::report {
 namespace {
 
 constexpr double kZoomStep = 1.25;
+// Pixels kept between a page's edge and the window's when a page is shown
+// from its top or its bottom, so the edge is seen.
+constexpr int kPageMargin = 10;
 
 struct ZoomChoice {
     const char* text;
@@ -31,7 +40,8 @@ constexpr ZoomChoice kZooms[] = {{"Página entera", 0}, {"Ancho de página", -1}
 
 const char* kHelp =
     "Teclas de la vista previa:\n"
-    "  Av Pág / Re Pág: página siguiente / anterior\n"
+    "  Av Pág / Re Pág: bajar / subir por la página; en su final, la\n"
+    "    página siguiente / anterior\n"
     "  Inicio / Fin: primera / última página\n"
     "  + / -: ampliar / reducir\n"
     "  Ctrl+F: buscar un texto; F3: buscar el siguiente\n"
@@ -73,7 +83,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
             preview_->fitToWidth();
         else
             preview_->setZoomFactor(factor);
-        UpdateStatus();
+        ShowPageTop(CurrentPage());
     });
     connect(AddButton("BtnFind", "Buscar", "Buscar un texto (Ctrl+F)"), &QToolButton::clicked, this,
             &ReportPreview::AskAndFind);
@@ -152,8 +162,74 @@ int ReportPreview::PageCount() const { return preview_->pageCount(); }
 int ReportPreview::CurrentPage() const { return preview_->currentPage(); }
 
 void ReportPreview::SetCurrentPage(int page) {
-    preview_->setCurrentPage(std::clamp(page, 1, std::max(1, PageCount())));
+    ShowPageTop(page);
     message_.clear();
+    UpdateStatus();
+}
+
+QGraphicsView* ReportPreview::PageView() const { return preview_->findChild<QGraphicsView*>(); }
+
+QRect ReportPreview::PageRectInView(int page) const {
+    QGraphicsView* view = PageView();
+    if (view == nullptr || view->scene() == nullptr) return {};
+    // The scene holds one top-level item per page, laid out from the top;
+    // an item is the sheet with a border of a 25th of its longer side
+    // around it (where its shadow falls), which is no part of the page.
+    std::vector<QRectF> pages;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (item->parentItem() != nullptr) continue;
+        const QRectF bounds = item->sceneBoundingRect();
+        const qreal border = std::max(bounds.width(), bounds.height()) / 27;
+        pages.push_back(bounds.adjusted(border, border, -border, -border));
+    }
+    std::sort(pages.begin(), pages.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    if (page < 1 || page > static_cast<int>(pages.size())) return {};
+    return view->mapFromScene(pages[static_cast<std::size_t>(page - 1)]).boundingRect();
+}
+
+void ReportPreview::ScrollPageTo(int page, bool bottom) {
+    QGraphicsView* view = PageView();
+    if (view == nullptr) return;
+    QScrollBar* bar = view->verticalScrollBar();
+    const QRect rect = PageRectInView(page);
+    if (rect.isNull()) return;
+    const int offset = bottom ? rect.bottom() - view->viewport()->height() + kPageMargin : rect.top() - kPageMargin;
+    bar->setValue(bar->value() + offset);
+    // A page wider than the window is read from its left edge.
+    QScrollBar* across = view->horizontalScrollBar();
+    across->setValue(across->value() + rect.left() - kPageMargin);
+}
+
+void ReportPreview::ShowPageTop(int page) {
+    page = std::clamp(page, 1, std::max(1, PageCount()));
+    // Qt centres the page it is given, which at a zoom shows its blank
+    // middle: the page is shown from its top instead.
+    preview_->setCurrentPage(page);
+    ScrollPageTo(page, false);
+    UpdateStatus();
+}
+
+void ReportPreview::ScrollOrTurn(int direction) {
+    QGraphicsView* view = PageView();
+    const int page = CurrentPage();
+    const QRect rect = PageRectInView(page);
+    if (view != nullptr && !rect.isNull()) {
+        QScrollBar* bar = view->verticalScrollBar();
+        const int height = view->viewport()->height();
+        // What of the page is still out of sight in that direction.
+        const int hidden = direction > 0 ? rect.bottom() - height : -rect.top();
+        if (hidden > 1) {
+            bar->setValue(bar->value() + direction * std::min(hidden + kPageMargin, bar->pageStep()));
+            UpdateStatus();
+            return;
+        }
+    }
+    const int next = std::clamp(page + direction, 1, std::max(1, PageCount()));
+    if (next == page) return;
+    message_.clear();
+    preview_->setCurrentPage(next);
+    // Going back, the page before is read from its end.
+    ScrollPageTo(next, direction < 0);
     UpdateStatus();
 }
 
@@ -161,7 +237,7 @@ double ReportPreview::ZoomFactor() const { return preview_->zoomFactor(); }
 
 void ReportPreview::SetZoomFactor(double factor) {
     preview_->setZoomFactor(factor);
-    UpdateStatus();
+    ShowPageTop(CurrentPage());
 }
 
 void ReportPreview::ZoomIn() { SetZoomFactor(ZoomFactor() * kZoomStep); }
@@ -236,8 +312,8 @@ void ReportPreview::ShowHelp() { QMessageBox::information(this, QStringLiteral("
 bool ReportPreview::PreviewKey(const QKeyEvent& event) {
     const bool control = event.modifiers() & Qt::ControlModifier;
     switch (event.key()) {
-        case Qt::Key_PageDown: SetCurrentPage(CurrentPage() + 1); return true;
-        case Qt::Key_PageUp: SetCurrentPage(CurrentPage() - 1); return true;
+        case Qt::Key_PageDown: ScrollOrTurn(1); return true;
+        case Qt::Key_PageUp: ScrollOrTurn(-1); return true;
         case Qt::Key_Home: SetCurrentPage(1); return true;
         case Qt::Key_End: SetCurrentPage(PageCount()); return true;
         case Qt::Key_Plus: ZoomIn(); return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The preview window of a prepared report: the pages as they will print,
 // with buttons to page through, zoom, find a text, save to a file (PDF,
-// CSV, HTML, text), print, show the keys and close. Keys: PgUp/PgDn and Home/End
-// page, + and - zoom, Ctrl+F finds, F3 finds again, Ctrl+P prints, Ctrl+S
+// CSV, HTML, text), print, show the keys and close. Keys: PgUp/PgDn scroll
+// through a page larger than the window and then turn it, Home/End go to the
+// first and last page, + and - zoom, Ctrl+F finds, F3 finds again, Ctrl+P prints, Ctrl+S
 // saves, F1 help, Esc closes.
 
 #include <QDialog>
@@ -14,6 +15,8 @@
 #include "reportprinting.h"
 
 class QComboBox;
+class QGraphicsView;
+class QRect;
 class QHBoxLayout;
 class QLabel;
 class QPrintPreviewWidget;
@@ -30,7 +33,10 @@ public:
     const PreparedReport& Report() const { return report_; }
     int PageCount() const;
     int CurrentPage() const;  // from 1
+    // Shows the page from its top.
     void SetCurrentPage(int page);
+    // Where a page is in the view's window (zero rect: no such page).
+    QRect PageRectInView(int page) const;
     double ZoomFactor() const;
     void SetZoomFactor(double factor);
     void ZoomIn();
@@ -67,6 +73,13 @@ protected:
 private:
     void Paint(QPrinter* printer);
     void UpdateStatus();
+    QGraphicsView* PageView() const;
+    void ShowPageTop(int page);
+    // Scrolls the page's top or bottom edge into the window's.
+    void ScrollPageTo(int page, bool bottom);
+    // PgDn (1) and PgUp (-1): a window's height further within the page
+    // while part of it is out of sight that way, else the next page.
+    void ScrollOrTurn(int direction);
     // The preview's keys (pages, zoom, find, print, save, help): true when
     // the key was one of them.
     bool PreviewKey(const QKeyEvent& event);

@@ -3,6 +3,8 @@
 
 #include "recorder.h"
 
+#include "datashown.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -315,6 +317,43 @@ TEST_F(FieldLinks, FocusReachesTheControlOfThatField) {
     data.FieldByName("CITY").FocusControl();
     data.FieldByName("NAME").FocusControl();
     EXPECT_EQ(focused, 1);
+}
+
+// The program's one listener hears every change a control could show (a
+// move, a value, the state), whichever source hears it, and nothing while
+// the controls are disabled until they are enabled again.
+TEST_F(DataLinks, TheDataShownListenerHearsWhatTheControlsCouldShow) {
+    int heard = 0;
+    DataShownListener before = SetDataShownListener([&] { ++heard; });
+    struct Caso {
+        const char* action;
+        std::function<void()> run;
+        bool heard;
+    };
+    const Caso casos[] = {
+        {"open", [&] { data.Open(); }, true},
+        {"move", [&] { data.Next(); }, true},
+        {"edit", [&] { data.Edit(); }, true},
+        {"value", [&] { data.FieldByName("NAME").SetAsString("Zoe"); }, true},
+        {"post", [&] { data.Post(); }, true},
+        {"disabled move", [&] {
+             data.DisableControls();
+             data.Next();
+         }, false},
+        {"enabled again", [&] { data.EnableControls(); }, true},
+        {"close", [&] { data.Close(); }, true},
+    };
+    for (const Caso& caso : casos) {
+        heard = 0;
+        caso.run();
+        EXPECT_EQ(heard > 0, caso.heard) << caso.action;
+    }
+    // Setting another gives back the one it replaces.
+    DataShownListener mine = SetDataShownListener(std::move(before));
+    ASSERT_TRUE(mine);
+    heard = 0;
+    mine();
+    EXPECT_EQ(heard, 1);
 }
 
 }  // namespace

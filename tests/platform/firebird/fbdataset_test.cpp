@@ -315,6 +315,88 @@ std::pair<std::int64_t, std::int64_t> OldestActive(FbClientFixture& fixture) {
 
 // Renewing the transaction lets the oldest active transaction move on; the
 // dataset keeps its records and position and fetches the rest once.
+// Two users change the same column of one row: the later post is refused
+// with the Spanish reason naming the column, its typed value stays in the
+// edit over the row as it is now, and posting again writes it on purpose.
+// A change elsewhere to another column, or back to the value read, is no
+// conflict.
+TEST_F(FbDataSetLoopback, APostToAColumnAnotherUserChangedIsToldAndKeepsTheTyping) {
+    UseReadCommitted();
+    const struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* column;
+        Variant typed;
+        const char* storedAfterFirstPost;  // "TEXTO|IMPORTE" seen by another attachment
+        const char* other;                 // told: the other column, shown as stored now
+        const char* otherShown;
+        const char* storedAfterSecondPost;
+    } cases[] = {
+        {"same text column", "update LINEAS set TEXTO = 'otro', IMPORTE = 8 where EMPRESA = 2 and NUMERO = 5",
+         "TEXTO", Variant("mío"), "otro|8.00", "IMPORTE", "8", "mío|8.00"},
+        {"same numeric column", "update LINEAS set TEXTO = 'otro', IMPORTE = 99 where EMPRESA = 2 and NUMERO = 5",
+         "IMPORTE", Variant(7), "otro|99.00", "TEXTO", "otro", "otro|7.00"},
+        {"set to null elsewhere", "update LINEAS set TEXTO = null where EMPRESA = 2 and NUMERO = 5", "TEXTO",
+         Variant("mío"), "|5.00", "IMPORTE", "5", "mío|5.00"},
+        {"written back as it was read", "update LINEAS set TEXTO = 'L2-5' where EMPRESA = 2 and NUMERO = 5",
+         "TEXTO", Variant("mío"), "mío|5.00", nullptr, nullptr, nullptr},
+        {"another column", "update LINEAS set IMPORTE = 3 where EMPRESA = 2 and NUMERO = 5", "TEXTO",
+         Variant("mío"), "mío|3.00", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Execute({"delete from LINEAS where EMPRESA = 2 and NUMERO = 5", "insert into LINEAS values (2, 5, 'L2-5', 5)"});
+        dataSet_.Close();
+        dataSet_.Open();
+        ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5}));
+        dataSet_.Edit();
+        dataSet_.FieldByName(c.column).SetValue(c.typed);
+        ChangeElsewhere(c.elsewhere);
+        std::string message;
+        try {
+            dataSet_.Post();
+        } catch (const FbRecordChangedError& error) {
+            message = error.Message();
+            EXPECT_EQ(ClassifyFailure(error), FbFailure::Changed);
+        }
+        transaction_.CommitRetaining();
+        EXPECT_EQ(SeenElsewhere(2, 5), c.storedAfterFirstPost);
+        const bool told = c.other != nullptr;
+        EXPECT_EQ(!message.empty(), told) << message;
+        if (!told) {
+            EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+            continue;
+        }
+        EXPECT_NE(message.find("Otro usuario ha cambiado este registro"), std::string::npos) << message;
+        EXPECT_NE(message.find(std::string("(") + c.column + ")"), std::string::npos) << message;
+        EXPECT_EQ(dataSet_.State(), DataSetState::Edit);
+        EXPECT_EQ(dataSet_.FieldByName(c.column).AsString(), c.typed.AsString()) << "the typing is kept";
+        EXPECT_EQ(dataSet_.FieldByName(c.other).AsString(), c.otherShown) << "the rest as it is now";
+
+        // Posted again on purpose: written over the other user's change.
+        dataSet_.Post();
+        transaction_.CommitRetaining();
+        EXPECT_EQ(dataSet_.State(), DataSetState::Browse);
+        EXPECT_EQ(SeenElsewhere(2, 5), c.storedAfterSecondPost);
+    }
+}
+
+// Esc after being told: the row as the other user left it.
+TEST_F(FbDataSetLoopback, CancellingAfterAChangedRowShowsItAsStored) {
+    UseReadCommitted();
+    dataSet_.Open();
+    ASSERT_TRUE(dataSet_.Locate("EMPRESA;NUMERO", std::vector<Variant>{2, 5}));
+    dataSet_.Edit();
+    dataSet_.FieldByName("TEXTO").SetAsString("mío");
+    ChangeElsewhere("update LINEAS set TEXTO = 'otro', IMPORTE = 8 where EMPRESA = 2 and NUMERO = 5");
+    EXPECT_THROW(dataSet_.Post(), FbRecordChangedError);
+    EXPECT_EQ(dataSet_.FieldByName("IMPORTE").AsString(), "8");
+    EXPECT_FALSE(transaction_.Renew()) << "not under the typing";
+    dataSet_.Cancel();
+    EXPECT_EQ(dataSet_.FieldByName("TEXTO").AsString(), "otro");
+    EXPECT_EQ(dataSet_.FieldByName("IMPORTE").AsString(), "8");
+}
+
 TEST_F(FbDataSetTest, RenewingTheTransactionKeepsTheRowsAndLetsTheOldestActiveMoveOn) {
     UseReadCommitted();
     dataSet_.Open();

@@ -172,6 +172,31 @@ TEST_F(KeyFilter, AnOpenMenuTakesTheLetterOfItsItem) {
     EXPECT_TRUE(form.seen.empty());
 }
 
+// Alt with a letter or digit that no mnemonic takes never types into the
+// field. (The mnemonics themselves fire as Qt's shortcuts, which QTest's key
+// clicks do not go through: the end-to-end run opens the menus by them.)
+TEST_F(KeyFilter, AltWithALetterThatIsNoMnemonicTypesNothing) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {Qt::Key_L, Qt::AltModifier},
+        {Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_7, Qt::AltModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        form.edit->setText("4");
+        form.edit->setFocus();
+        QTest::keyClick(form.edit, c.key, c.modifiers);
+        EXPECT_EQ(form.edit->text(), "4");
+    }
+    // Plain letters still type.
+    form.edit->setFocus();
+    QTest::keyClick(form.edit, Qt::Key_L);
+    EXPECT_EQ(form.edit->text(), "4l");
+}
+
 TEST(KeyFilterOutsideForms, WidgetsOfOtherWindowsAreLeftAlone) {
     FrameworkKeyFilter::Install();
     QWidget plain;

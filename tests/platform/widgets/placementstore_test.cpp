@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
+#include <utility>
+#include <vector>
 
 #include "placementstore.h"
+#include "prompter.h"
 #include "tempdir.h"
 #include "testfiles.h"
 #include "zorappopt.h"
@@ -140,14 +144,49 @@ TEST_F(PlacementTest, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST_F(PlacementTest, ABrokenFileIsReportedAndLeftAsItWas) {
-    zor::test::WriteFile(file, "<CONFIG><roto");
-    PlacementStore store(file);
-    EXPECT_EQ(store.Load("FormLote"), std::nullopt);
-    EXPECT_THROW(store.Save("FormLote", {1, 2, 3, 4}), zor::Exception);
-    EXPECT_EQ(zor::test::ReadFile(file), "<CONFIG><roto");
+// A file whose text is no XML (damaged while the program runs): the save
+// keeps it aside as ".damaged", as the options object's save does, and
+// writes a new one with the placement; nothing to tell the user.
+TEST_F(PlacementTest, ADamagedFileIsKeptAsideAndANewOneWritten) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"cut short", "<CONFIG><roto"},
+        {"empty", ""},
+        {"no element", "<?xml version=\"1.0\"?>\n"},
+        {"plain text", "Top=1 Left=2"},
+    };
+    for (const auto& [what, damaged] : cases) {
+        zor::test::TempDir folder;
+        const std::string path = (folder / "PDF.xml").string();
+        zor::test::WriteFile(path, damaged);
+        PlacementStore store(path);
+        EXPECT_EQ(store.Load("FormLote"), std::nullopt) << what;
+        ScriptedPrompter prompter;
+        EXPECT_NO_THROW(store.Save("FormLote", {1, 2, 3, 4})) << what;
+        EXPECT_EQ(zor::test::ReadFile(path + ".damaged"), damaged) << what;
+        EXPECT_EQ(store.Load("FormLote"), (Placement{1, 2, 3, 4})) << what;
+        store.SaveValue("FormLote", "PanelDet.Height", 90);
+        EXPECT_EQ(store.LoadValue("FormLote", "PanelDet.Height"), 90) << what;
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged1")) << what << ": kept once";
+        EXPECT_TRUE(prompter.Asked.empty()) << what;
+    }
     zor::test::WriteFile(file, "<CONFIG><FormLote Top=\"x\" Left=\"1\" Width=\"2\" Height=\"3\"/></CONFIG>");
-    EXPECT_EQ(store.Load("FormLote"), std::nullopt);
+    EXPECT_EQ(PlacementStore(file).Load("FormLote"), std::nullopt);
+}
+
+// A save that cannot be written (the name is a folder) never raises into the
+// closing window: the user is told once for the file, however many windows
+// close after.
+TEST_F(PlacementTest, ASaveThatFailsIsToldOnceAndNeverRaises) {
+    std::filesystem::create_directory(file);
+    ScriptedPrompter prompter;
+    PlacementStore store(file);
+    EXPECT_NO_THROW(store.Save("FormLote", {1, 2, 3, 4}));
+    EXPECT_NO_THROW(store.Save("FormTarea", {1, 2, 3, 4}));
+    EXPECT_NO_THROW(store.SaveValue("FormLote", "PanelDet.Height", 90));
+    ASSERT_EQ(prompter.Asked.size(), 1u);
+    EXPECT_EQ(prompter.Asked[0].rfind("MsgError: No se puede guardar la posición de las ventanas en " + file, 0), 0u)
+        << prompter.Asked[0];
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 }  // namespace

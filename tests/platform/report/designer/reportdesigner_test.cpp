@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "csvdata.h"
@@ -42,6 +45,7 @@
 #include "reportexports.h"
 #include "reportfixtures.h"
 #include "reportfonts.h"
+#include "reportrenderer.h"
 #include "tempdir.h"
 #include "testfiles.h"
 #include "zorlrhelper.h"
@@ -181,6 +185,16 @@ protected:
         const QPoint centre = editor->FieldList()->visualItemRect(found.front()).center();
         QTest::mouseClick(list, Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list, Qt::LeftButton, {}, centre);
+    }
+    // Types a number into a number row and ends with Enter.
+    void TypeNumber(const QString& key, int value) {
+        QSpinBox* spin = Property<QSpinBox>(key);
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(value));
+        QTest::keyClick(spin, Qt::Key_Return);
+        Settle();
     }
     void AcceptEditor() {
         MemoEditor* editor = designer_->OpenEditor();
@@ -463,6 +477,179 @@ TEST_F(Designer, PicturesAndBarcodes) {
     ReportEngine engine(reread, dataSets_, metrics);
     TZorLRHelper helper(&engine);
     EXPECT_NO_THROW(engine.Prepare());
+}
+
+// Types the text key by key; a letter outside ASCII (á, ñ) comes as the key
+// event a keyboard sends for it, with its text.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() < 128)
+            QTest::keyClick(widget, character.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+}
+
+// Pixels visibly darker than the paper inside the rectangle.
+int InkIn(const QImage& page, const QRect& rectangle) {
+    int ink = 0;
+    const QRect inside = rectangle.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 160) ++ink;
+    return ink;
+}
+
+// A design made from nothing, as a user makes it: each band kind that a list
+// over one dataset prints, from the band menu, with a text typed in the memo
+// editor; on the data band a memo of two fields set to 12-point bold in its
+// 18-point box, moved and widened; a line, a picture and a barcode, placed
+// and resized with the mouse. Saved, read again and prepared over the data,
+// every object the designer showed prints: each text is in the text
+// export, and each object's printed box has ink on the drawn page.
+TEST_F(Designer, EveryObjectOfADesignMadeFromNothingPrints) {
+    TempDir folder;
+    QImage logo(40, 24, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const std::string logoFile = (folder / "logo.png").string();
+    ASSERT_TRUE(logo.save(QString::fromStdString(logoFile)));
+    Open(NewDesign().ToText());
+    designer_->resize(1240, 1000);  // the whole width of the page in view, as on a desktop
+    Settle();
+
+    struct BandCase {
+        const char* action;  // the band menu's entry
+        const char* band;    // the band it makes
+        QString typed;       // typed into the memo editor of a text on it
+        std::string printed;  // what the text export shows of it (first row)
+    };
+    const BandCase bands[] = {
+        {"BandaReportTitle", "ReportTitle1", "Listado de prueba", "Listado de prueba"},
+        {"BandaPageHeader", "PageHeader1", "Cabecera de página", "Cabecera de página"},
+        {"BandaMasterHeader", "MasterHeader1", "Clientes por ciudad", "Clientes por ciudad"},
+        {"BandaGroupHeader", "GroupHeader1", "Ciudad: [LinDatos.\"CIUDAD\"]", "Ciudad: Logroño"},
+        {"BandaMasterData", "MasterData1", "", ""},  // its memo is made below
+        {"BandaGroupFooter", "GroupFooter1", "Fin de ciudad", "Fin de ciudad"},
+        {"BandaMasterFooter", "MasterFooter1", "Fin de la lista", "Fin de la lista"},
+        {"BandaReportSummary", "ReportSummary1", "Resumen final", "Resumen final"},
+        {"BandaPageFooter", "PageFooter1", "Página [PAGE#]", "Página 1"},
+    };
+    std::map<std::string, std::string> texts;  // memo name -> what it prints
+    for (const BandCase& c : bands) {
+        InsertBandFromMenu(c.action);
+        const DesignObject band = design_.FindObject(c.band);
+        ASSERT_TRUE(band) << c.band;
+        if (std::string(c.band) == "GroupHeader1") {
+            QTest::mouseClick(Property<QPushButton>("Condicion"), Qt::LeftButton);
+            ASSERT_NE(designer_->OpenEditor(), nullptr);
+            QTest::keyClicks(designer_->OpenEditor()->TextEdit(), "[LinDatos.\"CIUDAD\"]");
+            AcceptEditor();
+        }
+        if (c.typed.isEmpty()) continue;
+        ClickButton("BtnTexto");
+        Click(400, band.Top() + 2);
+        ASSERT_NE(designer_->OpenEditor(), nullptr) << c.band;
+        TypeText(designer_->OpenEditor()->TextEdit(), c.typed);
+        AcceptEditor();
+        TypeNumber("Ancho", 300);  // room for the text on one line
+        const std::string name = "Memo" + std::to_string(texts.size() + 1);
+        ASSERT_TRUE(design_.FindObject(name)) << c.band;
+        // What was typed, and the one line end every stored line has.
+        EXPECT_EQ(design_.FindObject(name).Memo(), c.typed.toStdString() + "\n") << c.band;
+        texts[name] = c.printed;
+    }
+
+    // The data band's memo: two fields from the list with a blank typed
+    // between them, 12-point bold, growing and wrapping, moved and widened.
+    const DesignObject data = design_.FindObject("MasterData1");
+    ClickButton("BtnTexto");
+    Click(40, data.Top() + 1);
+    InsertField("NOMBRE");
+    QTest::keyClicks(designer_->OpenEditor()->TextEdit(), " ");
+    InsertField("CIUDAD");
+    AcceptEditor();
+    const std::string dataMemo = "Memo" + std::to_string(texts.size() + 1);
+    const DesignObject memo = design_.FindObject(dataMemo);
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo.Memo(), "[LinDatos.\"NOMBRE\"] [LinDatos.\"CIUDAD\"]\n");
+    Toggle(Property<QCheckBox>("Bold"));
+    TypeNumber("Tamano", 12);
+    Toggle(Property<QCheckBox>("Estirar"));
+    Toggle(Property<QCheckBox>("AjusteLinea"));
+    Drag({70, data.Top() + 8.0}, {78, data.Top() + 9.0});  // moved 8 points right
+    EXPECT_EQ(memo.Left(), 48);
+    Drag({148, data.Top() + 18.0}, {400, data.Top() + 18.0});  // the corner: 352 wide
+    EXPECT_EQ(memo.Width(), 352);
+    TypeNumber("Alto", 18);  // the grid rounds the corner to 20
+    EXPECT_EQ(memo.Height(), 18);
+    EXPECT_EQ(memo.Font().size, 12);
+    texts[dataMemo] = "Ferretería López & Hijos Logroño";
+
+    // A line under the master footer's text, a picture on the report title
+    // and a barcode of the code on the summary, each made smaller by its
+    // corner.
+    const DesignObject footer = design_.FindObject("MasterFooter1");
+    ClickButton("BtnLinea");
+    Click(40, footer.Top() + 24);
+    const DesignObject line = design_.FindObject("Line1");
+    ASSERT_TRUE(line);
+    Drag({140, footer.Top() + 24.0}, {300, footer.Top() + 24.0});
+    EXPECT_EQ(line.Width(), 260);
+
+    const DesignObject title = design_.FindObject("ReportTitle1");
+    ClickButton("BtnImagen");
+    Click(40, title.Top());
+    const DesignObject picture = design_.FindObject("Picture1");
+    ASSERT_TRUE(picture);
+    prompter_.Queue(std::optional<std::string>(logoFile));
+    QTest::mouseClick(Property<QPushButton>("Imagen"), Qt::LeftButton);
+    Drag({100, title.Top() + 60.0}, {80, title.Top() + 36.0});
+    EXPECT_EQ(picture.Width(), 40);
+    EXPECT_EQ(picture.Height(), 36);
+
+    const DesignObject summary = design_.FindObject("ReportSummary1");
+    ClickButton("BtnCodigo");
+    Click(40, summary.Top());
+    InsertField("CODIGO");
+    AcceptEditor();
+    const DesignObject barcode = design_.FindObject("Picture2");
+    ASSERT_TRUE(barcode);
+    Drag({100, summary.Top() + 60.0}, {76, summary.Top() + 36.0});
+    EXPECT_EQ(barcode.Height(), 36);
+    Settle();
+    GrabShot(designer_.get(), "from-nothing");
+    QTest::mouseClick(designer_->findChild<QPushButton*>("BtnCerrar"), Qt::LeftButton);
+
+    // Saved, read again and printed.
+    ReportDesign reread = ReportDesign::FromText(design_.ToText());
+    QtTextMetrics metrics;
+    ReportEngine engine(reread, dataSets_, metrics);
+    TZorLRHelper helper(&engine);
+    const PreparedReport prepared = engine.Prepare();
+    ASSERT_FALSE(prepared.pages.empty());
+    const std::string exported = ExportText(prepared);
+    for (const auto& [name, text] : texts)
+        EXPECT_NE(exported.find(text), std::string::npos) << name << " should print " << text << "\n" << exported;
+    std::set<std::string> drawn;
+    for (std::size_t number = 0; number < prepared.pages.size(); ++number) {
+        const QImage page = PageImage(prepared.pages[number]);
+        // The printed page, kept whole with the shots for a person to
+        // compare (a label's grab is cut to the offscreen screen).
+        QLabel shown;
+        shown.setPixmap(QPixmap::fromImage(page));
+        shown.adjustSize();
+        page.save(GrabShot(&shown, "printed-" + QString::number(number + 1)));
+        for (const PreparedObject& object : prepared.pages[number].objects) {
+            if (object.kind == ObjectKind::Band) continue;
+            // A line has no height: its pen's row is its box.
+            const QRect box(object.x, object.y, std::max(object.width, 1), std::max(object.height, 1));
+            EXPECT_GT(InkIn(page, box), 0) << object.name << " prints nothing at " << object.y;
+            drawn.insert(object.name);
+        }
+    }
+    for (const DesignPage& designed : reread.Pages())
+        for (const DesignObject& object : designed.Objects())
+            if (object.Kind() != ObjectKind::Band) EXPECT_TRUE(drawn.count(object.Name())) << object.Name();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -114,6 +115,65 @@ TEST_F(Preview, Zooms) {
     EXPECT_NEAR(preview_.ZoomFactor(), 1.0, 1e-6);
     EXPECT_TRUE(preview_.StatusText().contains("100 %"));
     GrabShot(&preview_, "zoom100");
+}
+
+// At a zoom larger than the window the page is shown from its top, and
+// PgDn/PgUp read through it before they turn it.
+TEST_F(Preview, AZoomedPageOpensOnItsTopAndPageKeysScrollWithinItBeforeTurningIt) {
+    QGraphicsView* view = preview_.PreviewWidget()->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    const auto viewHeight = [&] { return view->viewport()->height(); };
+    // The page's top edge near the window's, and its left edge too: the
+    // page is read from its top left corner.
+    const auto topShown = [&] {
+        const QRect page = preview_.PageRectInView(preview_.CurrentPage());
+        return page.top() >= 0 && page.top() <= 12 && page.left() >= 0 && page.left() <= 12;
+    };
+    const auto bottomShown = [&] {
+        const QRect page = preview_.PageRectInView(preview_.CurrentPage());
+        return page.bottom() <= viewHeight() && page.bottom() >= viewHeight() - 12;
+    };
+    preview_.SetZoomFactor(2.0);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_TRUE(topShown()) << preview_.PageRectInView(1).top();
+    GrabShot(&preview_, "zoom200top");
+    // Down through page 1: several PgDn stay on it, each moving its text up.
+    int downs = 0;
+    int lastTop = preview_.PageRectInView(1).top();
+    while (!bottomShown() && downs < 20) {
+        QTest::keyClick(view, Qt::Key_PageDown);
+        ++downs;
+        EXPECT_EQ(preview_.CurrentPage(), 1) << "PgDn " << downs;
+        EXPECT_LT(preview_.PageRectInView(1).top(), lastTop) << "PgDn " << downs;
+        lastTop = preview_.PageRectInView(1).top();
+    }
+    EXPECT_GE(downs, 2);
+    EXPECT_TRUE(bottomShown());
+    GrabShot(&preview_, "zoom200bottom");
+    // From the bottom of page 1, PgDn turns to the top of page 2...
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    EXPECT_TRUE(topShown()) << preview_.PageRectInView(2).top();
+    // ... and PgUp from its top back to the bottom of page 1, then up within it.
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_TRUE(bottomShown()) << preview_.PageRectInView(1).bottom() << " of " << viewHeight();
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_FALSE(bottomShown());
+    // Home, End and a page chosen by its button show the page's top.
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(preview_.CurrentPage(), 2);
+    EXPECT_TRUE(topShown());
+    Click("BtnFirst");
+    EXPECT_EQ(preview_.CurrentPage(), 1);
+    EXPECT_TRUE(topShown());
+    // A zoom chosen in the box also shows the page from its top.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    auto* zoom = preview_.findChild<QComboBox*>("ZoomBox");
+    zoom->setCurrentIndex(zoom->findText("150 %"));
+    emit zoom->activated(zoom->currentIndex());
+    EXPECT_TRUE(topShown()) << preview_.PageRectInView(1).top();
 }
 
 TEST_F(Preview, FindsATextAndFindsItAgain) {

@@ -1,0 +1,333 @@
+// Data entry on every data-entry form of the program and of the framework,
+// driven as a user types: F3 in an empty grid and in a full one, a typed
+// cell taken back with Esc before Down, Down on the last row, F4; a typed
+// bound edit taken back with Esc, and Enter through the fields. After each
+// form is opened again its grid and the database hold exactly what was
+// kept.
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../framework/dialogscript.h"
+#include "../framework/formsfixture.h"
+#include "guitest.h"
+#include "keyfilter.h"
+#include "prompter.h"
+#include "unitformlistadest.h"
+#include "unitformlote.h"
+#include "unitformssplan.h"
+#include "unitformtarea.h"
+#include "zordatasource.h"
+#include "zordbedit.h"
+#include "zordbgrid.h"
+#include "zoribdataset.h"
+#include "zorvoutilswin.h"
+
+namespace zor::test {
+namespace {
+
+class EntradaDeDatos : public FormsDeDatos {
+protected:
+    void SetUp() override {
+        FormsDeDatos::SetUp();
+        widgets::FormFactory& factory = widgets::FormFactory::Instance();
+        // The real forms: another test of this process may have put doubles
+        // under these names.
+        factory.Register<TFormLote>("TFormLote",
+                                    {"TFormLote", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+        factory.Register<TFormListaDest>(
+            "TFormListaDest", {"TFormListaDest", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+        factory.Register<TFormTarea>(
+            "TFormTarea", {"TFormTarea", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+        factory.Register<TFormSSPlan>(
+            "TFormSSPlan", {"TFormSSPlan", "TFormCabLinDet", "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
+        widgets::FrameworkKeyFilter::Install();
+    }
+    void TearDown() override {
+        FormsDeDatos::TearDown();
+        widgets::FrameworkKeyFilter::Uninstall();
+    }
+
+    // A header of each kind without lines (a task without documents or
+    // recipients), and no task types at all.
+    void PrepararBase() override {
+        Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('V', 'Lote sin tareas')");
+        Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('W', 'Lote de una tarea')");
+        Execute("insert into SS_TAREA (COD_LOTE, NRO_LINEA, NOMBRE) values ('W', 10000, 'Tarea sin documentos')");
+        Execute("insert into SS_LISTA_DEST (CODIGO, NOMBRE, ESTATICA) values ('V', 'Lista sin destinatarios', 'S')");
+        Execute("insert into SS_PLAN_CAB (CODIGO, NOMBRE, COD_CALENDARIO) values ('V', 'Plan sin reglas', 'NAC')");
+        // Confirmed batches and lists keep their rows as they are.
+        Execute("update SS_LOTE set CONFIRMADO = 'N'");
+        Execute("update SS_LISTA_DEST set CONFIRMADO = 'N'");
+        Execute("update SS_TAREA set TIPO_TAREA = null");
+        Execute("update SS_LISTA_DEST_LIN set TIPO_TAREA = null");
+        Execute("delete from SS_TIPO_TAREA");
+    }
+
+    // The form shown on its record view (when it has one), its levels open.
+    TFormCabLinDet* AbrirMostrado(const std::string& clase, const std::string& parametros) {
+        auto* form = Abrir<TFormCabLinDet>(clase, parametros);
+        if (form == nullptr) return nullptr;
+        Mostrar(form);
+        if (form->GetModoLista() && form->Cab.RecordCount() <= 1) form->SetModoLista(false);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !form->TimerNivelActivo(0) && !form->TimerNivelActivo(1); }, 5000));
+        QApplication::processEvents();
+        return form;
+    }
+
+    static void Tecla(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    }
+    static void Escribir(const char* text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        Teclear(focus, QString::fromUtf8(text));
+        QApplication::processEvents();
+    }
+    static std::vector<std::string> Ordenadas(std::vector<std::string> values) {
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+    std::vector<std::string> Valores(const std::string& sql) {
+        std::vector<std::string> values;
+        for (const Row& row : Rows(sql)) values.push_back(row.front());
+        return Ordenadas(values);
+    }
+    // A click on each tab of the path ("E-Mail>Destinatarios"), in turn.
+    static void ElegirPestana(QWidget& form, const char* camino) {
+        for (const QString& titulo : QString::fromUtf8(camino).split('>')) {
+            bool elegida = false;
+            for (QTabBar* bar : form.findChildren<QTabBar*>())
+                for (int tab = 0; tab < bar->count() && !elegida; ++tab)
+                    if (bar->isVisible() && bar->tabText(tab) == titulo) {
+                        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+                        QApplication::processEvents();
+                        elegida = true;
+                    }
+            if (!elegida) ADD_FAILURE() << "no tab " << titulo.toStdString();
+        }
+    }
+    // Tab along the row to the field's column.
+    static void IrAColumna(grid::TZorDBGrid& grid, const std::string& campo) {
+        for (int paso = 0; paso < 30; ++paso) {
+            if (grid.SelectedField() != nullptr && grid.SelectedField()->FieldName() == campo) return;
+            Tecla(Qt::Key_Tab);
+        }
+        ADD_FAILURE() << "Tab does not reach " << campo;
+    }
+    // The texts of a grid's column as it shows them.
+    static std::vector<std::string> Celdas(grid::TZorDBGrid& grid, const std::string& campo) {
+        std::vector<std::string> values;
+        const int column = grid.Model().ColumnOfField(grid.GetDataSet()->FindField(campo));
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            values.push_back(grid.model()->index(row, column).data().toString().toStdString());
+        return Ordenadas(values);
+    }
+};
+
+// A grid of a form: what opens it on a record without rows, the grid, the
+// column typed into, the three texts typed there in turn, and the
+// statement reading that column of the grid's rows.
+struct CasoRejilla {
+    const char* nombre;
+    const char* clase;
+    const char* parametros;
+    std::function<grid::TZorDBGrid*(TFormCabLinDet&)> rejilla;
+    const char* pestana;  // the tab the grid stands on, chosen first; "" for none
+    const char* campo;
+    const char* uno;
+    const char* dos;
+    const char* tres;
+    const char* consulta;
+    // The column typed into on the last row and its statement, when not
+    // the same (a key that the modify statement does not write).
+    const char* ultimo = nullptr;
+    const char* consultaUltimo = nullptr;
+};
+
+grid::TZorDBGrid* Lineas(TFormCabLinDet& form) { return form.GridLinGeneral; }
+
+// The grid the generic form makes for its table.
+grid::TZorDBGrid* RejillaGenerada(TFormCabLinDet& form) {
+    for (grid::TZorDBGrid* grid : Descendants<grid::TZorDBGrid>(&form))
+        if (grid->isVisible()) return grid;
+    return nullptr;
+}
+
+TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell) {
+    widgets::ScriptedPrompter prompter;
+    const CasoRejilla casos[] = {
+        {"tareas del lote", "TFormLote", "CODIGO=V", Lineas, "", "NOMBRE", "Aviso", "Copia", "Resumen",
+         "select NOMBRE from SS_TAREA where COD_LOTE = 'V'"},
+        {"documentos de la tarea", "TFormTarea", "COD_LOTE=W", Lineas, "", "NOMBRE", "Informe", "Listado",
+         "Resumen", "select NOMBRE from SS_DOC where COD_LOTE = 'W'"},
+        {"destinatarios de la tarea", "TFormTarea", "COD_LOTE=W",
+         [](TFormCabLinDet& form) { return static_cast<TFormTarea&>(form).GridLinDest; }, "E-Mail>Destinatarios",
+         "DESTINATARIO", "a@ejemplo.es", "b@ejemplo.es", "c@ejemplo.es",
+         "select DESTINATARIO from SS_TAREA_DEST where COD_LOTE = 'W'"},
+        {"lotes exclusivos", "TFormLote", "CODIGO=V",
+         [](TFormCabLinDet& form) { return static_cast<TFormLote&>(form).GridLinLotesEx; }, "Lotes exclusivos",
+         "COD_LOTE_EX", "1", "2",
+         "3", "select COD_LOTE_EX from SS_LOTE_EXCLUSIVO where COD_LOTE = 'V'"},
+        {"destinatarios de la lista", "TFormListaDest", "CODIGO=V", Lineas, "", "TIPO_TERCERO", "CL", "PR", "AC",
+         "select TIPO_TERCERO from SS_LISTA_DEST_LIN where COD_LISTA = 'V'"},
+        {"reglas de la planificacion", "TFormSSPlan", "CODIGO=V", Lineas, "", "EJEC_DIAS_DE_MES", "1,15", "2,16",
+         "3,17", "select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = 'V'"},
+        {"tipos de tareas", "TFormCabLinDet", "NOMBRE_TABLA=SS_TIPO_TAREA;TIPO_FORM=REJILLA",
+         RejillaGenerada, "", "CODIGO", "AVISO", "COPIA", "Resumen", "select CODIGO from SS_TIPO_TAREA", "NOMBRE",
+         "select NOMBRE from SS_TIPO_TAREA"},
+    };
+    for (const CasoRejilla& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TFormCabLinDet* form = AbrirMostrado(caso.clase, caso.parametros);
+        ASSERT_NE(form, nullptr);
+        grid::TZorDBGrid* grid = caso.rejilla(*form);
+        ASSERT_NE(grid, nullptr);
+        if (*caso.pestana != '\0') ElegirPestana(*form, caso.pestana);
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->GetDataSet() != nullptr && grid->GetDataSet()->Active(); }));
+        ASSERT_EQ(grid->model()->rowCount(), 0) << "opens on a record without rows";
+        DataSet& datos = *grid->GetDataSet();
+
+        // A click on the empty grid, F3: its first row, typed and posted.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 12));
+        QApplication::processEvents();
+        ASSERT_EQ(GetControlEnfocado(form), grid);
+        ASSERT_NE(grid->SelectedField(), nullptr) << "an empty grid has its selected column";
+        Tecla(Qt::Key_F3);
+        ASSERT_EQ(grid->model()->rowCount(), 1) << "F3 in the empty grid inserts";
+        IrAColumna(*grid, caso.campo);
+        Escribir(caso.uno);
+        GrabShot(form, QString::fromUtf8(caso.nombre) + "-primera");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(datos.State(), DataSetState::Browse);
+        EXPECT_EQ(Valores(caso.consulta), std::vector<std::string>{caso.uno});
+
+        // F3 in the full grid: a second row.
+        Tecla(Qt::Key_F3);
+        ASSERT_EQ(grid->model()->rowCount(), 2) << "F3 in the full grid inserts";
+        IrAColumna(*grid, caso.campo);
+        Escribir(caso.dos);
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(datos.State(), DataSetState::Browse);
+        EXPECT_EQ(Valores(caso.consulta), Ordenadas({caso.uno, caso.dos}));
+
+        // A cell typed into, Esc, Down: the row as it was, nothing written.
+        Tecla(Qt::Key_Home, Qt::ControlModifier);
+        IrAColumna(*grid, caso.campo);
+        const std::string primera = datos.FieldByName(caso.campo).Text();
+        Escribir("Z");
+        Tecla(Qt::Key_Escape);
+        GrabShot(form, QString::fromUtf8(caso.nombre) + "-esc");
+        EXPECT_EQ(datos.FieldByName(caso.campo).Text(), primera);
+        Tecla(Qt::Key_Down);
+        EXPECT_EQ(datos.State(), DataSetState::Browse);
+        EXPECT_EQ(Valores(caso.consulta), Ordenadas({caso.uno, caso.dos})) << "Esc took the typing back";
+        EXPECT_TRUE(form->isVisible()) << "one Esc in a typed cell does not close the form";
+
+        // F4 on the last row deletes it, once confirmed.
+        const std::string borrada = datos.FieldByName(caso.campo).Text();
+        prompter.Queue(true);
+        Tecla(Qt::Key_F4);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        const std::string queda = borrada == Ordenadas({caso.uno, caso.dos})[0]
+                                      ? Ordenadas({caso.uno, caso.dos})[1]
+                                      : Ordenadas({caso.uno, caso.dos})[0];
+        EXPECT_EQ(Valores(caso.consulta), std::vector<std::string>{queda});
+
+        // Down on the last row leaves it: typed there, it is posted.
+        const char* ultimo = caso.ultimo != nullptr ? caso.ultimo : caso.campo;
+        const char* consultaUltimo = caso.consultaUltimo != nullptr ? caso.consultaUltimo : caso.consulta;
+        Tecla(Qt::Key_End, Qt::ControlModifier);
+        IrAColumna(*grid, ultimo);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Escribir(caso.tres);
+        Tecla(Qt::Key_Down);
+        EXPECT_EQ(datos.State(), DataSetState::Browse) << "Down on the last row posts";
+        EXPECT_EQ(Valores(consultaUltimo), std::vector<std::string>{caso.tres});
+
+        // Opened again: the grid shows what the database holds.
+        delete form;
+        form = AbrirMostrado(caso.clase, caso.parametros);
+        ASSERT_NE(form, nullptr);
+        grid = caso.rejilla(*form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->GetDataSet() != nullptr && grid->GetDataSet()->Active(); }));
+        EXPECT_EQ(Celdas(*grid, ultimo), std::vector<std::string>{caso.tres});
+        delete form;
+    }
+}
+
+// A header's bound edit: what opens the form on its record, the edit's
+// field and the statement reading it.
+struct CasoFicha {
+    const char* nombre;
+    const char* clase;
+    const char* parametros;
+    const char* campo;
+    const char* consulta;
+};
+
+TZorDBEdit* EditDe(QWidget& form, const std::string& campo) {
+    for (QWidget* control : form.findChildren<QWidget*>())
+        if (auto* edit = dynamic_cast<TZorDBEdit*>(control);
+            edit != nullptr && edit->GetDataField() == campo && edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+TEST_F(EntradaDeDatos, EscTakesBackATypedEditAndEnterWalksThroughTheFields) {
+    const CasoFicha casos[] = {
+        {"lotes", "TFormLote", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_LOTE where CODIGO = 'V'"},
+        {"listas de destinatarios", "TFormListaDest", "CODIGO=V", "NOMBRE",
+         "select NOMBRE from SS_LISTA_DEST where CODIGO = 'V'"},
+        {"planificaciones", "TFormSSPlan", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_PLAN_CAB where CODIGO = 'V'"},
+    };
+    for (const CasoFicha& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const std::string antes = Value(caso.consulta);
+        TFormCabLinDet* form = AbrirMostrado(caso.clase, caso.parametros);
+        ASSERT_NE(form, nullptr);
+        TZorDBEdit* edit = EditDe(*form, caso.campo);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit->Edit(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->Edit()->hasFocus());
+        Tecla(Qt::Key_End);
+        Escribir("Z");
+        EXPECT_EQ(edit->Edit()->text().toStdString(), antes + "Z");
+        Tecla(Qt::Key_Escape);
+        EXPECT_EQ(edit->Edit()->text().toStdString(), antes) << "Esc takes the typing back";
+        EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+        EXPECT_TRUE(form->isVisible());
+
+        // Enter from the first field on: each Enter reaches another field.
+        EnfocarPrimerCampo(form);
+        QApplication::processEvents();
+        std::vector<QWidget*> visitados{GetControlEnfocado(form)};
+        for (int paso = 0; paso < 2; ++paso) {
+            Tecla(Qt::Key_Return);
+            QWidget* ahora = GetControlEnfocado(form);
+            ASSERT_NE(ahora, nullptr);
+            EXPECT_NE(ahora, visitados.back()) << "Enter stayed on " << ahora->objectName().toStdString();
+            visitados.push_back(ahora);
+        }
+        GrabShot(form, QString::fromUtf8(caso.nombre) + "-intro");
+        delete form;
+        EXPECT_EQ(Value(caso.consulta), antes) << "nothing was written";
+    }
+}
+
+}  // namespace
+}  // namespace zor::test

@@ -1,0 +1,555 @@
+// The network cut under the program's forms and the user accepting to
+// connect again, on the loopback server through a TCP forwarder the tests
+// stop and start: a refresh notice met during the cut leaves every form that
+// refreshes working after the reconnection; what the user was doing when
+// the cut came (an insert, an edit of a stored record, a delete, a
+// confirmation, an action that asked first) is carried out after it, with
+// the typed values; a question during which the program reconnects leaves
+// its action on the record it asked about. A new record the server refuses
+// stays in the form as typed, and a changed code that the update does not
+// write is refused.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dataawarecontrol.h"
+#include "datasource.h"
+#include "fbdataset.h"
+#include "fberror.h"
+#include "fichalotes.h"
+#include "guard.h"
+#include "guitest.h"
+#include "reconexion.h"
+#include "tcpforwarder.h"
+#include "unitformdocumento.h"
+#include "unitformlistadest.h"
+#include "unitformtarea.h"
+#include "zordatasetutils.h"
+#include "zordbedit.h"
+#include "zordbgrid.h"
+#include "zoribdataset.h"
+
+namespace zor::test {
+namespace {
+
+constexpr const char* kPreguntaReconectar = "MsgSiNo: Se ha perdido la conexión con la base de datos.";
+constexpr int kPuertoServidor = 3050;
+
+// A form of the program and the dataset of it that the user works in.
+struct CasoForm {
+    const char* nombre;
+    const char* clase;
+    const char* parametros;
+    // The dataset's component name.
+    const char* dataSet;
+    const char* tabla;
+    // A text column the user types into, in the record view or the grid.
+    const char* campo;
+    // A row only for deleting, added before the form opens, and the
+    // condition that finds it.
+    const char* filaParaBorrar;
+    const char* dondeFilaParaBorrar;
+};
+
+const CasoForm kForms[] = {
+    {"Lotes", "TFormLote", "", "Cab", "SS_LOTE", "NOMBRE",
+     "insert into SS_LOTE (CODIGO, NOMBRE) values ('9', 'Para borrar')", "CODIGO = '9'"},
+    {"Tareas", "TFormTarea", "COD_LOTE=1", "Cab", "SS_TAREA", "NOMBRE",
+     "insert into SS_TAREA (COD_LOTE, NRO_LINEA, NOMBRE) values ('1', 90000, 'Para borrar')",
+     "COD_LOTE = '1' and NRO_LINEA = 90000"},
+    {"Documentos", "TFormDocumento", "COD_LOTE=1;NRO_LIN_TAREA=10000", "Cab", "SS_DOC", "NOMBRE",
+     "insert into SS_DOC (COD_LOTE, NRO_LIN_TAREA, NRO_LINEA, NOMBRE) values ('1', 10000, 90000, 'Para borrar')",
+     "COD_LOTE = '1' and NRO_LIN_TAREA = 10000 and NRO_LINEA = 90000"},
+    {"LineasDeLista", "TFormListaDest", "", "LinEstatica", "SS_LISTA_DEST_LIN", "RAZON_SOCIAL",
+     "insert into SS_LISTA_DEST_LIN (COD_LISTA, RAZON_SOCIAL) values ('1', 'Para borrar')",
+     "COD_LISTA = '1' and RAZON_SOCIAL = 'Para borrar'"},
+};
+
+class ReconexionLoopback : public FichaLotes<FbAccess::Loopback> {
+protected:
+    void SetUp() override {
+        FichaLotes<FbAccess::Loopback>::SetUp();
+        RegistrarFormTarea();
+        RegistrarFormDocumento();
+        RegistrarFormListaDest();
+    }
+
+    std::string ConexionDelPrograma() const override {
+        return "127.0.0.1/" + std::to_string(red_.Port()) + ":" + file_.FilePath().string();
+    }
+
+    // The network goes and comes back: the program's attachment is dead,
+    // and the next thing it asks of the server meets the lost connection.
+    void Cortar() {
+        red_.Stop();
+        red_.Start();
+    }
+
+    TFormCabLinDet* AbrirCaso(const CasoForm& caso) {
+        auto* form = Abrir<TFormCabLinDet>(caso.clase, caso.parametros);
+        if (form == nullptr) return nullptr;
+        Mostrar(form);
+        form->SetModoLista(false);
+        QTest::qWait(700);
+        return form;
+    }
+
+    // The datasets the form's controls show, each once.
+    static std::vector<DataSet*> Mostrados(QWidget& form) {
+        std::vector<DataSet*> found;
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            widgets::IDataAwareControl* control = widgets::DataAwareOf(widget);
+            DataSource* source = control != nullptr ? control->GetDataSource() : nullptr;
+            DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
+            if (dataSet != nullptr && std::find(found.begin(), found.end(), dataSet) == found.end())
+                found.push_back(dataSet);
+        }
+        return found;
+    }
+
+    static DataSet* DataSetDe(QWidget& form, const char* name) {
+        for (DataSet* dataSet : Mostrados(form))
+            if (dataSet->Name == name) return dataSet;
+        return nullptr;
+    }
+
+    // The visible bound edit of the field, or null.
+    static TZorDBEdit* EditDe(QWidget& form, const DataSet& dataSet, const char* campo) {
+        for (QWidget* widget : form.findChildren<QWidget*>()) {
+            auto* edit = dynamic_cast<TZorDBEdit*>(widget);
+            const Field* field = edit != nullptr ? edit->GetField() : nullptr;
+            if (field != nullptr && field->GetDataSet() == &dataSet && field->FieldName() == campo &&
+                edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    }
+
+    // The visible grid of the dataset, or null.
+    static grid::TZorDBGrid* RejillaDe(QWidget& form, const DataSet& dataSet) {
+        for (QWidget* widget : form.findChildren<QWidget*>())
+            if (auto* grid = dynamic_cast<grid::TZorDBGrid*>(widget);
+                grid != nullptr && grid->GetDataSet() == &dataSet && grid->isVisible())
+                return grid;
+        return nullptr;
+    }
+
+    // Puts the focus on the field of the current record, by the mouse: the
+    // bound edit, else the grid's cell.
+    static void Enfocar(QWidget& form, DataSet& dataSet, const char* campo) {
+        if (TZorDBEdit* edit = EditDe(form, dataSet, campo)) {
+            QTest::mouseClick(edit->Edit(), Qt::LeftButton);
+        } else if (grid::TZorDBGrid* grid = RejillaDe(form, dataSet)) {
+            const int column = grid->Model().ColumnOfField(dataSet.FindField(campo));
+            const int row = std::max(0, grid->currentIndex().row());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->Model().index(row, column)).center());
+        } else {
+            ADD_FAILURE() << "no control shows " << campo;
+        }
+        QApplication::processEvents();
+    }
+
+    // Types the text in place of the field's, with the keys.
+    static void Escribir(QWidget& form, DataSet& dataSet, const char* campo, const QString& texto) {
+        if (TZorDBEdit* edit = EditDe(form, dataSet, campo); edit != nullptr && edit->Edit()->hasFocus()) {
+            QTest::keyClick(edit->Edit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit->Edit(), texto);
+        } else {
+            for (QChar character : texto) QTest::keyClicks(QApplication::focusWidget(), QString(character));
+        }
+        QApplication::processEvents();
+    }
+
+    // What the control of the field shows.
+    static std::string Mostrado(QWidget& form, DataSet& dataSet, const char* campo) {
+        if (TZorDBEdit* edit = EditDe(form, dataSet, campo)) return edit->Edit()->text().toStdString();
+        if (grid::TZorDBGrid* grid = RejillaDe(form, dataSet)) {
+            const int column = grid->Model().ColumnOfField(dataSet.FindField(campo));
+            const int row = dataSet.State() == DataSetState::Insert ? dataSet.InsertRow() : dataSet.CurrentRow();
+            return grid->Model().index(row, column).data().toString().toStdString();
+        }
+        return "<no control>";
+    }
+
+    // The one question since the last call is the reconnection's.
+    void ReconexionPreguntada() {
+        ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
+        EXPECT_THAT(prompter_.Asked[0], ::testing::StartsWith(kPreguntaReconectar));
+        prompter_.Asked.clear();
+    }
+
+    // Types the text into the field of the current record and leaves it
+    // with Enter. When the attachment is dead the user is asked and
+    // reconnects: the typed text stays in the record and in its control,
+    // and the next Enter posts it. Then every dataset that was open is open
+    // with its fields, and the text is in the database.
+    void PostearTecleando(TFormCabLinDet& form, const CasoForm& caso, const std::string& texto, bool cortado) {
+        DataSet* dataSet = DataSetDe(form, caso.dataSet);
+        ASSERT_NE(dataSet, nullptr);
+        ASSERT_FALSE(dataSet->IsEmpty());
+        Enfocar(form, *dataSet, caso.campo);
+        Escribir(form, *dataSet, caso.campo, QString::fromStdString(texto));
+        Tecla(Qt::Key_Return);
+        for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
+        if (cortado) {
+            ReconexionPreguntada();
+            EXPECT_EQ(dataSet->FieldByName(caso.campo).AsString(), texto);
+            EXPECT_EQ(Mostrado(form, *dataSet, caso.campo), texto) << "the control shows what was typed";
+            GrabShot(&form, QString::fromUtf8(caso.nombre) + "-tras-reconectar");
+            if (IsEditing(dataSet->State())) Tecla(Qt::Key_Return);
+        }
+        EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
+        EXPECT_EQ(dataSet->State(), DataSetState::Browse);
+        for (DataSet* each : Mostrados(form))
+            if (abiertos_.count(each) != 0) {
+                EXPECT_TRUE(each->Active()) << each->Name;
+                EXPECT_EQ(each->FieldCount(), abiertos_[each]) << each->Name;
+            }
+        EXPECT_EQ(Value(std::string("select count(*) from ") + caso.tabla + " where " + caso.campo + " = '" + texto +
+                        "'"),
+                  "1");
+    }
+
+    void AnotarAbiertos(TFormCabLinDet& form) {
+        abiertos_.clear();
+        for (DataSet* dataSet : Mostrados(form))
+            if (dataSet->Active() && dynamic_cast<FbDataSet*>(dataSet) != nullptr)
+                abiertos_[dataSet] = dataSet->FieldCount();
+    }
+
+    TcpForwarder red_{kPuertoServidor};
+    std::map<DataSet*, int> abiertos_;
+    UdpHolder sender_;
+};
+
+TEST_F(ReconexionLoopback, ARefreshNoticeDuringACutLeavesEveryFormWorkingAfterTheReconnect) {
+    for (const CasoForm& caso : kForms) {
+        SCOPED_TRACE(caso.nombre);
+        QPointer<TFormCabLinDet> form = AbrirCaso(caso);
+        ASSERT_FALSE(form.isNull());
+        AnotarAbiertos(*form);
+        std::set<std::string> tablas;
+        for (const auto& [dataSet, fields] : abiertos_)
+            if (const std::string tabla = GetTableName(*dataSet); !tabla.empty()) tablas.insert(tabla);
+        ASSERT_FALSE(tablas.empty());
+        const std::string titulo = form->windowTitle().toStdString();
+
+        // The notice during the cut: the user is asked and says yes while
+        // the network is still gone; the form keeps what it showed.
+        red_.Stop();
+        prompter_.Queue(true);
+        sender_.SendTo(Modulo().Puerto(), "RA:" + *tablas.begin());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompter_.Asked.size() >= 2; }, 10000))
+            << ::testing::PrintToString(prompter_.Asked);
+        ASSERT_FALSE(form.isNull());
+        for (const auto& [dataSet, fields] : abiertos_) {
+            EXPECT_TRUE(dataSet->Active()) << dataSet->Name << " still shows its records";
+            EXPECT_EQ(dataSet->FieldCount(), fields) << dataSet->Name;
+        }
+        GrabShot(form, QString::fromUtf8(caso.nombre) + "-sin-red");
+        prompter_.Asked.clear();
+
+        // The network back: the user's next change meets the dead
+        // attachment; the user reconnects, the change is kept and posted,
+        // and every dataset is open again.
+        red_.Start();
+        prompter_.Queue(true);
+        PostearTecleando(*form, caso, std::string("Tras el corte ") + caso.nombre, true);
+        ASSERT_FALSE(form.isNull());
+        EXPECT_EQ(form->windowTitle().toStdString(), titulo);
+        GrabShot(form, QString::fromUtf8(caso.nombre) + "-reconectado");
+        delete form.data();
+    }
+}
+
+enum class Accion { Insertar, Editar, Borrar, Confirmar, BorrarDiseno };
+
+const char* NombreDe(Accion accion) {
+    switch (accion) {
+    case Accion::Insertar: return "insertar";
+    case Accion::Editar: return "editar";
+    case Accion::Borrar: return "borrar";
+    case Accion::Confirmar: return "confirmar";
+    case Accion::BorrarDiseno: return "borrar-diseno";
+    }
+    return "";
+}
+
+struct CasoAccion {
+    const CasoForm& form;
+    Accion accion;
+};
+
+// Every form with insert, edit and delete; the confirmations of batches
+// and lists; the documents' question before deleting a design.
+const CasoAccion kAcciones[] = {
+    {kForms[0], Accion::Insertar}, {kForms[0], Accion::Editar},       {kForms[0], Accion::Borrar},
+    {kForms[1], Accion::Insertar}, {kForms[1], Accion::Editar},       {kForms[1], Accion::Borrar},
+    {kForms[2], Accion::Insertar}, {kForms[2], Accion::Editar},       {kForms[2], Accion::Borrar},
+    {kForms[2], Accion::BorrarDiseno}, {kForms[3], Accion::Insertar}, {kForms[3], Accion::Editar},
+    {kForms[3], Accion::Borrar},   {kForms[3], Accion::Confirmar},
+    // Last: a confirmed batch refuses changes to its tasks and documents.
+    {kForms[0], Accion::Confirmar},
+};
+
+// The network is cut just before the step that writes; the user accepts to
+// connect again, and what was asked for reaches the database.
+TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect) {
+    Execute("update SS_DOC set DISENO_LAZ = 'diseño' where COD_LOTE = '1' and NRO_LIN_TAREA = 10000");
+    for (const CasoAccion& caso : kAcciones) {
+        SCOPED_TRACE(std::string(caso.form.nombre) + " " + NombreDe(caso.accion));
+        const QString shot = QString::fromUtf8(caso.form.nombre) + "-" + NombreDe(caso.accion);
+        if (caso.accion == Accion::Borrar) Execute(caso.form.filaParaBorrar);
+        QPointer<TFormCabLinDet> form = AbrirCaso(caso.form);
+        ASSERT_FALSE(form.isNull());
+        AnotarAbiertos(*form);
+        DataSet* dataSet = DataSetDe(*form, caso.form.dataSet);
+        ASSERT_NE(dataSet, nullptr);
+        prompter_.Asked.clear();
+        switch (caso.accion) {
+        case Accion::Editar: {
+            Cortar();
+            prompter_.Queue(true);
+            PostearTecleando(*form, caso.form, std::string("Cambiado sin red ") + caso.form.nombre, true);
+            break;
+        }
+        case Accion::Insertar: {
+            Enfocar(*form, *dataSet, caso.form.campo);
+            // A dataset whose key a counter gives posts the new record at
+            // once; the name is typed into it after.
+            Tecla(Qt::Key_F3);
+            Enfocar(*form, *dataSet, caso.form.campo);
+            const std::string texto = std::string("Nuevo sin red ") + caso.form.nombre;
+            Escribir(*form, *dataSet, caso.form.campo, QString::fromStdString(texto));
+            Cortar();
+            prompter_.Queue(true);
+            Tecla(Qt::Key_Return);
+            for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
+            ReconexionPreguntada();
+            EXPECT_EQ(dataSet->FieldByName(caso.form.campo).AsString(), texto);
+            EXPECT_EQ(Mostrado(*form, *dataSet, caso.form.campo), texto) << "the control shows what was typed";
+            GrabShot(form, shot);
+            if (IsEditing(dataSet->State())) Tecla(Qt::Key_Return);
+            EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
+            EXPECT_EQ(Value(std::string("select count(*) from ") + caso.form.tabla + " where " + caso.form.campo +
+                            " = '" + texto + "'"),
+                      "1");
+            break;
+        }
+        case Accion::Borrar: {
+            ASSERT_TRUE(dataSet->Locate(caso.form.campo, {Variant(std::string("Para borrar"))}));
+            QTest::qWait(700);
+            Enfocar(*form, *dataSet, caso.form.campo);
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            Tecla(Qt::Key_F4);
+            ASSERT_EQ(prompter_.Asked.size(), 2u) << ::testing::PrintToString(prompter_.Asked);
+            EXPECT_EQ(prompter_.Asked[0], "MsgSiNo: ¿Eliminar registro?");
+            EXPECT_THAT(prompter_.Asked[1], ::testing::StartsWith(kPreguntaReconectar));
+            EXPECT_EQ(Value(std::string("select count(*) from ") + caso.form.tabla + " where " +
+                            caso.form.dondeFilaParaBorrar),
+                      "0");
+            break;
+        }
+        case Accion::Confirmar: {
+            auto& cab = dynamic_cast<FbDataSet&>(*DataSetDe(*form, "Cab"));
+            const std::string tabla = GetTableName(cab);
+            const std::string codigo = cab.FieldByName("CODIGO").AsString();
+            const std::string antes = cab.FieldByName("CONFIRMADO").AsString();
+            Enfocar(*form, *dataSet, caso.form.campo);
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            Tecla(Qt::Key_F11);
+            QApplication::processEvents();
+            EXPECT_EQ(prompter_.Pending(), 0u) << ::testing::PrintToString(prompter_.Asked);
+            EXPECT_EQ(std::count_if(prompter_.Asked.begin(), prompter_.Asked.end(),
+                                    [](const std::string& asked) { return asked.rfind(kPreguntaReconectar, 0) == 0; }),
+                      1)
+                << ::testing::PrintToString(prompter_.Asked);
+            EXPECT_EQ(Value("select CONFIRMADO from " + tabla + " where CODIGO = '" + codigo + "'"),
+                      antes == "S" ? "N" : "S");
+            break;
+        }
+        case Accion::BorrarDiseno: {
+            auto* documento = dynamic_cast<TFormDocumento*>(form.data());
+            ASSERT_NE(documento, nullptr);
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            documento->Borrardiseo1->trigger();
+            QApplication::processEvents();
+            ASSERT_EQ(prompter_.Asked.size(), 2u) << ::testing::PrintToString(prompter_.Asked);
+            EXPECT_THAT(prompter_.Asked[1], ::testing::StartsWith(kPreguntaReconectar));
+            EXPECT_EQ(Value("select count(*) from SS_DOC where COD_LOTE = '1' and NRO_LIN_TAREA = 10000 and "
+                            "DISENO_LAZ is not null"),
+                      "0");
+            break;
+        }
+        }
+        GrabShot(form, shot + "-hecho");
+        delete form.data();
+    }
+}
+
+// Answers as scripted; while the question that begins with the given
+// text waits for its answer, the work runs first, as a timer or a refresh
+// meeting a cut would while the dialog shows.
+class PrompterQueReconecta : public widgets::ScriptedPrompter {
+public:
+    bool MsgSiNo(const std::string& text) override {
+        if (durante && text.rfind(pregunta, 0) == 0) std::exchange(durante, nullptr)();
+        return ScriptedPrompter::MsgSiNo(text);
+    }
+    std::string pregunta;
+    std::function<void()> durante;
+};
+
+struct CasoPregunta {
+    const char* nombre;
+    const CasoForm& form;
+    Qt::Key tecla;
+    // How the question begins, and what the action leaves in the database.
+    const char* pregunta;
+    const char* comprobacion;
+    const char* esperado;
+};
+
+const CasoPregunta kPreguntas[] = {
+    {"BorrarLote", kForms[0], Qt::Key_F4, "¿Eliminar registro?", "select count(*) from SS_LOTE where CODIGO = '9'", "0"},
+    {"BorrarTarea", kForms[1], Qt::Key_F4, "¿Eliminar registro?",
+     "select count(*) from SS_TAREA where NRO_LINEA = 90000", "0"},
+    {"BorrarDocumento", kForms[2], Qt::Key_F4, "¿Eliminar registro?",
+     "select count(*) from SS_DOC where NRO_LINEA = 90000", "0"},
+    {"BorrarLinea", kForms[3], Qt::Key_F4, "¿Eliminar registro?",
+     "select count(*) from SS_LISTA_DEST_LIN where RAZON_SOCIAL = 'Para borrar'", "0"},
+    {"DesconfirmarLista", kForms[3], Qt::Key_F11, "¿Desconfirmar la lista?",
+     "select CONFIRMADO from SS_LISTA_DEST where CODIGO = '1'", "N"},
+    // Last: a confirmed batch refuses changes to its tasks and documents.
+    {"ConfirmarLote", kForms[0], Qt::Key_F11, "¿Confirmar el lote", "select CONFIRMADO from SS_LOTE where CODIGO = '1'",
+     "S"},
+};
+
+// The program reconnects while the user reads the question: the action
+// finds its record again and does what was answered; a record gone
+// meanwhile is not taken for another, and the user is told.
+TEST_F(ReconexionLoopback, AQuestionDuringWhichTheProgramReconnectsActsOnTheRecordItAskedAbout) {
+    for (const CasoPregunta& caso : kPreguntas) {
+        SCOPED_TRACE(caso.nombre);
+        if (caso.tecla == Qt::Key_F4) Execute(caso.form.filaParaBorrar);
+        QPointer<TFormCabLinDet> form = AbrirCaso(caso.form);
+        ASSERT_FALSE(form.isNull());
+        DataSet* dataSet = DataSetDe(*form, caso.form.dataSet);
+        ASSERT_NE(dataSet, nullptr);
+        if (caso.tecla == Qt::Key_F4) {
+            ASSERT_TRUE(dataSet->Locate(caso.form.campo, {Variant(std::string("Para borrar"))}));
+            QTest::qWait(700);
+        }
+        Enfocar(*form, *dataSet, caso.form.campo);
+        PrompterQueReconecta prompter;
+        prompter.pregunta = caso.pregunta;
+        prompter.durante = [&] {
+            Cortar();
+            Modulo().Reconectar();
+        };
+        prompter.Queue(true);
+        Tecla(caso.tecla);
+        ASSERT_FALSE(prompter.Asked.empty());
+        EXPECT_THAT(prompter.Asked[0], ::testing::StartsWith(std::string("MsgSiNo: ") + caso.pregunta));
+        EXPECT_EQ(prompter.Pending(), 0u);
+        EXPECT_EQ(Value(caso.comprobacion), caso.esperado);
+        GrabShot(form, QString::fromUtf8(caso.nombre));
+        delete form.data();
+    }
+
+    // The batch asked about is deleted by another user while the question
+    // waits: nothing else is confirmed, and the user reads why.
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('0', 'Borrado por otro')");
+    const std::string confirmados = Value("select count(*) from SS_LOTE where CONFIRMADO = 'S'");
+    QPointer<TFormCabLinDet> form = AbrirCaso(kForms[0]);
+    ASSERT_FALSE(form.isNull());
+    ASSERT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "0");
+    PrompterQueReconecta prompter;
+    prompter.pregunta = "¿Confirmar el lote 0?";
+    prompter.durante = [&] {
+        Execute("delete from SS_LOTE where CODIGO = '0'");
+        Cortar();
+        Modulo().Reconectar();
+    };
+    prompter.Queue(true);
+    widgets::Guarded([&] { Tecla(Qt::Key_F11); });
+    ASSERT_EQ(prompter.Asked.size(), 2u) << ::testing::PrintToString(prompter.Asked);
+    EXPECT_EQ(prompter.Asked[1], std::string("MsgError: ") + kRegistroCambiado);
+    EXPECT_EQ(Value("select count(*) from SS_LOTE where CONFIRMADO = 'S'"), confirmados);
+    GrabShot(form, "registro-borrado");
+}
+
+// A new batch whose hand-typed code another user has just taken: the
+// batch stays new in the form with what was typed and the focus on the
+// code; a code changed on a stored batch is refused, never shown as saved.
+TEST_F(ReconexionLoopback, ARefusedNewBatchStaysAsTypedAndAChangedCodeIsRefused) {
+    TFormLote* form = LotesEnFicha();
+    ASSERT_NE(form, nullptr);
+    Execute("insert into SS_LOTE (CODIGO, NOMBRE) values ('D-1', 'Del otro usuario')");
+    Tecla(Qt::Key_F3);
+    ASSERT_EQ(form->Cab.State(), DataSetState::Insert);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtCODIGO->Edit()));
+    QTest::keyClicks(QApplication::focusWidget(), "D-1");
+    Tecla(Qt::Key_Return);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
+    ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_THAT(prompter_.Asked[0], ::testing::HasSubstr("Clave no válida"));
+    prompter_.Asked.clear();
+    EXPECT_EQ(form->Cab.State(), DataSetState::Insert);
+    EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "D-1");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->EdtCODIGO->Edit()));
+    EXPECT_EQ(form->EdtCODIGO->Edit()->text().toStdString(), "D-1");
+    GrabShot(form, "clave-repetida");
+
+    // Another code typed over it, then the name: the same new batch is
+    // stored with them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "D-2");
+    Tecla(Qt::Key_Return);
+    form->EdtNOMBRE->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Lote repetido");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = 'D-2'"), "Lote repetido");
+    EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = 'D-1'"), "Del otro usuario");
+
+    // The code of the stored batch changed: refused, and shown as stored.
+    form->EdtCODIGO->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "D-3");
+    Tecla(Qt::Key_Return);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
+    ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
+    EXPECT_THAT(prompter_.Asked[0], ::testing::HasSubstr("No se puede cambiar"));
+    EXPECT_EQ(Value("select count(*) from SS_LOTE where CODIGO = 'D-3'"), "0");
+    EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), "D-2");
+    EXPECT_EQ(form->EdtCODIGO->Edit()->text().toStdString(), "D-2");
+    GrabShot(form, "clave-cambiada");
+}
+
+}  // namespace
+}  // namespace zor::test
