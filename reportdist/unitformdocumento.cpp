@@ -172,10 +172,13 @@ TFormDocumento::TFormDocumento(QWidget* owner)
 }
 
 TFormDocumento::~TFormDocumento() {
-    // The task form shows this form's documents among its lines.
-    widgets::GuardedInDestructor("TFormDocumento.FormDestroy", [this] {
-        if (auto* owner = dynamic_cast<TFormCabLinDet*>(parentWidget())) owner->DataSetScrolled(Cab);
-    });
+    widgets::GuardedInDestructor("TFormDocumento.FormDestroy", [this] { AvisarTarea(); });
+}
+
+// The task form shows this form's documents among its lines: it reads them
+// again, so that what it shows and writes starts from what was saved here.
+void TFormDocumento::AvisarTarea() {
+    if (auto* owner = dynamic_cast<TFormCabLinDet*>(parentWidget())) owner->DataSetScrolled(Cab);
 }
 
 void TFormDocumento::CrearControles() {
@@ -313,6 +316,7 @@ void TFormDocumento::CabAfterPost(DataSet&) {
     }
     // The database keeps the parameter rows of the new command.
     if (changed && Lin.Active()) ReopenDataSet(Lin, true);
+    AvisarTarea();
 }
 
 void TFormDocumento::SincronizarDataSet(DataSet& dataSet) {

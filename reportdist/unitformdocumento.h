@@ -143,6 +143,7 @@ protected:
 private:
     void CrearControles();
     void CrearMenuInforme();
+    void AvisarTarea();
     bool HayDocumento();
     bool PaginaDatosVisible() const;
 

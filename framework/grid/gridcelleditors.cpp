@@ -120,6 +120,10 @@ bool GridCellDelegate::RevertEditor(bool* recordStarted) {
     return true;
 }
 
+void GridCellDelegate::SelectEditorText() {
+    if (QLineEdit* line = openEditor_ != nullptr ? TextOf(openEditor_) : nullptr) line->selectAll();
+}
+
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                         const QModelIndex& index) const {
     DatasetTableModel& model = grid_.Model();
@@ -190,8 +194,13 @@ void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         QSignalBlocker quietPick(pick);
         pick->setCurrentText(text);
     } else if (QLineEdit* line = TextOf(editor)) {
+        // A value that did not change keeps the cursor and selection; a new
+        // one comes selected, as in a freshly shown editor.
         QSignalBlocker quietLine(line);
-        line->setText(text);
+        if (line->text() != text) {
+            line->setText(text);
+            line->selectAll();
+        }
         if (field != nullptr && field->Size > 0 && field->DataType() == FieldType::String) line->setMaxLength(field->Size);
     }
 }

@@ -88,6 +88,9 @@ public:
     // typing; true when there was typing to forget. `recordStarted` tells
     // whether that typing was what put the record into edit state.
     bool RevertEditor(bool* recordStarted = nullptr);
+    // Selects the open text editor's whole text, so that the next key
+    // replaces it.
+    void SelectEditorText();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

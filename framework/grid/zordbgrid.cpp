@@ -361,6 +361,9 @@ bool TZorDBGrid::DeshacerCelda() {
     if (!delegate_->RevertEditor(&recordStarted)) return false;
     if (DataSet* dataSet = GetDataSet(); recordStarted && dataSet != nullptr && dataSet->State() == DataSetState::Edit)
         dataSet->Cancel();
+    // The field's value, as in a freshly shown editor (the cancel may have
+    // taken the focus through the grid, which drops a selection).
+    delegate_->SelectEditorText();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "unitformseltab.h"
 
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -182,7 +183,14 @@ void TFormSelTab::ActivarFiltro(bool filtrar) {
     // The filter works on this form's grid: while the lookup opens, the
     // window the system calls active is still the one that asked for it.
     const VentanaDeAccion enEsta(this);
+    const QPointer<TFormSelTab> guard(this);
     if (IAccionesGenericas* acciones = AccionesDe(DMPrincipal())) acciones->EjecutarAccion("DBFiltrar");
+    // The rows filtered on the description, the grid goes back to the first
+    // column, where Enter accepts the row: "Ojear y filtrar" is F6, the
+    // start of a name, Enter, Enter. The grid itself keeps a column across
+    // a filter.
+    if (guard.isNull()) return;
+    GridSel->SetSelectedIndex(GridSel->FirstVisibleColumn());
 }
 
 void TFormSelTab::showEvent(QShowEvent* event) {

@@ -73,8 +73,11 @@ TEST_F(DicDataSetDuties, ARefreshFiresAfterScrollAndCommitsRetaining) {
 // dictionary does not say otherwise; the field is forgotten after the post.
 TEST_F(DicDataSetDuties, CampoCausanteRefreshesOnlyWhenItsDictionarySaysSo) {
     // Whether the post showed the row as stored: the date the trigger sets
-    // at each update is read back.
+    // at each update is read back. The date is emptied first (a process's
+    // update, which the trigger leaves alone), so two posts in the same
+    // second still tell apart.
     auto postName = [&](const char* name) {
+        Execute("update SS_LOTE set FECHA_MODIFICAR = null, TRG_OFF = 'S' where CODIGO = '2'");
         TZorIBDataSet lote;
         Bind(lote, "select CODIGO, NOMBRE, FECHA_MODIFICAR from SS_LOTE where CODIGO = '2'");
         lote.ModifySQL = "update SS_LOTE set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO";

@@ -171,16 +171,19 @@ TEST_F(FormCabLinDetNiveles, LowerLevelsFollowTheFirstScrollAfter300ms) {
     EXPECT_GE(form->aperturasLin[0] - primero, 270);
     EXPECT_LT(form->aperturasLin[0] - segundo, 240) << "the second scroll restarted the timer";
 
-    // Inserting a header re-opens nothing; posting it does.
+    // Inserting a header re-opens the lines for it, with none yet: they no
+    // longer show the header it came from. Posting it re-opens them again,
+    // under the key it was given.
     form->aperturasLin.clear();
     form->Cab.Insert();
     Esperar(500);
-    EXPECT_TRUE(form->aperturasLin.empty());
+    EXPECT_EQ(form->aperturasLin.size(), 1u);
+    EXPECT_TRUE(Columna(form->Lin, "NOMBRE").empty());
     form->Cab.FieldByName("CODIGO").SetAsString("90");
     form->Cab.FieldByName("NOMBRE").SetAsString("Lote de prueba");
     form->Cab.Post();
     Esperar(500);
-    EXPECT_EQ(form->aperturasLin.size(), 1u);
+    EXPECT_EQ(form->aperturasLin.size(), 2u);
     EXPECT_TRUE(Columna(form->Lin, "NOMBRE").empty());
 
     // A new task takes its batch from the header; a filled key stays.
@@ -327,11 +330,11 @@ protected:
     }
 };
 
-// Leaving an edit with Tab posts the record; when the post fails the record
-// is cancelled (an insert gone, an edit back to what is stored), the focus
-// returns to the edit it left, and the error reaches the application's
-// handler once.
-TEST_F(FormCabLinDetSalidaFallida, AFailingPostOnLeavingAControlCancelsAndRefocusesIt) {
+// Leaving an edit with Tab posts the record; when the post fails an edit of
+// a stored record goes back to what is stored, while a new record stays as
+// typed for the user to correct (Esc drops it); the focus returns to the
+// edit it left, and the error reaches the application's handler once.
+TEST_F(FormCabLinDetSalidaFallida, AFailingPostOnLeavingAControlRefocusesIt) {
     struct Caso {
         const char* what;
         bool insertar;           // a new record, else the current one changed
@@ -376,15 +379,22 @@ TEST_F(FormCabLinDetSalidaFallida, AFailingPostOnLeavingAControlCancelsAndRefocu
         QApplication::processEvents();
         ASSERT_EQ(caught.messages.size(), 1u);
         EXPECT_NE(caught.messages.front().find(caso.mensaje), std::string::npos) << caught.messages.front();
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(Rows("select CODIGO, NOMBRE from SS_LOTE order by CODIGO"), antes);
+        if (caso.insertar) {
+            EXPECT_EQ(form->Cab.State(), DataSetState::Insert) << "the new record stays";
+            EXPECT_EQ(form->Cab.FieldByName("CODIGO").AsString(), caso.tecleado);
+            EXPECT_EQ(form->codigo->Edit()->text().toStdString(), caso.tecleado);
+            GrabShot(form);
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
         EXPECT_EQ(form->Cab.State(), DataSetState::Browse);
         EXPECT_EQ(form->Cab.RowCount(), registros);
         EXPECT_EQ(form->Cab.FieldByName("NOMBRE").AsString(), nombre);
-        EXPECT_EQ(QApplication::focusWidget(), edit);
-        EXPECT_EQ(Rows("select CODIGO, NOMBRE from SS_LOTE order by CODIGO"), antes);
         // The user goes on from the edit: Tab now leaves it for the next.
         QTest::keyClick(edit, Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), edit);
-        if (caso.insertar) GrabShot(form);
         delete form;
     }
 }

@@ -259,8 +259,11 @@ TEST_F(FormChild, EveryMenuItemChosenFromTheKeyboardWorksOnTheFocusedField) {
     AccionesConFoco acciones(Entorno());
     form->SetDMPrincipal(&acciones);
     Mostrar(form);
+    // The batches open in the list view: the field is on the record view.
+    form->SetModoLista(false);
     TZorDBEdit* nombre = EditDe(*form, "NOMBRE");
     ASSERT_NE(nombre, nullptr);
+    ASSERT_TRUE(nombre->Edit()->isVisible());
     nombre->Edit()->setFocus();
     QApplication::processEvents();
     const std::string enNombre = " en " + nombre->objectName().toStdString();

@@ -86,9 +86,8 @@ protected:
         control->setFocus();
         QApplication::processEvents();
     }
-    static void Tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-        QApplication::processEvents();
+    void Tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        TypeChord(static_cast<Qt::Key>(key), modifiers, form_);
     }
     int Lotes() { return std::stoi(Value("select count(*) from SS_LOTE")); }
 
@@ -227,7 +226,7 @@ TEST_F(AccionesBase, EveryActionOnTheFocusedFieldWorksInAGridWithoutRows) {
         {"DBOrdenarDESC", Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier, "",
          [&] { return fuente.Orden().Count() == 1 && fuente.Orden()[0] == "NOMBRE" && !fuente.Orden().Objects(0); }},
         {"DBFiltrar", Qt::Key_F7, Qt::NoModifier, "", [&] { return filtros == 1; }},
-        {"GridBuscar", Qt::Key_unknown, Qt::NoModifier, "Buscar1", [&] { return columnaBuscada == "NOMBRE"; }},
+        {"GridBuscar", Qt::Key_unknown, Qt::NoModifier, "Buscar1", [&] { return columnaBuscada == form_->Cab.FieldByName("NOMBRE").DisplayLabel(); }},
         {"DBInsertar", Qt::Key_F3, Qt::NoModifier, "",
          [&] { return form_->Cab.State() == DataSetState::Insert && form_->rejilla->model()->rowCount() == 1; }},
         {"Insertar del menu", Qt::Key_unknown, Qt::NoModifier, "Nuevo1",
@@ -244,8 +243,11 @@ TEST_F(AccionesBase, EveryActionOnTheFocusedFieldWorksInAGridWithoutRows) {
             QApplication::processEvents();
         }
         EXPECT_TRUE(caso.hecho());
-        // A new record is dropped again: the grid is empty for the next.
+        // A new record is dropped again and the sort undone (a second sort
+        // on a column takes it out of the order): the grid is empty and
+        // unsorted for the next.
         if (form_->Cab.State() == DataSetState::Insert) form_->Cab.Cancel();
+        if (!fuente.Orden().Empty()) fuente.ClearOrden();
         ASSERT_EQ(form_->rejilla->model()->rowCount(), 0);
         rejilla.setFocus();
         QApplication::processEvents();

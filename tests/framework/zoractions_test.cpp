@@ -107,10 +107,7 @@ protected:
         return nombres;
     }
     void Tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        // The focus may still be on its way back from a dialog.
-        QWidget* widget = QApplication::focusWidget();
-        QTest::keyClick(widget != nullptr ? widget : form_, static_cast<Qt::Key>(key), modifiers);
-        QApplication::processEvents();
+        TypeChord(static_cast<Qt::Key>(key), modifiers, form_);
     }
 
     TZorMemoryTable tabla_;

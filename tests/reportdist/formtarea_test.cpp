@@ -357,9 +357,13 @@ TEST_F(FormTarea, EditingADocumentNameKeepsWhatTheDocumentFormSaved) {
     documentos->Cab.Post();
     ASSERT_NE(disenoAntes, Value("select DISENO_LAZ from SS_DOC where COD_LOTE = '1'"));
 
-    // The grid still holds the old command; the user renames the document
-    // in the grid (click the cell, type, Enter): only what changed is
-    // written.
+    // The task's lines follow what the document form saved, the levels'
+    // 300 ms later.
+    QTest::qWait(400);
+    EXPECT_EQ(form->Lin.FieldByName("COMANDO").AsString(), "select * from SS_DEMO_VENTAS(:DESDE, :HASTA) where 1 = 1");
+
+    // The user renames the document in the grid (click the cell, type,
+    // Enter): only what changed is written.
     Mostrar(form);
     grid::TZorDBGrid* rejilla = form->GridLinGeneral;
     const int nombre = rejilla->Model().ColumnOfField(form->Lin.FindField("NOMBRE"));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
@@ -167,6 +168,14 @@ class ModifiersReleased : public testing::EmptyTestEventListener {
 }  // namespace
 
 QString TestHome() { return home ? home->path() : QString(); }
+
+void TypeChord(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* fallback) {
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* window = (focus != nullptr ? focus : fallback)->window();
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    QApplication::processEvents();
+}
 
 QString GrabShot(QWidget* widget, const QString& suffix) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

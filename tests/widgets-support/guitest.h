@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <Qt>
 
 class QWidget;
 
@@ -17,6 +18,12 @@ QString TestHome();
 // Lays the widget out, grabs it and writes build/test-shots/<Suite>.<Test>
 // [-<suffix>].png. Returns the file written; a failure to write fails the test.
 QString GrabShot(QWidget* widget, const QString& suffix = {});
+
+// A key chord typed on the keyboard: sent to the focus widget's window (or
+// to fallback's, when nothing has the focus), so that each event of the
+// chord reaches the widget that has the focus by then, as on a real X
+// server (a grid's first key shows its cell editor, which takes the focus).
+void TypeChord(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* fallback);
 
 // Records the warnings Qt writes while it lives (they still reach the
 // previous handler); one at a time.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -39,10 +38,11 @@ std::string WithEanCheckDigit(const std::string& digits) {
 
 // What "pdftotext -raw" reads from the pages the reference engine laid out
 // (expected.layout): per page, the lines of text in the order they are
-// drawn, a line whose baseline is less than half the smaller font's size
-// from the one before's joined to it by a blank (poppler reads texts of
-// two sizes side by side as one line), a form feed after each page. A
-// check box's "X" is a drawn cross, no text; a barcode whose design shows
+// drawn, a line at the height of the one before (or up to 4 pixels off it,
+// as poppler reads a row of memos placed a little lower) or whose baseline
+// is less than half the smaller font's size from the one before's joined to
+// it by a blank (poppler reads texts of two sizes side by side as one line),
+// a form feed after each page. A check box's "X" is a drawn cross, no text; a barcode whose design shows
 // its code has that text under its bars. Text that runs past its box over
 // the next memo ends poppler's line, and text that runs upwards is read a
 // word a line. overflowing: "object\ttext" of the lines wider than their box.
@@ -52,6 +52,7 @@ std::string ExpectedPdfText(const std::string& layout, const ReportDesign& desig
     std::string out;
     std::map<std::string, std::string> classes;  // object name -> class
     std::map<std::string, int> sizes;            // object name -> font size in points
+    int lineTop = -1;
     double baseline = -1;
     int size = 0;
     bool any = false;
@@ -61,8 +62,10 @@ std::string ExpectedPdfText(const std::string& layout, const ReportDesign& desig
         // A blank line (a hidden zero) leaves nothing to read.
         if (text.find_first_not_of(' ') == std::string::npos) return;
         const double next = top + 0.9 * pixelSize;
-        if (any) out += std::abs(next - baseline) < std::min(size, pixelSize) / 2.0 && !lineEnds ? ' ' : '\n';
+        const bool sameLine = std::abs(top - lineTop) <= 4 || std::abs(next - baseline) < std::min(size, pixelSize) / 2.0;
+        if (any) out += sameLine && !lineEnds ? ' ' : '\n';
         out += text;
+        lineTop = top;
         baseline = next;
         size = pixelSize;
         any = true;
