@@ -50,7 +50,15 @@ std::string DefaultCertFolder() {
     return (base / "zorvo" / "certs").string();
 }
 
-std::string ReadBytes(const fs::path& path) {
+// A PKCS#12 file holds a certificate, its key and their chain: a few
+// kilobytes. A larger file in the store is no certificate to read whole:
+// null.
+constexpr std::uintmax_t kMaxCertificateFileBytes = std::uintmax_t(1) << 20;
+
+std::optional<std::string> ReadBytes(const fs::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > kMaxCertificateFileBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -153,7 +161,12 @@ std::optional<std::string> PKCS12FolderStore::FindPFX(const std::string& name,
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::string bytes = ReadBytes(file);
+        const std::optional<std::string> read = ReadBytes(file);
+        if (!read) {
+            Trace(tlWarning, "GetCertificateByName - no se lee " + file.string() + ": ocupa más de 1 MB");
+            continue;
+        }
+        const std::string& bytes = *read;
         auto names = ReadNames(bytes, password);
         if (!names) {
             Trace(tlWarning, "GetCertificateByName - no se puede abrir " + file.string() +

@@ -177,9 +177,6 @@ pugi::xml_document ParseFile(const std::string& fileName) {
     std::error_code error;
     if (!fs::is_regular_file(fileName, error))
         throw Exception(ReadErrorText(fileName, "no es un fichero", -1));
-    // An options file holds a few kilobytes; its parsed tree costs some
-    // twenty-five times its text, so a large one is no options document.
-    constexpr std::uintmax_t kMaxOptionsFileBytes = std::uintmax_t(1) << 20;
     if (fs::file_size(fileName, error) > kMaxOptionsFileBytes && !error)
         throw DamagedOptionsFile(ReadErrorText(fileName, "ocupa más de 1 MB", -1));
     pugi::xml_document document;

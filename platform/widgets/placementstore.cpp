@@ -102,9 +102,21 @@ std::string EmptyDocument(const std::string& rootName) {
 PlacementStore::PlacementStore(std::string fileName, std::string rootName)
     : fileName_(std::move(fileName)), rootName_(std::move(rootName)) {}
 
+bool PlacementStore::TooLarge() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName_, error);
+    return !error && size > kMaxOptionsFileBytes;
+}
+
+// A file past the options' size is no options document: the windows open
+// where they would without one.
+bool PlacementStore::LoadDocument(pugi::xml_document& document) const {
+    return !TooLarge() && document.load_file(fileName_.c_str(), pugi::parse_full | pugi::parse_ws_pcdata);
+}
+
 std::optional<Placement> PlacementStore::Load(const std::string& formName) const {
     pugi::xml_document document;
-    if (!document.load_file(fileName_.c_str(), pugi::parse_full | pugi::parse_ws_pcdata)) return std::nullopt;
+    if (!LoadDocument(document)) return std::nullopt;
     pugi::xml_node element = document.document_element().child(formName.c_str());
     if (!element) return std::nullopt;
     std::optional<int> top = ReadInt(element, "Top"), left = ReadInt(element, "Left");
@@ -129,7 +141,7 @@ void PlacementStore::Save(const std::string& formName, const Placement& placemen
 
 std::optional<int> PlacementStore::LoadValue(const std::string& formName, const std::string& name) const {
     pugi::xml_document document;
-    if (!document.load_file(fileName_.c_str(), pugi::parse_full | pugi::parse_ws_pcdata)) return std::nullopt;
+    if (!LoadDocument(document)) return std::nullopt;
     pugi::xml_node element = document.document_element().child(formName.c_str());
     if (!element) return std::nullopt;
     return ReadInt(element, name.c_str());
@@ -165,7 +177,8 @@ void PlacementStore::WriteAttributes(const std::string& formName,
     std::string text;
     std::error_code error;
     const bool exists = std::filesystem::exists(fileName_, error);
-    if (exists) {
+    const bool tooLarge = exists && TooLarge();
+    if (exists && !tooLarge) {
         std::ifstream in(fileName_, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
@@ -177,13 +190,13 @@ void PlacementStore::WriteAttributes(const std::string& formName,
     pugi::xml_document document;
     pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_utf8);
-    if (!result) {
+    if (!result || tooLarge) {
         // As the options save does: the damaged text is kept aside and a new
         // file begins, or every later save would meet the same text.
         const std::string kept = KeepDamaged(fileName_);
         Trace(tlWarning, "Error al leer el fichero de opciones " + fileName_ + ": " +
-                             std::string(DescripcionErrorXml(result.status)) + "; se guarda aparte como " + kept +
-                             " y se escribe uno nuevo");
+                             std::string(tooLarge ? "ocupa más de 1 MB" : DescripcionErrorXml(result.status)) +
+                             "; se guarda aparte como " + kept + " y se escribe uno nuevo");
         text = EmptyDocument(rootName_);
         document.load_buffer(text.data(), text.size(), pugi::parse_full | pugi::parse_ws_pcdata,
                              pugi::encoding_utf8);

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 class QWidget;
 
 namespace zor::widgets {
@@ -53,6 +57,9 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
+    // Past the size of an options file (kMaxOptionsFileBytes).
+    bool TooLarge() const;
+    bool LoadDocument(pugi::xml_document& document) const;
     void Write(const std::string& formName, const std::vector<std::pair<std::string, std::string>>& attributes) const;
     void WriteAttributes(const std::string& formName,
                          const std::vector<std::pair<std::string, std::string>>& attributes) const;

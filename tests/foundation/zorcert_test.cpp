@@ -184,6 +184,9 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
                 V_ASN1_BMPSTRING);
     WritePKCS12(dir / "MY" / "e.p12", "PE\xD1" "A T61", "", "clave", V_ASN1_T61STRING);
     std::ofstream(dir / "MY" / "notas.txt") << "no es un certificado";
+    // A certificate of "GRANDE" past any certificate's size: not read.
+    WritePKCS12(dir / "MY" / "f.p12", "GRANDE", "", "clave");
+    std::ofstream(dir / "MY" / "f.p12", std::ios::app) << std::string((1 << 20) + 1, '\0');
     SetCertStore(std::make_unique<PKCS12FolderStore>(dir.Path().string(), "clave"));
 
     struct Case {
@@ -196,6 +199,7 @@ TEST(PKCS12FolderStore, FindsByFriendlyThenSimpleName) {
         {"EMPRESA", "b.pfx"},       // no friendly name: the common name
         {"de juan", nullptr},       // case-sensitive
         {"Otra", nullptr},          // the file that cannot be opened
+        {"GRANDE", nullptr},        // the file over 1 MB
         {"JOSÉ BMP", "d.p12"},      // common names in any ASN.1 string type, read as UTF-8
         {"PEÑA T61", "e.p12"},
     };

@@ -153,6 +153,9 @@ TEST_F(PlacementTest, ADamagedFileIsKeptAsideAndANewOneWritten) {
         {"empty", ""},
         {"no element", "<?xml version=\"1.0\"?>\n"},
         {"plain text", "Top=1 Left=2"},
+        // Well formed, but past an options file's size: never parsed.
+        {"over 1 MB", "<CONFIG><FormLote Top=\"1\" Left=\"1\" Width=\"9\" Height=\"9\"/>" +
+                          std::string(1 << 20, ' ') + "</CONFIG>"},
     };
     for (const auto& [what, damaged] : cases) {
         zor::test::TempDir folder;
