@@ -33,8 +33,6 @@ namespace zor::test {
 namespace {
 
 constexpr const char* kConexionPerdida = "Se ha perdido la conexión con la base de datos.";
-// The server's port, as the test databases' connection text names it.
-constexpr int kPuertoServidor = 3050;
 
 class ConexionPerdidaLoopback : public FichaLotes<FbAccess::Loopback> {
 protected:

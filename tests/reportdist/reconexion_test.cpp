@@ -46,7 +46,6 @@ namespace zor::test {
 namespace {
 
 constexpr const char* kPreguntaReconectar = "MsgSiNo: Se ha perdido la conexión con la base de datos.";
-constexpr int kPuertoServidor = 3050;
 
 // A form of the program and the dataset of it that the user works in.
 struct CasoForm {

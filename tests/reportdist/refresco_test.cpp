@@ -36,7 +36,7 @@
 namespace zor::test {
 namespace {
 
-struct CasoForm {
+struct FormQueRefresca {
     const char* nombre;
     const char* clase;
     const char* parametros;
@@ -48,7 +48,7 @@ struct CasoForm {
 
 // Every application form and the framework's generic grid form, on the demo
 // company's records.
-const CasoForm kForms[] = {
+const FormQueRefresca kFormsRefresco[] = {
     {"Lotes", "TFormLote", "", true, true},
     {"Tareas", "TFormTarea", "COD_LOTE=1", true, true},
     {"Documentos", "TFormDocumento", "COD_LOTE=1;NRO_LIN_TAREA=10000", true, true},
@@ -84,7 +84,7 @@ protected:
     }
 
     // Opens the form, shows it and lets its lower levels open.
-    TFormCabLinDet* AbrirCaso(const CasoForm& caso) {
+    TFormCabLinDet* AbrirCaso(const FormQueRefresca& caso) {
         auto* form = Abrir<TFormCabLinDet>(caso.clase, caso.parametros);
         if (form == nullptr) return nullptr;
         Mostrar(form);
@@ -264,7 +264,7 @@ protected:
     } while (false)
 
 TEST_F(Refresco, WithTheFocusInAGridCellAfterDown) {
-    for (const CasoForm& caso : kForms) {
+    for (const FormQueRefresca& caso : kFormsRefresco) {
         SCOPED_TRACE(caso.nombre);
         QPointer<TFormCabLinDet> form = AbrirCaso(caso);
         ASSERT_FALSE(form.isNull());
@@ -324,7 +324,7 @@ void VerFicha(TFormCabLinDet& form) {
 }
 
 TEST_F(Refresco, WithTheFocusInABoundEdit) {
-    for (const CasoForm& caso : kForms) {
+    for (const FormQueRefresca& caso : kFormsRefresco) {
         SCOPED_TRACE(caso.nombre);
         QPointer<TFormCabLinDet> form = AbrirCaso(caso);
         ASSERT_FALSE(form.isNull());
@@ -365,7 +365,7 @@ TEST_F(Refresco, WithTheFocusInABoundEdit) {
 // A record being edited is not discarded: the notices wait until it is
 // posted, then the form refreshes on the posted record.
 TEST_F(Refresco, AnUnpostedEditWaitsForItsPost) {
-    for (const CasoForm& caso : kForms) {
+    for (const FormQueRefresca& caso : kFormsRefresco) {
         SCOPED_TRACE(caso.nombre);
         QPointer<TFormCabLinDet> form = AbrirCaso(caso);
         ASSERT_FALSE(form.isNull());

@@ -70,7 +70,7 @@ FbTestDatabase::FbTestDatabase(FbAccess access) : access_(access), file_(folder_
 }
 
 std::string FbTestDatabase::ConnectionString() const {
-    if (access_ == FbAccess::Loopback) return "localhost/3050:" + file_.string();
+    if (access_ == FbAccess::Loopback) return "localhost/" + std::to_string(kPuertoServidor) + ":" + file_.string();
     return file_.string();
 }
 

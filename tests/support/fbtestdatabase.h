@@ -15,6 +15,9 @@
 
 namespace zor::test {
 
+// The loopback server's port, as the connection texts name it.
+constexpr int kPuertoServidor = 3050;
+
 enum class FbAccess {
     Embedded,  // the engine inside the test process: a bare local path
     Loopback,  // the server on 127.0.0.1: "localhost/3050:" + path

@@ -15,8 +15,6 @@
 namespace zor::test {
 namespace {
 
-constexpr int kPuertoServidor = 3050;
-
 // The failure of the work, classified; Other with the text "no failure"
 // when it ran.
 std::pair<FbFailure, std::string> Fallo(const std::function<void()>& work) {
