@@ -359,19 +359,20 @@ void TZorParsedSQLSelect::Analyze() {
     }();
     // Only words at depth 0 start clauses, and only keywords: a word inside
     // a comment, a string or a quoted name never does.
-    if (start <= TokenTo())
-        tokens.FindTokens(searches, kTopLevel, kTokenKeyword, start, 0, TokenTo());
-
+    // A part with no tokens left (a UNION that ends the text) finds no
+    // clause: the searches still hold what the part above it found, and
+    // reading them again made the same part over and over.
     struct Found {
         int clause;
         int token;
     };
-    std::size_t foundCount = 0;
-    for (int s = 0; s < searches.Count(); ++s)
-        foundCount += static_cast<std::size_t>(searches.GetSearch(s).FoundCount());
     std::vector<Found> found;
+    if (start <= TokenTo()) tokens.FindTokens(searches, kTopLevel, kTokenKeyword, start, 0, TokenTo());
+    std::size_t foundCount = 0;
+    for (int s = 0; start <= TokenTo() && s < searches.Count(); ++s)
+        foundCount += static_cast<std::size_t>(searches.GetSearch(s).FoundCount());
     found.reserve(foundCount);
-    for (int s = 0; s < searches.Count(); ++s) {
+    for (int s = 0; start <= TokenTo() && s < searches.Count(); ++s) {
         const TZorTokenSearch& search = searches.GetSearch(s);
         for (int f = 0; f < search.FoundCount(); ++f)
             if (search.GetTokenFound(f)->Index() <= TokenTo())
