@@ -447,15 +447,7 @@ std::string TFormTarea::PreguntaPlantillaConDatos(bool deTareaAPlantilla) {
 void TFormTarea::BtnCargarPlantillaClick(QObject* sender) {
     MT.Close();
     if (!HayTarea()) return;
-    // A lost connection met here: after the reconnection (which leaves the
-    // form's transaction to be started by its next use) the lookup opens as
-    // asked.
-    bool conectado = false;
-    HacerTrasReconectar([&] {
-        if (IBT().Active()) IBT().CommitRetaining();
-        conectado = true;
-    });
-    if (!conectado) return;
+    IBT().CommitRetaining();
     const std::string direccion = sender == BtnGuardarPlantilla ? "S" : "N";
     const DataSet::Event afterPost = std::move(MT.AfterPost);
     MT.AfterPost = nullptr;

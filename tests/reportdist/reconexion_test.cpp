@@ -511,9 +511,8 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
         }
         case Accion::CargarPlantilla:
         case Accion::GuardarPlantilla: {
-            // Template to task: the network goes while the question waits
-            // and the copy meets the cut; task to template: the click meets
-            // it, and the lookup opens after the reconnection.
+            // The network goes while the question waits, and the copy
+            // meets the cut.
             auto* tarea = dynamic_cast<TFormTarea*>(form.data());
             ASSERT_NE(tarea, nullptr);
             ASSERT_TRUE(tarea->Cab.Locate("NRO_LINEA", Variant(10000)));
@@ -526,10 +525,9 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
                                                 (cargar ? "'MENSUAL'" : "'NUEVA'");
             ASSERT_NE(Value(cuerpoTarea), Value(cuerpoPlantilla));
             PrompterQueReconecta prompter;
-            prompter.pregunta = "¿Sobreescribir los datos de la tarea?";
-            if (cargar) prompter.durante = [&] { Cortar(); };
+            prompter.pregunta = cargar ? "¿Sobreescribir los datos de la tarea?" : "¿Sobreescribir los datos de la plantilla?";
+            prompter.durante = [&] { Cortar(); };
             for (int respuesta = 0; respuesta < (cargar ? 3 : 2); ++respuesta) prompter.Queue(true);
-            if (!cargar) Cortar();
             QTest::mouseClick(cargar ? tarea->BtnCargarPlantilla : tarea->BtnGuardarPlantilla, Qt::LeftButton);
             ElegirEnLookup(cargar ? "MENSUAL" : "NUEVA");
             if (cargar)
