@@ -20,6 +20,7 @@
 #include "docklayout.h"
 #include "fbdataset.h"
 #include "fbstatement.h"
+#include "fbtransaction.h"
 #include "guard.h"
 #include "keycodes.h"
 #include "menuadicional.h"
@@ -430,10 +431,23 @@ void TFormChild::closeEvent(QCloseEvent* event) {
 void TFormChild::MenuAdicionalClick(QAction* sender) {
     for (const std::unique_ptr<TMenuAdicional>& menu : menusAdicionales_) {
         if (menu->Item() != sender) continue;
+        DataSet* dataSet = menu->GetDataSet();
+        if (dataSet == nullptr) return;
+        // The statement takes its values from the record asked about.
+        TRegistroPreguntado registro(*dataSet);
         widgets::Prompter& prompter = widgets::CurrentPrompter();
         if (!prompter.MsgSiNo("¿Ejecutar " + sender->text().toStdString() + "?")) return;
         std::string result;
-        HacerTrasReconectar([&] { result = menu->Ejecutar(); });
+        HacerTrasReconectar([&] {
+            registro.Reencontrar();
+            result = menu->Ejecutar();
+            // What the statement changed is stored before "Listo" says so:
+            // left in the form's transaction it went with the form's close
+            // or the next reconnection.
+            if (auto* fb = dynamic_cast<FbDataSet*>(menu->GetDataSet());
+                fb != nullptr && fb->Transaction() != nullptr && fb->Transaction()->HasWork())
+                fb->Transaction()->CommitRetaining();
+        });
         if (!result.empty()) prompter.MsgInfo(result);
         return;
     }

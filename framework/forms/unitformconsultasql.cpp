@@ -157,8 +157,13 @@ void TFormConsultaSQL::FormCreate() {
 void TFormConsultaSQL::BtnAceptarClick() {
     TDM* dm = GetDM();
     if (dm == nullptr || dm->Sesion() == nullptr) return;
-    MetadatosForm metadatos(*dm, IBT());
-    const TConsultaSQL consulta = ClasificarConsultaSQL(MemoSql->toPlainText().toStdString(), metadatos);
+    // The statement the server is asked about is taken anew for each step:
+    // a reconnection (met here, or while the question waits) frees it.
+    TConsultaSQL consulta;
+    HacerTrasReconectar([&] {
+        MetadatosForm metadatos(*dm, IBT());
+        consulta = ClasificarConsultaSQL(MemoSql->toPlainText().toStdString(), metadatos);
+    });
     if (!consulta.parametros.empty()) {
         if (consulta.conParametros) RegistrarFormConsulta();
         QWidget* abierta =
@@ -170,6 +175,7 @@ void TFormConsultaSQL::BtnAceptarClick() {
         }
     } else if (!consulta.sentencia.empty() && widgets::CurrentPrompter().MsgSiNo(kConsultaSQLEjecutar)) {
         HacerTrasReconectar([&] {
+            MetadatosForm metadatos(*dm, IBT());
             metadatos.Ejecutar(consulta.sentencia);
             IBT().Commit();
         });

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -26,17 +27,24 @@
 #include <vector>
 
 #include "dataawarecontrol.h"
+#include "datetext.h"
 #include "datasource.h"
 #include "fbdataset.h"
 #include "fberror.h"
 #include "fichalotes.h"
 #include "guard.h"
 #include "guitest.h"
+#include "menuadicional.h"
+#include "pagecontrol.h"
 #include "reconexion.h"
 #include "tcpforwarder.h"
 #include "unitformdocumento.h"
+#include "unitformconsultasql.h"
 #include "unitformlistadest.h"
+#include "unitformresultado.h"
+#include "unitformseltab.h"
 #include "unitformtarea.h"
+#include "zorbuttons.h"
 #include "zordatasetutils.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"
@@ -47,7 +55,8 @@ namespace {
 
 constexpr const char* kPreguntaReconectar = "MsgSiNo: Se ha perdido la conexión con la base de datos.";
 
-// A form of the program and the dataset of it that the user works in.
+// A form of the program and the dataset of it that the user works in (none
+// for the SQL tool).
 struct CasoForm {
     const char* nombre;
     const char* clase;
@@ -76,6 +85,10 @@ const CasoForm kForms[] = {
      "insert into SS_LISTA_DEST_LIN (COD_LISTA, RAZON_SOCIAL) values ('1', 'Para borrar')",
      "COD_LISTA = '1' and RAZON_SOCIAL = 'Para borrar'"},
 };
+// Forms whose actions only ask and write, not typed into.
+const CasoForm kResultados = {"Resultados", "TFormResultado", "ID=\"=90000\"", "Cab", "SS_RESULTADO", "COD_LOTE",
+                              nullptr, nullptr};
+const CasoForm kConsultasSQL = {"ConsultasSQL", "TFormConsultaSQL", "", nullptr, "", "", nullptr, nullptr};
 
 class ReconexionLoopback : public FichaLotes<FbAccess::Loopback> {
 protected:
@@ -84,6 +97,7 @@ protected:
         RegistrarFormTarea();
         RegistrarFormDocumento();
         RegistrarFormListaDest();
+        RegistrarFormConsultaSQL();
     }
 
     std::string ConexionDelPrograma() const override {
@@ -223,6 +237,65 @@ protected:
                   "1");
     }
 
+    // Before the forms open: an additional menu of the batches that
+    // writes, a result to repeat, a template without e-mail.
+    void PrepararAccionesQuePreguntan() {
+        Execute("update Z_DIC_TABLAS_EXT set MENU_ADICIONAL = 'Lote\\Marcar=update SS_LOTE set NOMBRE = NOMBRE || "
+                "'' (menú)'' where CODIGO = :CODIGO' where NOMBRE_TABLA = 'SS_LOTE' and COD_FORM = ''");
+        Execute("insert into SS_RESULTADO (ID, COD_LOTE, NRO_LIN_TAREA, FECHA, FECHA_EJEC, RESULTADO) values (90000, "
+                "'2', 10000, '2026-12-01 08:05:00', '2026-12-01 08:00:00', 'Error')");
+        Execute("insert into EMAIL_PLANTILLA (CODIGO, NOMBRE) values ('NUEVA', 'Nueva')");
+    }
+
+    static QAction* MenuAdicionalDe(TFormCabLinDet& form, const char* texto) {
+        for (const auto& menu : form.MenusAdicionales())
+            if (menu->Item() != nullptr && menu->Item()->text() == texto) return menu->Item();
+        return nullptr;
+    }
+
+    static void EscribirSQL(TFormConsultaSQL& herramienta) {
+        herramienta.MemoSql->setFocus();
+        QTest::keyClicks(herramienta.MemoSql, "update SS_LOTE set NOMBRE = 'Desde la herramienta' where CODIGO = '2'");
+    }
+
+    // Chooses the code in the lookup now open, with Enter.
+    static void ElegirEnLookup(const char* codigo) {
+        QPointer<TFormSelTab> lookup;
+        for (QWidget* candidate : widgets::FormRegistry::Instance().Forms())
+            if (auto* abierto = dynamic_cast<TFormSelTab*>(candidate)) lookup = abierto;
+        ASSERT_FALSE(lookup.isNull()) << "the lookup";
+        Mostrar(lookup);
+        lookup->GridSel->setFocus();
+        ASSERT_TRUE(lookup->GridSel->GetDataSet()->Locate("CODIGO", Variant(std::string(codigo))));
+        lookup->GridSel->SetSelectedIndex(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(lookup.isNull());
+    }
+
+    // The questions asked, with the reconnection's once among them; empty
+    // since.
+    void PreguntadoConReconexion(const std::vector<std::string>& esperado) {
+        PreguntadoConReconexion(prompter_, esperado);
+    }
+    static void PreguntadoConReconexion(widgets::ScriptedPrompter& prompter, const std::vector<std::string>& esperado) {
+        std::vector<std::string> otras;
+        int reconexiones = 0;
+        for (const std::string& asked : prompter.Asked) {
+            if (asked.rfind(kPreguntaReconectar, 0) == 0)
+                ++reconexiones;
+            else
+                otras.push_back(asked);
+        }
+        EXPECT_EQ(reconexiones, 1) << ::testing::PrintToString(prompter.Asked);
+        EXPECT_EQ(otras, esperado) << ::testing::PrintToString(prompter.Asked);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        prompter.Asked.clear();
+    }
+
     void AnotarAbiertos(TFormCabLinDet& form) {
         abiertos_.clear();
         for (DataSet* dataSet : Mostrados(form))
@@ -275,7 +348,31 @@ TEST_F(ReconexionLoopback, ARefreshNoticeDuringACutLeavesEveryFormWorkingAfterTh
     }
 }
 
-enum class Accion { Insertar, Editar, Borrar, Confirmar, BorrarDiseno };
+// Answers as scripted; while the question that begins with the given
+// text waits for its answer, the work runs first, as a timer, a refresh or
+// the network meeting a cut would while the dialog shows.
+class PrompterQueReconecta : public widgets::ScriptedPrompter {
+public:
+    bool MsgSiNo(const std::string& text) override {
+        if (durante && text.rfind(pregunta, 0) == 0) std::exchange(durante, nullptr)();
+        return ScriptedPrompter::MsgSiNo(text);
+    }
+    std::string pregunta;
+    std::function<void()> durante;
+};
+
+enum class Accion {
+    Insertar,
+    Editar,
+    Borrar,
+    Confirmar,
+    BorrarDiseno,
+    CargarPlantilla,
+    GuardarPlantilla,
+    RepetirResultado,
+    MenuAdicional,
+    ConsultaSQL
+};
 
 const char* NombreDe(Accion accion) {
     switch (accion) {
@@ -284,6 +381,11 @@ const char* NombreDe(Accion accion) {
     case Accion::Borrar: return "borrar";
     case Accion::Confirmar: return "confirmar";
     case Accion::BorrarDiseno: return "borrar-diseno";
+    case Accion::CargarPlantilla: return "cargar-plantilla";
+    case Accion::GuardarPlantilla: return "guardar-plantilla";
+    case Accion::RepetirResultado: return "repetir-resultado";
+    case Accion::MenuAdicional: return "menu-adicional";
+    case Accion::ConsultaSQL: return "consulta-sql";
     }
     return "";
 }
@@ -294,13 +396,18 @@ struct CasoAccion {
 };
 
 // Every form with insert, edit and delete; the confirmations of batches
-// and lists; the documents' question before deleting a design.
+// and lists; the documents' question before deleting a design; the task's
+// templates both ways, the repeat of a result, an additional menu that
+// writes, and a statement run from the SQL tool.
 const CasoAccion kAcciones[] = {
     {kForms[0], Accion::Insertar}, {kForms[0], Accion::Editar},       {kForms[0], Accion::Borrar},
     {kForms[1], Accion::Insertar}, {kForms[1], Accion::Editar},       {kForms[1], Accion::Borrar},
     {kForms[2], Accion::Insertar}, {kForms[2], Accion::Editar},       {kForms[2], Accion::Borrar},
     {kForms[2], Accion::BorrarDiseno}, {kForms[3], Accion::Insertar}, {kForms[3], Accion::Editar},
     {kForms[3], Accion::Borrar},   {kForms[3], Accion::Confirmar},
+    {kForms[1], Accion::CargarPlantilla}, {kForms[1], Accion::GuardarPlantilla},
+    {kResultados, Accion::RepetirResultado}, {kForms[0], Accion::MenuAdicional},
+    {kConsultasSQL, Accion::ConsultaSQL},
     // Last: a confirmed batch refuses changes to its tasks and documents.
     {kForms[0], Accion::Confirmar},
 };
@@ -309,6 +416,7 @@ const CasoAccion kAcciones[] = {
 // connect again, and what was asked for reaches the database.
 TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect) {
     Execute("update SS_DOC set DISENO_LAZ = 'diseño' where COD_LOTE = '1' and NRO_LIN_TAREA = 10000");
+    PrepararAccionesQuePreguntan();
     for (const CasoAccion& caso : kAcciones) {
         SCOPED_TRACE(std::string(caso.form.nombre) + " " + NombreDe(caso.accion));
         const QString shot = QString::fromUtf8(caso.form.nombre) + "-" + NombreDe(caso.accion);
@@ -316,8 +424,8 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
         QPointer<TFormCabLinDet> form = AbrirCaso(caso.form);
         ASSERT_FALSE(form.isNull());
         AnotarAbiertos(*form);
-        DataSet* dataSet = DataSetDe(*form, caso.form.dataSet);
-        ASSERT_NE(dataSet, nullptr);
+        DataSet* dataSet = caso.form.dataSet != nullptr ? DataSetDe(*form, caso.form.dataSet) : nullptr;
+        if (caso.form.dataSet != nullptr) ASSERT_NE(dataSet, nullptr);
         prompter_.Asked.clear();
         switch (caso.accion) {
         case Accion::Editar: {
@@ -400,74 +508,178 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
                       "0");
             break;
         }
+        case Accion::CargarPlantilla:
+        case Accion::GuardarPlantilla: {
+            // The network goes while the question waits, and the copy
+            // meets the cut.
+            auto* tarea = dynamic_cast<TFormTarea*>(form.data());
+            ASSERT_NE(tarea, nullptr);
+            ASSERT_TRUE(tarea->Cab.Locate("NRO_LINEA", Variant(10000)));
+            QTest::qWait(700);
+            tarea->PCCab->SetActivePage(tarea->TSCabEmail);
+            const bool cargar = caso.accion == Accion::CargarPlantilla;
+            const std::string cuerpoTarea = "select EMAIL_CUERPO from SS_TAREA where COD_LOTE = '1' and NRO_LINEA = " +
+                                            tarea->Cab.FieldByName("NRO_LINEA").AsString();
+            const std::string cuerpoPlantilla = std::string("select EMAIL_CUERPO from EMAIL_PLANTILLA where CODIGO = ") +
+                                                (cargar ? "'MENSUAL'" : "'NUEVA'");
+            ASSERT_NE(Value(cuerpoTarea), Value(cuerpoPlantilla));
+            PrompterQueReconecta prompter;
+            prompter.pregunta = cargar ? "¿Sobreescribir los datos de la tarea?" : "¿Sobreescribir los datos de la plantilla?";
+            prompter.durante = [&] { Cortar(); };
+            for (int respuesta = 0; respuesta < (cargar ? 3 : 2); ++respuesta) prompter.Queue(true);
+            QTest::mouseClick(cargar ? tarea->BtnCargarPlantilla : tarea->BtnGuardarPlantilla, Qt::LeftButton);
+            ElegirEnLookup(cargar ? "MENSUAL" : "NUEVA");
+            if (cargar)
+                PreguntadoConReconexion(prompter, {"MsgSiNo: ¿Sobreescribir los datos de la tarea?",
+                                                   "MsgSiNo: La tarea ya tenía un correo. ¿Sobreescribirlo con el de "
+                                                   "la plantilla?"});
+            else
+                PreguntadoConReconexion(prompter, {"MsgSiNo: ¿Sobreescribir los datos de la plantilla?"});
+            EXPECT_EQ(Value(cuerpoTarea), Value(cuerpoPlantilla));
+            break;
+        }
+        case Accion::RepetirResultado: {
+            auto* resultado = dynamic_cast<TFormResultado*>(form.data());
+            ASSERT_NE(resultado, nullptr);
+            ASSERT_EQ(resultado->Cab.FieldByName("ID").AsString(), "90000");
+            const std::string fecha = DateTimeToStr(resultado->Cab.FieldByName("FECHA_EJEC").AsDateTime());
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            resultado->Confirmar1->trigger();
+            QApplication::processEvents();
+            PreguntadoConReconexion({"MsgSiNo: ¿Repetir el lote con fecha de ejecución " + fecha + "?"});
+            EXPECT_EQ(Value("select cast(FECHA_EJEC_REPETIR as varchar(30)) from SS_LOTE where CODIGO = '2'"),
+                      "2026-12-01 08:00:00.0000");
+            break;
+        }
+        case Accion::MenuAdicional: {
+            QAction* item = MenuAdicionalDe(*form, "Marcar");
+            ASSERT_NE(item, nullptr);
+            const std::string codigo = dataSet->FieldByName("CODIGO").AsString();
+            const std::string nombre = Value("select NOMBRE from SS_LOTE where CODIGO = '" + codigo + "'");
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            item->trigger();
+            QApplication::processEvents();
+            PreguntadoConReconexion({"MsgSiNo: ¿Ejecutar Marcar?", "MsgInfo: Listo"});
+            // Once, and stored: another attachment reads it.
+            EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '" + codigo + "'"), nombre + " (menú)");
+            break;
+        }
+        case Accion::ConsultaSQL: {
+            auto* herramienta = dynamic_cast<TFormConsultaSQL*>(form.data());
+            ASSERT_NE(herramienta, nullptr);
+            EscribirSQL(*herramienta);
+            Cortar();
+            prompter_.Queue(true);
+            prompter_.Queue(true);
+            QTest::mouseClick(herramienta->BtnAceptar, Qt::LeftButton);
+            QApplication::processEvents();
+            PreguntadoConReconexion({std::string("MsgSiNo: ") + kConsultaSQLEjecutar});
+            EXPECT_EQ(Value("select NOMBRE from SS_LOTE where CODIGO = '2'"), "Desde la herramienta");
+            break;
+        }
         }
         GrabShot(form, shot + "-hecho");
         delete form.data();
     }
 }
 
-// Answers as scripted; while the question that begins with the given
-// text waits for its answer, the work runs first, as a timer or a refresh
-// meeting a cut would while the dialog shows.
-class PrompterQueReconecta : public widgets::ScriptedPrompter {
-public:
-    bool MsgSiNo(const std::string& text) override {
-        if (durante && text.rfind(pregunta, 0) == 0) std::exchange(durante, nullptr)();
-        return ScriptedPrompter::MsgSiNo(text);
-    }
-    std::string pregunta;
-    std::function<void()> durante;
-};
-
 struct CasoPregunta {
     const char* nombre;
     const CasoForm& form;
-    Qt::Key tecla;
+    Accion accion;
     // How the question begins, and what the action leaves in the database.
     const char* pregunta;
     const char* comprobacion;
     const char* esperado;
+    // The "Sí" the action asks for.
+    int sies = 1;
 };
 
 const CasoPregunta kPreguntas[] = {
-    {"BorrarLote", kForms[0], Qt::Key_F4, "¿Eliminar registro?", "select count(*) from SS_LOTE where CODIGO = '9'", "0"},
-    {"BorrarTarea", kForms[1], Qt::Key_F4, "¿Eliminar registro?",
+    {"BorrarLote", kForms[0], Accion::Borrar, "¿Eliminar registro?", "select count(*) from SS_LOTE where CODIGO = '9'",
+     "0"},
+    {"BorrarTarea", kForms[1], Accion::Borrar, "¿Eliminar registro?",
      "select count(*) from SS_TAREA where NRO_LINEA = 90000", "0"},
-    {"BorrarDocumento", kForms[2], Qt::Key_F4, "¿Eliminar registro?",
+    {"BorrarDocumento", kForms[2], Accion::Borrar, "¿Eliminar registro?",
      "select count(*) from SS_DOC where NRO_LINEA = 90000", "0"},
-    {"BorrarLinea", kForms[3], Qt::Key_F4, "¿Eliminar registro?",
+    {"BorrarLinea", kForms[3], Accion::Borrar, "¿Eliminar registro?",
      "select count(*) from SS_LISTA_DEST_LIN where RAZON_SOCIAL = 'Para borrar'", "0"},
-    {"DesconfirmarLista", kForms[3], Qt::Key_F11, "¿Desconfirmar la lista?",
+    {"DesconfirmarLista", kForms[3], Accion::Confirmar, "¿Desconfirmar la lista?",
      "select CONFIRMADO from SS_LISTA_DEST where CODIGO = '1'", "N"},
+    // The task had an e-mail: a second question.
+    {"CargarPlantilla", kForms[1], Accion::CargarPlantilla, "¿Sobreescribir los datos de la tarea?",
+     "select count(*) from SS_TAREA t join EMAIL_PLANTILLA p on p.CODIGO = 'MENSUAL' where t.COD_LOTE = '1' and "
+     "t.NRO_LINEA = 10000 and cast(t.EMAIL_CUERPO as varchar(1000)) = cast(p.EMAIL_CUERPO as varchar(1000))",
+     "1", 2},
+    {"RepetirResultado", kResultados, Accion::RepetirResultado, "¿Repetir el lote",
+     "select cast(FECHA_EJEC_REPETIR as varchar(30)) from SS_LOTE where CODIGO = '2'", "2026-12-01 08:00:00.0000"},
+    {"MenuAdicional", kForms[0], Accion::MenuAdicional, "¿Ejecutar Marcar?",
+     "select NOMBRE from SS_LOTE where CODIGO = '1'", "Ventas semanales a clientes (menú)"},
+    {"ConsultaSQL", kConsultasSQL, Accion::ConsultaSQL, "¿Quiere ejecutar la instrucción?",
+     "select NOMBRE from SS_LOTE where CODIGO = '2'", "Desde la herramienta"},
     // Last: a confirmed batch refuses changes to its tasks and documents.
-    {"ConfirmarLote", kForms[0], Qt::Key_F11, "¿Confirmar el lote", "select CONFIRMADO from SS_LOTE where CODIGO = '1'",
-     "S"},
+    {"ConfirmarLote", kForms[0], Accion::Confirmar, "¿Confirmar el lote",
+     "select CONFIRMADO from SS_LOTE where CODIGO = '1'", "S"},
 };
 
 // The program reconnects while the user reads the question: the action
 // finds its record again and does what was answered; a record gone
 // meanwhile is not taken for another, and the user is told.
 TEST_F(ReconexionLoopback, AQuestionDuringWhichTheProgramReconnectsActsOnTheRecordItAskedAbout) {
+    PrepararAccionesQuePreguntan();
     for (const CasoPregunta& caso : kPreguntas) {
         SCOPED_TRACE(caso.nombre);
-        if (caso.tecla == Qt::Key_F4) Execute(caso.form.filaParaBorrar);
+        const bool borrar = caso.accion == Accion::Borrar;
+        if (borrar) Execute(caso.form.filaParaBorrar);
         QPointer<TFormCabLinDet> form = AbrirCaso(caso.form);
         ASSERT_FALSE(form.isNull());
-        DataSet* dataSet = DataSetDe(*form, caso.form.dataSet);
-        ASSERT_NE(dataSet, nullptr);
-        if (caso.tecla == Qt::Key_F4) {
+        DataSet* dataSet = caso.form.dataSet != nullptr ? DataSetDe(*form, caso.form.dataSet) : nullptr;
+        if (caso.form.dataSet != nullptr) ASSERT_NE(dataSet, nullptr);
+        if (borrar) {
             ASSERT_TRUE(dataSet->Locate(caso.form.campo, {Variant(std::string("Para borrar"))}));
             QTest::qWait(700);
         }
-        Enfocar(*form, *dataSet, caso.form.campo);
         PrompterQueReconecta prompter;
         prompter.pregunta = caso.pregunta;
         prompter.durante = [&] {
             Cortar();
             Modulo().Reconectar();
         };
-        prompter.Queue(true);
-        Tecla(caso.tecla);
+        for (int si = 0; si < caso.sies; ++si) prompter.Queue(true);
+        switch (caso.accion) {
+        case Accion::Borrar:
+        case Accion::Confirmar:
+            Enfocar(*form, *dataSet, caso.form.campo);
+            Tecla(borrar ? Qt::Key_F4 : Qt::Key_F11);
+            break;
+        case Accion::CargarPlantilla: {
+            auto& tarea = dynamic_cast<TFormTarea&>(*form);
+            tarea.PCCab->SetActivePage(tarea.TSCabEmail);
+            QTest::mouseClick(tarea.BtnCargarPlantilla, Qt::LeftButton);
+            ElegirEnLookup("MENSUAL");
+            break;
+        }
+        case Accion::RepetirResultado:
+            dynamic_cast<TFormResultado&>(*form).Confirmar1->trigger();
+            break;
+        case Accion::MenuAdicional:
+            ASSERT_NE(MenuAdicionalDe(*form, "Marcar"), nullptr);
+            MenuAdicionalDe(*form, "Marcar")->trigger();
+            break;
+        case Accion::ConsultaSQL: {
+            auto& herramienta = dynamic_cast<TFormConsultaSQL&>(*form);
+            EscribirSQL(herramienta);
+            QTest::mouseClick(herramienta.BtnAceptar, Qt::LeftButton);
+            break;
+        }
+        default:
+            FAIL() << "no question of this action is driven here";
+        }
+        QApplication::processEvents();
         ASSERT_FALSE(prompter.Asked.empty());
         EXPECT_THAT(prompter.Asked[0], ::testing::StartsWith(std::string("MsgSiNo: ") + caso.pregunta));
         EXPECT_EQ(prompter.Pending(), 0u);
