@@ -147,6 +147,11 @@ TDlgInput::TDlgInput(QWidget* owner)
     }
     // The fields, and what the dialogs built on this one put here, dock.
     new widgets::DockLayout(PanelCenter);
+    // The routine that asks (ZorInputBox, AbrirBD, the parameter and
+    // selection dialogs) makes the dialog, shows it modally and frees it:
+    // closing only hides it, or the event loop could free it a second time
+    // before that routine reads what was typed.
+    OnClose = [](TZorFormBase&, TCloseAction& action) { action = TCloseAction::caHide; };
 }
 
 void TDlgInput::SetMensaje(const QString& text) {

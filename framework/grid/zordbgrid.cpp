@@ -69,6 +69,7 @@ public:
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
         bool proceed = false;
         widgets::Guarded([&] { proceed = grid_.BeforeMoveSelection(currentIndex(), index); });
+        if (!proceed) grid_.moveRefused_ = true;
         if (proceed) QItemSelectionModel::setCurrentIndex(index, command);
     }
 
@@ -508,8 +509,11 @@ bool LeavesRow(const QKeyEvent& event) {
 }  // namespace
 
 void TZorDBGrid::KeyDown(QKeyEvent* event) {
+    moveRefused_ = false;
     if (!HandleKey(event)) QTableView::keyPressEvent(event);
-    if (LeavesRow(*event) && DataSetEditing()) {
+    // A move whose post was refused has shown why: the same post is not
+    // tried, and refused, a second time for the same key.
+    if (LeavesRow(*event) && DataSetEditing() && !moveRefused_) {
         CommitEditor();
         if (GetDataSet()->Modified()) GrabarCampo(SelectedField());
     }

@@ -182,6 +182,7 @@ private:
     std::string blueField_;
     bool readOnly_ = false;
     bool following_ = false;  // the grid follows the cursor: no post, no move back
+    bool moveRefused_ = false;  // the key's move to another cell failed to post, and said so
     bool editorAlwaysShown_ = false;  // set by the grid itself on entry, cleared on exit
     int selectedColumn_ = -1;  // the column last current, kept while there is no row
     QMetaObject::Connection focusWatch_;

@@ -5,10 +5,12 @@
 // server: a wrong password brings the dialog back with the server's text.
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "dialogscript.h"
@@ -17,6 +19,7 @@
 #include "keyfilter.h"
 #include "probarlogin.h"
 #include "unitdlgabrirbd.h"
+#include "zorbuttons.h"
 #include "zordbedit.h"
 
 namespace zor::test {
@@ -207,6 +210,48 @@ TEST_F(AbrirBDTest, TheFocusGoesToTheFirstEmptyWritableEdit) {
         });
         EXPECT_FALSE(AbrirBD(conexionCaso, usuarioCaso, grupo, claveCaso, true, c.mascara, Contando()));
         EXPECT_EQ(script.Shown(), 1);
+    }
+}
+
+// Each way out of the dialog, done from the event queue as a real click or
+// key arrives: the dialog's close only hides it and AbrirBD, its one owner,
+// frees it, so no close frees it twice (ASan) and an accepted login is not
+// taken for a cancelled one.
+TEST_F(AbrirBDTest, EveryWayOutLeavesTheDialogToAbrirBD) {
+    struct Case {
+        const char* salida;
+        std::function<void(TDlgAbrirBD&)> salir;
+        bool conecta;
+    };
+    const Case cases[] = {
+        {"Aceptar", [](TDlgAbrirBD& dialog) { dialog.BtnAceptar->click(); }, true},
+        {"Cancelar", [](TDlgAbrirBD& dialog) { dialog.BtnCancelar->click(); }, false},
+        {"Enter", [](TDlgAbrirBD&) { Aceptar(); }, true},
+        {"Escape", [](TDlgAbrirBD&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
+        {"the window's close", [](TDlgAbrirBD& dialog) { dialog.close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.salida);
+        QPointer<TDlgAbrirBD> abierto;
+        bool vivoTrasCerrar = false;
+        DialogScript<TDlgAbrirBD> script({
+            [&](TDlgAbrirBD& dialog) {
+                abierto = &dialog;
+                QMetaObject::invokeMethod(
+                    &dialog,
+                    [&, salir = c.salir] {
+                        salir(*abierto);
+                        // The rest of the queue runs before the dialog's loop ends.
+                        QCoreApplication::sendPostedEvents();
+                        vivoTrasCerrar = !abierto.isNull() && !abierto->isVisible();
+                    },
+                    Qt::QueuedConnection);
+            },
+        });
+        EXPECT_EQ(AbrirBD(conexion, usuario, grupo, clave, true, 0, Contando()), c.conecta);
+        EXPECT_EQ(script.Shown(), 1);
+        EXPECT_TRUE(vivoTrasCerrar) << "closed, the dialog stays its owner's to free";
+        EXPECT_TRUE(abierto.isNull()) << "AbrirBD freed it";
     }
 }
 

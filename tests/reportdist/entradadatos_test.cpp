@@ -17,6 +17,7 @@
 
 #include "../framework/dialogscript.h"
 #include "../framework/formsfixture.h"
+#include "guard.h"
 #include "guitest.h"
 #include "keyfilter.h"
 #include "prompter.h"
@@ -154,6 +155,9 @@ struct CasoRejilla {
     // the same (a key that the modify statement does not write).
     const char* ultimo = nullptr;
     const char* consultaUltimo = nullptr;
+    // A key column shown in the grid that the modify statement does not
+    // write: changed on a stored row, the post is refused.
+    const char* clave = nullptr;
 };
 
 grid::TZorDBGrid* Lineas(TFormCabLinDet& form) { return form.GridLinGeneral; }
@@ -186,7 +190,7 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
          "3,17", "select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = 'V'"},
         {"tipos de tareas", "TFormCabLinDet", "NOMBRE_TABLA=SS_TIPO_TAREA;TIPO_FORM=REJILLA",
          RejillaGenerada, "", "CODIGO", "AVISO", "COPIA", "Resumen", "select CODIGO from SS_TIPO_TAREA", "NOMBRE",
-         "select NOMBRE from SS_TIPO_TAREA"},
+         "select NOMBRE from SS_TIPO_TAREA", "CODIGO"},
     };
     for (const CasoRejilla& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -235,6 +239,30 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         EXPECT_EQ(datos.State(), DataSetState::Browse);
         EXPECT_EQ(Valores(caso.consulta), Ordenadas({caso.uno, caso.dos})) << "Esc took the typing back";
         EXPECT_TRUE(form->isVisible()) << "one Esc in a typed cell does not close the form";
+
+        // The key of a stored row changed, Down, on the first row and on the
+        // last: the refusal is said once, the typing stays to be taken back.
+        for (const Qt::Key fila : {Qt::Key_Home, Qt::Key_End}) {
+            if (caso.clave == nullptr) break;
+            Tecla(fila, Qt::ControlModifier);
+            IrAColumna(*grid, caso.clave);
+            std::vector<std::string> errores;
+            const widgets::ExceptionSink previo = widgets::SetExceptionSink(
+                [&](std::exception_ptr error) { errores.push_back(widgets::DescribeException(error).message); });
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Escribir("Z");
+            Tecla(Qt::Key_Down);
+            widgets::SetExceptionSink(previo);
+            EXPECT_EQ(errores, std::vector<std::string>{"No se puede cambiar Código de un registro ya grabado."})
+                << (fila == Qt::Key_End ? "on the last row" : "on the first row");
+            EXPECT_EQ(datos.State(), DataSetState::Edit);
+            EXPECT_EQ(datos.FieldByName(caso.clave).Text(), "Z");
+            // The editor closed with the key: one Esc cancels the record.
+            Tecla(Qt::Key_Escape);
+            ASSERT_TRUE(form->isVisible());
+            EXPECT_EQ(datos.State(), DataSetState::Browse);
+            EXPECT_EQ(Valores(caso.consulta), Ordenadas({caso.uno, caso.dos})) << "nothing was written";
+        }
 
         // F4 on the last row deletes it, once confirmed.
         const std::string borrada = datos.FieldByName(caso.campo).Text();
