@@ -40,6 +40,7 @@ std::string Key10(int64_t value) {
 // The entry in a new part stream; nullptr when it cannot be extracted.
 std::unique_ptr<TPTStream> ExtractPart(const ZipReader& package, const std::string& name, const TsWorkbook& workbook) {
     auto stream = CreatePTStream(workbook);
+    stream->Reserve(package.DeclaredSize(name));
     if (!package.ExtractTo(name, [&](const char* data, size_t size) { stream->Write(data, size); })) return nullptr;
     return stream;
 }

@@ -21,6 +21,9 @@ public:
     virtual ~TPTStream() = default;
     virtual TPTStreamKind Kind() const = 0;
     virtual void Write(const char* data, size_t size) = 0;
+    // Room for that many bytes to come (a part's declared size): a stream in
+    // memory then grows once, not by doubling through the part.
+    virtual void Reserve(size_t) {}
     virtual void Rewind() = 0;
     // The whole content, from the start.
     virtual std::string ReadAll() = 0;
@@ -31,6 +34,7 @@ class TPTMemoryStream : public TPTStream {
 public:
     TPTStreamKind Kind() const override { return TPTStreamKind::Memory; }
     void Write(const char* data, size_t size) override { bytes_.append(data, size); }
+    void Reserve(size_t size) override { bytes_.reserve(size); }
     void Rewind() override {}
     std::string ReadAll() override { return bytes_; }
     void AddToZip(sheet::ZipWriter& zip, const std::string& name) override;

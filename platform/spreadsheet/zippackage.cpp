@@ -130,6 +130,14 @@ bool ZipReader::ExtractTo(std::string_view name,
     return ok;
 }
 
+size_t ZipReader::DeclaredSize(std::string_view name) const {
+    const std::string key(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive_, key.c_str(), ZIP_FL_ENC_GUESS, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return 0;
+    return static_cast<size_t>(std::min<zip_uint64_t>(stat.size, kMaxExtractBytes));
+}
+
 bool ZipReader::Extract(std::string_view name, std::string& out) const {
     out.clear();
     const bool ok = ExtractTo(name, [&](const char* data, size_t size) { out.append(data, size); });

@@ -41,6 +41,10 @@ public:
     bool ExtractTo(std::string_view name, const std::function<void(const char*, size_t)>& sink) const;
     // The entry whole in memory, under the same bound.
     bool Extract(std::string_view name, std::string& out) const;
+    // The size the entry's header declares, at most kMaxExtractBytes; 0 when
+    // the entry is missing. A hint for the room to make: the header may lie,
+    // ExtractTo counts what comes.
+    size_t DeclaredSize(std::string_view name) const;
     static constexpr size_t kMaxExtractBytes = size_t(32) << 20;
     // All extractions from one package together, however many entries and
     // however often one entry is read: past it ExtractTo raises "El paquete
