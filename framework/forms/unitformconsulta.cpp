@@ -82,7 +82,7 @@ TFormConsulta::TFormConsulta(QWidget* owner) : TFormCabLinDet(owner) {
                                         {"Ordenarasc1", &TFormConsulta::Ordenarasc1Click}}) {
         QAction* item = ItemMenu(name);
         QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
-        AsignarOnClick(item, [this, handler] { (this->*handler)(); });
+        AsignarOnClick(item, [this, method = handler] { (this->*method)(); });
     }
 }
 
