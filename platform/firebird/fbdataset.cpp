@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "fbcodepage.h"
 #include "fbdatabase.h"
@@ -183,6 +184,13 @@ void FbDataSet::TransactionEnding() noexcept {
     step([this] {
         if (BeforeTransactionEnd) BeforeTransactionEnd(*this);
     });
+    // The end is sent after its users close: only its failure tells whether
+    // the connection went, and then where the dataset was is gone unless
+    // noted now.
+    placeAtEnd_.reset();
+    step([this] {
+        if (Active()) placeAtEnd_ = CurrentPlace();
+    });
     step([this] { Close(); });
     step([this] {
         if (AfterTransactionEnd) AfterTransactionEnd(*this);
@@ -194,6 +202,8 @@ void FbDataSet::TransactionEnding() noexcept {
 void FbDataSet::NoteRenewal() noexcept { resumeCursor_ = MoreToFetch(); }
 
 void FbDataSet::TransactionRenewing() noexcept { select_.Close(); }
+
+void FbDataSet::ConnectionLost() noexcept { placeWhenLost_ = std::exchange(placeAtEnd_, std::nullopt); }
 
 void FbDataSet::TransactionGone() noexcept {
     transaction_ = nullptr;
@@ -408,6 +418,7 @@ void FbDataSet::InternalOpen() {
             computed_[static_cast<std::size_t>(field->FieldNo() - 1)])
             field->ReadOnly = true;
     StartCursor();
+    placeWhenLost_.reset();
 }
 
 void FbDataSet::StartCursor() {
