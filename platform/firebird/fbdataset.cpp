@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <utility>
 
 #include "fbcodepage.h"
 #include "fbdatabase.h"
@@ -144,74 +143,6 @@ FbDataSet::FbDataSet() {
 FbDataSet::~FbDataSet() {
     CloseWhileDestroying();
     Bind(nullptr);
-}
-
-// --- connections -----------------------------------------------------------------
-
-void FbDataSet::SetDatabase(FbDatabase* database) {
-    if (database == Database()) return;
-    Close();
-    Unprepare();
-    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
-        statement->SetDatabase(database);
-}
-
-void FbDataSet::SetTransaction(FbTransaction* transaction) {
-    if (transaction == transaction_) return;
-    Close();
-    Bind(transaction);
-    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
-        statement->SetTransaction(transaction);
-}
-
-void FbDataSet::Bind(FbTransaction* transaction) {
-    if (transaction_) transaction_->RemoveUser(this);
-    transaction_ = transaction;
-    if (transaction_) transaction_->AddUser(this);
-}
-
-void FbDataSet::TransactionEnding() noexcept {
-    // Each step on its own: a failing handler must not leave the dataset open
-    // on a cursor the server is about to close, showing the rows fetched so
-    // far as if they were all.
-    const auto step = [this](const std::function<void()>& action) noexcept {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            ZTRACE(tlError, "FbDataSet(" + Name + ") at the end of its transaction: " + error.what());
-        }
-    };
-    step([this] {
-        if (BeforeTransactionEnd) BeforeTransactionEnd(*this);
-    });
-    // The end is sent after its users close: only its failure tells whether
-    // the connection went, and then where the dataset was is gone unless
-    // noted now.
-    placeAtEnd_.reset();
-    step([this] {
-        if (Active()) placeAtEnd_ = CurrentPlace();
-    });
-    step([this] { Close(); });
-    step([this] {
-        if (AfterTransactionEnd) AfterTransactionEnd(*this);
-    });
-}
-
-// A cursor with rows still to come is taken up again on the new
-// transaction when they are needed; what is cached stays as it is.
-void FbDataSet::NoteRenewal() noexcept { resumeCursor_ = MoreToFetch(); }
-
-void FbDataSet::TransactionRenewing() noexcept { select_.Close(); }
-
-void FbDataSet::ConnectionLost() noexcept { placeWhenLost_ = std::exchange(placeAtEnd_, std::nullopt); }
-
-void FbDataSet::TransactionGone() noexcept {
-    transaction_ = nullptr;
-    try {
-        if (TransactionFree) TransactionFree(*this);
-    } catch (const std::exception& error) {
-        ZTRACE(tlError, "FbDataSet(" + Name + ") TransactionFree: " + error.what());
-    }
 }
 
 // --- statements ------------------------------------------------------------------
