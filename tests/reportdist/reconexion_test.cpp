@@ -3,11 +3,12 @@
 // stop and start: a refresh notice met during the cut leaves every form that
 // refreshes working after the reconnection; what the user was doing when
 // the cut came (an insert, an edit of a stored record, a delete, a
-// confirmation, an action that asked first) is carried out after it, with
-// the typed values; a question during which the program reconnects leaves
-// its action on the record it asked about. A new record the server refuses
-// stays in the form as typed, and a changed code that the update does not
-// write is refused.
+// confirmation, an action that asked first, an action whose first step is
+// a commit) is carried out after it, with the typed values and the form's
+// datasets open on their records; a question during which the program
+// reconnects leaves its action on the record it asked about. A new record
+// the server refuses stays in the form as typed, and a changed code that
+// the update does not write is refused.
 
 #include <QApplication>
 #include <QPointer>
