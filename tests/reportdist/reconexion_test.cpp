@@ -77,6 +77,7 @@ enum class Accion {
     GuardarPlantilla,
     CargarPlantillaSinRed,
     GuardarPlantillaSinRed,
+    CargarPlantillaLookupSinRed,
     AceptarLookup,
     RepetirResultado,
     MenuAdicional,
@@ -94,6 +95,7 @@ const char* NombreDe(Accion accion) {
     case Accion::GuardarPlantilla: return "guardar-plantilla";
     case Accion::CargarPlantillaSinRed: return "cargar-plantilla-sin-red";
     case Accion::GuardarPlantillaSinRed: return "guardar-plantilla-sin-red";
+    case Accion::CargarPlantillaLookupSinRed: return "cargar-plantilla-lookup-sin-red";
     case Accion::AceptarLookup: return "aceptar-lookup";
     case Accion::RepetirResultado: return "repetir-resultado";
     case Accion::MenuAdicional: return "menu-adicional";
@@ -113,7 +115,7 @@ struct CasoAccion {
 // writes, and a statement run from the SQL tool. The actions whose first
 // step is a commit: the task's templates both ways with the network cut
 // before the click, and the Aceptar of a lookup, which commits the
-// lookup's transaction.
+// lookup's transaction (the templates' and a field's).
 const CasoAccion kAcciones[] = {
     {kForms[0], Accion::Insertar}, {kForms[0], Accion::Editar},       {kForms[0], Accion::Borrar},
     {kForms[1], Accion::Insertar}, {kForms[1], Accion::Editar},       {kForms[1], Accion::Borrar},
@@ -122,7 +124,7 @@ const CasoAccion kAcciones[] = {
     {kForms[3], Accion::Borrar},   {kForms[3], Accion::Confirmar},
     {kForms[1], Accion::CargarPlantilla}, {kForms[1], Accion::GuardarPlantilla},
     {kForms[1], Accion::CargarPlantillaSinRed}, {kForms[1], Accion::GuardarPlantillaSinRed},
-    {kForms[0], Accion::AceptarLookup},
+    {kForms[1], Accion::CargarPlantillaLookupSinRed}, {kForms[0], Accion::AceptarLookup},
     {kResultados, Accion::RepetirResultado}, {kForms[0], Accion::MenuAdicional},
     {kConsultasSQL, Accion::ConsultaSQL},
     // Last: a confirmed batch refuses changes to its tasks and documents.
@@ -228,10 +230,12 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
         case Accion::CargarPlantilla:
         case Accion::GuardarPlantilla:
         case Accion::CargarPlantillaSinRed:
-        case Accion::GuardarPlantillaSinRed: {
+        case Accion::GuardarPlantillaSinRed:
+        case Accion::CargarPlantillaLookupSinRed: {
             // The network goes while the question waits, and the copy
             // meets the cut; or it is gone before the click, whose first
-            // step, the commit of the form's transaction, meets it.
+            // step, the commit of the form's transaction, meets it; or
+            // before Enter in the templates' lookup, whose Aceptar commits.
             auto* tarea = dynamic_cast<TFormTarea*>(form.data());
             ASSERT_NE(tarea, nullptr);
             ASSERT_TRUE(tarea->Cab.Locate("NRO_LINEA", Variant(10000)));
@@ -239,7 +243,9 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             tarea->PCCab->SetActivePage(tarea->TSCabEmail);
             const bool sinRed =
                 caso.accion == Accion::CargarPlantillaSinRed || caso.accion == Accion::GuardarPlantillaSinRed;
-            const bool cargar = caso.accion == Accion::CargarPlantilla || caso.accion == Accion::CargarPlantillaSinRed;
+            const bool enLookup = caso.accion == Accion::CargarPlantillaLookupSinRed;
+            const bool cargar = caso.accion == Accion::CargarPlantilla ||
+                                caso.accion == Accion::CargarPlantillaSinRed || enLookup;
             const char* plantilla = cargar ? (sinRed ? "OTRA" : "MENSUAL") : (sinRed ? "SINRED" : "NUEVA");
             const std::string cuerpoTarea = "select EMAIL_CUERPO from SS_TAREA where COD_LOTE = '1' and NRO_LINEA = " +
                                             tarea->Cab.FieldByName("NRO_LINEA").AsString();
@@ -250,14 +256,14 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             PrompterQueReconecta prompter;
             if (sinRed) {
                 Cortar();
-            } else {
+            } else if (!enLookup) {
                 prompter.pregunta =
                     cargar ? "¿Sobreescribir los datos de la tarea?" : "¿Sobreescribir los datos de la plantilla?";
                 prompter.durante = [&] { Cortar(); };
             }
             for (int respuesta = 0; respuesta < (cargar ? 3 : 2); ++respuesta) prompter.Queue(true);
             QTest::mouseClick(cargar ? tarea->BtnCargarPlantilla : tarea->BtnGuardarPlantilla, Qt::LeftButton);
-            ElegirEnLookup(plantilla);
+            ElegirEnLookup(plantilla, enLookup);
             // The form goes on where it was, and the copy is stored.
             AbiertosEnSuRegistro();
             if (cargar)
