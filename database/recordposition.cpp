@@ -1,5 +1,7 @@
 #include "recordposition.h"
 
+#include <utility>
+
 #include "fbdatabase.h"
 #include "fbdataset.h"
 
@@ -8,11 +10,11 @@ namespace zor {
 namespace {
 
 // The dataset keeps the record as read beside the buffer being edited for
-// its own update statement; finding the record again, and telling what
-// the user changed, after the attachment under an edit was lost needs
-// both. A class derived from the dataset may name those protected members,
-// and the member pointers it gives reach any dataset: this is the one place
-// outside the dataset classes that reads them.
+// its own update statement; telling what the user changed, after the
+// attachment under an edit was lost, needs both. A class derived from the
+// dataset may name those protected members, and the member pointers it
+// gives reach any dataset: this is the one place outside the dataset
+// classes that reads them.
 struct EdicionDelDataSet : DataSet {
     using DataSet::EditBuffer;
     using DataSet::OldRecord;
@@ -23,36 +25,20 @@ bool SameValue(const Variant& a, const Variant& b) {
     return a == b;
 }
 
-// The field's value as read: the record before the edit for a Firebird
-// dataset being edited, else what the field shows.
-Variant ValueAsRead(const DataSet& dataSet, const Field& field) {
-    const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet);
-    const Record* read = fbDataSet != nullptr ? (dataSet.*(&EdicionDelDataSet::OldRecord))() : nullptr;
-    if (read != nullptr) return fbDataSet->GetBufferFieldValue(*read, &field, -1);
-    return field.IsNull() ? Variant::Null() : field.Value();
-}
-
 }  // namespace
 
 RecordPosition CurrentRecordPosition(const DataSet& dataSet) {
+    if (const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet)) {
+        FbDataSet::RecordPlace place = fbDataSet->CurrentPlace();
+        return {std::move(place.keyFields), std::move(place.values)};
+    }
     RecordPosition position;
     if (!dataSet.Active() || dataSet.State() == DataSetState::Insert || (dataSet.Bof() && dataSet.Eof()))
         return position;
-    const auto add = [&](const Field& field) {
-        position.keyFields += (position.keyFields.empty() ? "" : ";") + field.FieldName();
-        position.values.push_back(ValueAsRead(dataSet, field));
-    };
-    if (const auto* fbDataSet = dynamic_cast<const FbDataSet*>(&dataSet)) {
-        if (const std::string dbKey = fbDataSet->GetDBKey(); !dbKey.empty()) {
-            position.keyFields = kDbKeyName;
-            position.values.push_back(Variant(dbKey));
-            return position;
-        }
-        for (const std::string& name : fbDataSet->KeyFieldNames)
-            if (const Field* field = dataSet.FindField(name)) add(*field);
+    for (const Field* field : dataSet.FieldList()) {
+        position.keyFields += (position.keyFields.empty() ? "" : ";") + field->FieldName();
+        position.values.push_back(field->IsNull() ? Variant::Null() : field->Value());
     }
-    if (position.keyFields.empty())
-        for (const Field* field : dataSet.FieldList()) add(*field);
     return position;
 }
 

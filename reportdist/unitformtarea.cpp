@@ -447,7 +447,14 @@ std::string TFormTarea::PreguntaPlantillaConDatos(bool deTareaAPlantilla) {
 void TFormTarea::BtnCargarPlantillaClick(QObject* sender) {
     MT.Close();
     if (!HayTarea()) return;
-    IBT().CommitRetaining();
+    // The first thing sent to the server: a lost connection met here is
+    // reconnected and the click goes on with the same task.
+    TRegistroPreguntado tarea(Cab);
+    if (!HacerTrasReconectar([&] {
+            tarea.Reencontrar();
+            IBT().CommitRetaining();
+        }))
+        return;
     const std::string direccion = sender == BtnGuardarPlantilla ? "S" : "N";
     const DataSet::Event afterPost = std::move(MT.AfterPost);
     MT.AfterPost = nullptr;

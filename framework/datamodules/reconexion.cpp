@@ -33,8 +33,15 @@ TEstadoFormularios::TEstadoFormularios(TDM& modulo) {
         if (bound == nullptr || zorForm == nullptr || bound->GetDataModule() != &modulo) continue;
         for (DataSet* dataSet : zorForm->DataSets()) {
             auto* fb = dynamic_cast<FbDataSet*>(dataSet);
-            if (fb != nullptr && fb->Active() && fb->Database() == &modulo.IBDBProd())
+            if (fb == nullptr || fb->Database() != &modulo.IBDBProd()) continue;
+            if (fb->Active()) {
                 conjuntos_.push_back(Anotar(form, *fb));
+            } else if (const auto& lugar = fb->PlaceWhenConnectionLost()) {
+                // Closed by the lost connection itself (the commit or end
+                // of its transaction met it): open again where it was.
+                if (fb->Prepared()) fb->SaveParams();
+                conjuntos_.push_back({form, fb, DataSetState::Browse, {lugar->keyFields, lugar->values}, {}});
+            }
         }
     }
 }
@@ -94,17 +101,18 @@ void TEstadoFormularios::Reabrir(Conjunto& conjunto) {
 int ReconexionesHechas() { return reconexiones; }
 void AnotarReconexion() { ++reconexiones; }
 
-void HacerTrasReconectar(const std::function<void()>& trabajo) {
+bool HacerTrasReconectar(const std::function<void()>& trabajo) {
     const int antes = ReconexionesHechas();
     try {
         trabajo();
-        return;
+        return true;
     } catch (const std::exception& error) {
         if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
         widgets::ReportException(std::current_exception());
     }
-    if (ReconexionesHechas() == antes) return;
+    if (ReconexionesHechas() == antes) return false;
     trabajo();
+    return true;
 }
 
 TRegistroPreguntado::TRegistroPreguntado(DataSet& dataSet)

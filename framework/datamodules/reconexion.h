@@ -24,8 +24,10 @@ class TDM;
 
 class TEstadoFormularios {
 public:
-    // Notes the open datasets of every framework form bound to the module;
-    // call it before the old attachment is let go.
+    // Notes the open datasets of every framework form bound to the module,
+    // and those a commit or end of their transaction closed as it met the
+    // lost connection (they were open when it went); call it before the old
+    // attachment is let go.
     explicit TEstadoFormularios(TDM& modulo);
 
     // Opens again, in the order the forms hold them, the datasets that were
@@ -54,13 +56,13 @@ private:
 int ReconexionesHechas();
 void AnotarReconexion();
 
-// The work of an action the user has already agreed to (after its
-// question): when it meets a lost connection the user is asked at once
+// The work of an action the user has asked for (after its question, when
+// it asks one): when it meets a lost connection the user is asked at once
 // whether to connect again (the application's handler), and after a
 // reconnection the work runs once more, on the records as read again, so
 // the action is carried out. Without a reconnection the user has been told
-// and nothing more is done.
-void HacerTrasReconectar(const std::function<void()>& trabajo);
+// and nothing more is done. True when the work was carried out.
+bool HacerTrasReconectar(const std::function<void()>& trabajo);
 
 // A question to the user runs an event loop, and a lost connection met
 // there (a timer, a refresh) may reconnect: every dataset is opened anew,

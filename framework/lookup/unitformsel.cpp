@@ -6,10 +6,13 @@
 #include "dataset.h"
 #include "docklayout.h"
 #include "exception.h"
+#include "fberror.h"
 #include "field.h"
 #include "formevents.h"
+#include "guard.h"
 #include "keycodes.h"
 #include "modal.h"
+#include "reconexion.h"
 #include "variant.h"
 #include "zordatasetutils.h"
 #include "zordbgrid.h"
@@ -75,7 +78,23 @@ void TFormSel::FormCreate() {
 
 void TFormSel::Aceptar() {
     if (!widgets::IsShownModally(this)) widgets::SetModalResult(this, widgets::mrOk);
-    TFormChild::Aceptar();
+    const int antes = ReconexionesHechas();
+    try {
+        TFormChild::Aceptar();
+        return;
+    } catch (const std::exception& error) {
+        if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
+        // The commit of the lookup's transaction met a lost connection. A
+        // field's lookup shows rows that belong to the target field, which
+        // the reconnection makes anew: the choice goes into the target now,
+        // while they are there, and the target keeps it as typed across the
+        // reconnection. A lookup's own rows, closed by the commit, are read
+        // again on the row chosen and chosen once connected.
+        if (campoDestino_ != nullptr && !seleccionDevuelta_) seleccionDevuelta_ = DevolverSeleccion();
+        widgets::ReportException(std::current_exception());
+    }
+    // Not connected again: the user has been told, and the lookup stays.
+    if (ReconexionesHechas() != antes) TFormChild::Aceptar();
 }
 
 void TFormSel::Cancelar() {
@@ -101,15 +120,24 @@ void TFormSel::DoClose(TCloseAction& action) {
     } devolver{OnBeforeClose, saved};
     TFormChild::DoClose(action);
     if (action == TCloseAction::caNone) return;
-    if (campoDestino_ != nullptr) DevolverSeleccion();
+    if (campoDestino_ != nullptr && (seleccionDevuelta_ || DevolverSeleccion()) && !Cancelado()) {
+        ReencontrarDestino();
+        PublicarDestino();
+    }
     if (saved) saved(*this);
 }
 
-void TFormSel::DevolverSeleccion() {
-    if (Cancelado()) return;
+void TFormSel::ReencontrarDestino() {
+    if (dataSetDestino_ != nullptr)
+        if (Field* field = dataSetDestino_->FindField(nombreCampoDestino_)) campoDestino_ = field;
+}
+
+bool TFormSel::DevolverSeleccion() {
+    if (Cancelado()) return false;
+    ReencontrarDestino();
     DataSource* source = GetControlDataSource();
     DataSet* lookup = source != nullptr ? source->GetDataSet() : nullptr;
-    if (lookup == nullptr || lookup->FieldCount() == 0) return;
+    if (lookup == nullptr || lookup->FieldCount() == 0) return false;
     Field* result = &lookup->Fields(0);
     Field* noF6 = lookup->FindField("NO_F6");
     if (noF6 == nullptr) noF6 = lookup->FindField("S_NO_F6");
@@ -147,6 +175,10 @@ void TFormSel::DevolverSeleccion() {
         }
     }
 
+    return true;
+}
+
+void TFormSel::PublicarDestino() {
     if (dynamic_cast<TZorFormBase*>(parentWidget()) != nullptr) {
         campoPostDiferido_ = campoDestino_;
     } else if (IsEditing(dataSetDestino_)) {

@@ -46,8 +46,9 @@ public:
     // whether the lookup was accepted or cancelled.
     void Aceptar() override;
     void Cancelar() override;
-    // Writes the selection into the target field (nothing after a cancel).
-    void DevolverSeleccion();
+    // Writes the selection into the target field (nothing after a cancel);
+    // false when nothing was written. The close has the target posted.
+    bool DevolverSeleccion();
     // Enter on the first column of the selection grid accepts the lookup,
     // unless the grid's dataset is inserting.
     void FiltrarTecla(QWidget* control, widgets::TShortCut key, bool& toForm, bool& toMenu, bool& swallow,
@@ -63,6 +64,11 @@ private:
     Variant ValorFila(DataSet& lookup, Field& result, const std::string& pathDelimiter,
                       const TreeViewFields& tree);
     void PrepararDestino();
+    // The target's field by its name: a reconnection makes it anew.
+    void ReencontrarDestino();
+    // Posts the target, or has the owner form post it once this window is
+    // gone.
+    void PublicarDestino();
     bool Cancelado() const;
 
     Field* campoDestino_ = nullptr;
@@ -70,6 +76,9 @@ private:
     DataSet* dataSetDestino_ = nullptr;
     // The target, once written for the owner form to post.
     Field* campoPostDiferido_ = nullptr;
+    // The selection went into the target before the window closed (its
+    // Aceptar met a lost connection).
+    bool seleccionDevuelta_ = false;
 };
 
 }  // namespace zor

@@ -145,65 +145,6 @@ FbDataSet::~FbDataSet() {
     Bind(nullptr);
 }
 
-// --- connections -----------------------------------------------------------------
-
-void FbDataSet::SetDatabase(FbDatabase* database) {
-    if (database == Database()) return;
-    Close();
-    Unprepare();
-    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
-        statement->SetDatabase(database);
-}
-
-void FbDataSet::SetTransaction(FbTransaction* transaction) {
-    if (transaction == transaction_) return;
-    Close();
-    Bind(transaction);
-    for (FbStatement* statement : {&select_, &insert_, &modify_, &delete_, &refresh_})
-        statement->SetTransaction(transaction);
-}
-
-void FbDataSet::Bind(FbTransaction* transaction) {
-    if (transaction_) transaction_->RemoveUser(this);
-    transaction_ = transaction;
-    if (transaction_) transaction_->AddUser(this);
-}
-
-void FbDataSet::TransactionEnding() noexcept {
-    // Each step on its own: a failing handler must not leave the dataset open
-    // on a cursor the server is about to close, showing the rows fetched so
-    // far as if they were all.
-    const auto step = [this](const std::function<void()>& action) noexcept {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            ZTRACE(tlError, "FbDataSet(" + Name + ") at the end of its transaction: " + error.what());
-        }
-    };
-    step([this] {
-        if (BeforeTransactionEnd) BeforeTransactionEnd(*this);
-    });
-    step([this] { Close(); });
-    step([this] {
-        if (AfterTransactionEnd) AfterTransactionEnd(*this);
-    });
-}
-
-// A cursor with rows still to come is taken up again on the new
-// transaction when they are needed; what is cached stays as it is.
-void FbDataSet::NoteRenewal() noexcept { resumeCursor_ = MoreToFetch(); }
-
-void FbDataSet::TransactionRenewing() noexcept { select_.Close(); }
-
-void FbDataSet::TransactionGone() noexcept {
-    transaction_ = nullptr;
-    try {
-        if (TransactionFree) TransactionFree(*this);
-    } catch (const std::exception& error) {
-        ZTRACE(tlError, "FbDataSet(" + Name + ") TransactionFree: " + error.what());
-    }
-}
-
 // --- statements ------------------------------------------------------------------
 
 void FbDataSet::SetSelectSQL(std::string sql) {
@@ -408,6 +349,7 @@ void FbDataSet::InternalOpen() {
             computed_[static_cast<std::size_t>(field->FieldNo() - 1)])
             field->ReadOnly = true;
     StartCursor();
+    placeWhenLost_.reset();
 }
 
 void FbDataSet::StartCursor() {

@@ -188,6 +188,21 @@ public:
     // whoever shows what the record belonged to reads that again too.
     Event AfterRecordGone;
 
+    // Where a record is found again once the dataset is opened anew (a
+    // refresh, a new connection): its row key, else the key fields, else
+    // every field, names joined by ";", with the values as read (an edit's
+    // typed values do not count). Empty: no record (inserting, no rows).
+    struct RecordPlace {
+        std::string keyFields;
+        std::vector<Variant> values;
+        bool Empty() const { return keyFields.empty(); }
+    };
+    RecordPlace CurrentPlace() const;
+    // The dataset was open, on that record, when a lost connection closed it
+    // (the end or commit of its transaction met the loss); none for one that
+    // was closed then, and none again once it is opened.
+    const std::optional<RecordPlace>& PlaceWhenConnectionLost() const { return placeWhenLost_; }
+
     // Refresh that runs the select again, also with a refresh statement:
     // the record that was current, or its neighbour when it is gone.
     void RereadAll();
@@ -211,6 +226,7 @@ public:
     bool Editing() const noexcept override { return IsEditing(State()); }
     void NoteRenewal() noexcept override;
     void TransactionRenewing() noexcept override;
+    void ConnectionLost() noexcept override;
 
 protected:
     void InternalOpen() override;
@@ -304,6 +320,10 @@ private:
     // The transaction was renewed while rows were still to come.
     bool resumeCursor_ = false;
     std::int64_t rowsFetched_ = 0;
+    // Noted as each end of the transaction closes the dataset, kept when
+    // that end met a lost connection.
+    std::optional<RecordPlace> placeAtEnd_;
+    std::optional<RecordPlace> placeWhenLost_;
     RowWriter rowWriter_;
     FbRowPlan rowPlan_;  // made at each cursor start from columnSlots_
     TZorVarSL paramValues_;

@@ -63,8 +63,9 @@ void FbTransaction::End(bool commit) {
         fb::Guard([&] { commit ? handle->commit(&fb::Status()) : handle->rollback(&fb::Status()); });
     } catch (const FbError& error) {
         // A transaction whose connection is lost is gone with it: a handle
-        // kept would make it look active to every later start.
-        if (ClassifyFailure(error) == FbFailure::LostConnection) Forget();
+        // kept would make it look active to every later start. Its users
+        // were closed above, before the end was sent.
+        if (ClassifyFailure(error) == FbFailure::LostConnection) Lose();
         throw;
     }
     handle_ = nullptr;
@@ -74,6 +75,11 @@ void FbTransaction::End(bool commit) {
 void FbTransaction::Forget() noexcept {
     if (!handle_) return;
     CloseUsers();
+    Lose();
+}
+
+void FbTransaction::Lose() noexcept {
+    TellUsers(&FbTransactionUser::ConnectionLost);
     fb::ReleaseInterface(handle_);
     work_ = false;
 }

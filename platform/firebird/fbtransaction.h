@@ -37,6 +37,11 @@ public:
     // Holds typed values not yet posted (a dataset in edit or insert): the
     // transaction is not renewed under them.
     virtual bool Editing() const noexcept { return false; }
+    // The connection was found lost as the transaction ended or committed
+    // (or was let go with it): the user has just been closed as at the end
+    // of the transaction, for the lost connection and not by anyone's
+    // choice, so whoever connects again may open it again.
+    virtual void ConnectionLost() noexcept {}
 
 protected:
     ~FbTransactionUser() = default;
@@ -70,8 +75,9 @@ public:
     // true starts; false ends with a commit (what ends here are reads).
     void SetActive(bool active);
     // The connection is lost: the handle is released without a word to the
-    // server, and the statements and datasets on it close as at its end.
-    // A commit or rollback that fails for a lost connection does this too.
+    // server, and the statements and datasets on it close as at its end and
+    // hear why (FbTransactionUser::ConnectionLost). A commit or rollback
+    // that fails for a lost connection does this too.
     void Forget() noexcept;
 
     // Whether the transaction did anything since it started or last
@@ -111,6 +117,9 @@ public:
 
 private:
     void CloseUsers() noexcept;
+    // The users, already closed, hear that the connection went; the handle
+    // is released.
+    void Lose() noexcept;
     void TellUsers(void (FbTransactionUser::*notice)() noexcept) noexcept;
     void End(bool commit);
 

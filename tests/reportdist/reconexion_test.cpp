@@ -3,310 +3,29 @@
 // stop and start: a refresh notice met during the cut leaves every form that
 // refreshes working after the reconnection; what the user was doing when
 // the cut came (an insert, an edit of a stored record, a delete, a
-// confirmation, an action that asked first) is carried out after it, with
-// the typed values; a question during which the program reconnects leaves
-// its action on the record it asked about. A new record the server refuses
-// stays in the form as typed, and a changed code that the update does not
-// write is refused.
+// confirmation, an action that asked first, an action whose first step is
+// a commit) is carried out after it, with the typed values and the form's
+// datasets open on their records; a question during which the program
+// reconnects leaves its action on the record it asked about. A new record
+// the server refuses stays in the form as typed, and a changed code that
+// the update does not write is refused.
 
-#include <QAction>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "dataawarecontrol.h"
-#include "datetext.h"
-#include "datasource.h"
-#include "fbdataset.h"
-#include "fberror.h"
-#include "fichalotes.h"
-#include "guard.h"
-#include "guitest.h"
-#include "menuadicional.h"
-#include "pagecontrol.h"
-#include "reconexion.h"
-#include "tcpforwarder.h"
-#include "unitformdocumento.h"
-#include "unitformconsultasql.h"
-#include "unitformlistadest.h"
-#include "unitformresultado.h"
-#include "unitformseltab.h"
-#include "unitformtarea.h"
-#include "zorbuttons.h"
-#include "zordatasetutils.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "reconexionloopback.h"
+#include "zorvoutilswin.h"
 
 namespace zor::test {
 namespace {
-
-constexpr const char* kPreguntaReconectar = "MsgSiNo: Se ha perdido la conexión con la base de datos.";
-
-// A form of the program and the dataset of it that the user works in (none
-// for the SQL tool).
-struct CasoForm {
-    const char* nombre;
-    const char* clase;
-    const char* parametros;
-    // The dataset's component name.
-    const char* dataSet;
-    const char* tabla;
-    // A text column the user types into, in the record view or the grid.
-    const char* campo;
-    // A row only for deleting, added before the form opens, and the
-    // condition that finds it.
-    const char* filaParaBorrar;
-    const char* dondeFilaParaBorrar;
-};
-
-const CasoForm kForms[] = {
-    {"Lotes", "TFormLote", "", "Cab", "SS_LOTE", "NOMBRE",
-     "insert into SS_LOTE (CODIGO, NOMBRE) values ('9', 'Para borrar')", "CODIGO = '9'"},
-    {"Tareas", "TFormTarea", "COD_LOTE=1", "Cab", "SS_TAREA", "NOMBRE",
-     "insert into SS_TAREA (COD_LOTE, NRO_LINEA, NOMBRE) values ('1', 90000, 'Para borrar')",
-     "COD_LOTE = '1' and NRO_LINEA = 90000"},
-    {"Documentos", "TFormDocumento", "COD_LOTE=1;NRO_LIN_TAREA=10000", "Cab", "SS_DOC", "NOMBRE",
-     "insert into SS_DOC (COD_LOTE, NRO_LIN_TAREA, NRO_LINEA, NOMBRE) values ('1', 10000, 90000, 'Para borrar')",
-     "COD_LOTE = '1' and NRO_LIN_TAREA = 10000 and NRO_LINEA = 90000"},
-    {"LineasDeLista", "TFormListaDest", "", "LinEstatica", "SS_LISTA_DEST_LIN", "RAZON_SOCIAL",
-     "insert into SS_LISTA_DEST_LIN (COD_LISTA, RAZON_SOCIAL) values ('1', 'Para borrar')",
-     "COD_LISTA = '1' and RAZON_SOCIAL = 'Para borrar'"},
-};
-// Forms whose actions only ask and write, not typed into.
-const CasoForm kResultados = {"Resultados", "TFormResultado", "ID=\"=90000\"", "Cab", "SS_RESULTADO", "COD_LOTE",
-                              nullptr, nullptr};
-const CasoForm kConsultasSQL = {"ConsultasSQL", "TFormConsultaSQL", "", nullptr, "", "", nullptr, nullptr};
-
-class ReconexionLoopback : public FichaLotes<FbAccess::Loopback> {
-protected:
-    void SetUp() override {
-        FichaLotes<FbAccess::Loopback>::SetUp();
-        RegistrarFormTarea();
-        RegistrarFormDocumento();
-        RegistrarFormListaDest();
-        RegistrarFormConsultaSQL();
-    }
-
-    std::string ConexionDelPrograma() const override {
-        return "127.0.0.1/" + std::to_string(red_.Port()) + ":" + file_.FilePath().string();
-    }
-
-    // The network goes and comes back: the program's attachment is dead,
-    // and the next thing it asks of the server meets the lost connection.
-    void Cortar() {
-        red_.Stop();
-        red_.Start();
-    }
-
-    TFormCabLinDet* AbrirCaso(const CasoForm& caso) {
-        auto* form = Abrir<TFormCabLinDet>(caso.clase, caso.parametros);
-        if (form == nullptr) return nullptr;
-        Mostrar(form);
-        form->SetModoLista(false);
-        QTest::qWait(700);
-        return form;
-    }
-
-    // The datasets the form's controls show, each once.
-    static std::vector<DataSet*> Mostrados(QWidget& form) {
-        std::vector<DataSet*> found;
-        for (QWidget* widget : form.findChildren<QWidget*>()) {
-            widgets::IDataAwareControl* control = widgets::DataAwareOf(widget);
-            DataSource* source = control != nullptr ? control->GetDataSource() : nullptr;
-            DataSet* dataSet = source != nullptr ? source->GetDataSet() : nullptr;
-            if (dataSet != nullptr && std::find(found.begin(), found.end(), dataSet) == found.end())
-                found.push_back(dataSet);
-        }
-        return found;
-    }
-
-    static DataSet* DataSetDe(QWidget& form, const char* name) {
-        for (DataSet* dataSet : Mostrados(form))
-            if (dataSet->Name == name) return dataSet;
-        return nullptr;
-    }
-
-    // The visible bound edit of the field, or null.
-    static TZorDBEdit* EditDe(QWidget& form, const DataSet& dataSet, const char* campo) {
-        for (QWidget* widget : form.findChildren<QWidget*>()) {
-            auto* edit = dynamic_cast<TZorDBEdit*>(widget);
-            const Field* field = edit != nullptr ? edit->GetField() : nullptr;
-            if (field != nullptr && field->GetDataSet() == &dataSet && field->FieldName() == campo &&
-                edit->isVisible())
-                return edit;
-        }
-        return nullptr;
-    }
-
-    // The visible grid of the dataset, or null.
-    static grid::TZorDBGrid* RejillaDe(QWidget& form, const DataSet& dataSet) {
-        for (QWidget* widget : form.findChildren<QWidget*>())
-            if (auto* grid = dynamic_cast<grid::TZorDBGrid*>(widget);
-                grid != nullptr && grid->GetDataSet() == &dataSet && grid->isVisible())
-                return grid;
-        return nullptr;
-    }
-
-    // Puts the focus on the field of the current record, by the mouse: the
-    // bound edit, else the grid's cell.
-    static void Enfocar(QWidget& form, DataSet& dataSet, const char* campo) {
-        if (TZorDBEdit* edit = EditDe(form, dataSet, campo)) {
-            QTest::mouseClick(edit->Edit(), Qt::LeftButton);
-        } else if (grid::TZorDBGrid* grid = RejillaDe(form, dataSet)) {
-            const int column = grid->Model().ColumnOfField(dataSet.FindField(campo));
-            const int row = std::max(0, grid->currentIndex().row());
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->Model().index(row, column)).center());
-        } else {
-            ADD_FAILURE() << "no control shows " << campo;
-        }
-        QApplication::processEvents();
-    }
-
-    // Types the text in place of the field's, with the keys.
-    static void Escribir(QWidget& form, DataSet& dataSet, const char* campo, const QString& texto) {
-        if (TZorDBEdit* edit = EditDe(form, dataSet, campo); edit != nullptr && edit->Edit()->hasFocus()) {
-            QTest::keyClick(edit->Edit(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit->Edit(), texto);
-        } else {
-            for (QChar character : texto) QTest::keyClicks(QApplication::focusWidget(), QString(character));
-        }
-        QApplication::processEvents();
-    }
-
-    // What the control of the field shows.
-    static std::string Mostrado(QWidget& form, DataSet& dataSet, const char* campo) {
-        if (TZorDBEdit* edit = EditDe(form, dataSet, campo)) return edit->Edit()->text().toStdString();
-        if (grid::TZorDBGrid* grid = RejillaDe(form, dataSet)) {
-            const int column = grid->Model().ColumnOfField(dataSet.FindField(campo));
-            const int row = dataSet.State() == DataSetState::Insert ? dataSet.InsertRow() : dataSet.CurrentRow();
-            return grid->Model().index(row, column).data().toString().toStdString();
-        }
-        return "<no control>";
-    }
-
-    // The one question since the last call is the reconnection's.
-    void ReconexionPreguntada() {
-        ASSERT_EQ(prompter_.Asked.size(), 1u) << ::testing::PrintToString(prompter_.Asked);
-        EXPECT_THAT(prompter_.Asked[0], ::testing::StartsWith(kPreguntaReconectar));
-        prompter_.Asked.clear();
-    }
-
-    // Types the text into the field of the current record and leaves it
-    // with Enter. When the attachment is dead the user is asked and
-    // reconnects: the typed text stays in the record and in its control,
-    // and the next Enter posts it. Then every dataset that was open is open
-    // with its fields, and the text is in the database.
-    void PostearTecleando(TFormCabLinDet& form, const CasoForm& caso, const std::string& texto, bool cortado) {
-        DataSet* dataSet = DataSetDe(form, caso.dataSet);
-        ASSERT_NE(dataSet, nullptr);
-        ASSERT_FALSE(dataSet->IsEmpty());
-        Enfocar(form, *dataSet, caso.campo);
-        Escribir(form, *dataSet, caso.campo, QString::fromStdString(texto));
-        Tecla(Qt::Key_Return);
-        for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
-        if (cortado) {
-            ReconexionPreguntada();
-            EXPECT_EQ(dataSet->FieldByName(caso.campo).AsString(), texto);
-            EXPECT_EQ(Mostrado(form, *dataSet, caso.campo), texto) << "the control shows what was typed";
-            GrabShot(&form, QString::fromUtf8(caso.nombre) + "-tras-reconectar");
-            if (IsEditing(dataSet->State())) Tecla(Qt::Key_Return);
-        }
-        EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
-        EXPECT_EQ(dataSet->State(), DataSetState::Browse);
-        for (DataSet* each : Mostrados(form))
-            if (abiertos_.count(each) != 0) {
-                EXPECT_TRUE(each->Active()) << each->Name;
-                EXPECT_EQ(each->FieldCount(), abiertos_[each]) << each->Name;
-            }
-        EXPECT_EQ(Value(std::string("select count(*) from ") + caso.tabla + " where " + caso.campo + " = '" + texto +
-                        "'"),
-                  "1");
-    }
-
-    // Before the forms open: an additional menu of the batches that
-    // writes, a result to repeat, a template without e-mail.
-    void PrepararAccionesQuePreguntan() {
-        Execute("update Z_DIC_TABLAS_EXT set MENU_ADICIONAL = 'Lote\\Marcar=update SS_LOTE set NOMBRE = NOMBRE || "
-                "'' (menú)'' where CODIGO = :CODIGO' where NOMBRE_TABLA = 'SS_LOTE' and COD_FORM = ''");
-        Execute("insert into SS_RESULTADO (ID, COD_LOTE, NRO_LIN_TAREA, FECHA, FECHA_EJEC, RESULTADO) values (90000, "
-                "'2', 10000, '2026-12-01 08:05:00', '2026-12-01 08:00:00', 'Error')");
-        Execute("insert into EMAIL_PLANTILLA (CODIGO, NOMBRE) values ('NUEVA', 'Nueva')");
-    }
-
-    static QAction* MenuAdicionalDe(TFormCabLinDet& form, const char* texto) {
-        for (const auto& menu : form.MenusAdicionales())
-            if (menu->Item() != nullptr && menu->Item()->text() == texto) return menu->Item();
-        return nullptr;
-    }
-
-    static void EscribirSQL(TFormConsultaSQL& herramienta) {
-        herramienta.MemoSql->setFocus();
-        QTest::keyClicks(herramienta.MemoSql, "update SS_LOTE set NOMBRE = 'Desde la herramienta' where CODIGO = '2'");
-    }
-
-    // Chooses the code in the lookup now open, with Enter.
-    static void ElegirEnLookup(const char* codigo) {
-        QPointer<TFormSelTab> lookup;
-        for (QWidget* candidate : widgets::FormRegistry::Instance().Forms())
-            if (auto* abierto = dynamic_cast<TFormSelTab*>(candidate)) lookup = abierto;
-        ASSERT_FALSE(lookup.isNull()) << "the lookup";
-        Mostrar(lookup);
-        lookup->GridSel->setFocus();
-        ASSERT_TRUE(lookup->GridSel->GetDataSet()->Locate("CODIGO", Variant(std::string(codigo))));
-        lookup->GridSel->SetSelectedIndex(0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        for (int vuelta = 0; vuelta < 3; ++vuelta) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        EXPECT_TRUE(lookup.isNull());
-    }
-
-    // The questions asked, with the reconnection's once among them; empty
-    // since.
-    void PreguntadoConReconexion(const std::vector<std::string>& esperado) {
-        PreguntadoConReconexion(prompter_, esperado);
-    }
-    static void PreguntadoConReconexion(widgets::ScriptedPrompter& prompter, const std::vector<std::string>& esperado) {
-        std::vector<std::string> otras;
-        int reconexiones = 0;
-        for (const std::string& asked : prompter.Asked) {
-            if (asked.rfind(kPreguntaReconectar, 0) == 0)
-                ++reconexiones;
-            else
-                otras.push_back(asked);
-        }
-        EXPECT_EQ(reconexiones, 1) << ::testing::PrintToString(prompter.Asked);
-        EXPECT_EQ(otras, esperado) << ::testing::PrintToString(prompter.Asked);
-        EXPECT_EQ(prompter.Pending(), 0u);
-        prompter.Asked.clear();
-    }
-
-    void AnotarAbiertos(TFormCabLinDet& form) {
-        abiertos_.clear();
-        for (DataSet* dataSet : Mostrados(form))
-            if (dataSet->Active() && dynamic_cast<FbDataSet*>(dataSet) != nullptr)
-                abiertos_[dataSet] = dataSet->FieldCount();
-    }
-
-    TcpForwarder red_{kPuertoServidor};
-    std::map<DataSet*, int> abiertos_;
-    UdpHolder sender_;
-};
 
 TEST_F(ReconexionLoopback, ARefreshNoticeDuringACutLeavesEveryFormWorkingAfterTheReconnect) {
     for (const CasoForm& caso : kForms) {
@@ -348,19 +67,6 @@ TEST_F(ReconexionLoopback, ARefreshNoticeDuringACutLeavesEveryFormWorkingAfterTh
     }
 }
 
-// Answers as scripted; while the question that begins with the given
-// text waits for its answer, the work runs first, as a timer, a refresh or
-// the network meeting a cut would while the dialog shows.
-class PrompterQueReconecta : public widgets::ScriptedPrompter {
-public:
-    bool MsgSiNo(const std::string& text) override {
-        if (durante && text.rfind(pregunta, 0) == 0) std::exchange(durante, nullptr)();
-        return ScriptedPrompter::MsgSiNo(text);
-    }
-    std::string pregunta;
-    std::function<void()> durante;
-};
-
 enum class Accion {
     Insertar,
     Editar,
@@ -369,6 +75,10 @@ enum class Accion {
     BorrarDiseno,
     CargarPlantilla,
     GuardarPlantilla,
+    CargarPlantillaSinRed,
+    GuardarPlantillaSinRed,
+    CargarPlantillaLookupSinRed,
+    AceptarLookup,
     RepetirResultado,
     MenuAdicional,
     ConsultaSQL
@@ -383,6 +93,10 @@ const char* NombreDe(Accion accion) {
     case Accion::BorrarDiseno: return "borrar-diseno";
     case Accion::CargarPlantilla: return "cargar-plantilla";
     case Accion::GuardarPlantilla: return "guardar-plantilla";
+    case Accion::CargarPlantillaSinRed: return "cargar-plantilla-sin-red";
+    case Accion::GuardarPlantillaSinRed: return "guardar-plantilla-sin-red";
+    case Accion::CargarPlantillaLookupSinRed: return "cargar-plantilla-lookup-sin-red";
+    case Accion::AceptarLookup: return "aceptar-lookup";
     case Accion::RepetirResultado: return "repetir-resultado";
     case Accion::MenuAdicional: return "menu-adicional";
     case Accion::ConsultaSQL: return "consulta-sql";
@@ -398,7 +112,10 @@ struct CasoAccion {
 // Every form with insert, edit and delete; the confirmations of batches
 // and lists; the documents' question before deleting a design; the task's
 // templates both ways, the repeat of a result, an additional menu that
-// writes, and a statement run from the SQL tool.
+// writes, and a statement run from the SQL tool. The actions whose first
+// step is a commit: the task's templates both ways with the network cut
+// before the click, and the Aceptar of a lookup, which commits the
+// lookup's transaction (the templates' and a field's).
 const CasoAccion kAcciones[] = {
     {kForms[0], Accion::Insertar}, {kForms[0], Accion::Editar},       {kForms[0], Accion::Borrar},
     {kForms[1], Accion::Insertar}, {kForms[1], Accion::Editar},       {kForms[1], Accion::Borrar},
@@ -406,6 +123,8 @@ const CasoAccion kAcciones[] = {
     {kForms[2], Accion::BorrarDiseno}, {kForms[3], Accion::Insertar}, {kForms[3], Accion::Editar},
     {kForms[3], Accion::Borrar},   {kForms[3], Accion::Confirmar},
     {kForms[1], Accion::CargarPlantilla}, {kForms[1], Accion::GuardarPlantilla},
+    {kForms[1], Accion::CargarPlantillaSinRed}, {kForms[1], Accion::GuardarPlantillaSinRed},
+    {kForms[1], Accion::CargarPlantillaLookupSinRed}, {kForms[0], Accion::AceptarLookup},
     {kResultados, Accion::RepetirResultado}, {kForms[0], Accion::MenuAdicional},
     {kConsultasSQL, Accion::ConsultaSQL},
     // Last: a confirmed batch refuses changes to its tasks and documents.
@@ -509,26 +228,44 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             break;
         }
         case Accion::CargarPlantilla:
-        case Accion::GuardarPlantilla: {
+        case Accion::GuardarPlantilla:
+        case Accion::CargarPlantillaSinRed:
+        case Accion::GuardarPlantillaSinRed:
+        case Accion::CargarPlantillaLookupSinRed: {
             // The network goes while the question waits, and the copy
-            // meets the cut.
+            // meets the cut; or it is gone before the click, whose first
+            // step, the commit of the form's transaction, meets it; or
+            // before Enter in the templates' lookup, whose Aceptar commits.
             auto* tarea = dynamic_cast<TFormTarea*>(form.data());
             ASSERT_NE(tarea, nullptr);
             ASSERT_TRUE(tarea->Cab.Locate("NRO_LINEA", Variant(10000)));
             QTest::qWait(700);
             tarea->PCCab->SetActivePage(tarea->TSCabEmail);
-            const bool cargar = caso.accion == Accion::CargarPlantilla;
+            const bool sinRed =
+                caso.accion == Accion::CargarPlantillaSinRed || caso.accion == Accion::GuardarPlantillaSinRed;
+            const bool enLookup = caso.accion == Accion::CargarPlantillaLookupSinRed;
+            const bool cargar = caso.accion == Accion::CargarPlantilla ||
+                                caso.accion == Accion::CargarPlantillaSinRed || enLookup;
+            const char* plantilla = cargar ? (sinRed ? "OTRA" : "MENSUAL") : (sinRed ? "SINRED" : "NUEVA");
             const std::string cuerpoTarea = "select EMAIL_CUERPO from SS_TAREA where COD_LOTE = '1' and NRO_LINEA = " +
                                             tarea->Cab.FieldByName("NRO_LINEA").AsString();
-            const std::string cuerpoPlantilla = std::string("select EMAIL_CUERPO from EMAIL_PLANTILLA where CODIGO = ") +
-                                                (cargar ? "'MENSUAL'" : "'NUEVA'");
+            const std::string cuerpoPlantilla =
+                std::string("select EMAIL_CUERPO from EMAIL_PLANTILLA where CODIGO = '") + plantilla + "'";
             ASSERT_NE(Value(cuerpoTarea), Value(cuerpoPlantilla));
+            AnotarAbiertos(*form);
             PrompterQueReconecta prompter;
-            prompter.pregunta = cargar ? "¿Sobreescribir los datos de la tarea?" : "¿Sobreescribir los datos de la plantilla?";
-            prompter.durante = [&] { Cortar(); };
+            if (sinRed) {
+                Cortar();
+            } else if (!enLookup) {
+                prompter.pregunta =
+                    cargar ? "¿Sobreescribir los datos de la tarea?" : "¿Sobreescribir los datos de la plantilla?";
+                prompter.durante = [&] { Cortar(); };
+            }
             for (int respuesta = 0; respuesta < (cargar ? 3 : 2); ++respuesta) prompter.Queue(true);
             QTest::mouseClick(cargar ? tarea->BtnCargarPlantilla : tarea->BtnGuardarPlantilla, Qt::LeftButton);
-            ElegirEnLookup(cargar ? "MENSUAL" : "NUEVA");
+            ElegirEnLookup(plantilla, enLookup);
+            // The form goes on where it was, and the copy is stored.
+            AbiertosEnSuRegistro();
             if (cargar)
                 PreguntadoConReconexion(prompter, {"MsgSiNo: ¿Sobreescribir los datos de la tarea?",
                                                    "MsgSiNo: La tarea ya tenía un correo. ¿Sobreescribirlo con el de "
@@ -536,6 +273,26 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             else
                 PreguntadoConReconexion(prompter, {"MsgSiNo: ¿Sobreescribir los datos de la plantilla?"});
             EXPECT_EQ(Value(cuerpoTarea), Value(cuerpoPlantilla));
+            break;
+        }
+        case Accion::AceptarLookup: {
+            // The batch's schedule chosen in its lookup; the network goes
+            // just before Enter accepts the row.
+            auto& lote = dynamic_cast<TFormLote&>(*form);
+            const std::string codigo = lote.Cab.FieldByName("CODIGO").AsString();
+            const std::string plan = lote.Cab.FieldByName("COD_PLAN").AsString() == "2" ? "1" : "2";
+            SetFocusVisible(lote.EdtCOD_PLAN);
+            Enfocar(*form, *dataSet, "COD_PLAN");
+            AnotarAbiertos(*form);
+            Tecla(Qt::Key_F6);
+            prompter_.Queue(true);
+            ElegirEnLookup(plan.c_str(), true);
+            PreguntadoConReconexion({});
+            AbiertosEnSuRegistro();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(lote.Cab.FieldByName("COD_PLAN").AsString(), plan);
+            EXPECT_EQ(lote.Cab.State(), DataSetState::Browse);
+            EXPECT_EQ(Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'"), plan);
             break;
         }
         case Accion::RepetirResultado: {

@@ -2,13 +2,16 @@
 // server: another attachment's row lock is a conflict, a network cut is a
 // lost connection (also for the transaction's end, which lets the dead
 // handle go), a statement the server refuses is neither; and a lost
-// attachment, abandoned, opens again once the network is back.
+// attachment, abandoned, opens again once the network is back. A dataset
+// that the end of its transaction closed as it met the cut knows where it
+// was, for the reconnection to open it there again.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "fbdataset.h"
 #include "fbfixture.h"
 #include "tcpforwarder.h"
 
@@ -102,6 +105,64 @@ TEST_F(FbFailureLoopback, ACutNetworkIsALostConnectionWhoseAttachmentOpensAgain)
     EXPECT_EQ(read.Fields(0).AsString(), "Despues");
     read.Close();
     transaction_.Commit();
+}
+
+TEST_F(FbFailureLoopback, ADataSetTheEndOfItsTransactionClosedAtTheCutKnowsWhereItWas) {
+    Execute({"insert into LOTE values (2, 'Dos')"});
+    TcpForwarder red(kPuertoServidor);
+    FbDatabase program;
+    Configure(program);
+    program.SetDatabaseName("127.0.0.1/" + std::to_string(red.Port()) + ":" + file_.FilePath().string());
+    program.Open();
+    FbTransaction transaction;
+    transaction.SetDefaultDatabase(&program);
+    FbDataSet abierto;
+    FbDataSet cerrado;
+    for (FbDataSet* dataSet : {&abierto, &cerrado}) {
+        dataSet->SetDatabase(&program);
+        dataSet->SetTransaction(&transaction);
+        dataSet->SetSelectSQL("select CODIGO, NOMBRE from LOTE order by CODIGO");
+    }
+    const auto enLaSegunda = [&] {
+        abierto.Open();
+        abierto.Next();
+        ASSERT_EQ(abierto.FieldByName("CODIGO").AsInteger(), 2);
+    };
+    enLaSegunda();
+
+    // Ended by choice: closed, and nothing to open again.
+    transaction.Commit();
+    EXPECT_FALSE(abierto.Active());
+    EXPECT_FALSE(abierto.PlaceWhenConnectionLost().has_value());
+
+    // Each end that meets the cut: the open dataset knows its record, the
+    // closed one knows it was closed.
+    const std::pair<const char*, std::function<void()>> fines[] = {
+        {"commit", [&] { transaction.Commit(); }},
+        {"commit retaining", [&] { transaction.CommitRetaining(); }},
+    };
+    for (const auto& fin : fines) {
+        SCOPED_TRACE(fin.first);
+        enLaSegunda();
+        red.Stop();
+        const std::pair<FbFailure, std::string> fallo = Fallo(fin.second);
+        EXPECT_EQ(fallo.first, FbFailure::LostConnection) << fallo.second;
+        EXPECT_FALSE(abierto.Active());
+        ASSERT_TRUE(abierto.PlaceWhenConnectionLost().has_value());
+        EXPECT_EQ(abierto.PlaceWhenConnectionLost()->keyFields, "CODIGO;NOMBRE");
+        ASSERT_EQ(abierto.PlaceWhenConnectionLost()->values.size(), 2u);
+        EXPECT_EQ(abierto.PlaceWhenConnectionLost()->values[0].AsInteger(), 2);
+        EXPECT_EQ(abierto.PlaceWhenConnectionLost()->values[1].AsString(), "Dos");
+        EXPECT_FALSE(cerrado.PlaceWhenConnectionLost().has_value());
+
+        // Connected again and opened: the place is taken up.
+        red.Start();
+        program.Abandon();
+        program.Open();
+        abierto.Open();
+        EXPECT_FALSE(abierto.PlaceWhenConnectionLost().has_value());
+        abierto.Close();
+    }
 }
 
 }  // namespace
