@@ -279,7 +279,8 @@ std::string TZorIBTable::DescendingOrder() const {
 }
 
 // Only the excluded columns and the primary key: the record is written at
-// once with them, and the rest by the edits that follow.
+// once with them, and the rest by the edits that follow, which find the row
+// by the row key it returns (without it they would find none).
 std::string TZorIBTable::QuickInsert() {
     const std::string keys = PrimaryIndexFields();
     const auto isKey = [&keys](const std::string& column) {
@@ -297,7 +298,7 @@ std::string TZorIBTable::QuickInsert() {
     }
     if (names.empty()) return InsertSQL;
     return "insert into " + QuoteStoredIdentifier(NormalizeIdentifier(TableName())) + " (" + names +
-           ") values (" + values + ")";
+           ") values (" + values + ") returning RDB$DB_KEY";
 }
 
 void TZorIBTable::StatementsGenerated() {

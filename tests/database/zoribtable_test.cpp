@@ -59,7 +59,7 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     lines_.SetExcluirValores("2");
     lines_.Open();
     EXPECT_EQ(lines_.InsertSQL,
-              "insert into SS_PLAN_LIN (COD_PLAN,NRO_LINEA) values (:COD_PLAN,:NRO_LINEA)");
+              "insert into SS_PLAN_LIN (COD_PLAN,NRO_LINEA) values (:COD_PLAN,:NRO_LINEA) returning RDB$DB_KEY");
     // The dictionary makes the key automatic: the new record is written at
     // once, by the quick insert, with the excluded value and the line number.
     ASSERT_TRUE(lines_.ClaveAuto);
@@ -72,6 +72,16 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     EXPECT_EQ(
         Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "1")
         << "committed retaining, so another transaction sees it";
+
+    // The rest is written by the edits that follow, which find the new row
+    // by its row key; so does a delete.
+    lines_.Edit();
+    lines_.FieldByName("EJEC_DIAS_DE_MES").SetAsString("5");
+    lines_.Post();
+    EXPECT_EQ(Value("select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "5");
+    lines_.Delete();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "0");
 }
 
 TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {
