@@ -245,6 +245,8 @@ TEST_F(EntradaDeDatos, EveryGridTakesItsFirstRowWithF3AndEscTakesBackATypedCell)
         {"tipos de tareas", "TFormCabLinDet", "NOMBRE_TABLA=SS_TIPO_TAREA;TIPO_FORM=REJILLA",
          RejillaGenerada, "", "CODIGO", "AVISO", "COPIA", "Resumen", "select CODIGO from SS_TIPO_TAREA", "NOMBRE",
          "select NOMBRE from SS_TIPO_TAREA", "CODIGO"},
+        // The lookup's table writes every column, its key too: a code
+        // changed there is stored, not refused.
         {"ojeo de tipos de tareas", "TFormTarea", "COD_LOTE=W", OjeoTiposDeTarea, "", "CODIGO", "AVISO", "COPIA",
          "Resumen", "select CODIGO from SS_TIPO_TAREA", "NOMBRE", "select NOMBRE from SS_TIPO_TAREA", nullptr,
          "delete from SS_TIPO_TAREA"},
@@ -370,6 +372,9 @@ struct CasoFicha {
     const char* parametros;
     const char* campo;
     const char* consulta;
+    // Opened first on its list of every record, as the menu opens it: the
+    // record coded V is chosen there with Enter.
+    const char* parametrosLista = nullptr;
 };
 
 TZorDBEdit* EditDe(QWidget& form, const std::string& campo) {
@@ -416,41 +421,48 @@ std::string Nombres(const std::vector<QWidget*>& controles) {
 
 TEST_F(EntradaDeDatos, EscTakesBackATypedEditAndEnterWalksThroughTheFields) {
     const CasoFicha casos[] = {
-        {"lotes", "TFormLote", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_LOTE where CODIGO = 'V'"},
+        {"lotes", "TFormLote", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_LOTE where CODIGO = 'V'", ""},
         {"listas de destinatarios", "TFormListaDest", "CODIGO=V", "NOMBRE",
-         "select NOMBRE from SS_LISTA_DEST where CODIGO = 'V'"},
-        {"planificaciones", "TFormSSPlan", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_PLAN_CAB where CODIGO = 'V'"},
+         "select NOMBRE from SS_LISTA_DEST where CODIGO = 'V'", ""},
+        {"planificaciones", "TFormSSPlan", "CODIGO=V", "NOMBRE", "select NOMBRE from SS_PLAN_CAB where CODIGO = 'V'",
+         ""},
         {"tareas", "TFormTarea", "COD_LOTE=W", "NOMBRE", "select NOMBRE from SS_TAREA where COD_LOTE = 'W'"},
         {"documentos", "TFormDocumento", "COD_LOTE=X;NRO_LIN_TAREA=10000", "NOMBRE",
          "select NOMBRE from SS_DOC where COD_LOTE = 'X'"},
         {"formulario generico", "TFormCabLinDet", "NOMBRE_TABLA=SS_LOTE;TIPO_FORM=FORMULARIO;CODIGO=V", "NOMBRE",
-         "select NOMBRE from SS_LOTE where CODIGO = 'V'"},
+         "select NOMBRE from SS_LOTE where CODIGO = 'V'", "NOMBRE_TABLA=SS_LOTE;TIPO_FORM=FORMULARIO"},
     };
     for (const CasoFicha& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const std::string antes = Value(caso.consulta);
-        TFormCabLinDet* form = AbrirMostrado(caso.clase, caso.parametros);
+        TFormCabLinDet* form = nullptr;
+        if (caso.parametrosLista != nullptr) {
+            form = Abrir(caso.clase, caso.parametrosLista);
+            ASSERT_NE(form, nullptr);
+            Mostrar(form);
+            ASSERT_TRUE(form->GetModoLista()) << "opens on its list";
+            ASSERT_TRUE(form->GetDataSetCab()->Locate("CODIGO", Variant(std::string("V"))));
+            QTest::mouseClick(form->GridLista->viewport(), Qt::LeftButton, {},
+                              form->GridLista->visualRect(form->GridLista->currentIndex()).center());
+            QApplication::processEvents();
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form->TimerNivelActivo(0); }, 5000));
+        } else {
+            form = AbrirMostrado(caso.clase, caso.parametros);
+        }
         ASSERT_NE(form, nullptr);
-        ASSERT_FALSE(form->GetModoLista()) << "opens on its record view";
+        ASSERT_FALSE(form->GetModoLista()) << "shows its record view";
+        if (caso.parametrosLista != nullptr) {
+            ASSERT_EQ(form->GetDataSetCab()->FieldByName("CODIGO").AsString(), "V") << "Enter shows the row chosen";
+        }
         DataSet& cabecera = *form->GetDataSetCab();
-        TZorDBEdit* edit = EditDe(*form, caso.campo);
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit->Edit(), Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(edit->Edit()->hasFocus());
-        Tecla(Qt::Key_End);
-        Escribir("Z");
-        EXPECT_EQ(edit->Edit()->text().toStdString(), antes + "Z");
-        Tecla(Qt::Key_Escape);
-        EXPECT_EQ(edit->Edit()->text().toStdString(), antes) << "Esc takes the typing back";
-        EXPECT_EQ(cabecera.State(), DataSetState::Browse);
-        EXPECT_TRUE(form->isVisible());
 
-        // Enter from the first field on walks the whole record view in tab
-        // order: it ends where Enter posts and stays (the last field), back
-        // on the first field, or on a control that is no field (a button,
-        // a grid, whose Enter is their own).
-        EnfocarPrimerCampo(form);
+        // Enter from the first field on (where the form puts the keyboard as
+        // the list gives way to the record) walks the whole record view in
+        // tab order: it ends where Enter posts and stays (the last field),
+        // back on the first field, or on a control that is no field (a
+        // button, a grid, whose Enter is their own).
+        if (caso.parametrosLista == nullptr) EnfocarPrimerCampo(form);
         QApplication::processEvents();
         const std::vector<QWidget*> campos = CamposDeFicha(*form);
         std::vector<QWidget*> visitados{GetControlEnfocado(form)};
@@ -472,6 +484,20 @@ TEST_F(EntradaDeDatos, EscTakesBackATypedEditAndEnterWalksThroughTheFields) {
                 << "Enter does not reach " << campo->objectName().toStdString() << "; it went" << Nombres(visitados);
         GrabShot(form, QString::fromUtf8(caso.nombre) + "-intro");
         EXPECT_EQ(cabecera.State(), DataSetState::Browse);
+
+        // A typed edit, Esc: the field as it was, nothing to post.
+        TZorDBEdit* edit = EditDe(*form, caso.campo);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit->Edit(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->Edit()->hasFocus());
+        Tecla(Qt::Key_End);
+        Escribir("Z");
+        EXPECT_EQ(edit->Edit()->text().toStdString(), antes + "Z");
+        Tecla(Qt::Key_Escape);
+        EXPECT_EQ(edit->Edit()->text().toStdString(), antes) << "Esc takes the typing back";
+        EXPECT_EQ(cabecera.State(), DataSetState::Browse);
+        EXPECT_TRUE(form->isVisible());
 
         // Opened again: the edit shows what the database holds, as it was.
         delete form;
