@@ -84,6 +84,35 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "0");
 }
 
+// A row typed whole (a lookup's grid) is written whole; the quick insert
+// stays the table's statement for a key made at once.
+TEST_F(DicTable, ANewRowKeepsEveryValueTypedIntoIt) {
+    TZorIBTable tipos;
+    tipos.SetDatabase(&database_);
+    tipos.SetTransaction(&transaction_);
+    tipos.SetTableName("SS_TIPO_TAREA");
+    tipos.Open();
+    const std::string quick = "insert into SS_TIPO_TAREA (CODIGO) values (:CODIGO) returning RDB$DB_KEY";
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("PRB");
+    tipos.FieldByName("NOMBRE").SetAsString("Prueba");
+    tipos.Post();
+    EXPECT_EQ(Value("select NOMBRE from SS_TIPO_TAREA where CODIGO = 'PRB'"), "Prueba");
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("SOLO");
+    tipos.Post();
+    EXPECT_EQ(Value("select coalesce(NOMBRE, '-') from SS_TIPO_TAREA where CODIGO = 'SOLO'"), "-");
+    // Refused, the insert leaves the statement as it was.
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("PRB");
+    tipos.FieldByName("NOMBRE").SetAsString("Otra");
+    EXPECT_ANY_THROW(tipos.Post());
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Cancel();
+}
+
 TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {
     struct Case {
         const char* what;
