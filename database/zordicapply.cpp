@@ -227,7 +227,16 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
     options.keepLiterals = kLiteralQuoted;
     TokenizeStr(text, "\"0:),( \t\n\r\"", options, tokens, rest);
     ZTRACE(tlTrace, "  TokenizeStr: " + tokens.Text());
-    const int count = tokens.Count();
+    // What a RETURNING clause gives back (the row key the edits that follow
+    // find the new row by) stays after the values.
+    int count = tokens.Count();
+    std::string returning;
+    for (int i = 0; i < count; ++i) {
+        if (AsciiUpperCase(tokens[i]) != "RETURNING") continue;
+        for (int j = i + 1; j < count; ++j) returning += (j == i + 1 ? " returning " : ", ") + tokens[j];
+        count = i;
+        break;
+    }
     if (count < 6 || AsciiUpperCase(tokens[0]) != "INSERT" || AsciiUpperCase(tokens[1]) != "INTO" ||
         AsciiUpperCase(tokens[(count - 4) / 2 + 3]) != "VALUES")
         return true;
@@ -251,7 +260,7 @@ bool InsertaValDef(DataSet& dataSet, const std::string& fieldName, const std::st
     const Field* field = dataSet.FindField(fieldName);
     const std::string column = field == nullptr ? fieldName : QuoteStoredIdentifier(field->FieldName());
     fb->InsertSQL = "INSERT INTO " + tokens[2] + "(" + columns + ", " + column + ") VALUES (" +
-                    values + ", " + SqlQuotedString(value) + ")";
+                    values + ", " + SqlQuotedString(value) + ")" + returning;
     ZTRACE(tlTrace, "-> " + fb->InsertSQL);
     return true;
 }

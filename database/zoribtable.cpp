@@ -279,8 +279,9 @@ std::string TZorIBTable::DescendingOrder() const {
 }
 
 // Only the excluded columns and the primary key: the record is written at
-// once with them, and the rest by the edits that follow.
-std::string TZorIBTable::QuickInsert() {
+// once with them, and the rest by the edits that follow, which find the row
+// by the row key it returns (without it they would find none).
+std::string TZorIBTable::QuickInsert(bool conValores) {
     const std::string keys = PrimaryIndexFields();
     const auto isKey = [&keys](const std::string& column) {
         for (int i = 1; i <= WordCount(keys, kSemicolon, false); ++i)
@@ -290,14 +291,16 @@ std::string TZorIBTable::QuickInsert() {
     };
     std::string names, values;
     for (const FbTableColumn& column : Columns()) {
-        if (column.Computed || !(EsCampoExcluido(column.Name) || isKey(column.Name))) continue;
+        const Field* field = conValores && !column.Array ? FindField(column.Name) : nullptr;
+        const bool conValor = field != nullptr && field->Kind == FieldKind::Data && !field->IsNull();
+        if (column.Computed || !(EsCampoExcluido(column.Name) || isKey(column.Name) || conValor)) continue;
         const std::string quoted = QuoteStoredIdentifier(column.Name);
         names += (names.empty() ? "" : ",") + quoted;
         values += (values.empty() ? ":" : ",:") + quoted;
     }
     if (names.empty()) return InsertSQL;
     return "insert into " + QuoteStoredIdentifier(NormalizeIdentifier(TableName())) + " (" + names +
-           ") values (" + values + ")";
+           ") values (" + values + ") returning RDB$DB_KEY";
 }
 
 void TZorIBTable::StatementsGenerated() {
@@ -328,8 +331,16 @@ void TZorIBTable::StatementsGenerated() {
         }
     }
     SetSelectSQL(select);
-    InsertSQL = QuickInsert();
+    InsertSQL = InsertConDefectos(false);
+}
+
+std::string TZorIBTable::InsertConDefectos(bool conValores) {
+    const std::string saved = InsertSQL;
+    InsertSQL = QuickInsert(conValores);
     for (const auto& [fieldName, value] : insertDefaults_) InsertaValDef(*this, fieldName, value);
+    std::string result = InsertSQL;
+    InsertSQL = saved;
+    return result;
 }
 
 // --- opening and closing -------------------------------------------------
@@ -437,16 +448,23 @@ void TZorIBTable::Post() {
         restoreRefresh = true;
     }
     CampoCausante.clear();
+    // A new record is written with every value it holds, not its key alone
+    // (the rest typed into a lookup's grid would be lost); the columns it
+    // left empty keep the table's defaults.
+    const std::string quickInsert = InsertSQL;
     try {
         if (State() == DataSetState::Insert) {
             UpdateRecord();
             if (OnInicRegistro) OnInicRegistro(*this);
+            InsertSQL = InsertConDefectos(true);
         }
         FbTable::Post();
     } catch (...) {
+        InsertSQL = quickInsert;
         if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
         throw;
     }
+    InsertSQL = quickInsert;
     if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
     if (CommitOnPost && Transaction() != nullptr) Transaction()->CommitRetainingIfNeeded();
 }

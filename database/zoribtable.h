@@ -127,7 +127,10 @@ private:
     void CommitRetainingUnlessDelayed();
     std::string ExclusionCondition() const;
     std::string DescendingOrder() const;
-    std::string QuickInsert();
+    // With conValores, also the columns the new record holds a value for.
+    std::string QuickInsert(bool conValores = false);
+    // The quick insert with the dictionary's defaults it takes.
+    std::string InsertConDefectos(bool conValores);
 
     bool dicRead_ = false;
     bool incGenerador_ = false;

@@ -125,6 +125,18 @@ void TFormCabLinDet::EjecutarSentencia(FbDataSet& dataSet) {
 
 // --- parameters -------------------------------------------------------------------------
 
+namespace {
+
+// A record of an upper level that is being inserted is not stored yet: the
+// levels below it have no rows of their own, whatever its typed key matches
+// (a refused post keeps the new record, with the key of a stored one).
+Variant ValorParaNivelInferior(const DataSet& dataSet, const Field& field) {
+    if (dataSet.State() == DataSetState::Insert || field.IsNull()) return Variant::Null();
+    return field.Value();
+}
+
+}  // namespace
+
 Variant TFormCabLinDet::BuscarValorParametro(std::string name, int nivel) {
     if (!name.empty() && name.front() == '"') name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
     const std::size_t punto = name.find('.');
@@ -132,7 +144,7 @@ Variant TFormCabLinDet::BuscarValorParametro(std::string name, int nivel) {
         for (DataSet* dataSet : DataSets()) {
             const int level = GetNivel(*dataSet);
             if (!dataSet->Active() || level < 0 || level > nivel - 1) continue;
-            if (Field* field = dataSet->FindField(name)) return field->IsNull() ? Variant::Null() : field->Value();
+            if (Field* field = dataSet->FindField(name)) return ValorParaNivelInferior(*dataSet, *field);
         }
         if (const std::string value = Parametros().Values(name); !value.empty()) return Variant(value);
         if (TDM* dm = GetDM(); dm != nullptr && dm->Valores().IndexOfName(name) >= 0)
@@ -145,6 +157,8 @@ Variant TFormCabLinDet::BuscarValorParametro(std::string name, int nivel) {
         if (!Utf8SameText(dataSet->Name, prefijo)) continue;
         Field* field = dataSet->Active() ? dataSet->FindField(campo) : nullptr;
         if (field == nullptr) return {};
+        const int level = GetNivel(*dataSet);
+        if (level >= 0 && level < nivel) return ValorParaNivelInferior(*dataSet, *field);
         return field->IsNull() ? Variant::Null() : field->Value();
     }
     return {};

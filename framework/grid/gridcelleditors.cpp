@@ -83,6 +83,9 @@ constexpr const char* kTouched = "zorTouched";
 // The first change in the editor put a record that was being browsed into
 // edit state: forgetting the change leaves nothing to keep in the record.
 constexpr const char* kStartedEdit = "zorStartedEdit";
+// The view has let the editor go (closed it, or dropped it with its rows):
+// nothing commits or closes it again.
+constexpr const char* kLetGo = "zorLetGo";
 
 bool IsDateField(const Field* field) {
     return field != nullptr && (field->DataType() == FieldType::Date || field->DataType() == FieldType::DateTime);
@@ -170,7 +173,21 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     return editor;
 }
 
+void GridCellDelegate::LetGo(QWidget* editor) {
+    if (editor == nullptr) return;
+    editor->setProperty(kLetGo, true);
+    // The view stops filtering the editor it lets go before it takes the
+    // focus from it; the edit inside a composite editor, filtered here,
+    // must stop as well, or its leaving commits and closes the editor again.
+    if (auto* composite = dynamic_cast<TZorCompositeCellEditor*>(editor)) composite->Edit()->removeEventFilter(this);
+}
+
+bool GridCellDelegate::LetGoOf(const QWidget* editor) {
+    return editor == nullptr || editor->property(kLetGo).toBool();
+}
+
 void GridCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    const_cast<GridCellDelegate*>(this)->LetGo(editor);
     if (openEditor_ == editor) openEditor_ = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
 }

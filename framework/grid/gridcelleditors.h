@@ -91,6 +91,11 @@ public:
     // Selects the open text editor's whole text, so that the next key
     // replaces it.
     void SelectEditorText();
+    // The view lets the editor go (it closes it, or drops it with a reset);
+    // whether it has, after which the editor is no more the view's to
+    // commit or close.
+    void LetGo(QWidget* editor);
+    static bool LetGoOf(const QWidget* editor);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

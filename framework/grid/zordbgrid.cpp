@@ -357,6 +357,16 @@ void TZorDBGrid::CommitEditor() {
     if (QWidget* editor = delegate_->OpenEditor()) commitData(editor);
 }
 
+void TZorDBGrid::commitData(QWidget* editor) {
+    if (!GridCellDelegate::LetGoOf(editor)) QTableView::commitData(editor);
+}
+
+void TZorDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (GridCellDelegate::LetGoOf(editor)) return;
+    delegate_->LetGo(editor);
+    QTableView::closeEditor(editor, hint);
+}
+
 bool TZorDBGrid::DeshacerCelda() {
     bool recordStarted = false;
     if (!delegate_->RevertEditor(&recordStarted)) return false;
@@ -400,6 +410,7 @@ void TZorDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 // (its field may be gone).
 void TZorDBGrid::BeforeReset() {
     QWidget* editor = delegate_->OpenEditor();
+    delegate_->LetGo(editor);
     QWidget* focus = QApplication::focusWidget();
     if (editor == nullptr || focus == this || !HoldsFocusOf(focus)) return;
     editor->removeEventFilter(delegate_);

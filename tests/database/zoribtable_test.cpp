@@ -59,7 +59,7 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     lines_.SetExcluirValores("2");
     lines_.Open();
     EXPECT_EQ(lines_.InsertSQL,
-              "insert into SS_PLAN_LIN (COD_PLAN,NRO_LINEA) values (:COD_PLAN,:NRO_LINEA)");
+              "insert into SS_PLAN_LIN (COD_PLAN,NRO_LINEA) values (:COD_PLAN,:NRO_LINEA) returning RDB$DB_KEY");
     // The dictionary makes the key automatic: the new record is written at
     // once, by the quick insert, with the excluded value and the line number.
     ASSERT_TRUE(lines_.ClaveAuto);
@@ -72,6 +72,45 @@ TEST_F(DicTable, QuickInsertHoldsEveryColumnOfACompositeKey) {
     EXPECT_EQ(
         Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "1")
         << "committed retaining, so another transaction sees it";
+
+    // The rest is written by the edits that follow, which find the new row
+    // by its row key; so does a delete.
+    lines_.Edit();
+    lines_.FieldByName("EJEC_DIAS_DE_MES").SetAsString("5");
+    lines_.Post();
+    EXPECT_EQ(Value("select EJEC_DIAS_DE_MES from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "5");
+    lines_.Delete();
+    transaction_.CommitRetaining();
+    EXPECT_EQ(Value("select count(*) from SS_PLAN_LIN where COD_PLAN = '2' and NRO_LINEA = " + line), "0");
+}
+
+// A row typed whole (a lookup's grid) is written whole; the quick insert
+// stays the table's statement for a key made at once.
+TEST_F(DicTable, ANewRowKeepsEveryValueTypedIntoIt) {
+    TZorIBTable tipos;
+    tipos.SetDatabase(&database_);
+    tipos.SetTransaction(&transaction_);
+    tipos.SetTableName("SS_TIPO_TAREA");
+    tipos.Open();
+    const std::string quick = "insert into SS_TIPO_TAREA (CODIGO) values (:CODIGO) returning RDB$DB_KEY";
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("PRB");
+    tipos.FieldByName("NOMBRE").SetAsString("Prueba");
+    tipos.Post();
+    EXPECT_EQ(Value("select NOMBRE from SS_TIPO_TAREA where CODIGO = 'PRB'"), "Prueba");
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("SOLO");
+    tipos.Post();
+    EXPECT_EQ(Value("select coalesce(NOMBRE, '-') from SS_TIPO_TAREA where CODIGO = 'SOLO'"), "-");
+    // Refused, the insert leaves the statement as it was.
+    tipos.Append();
+    tipos.FieldByName("CODIGO").SetAsString("PRB");
+    tipos.FieldByName("NOMBRE").SetAsString("Otra");
+    EXPECT_ANY_THROW(tipos.Post());
+    EXPECT_EQ(tipos.InsertSQL, quick);
+    tipos.Cancel();
 }
 
 TEST_F(DicTable, ExcludedValuesReachTheStatementAsLiterals) {

@@ -120,6 +120,12 @@ protected:
                                                    {"TFormDocumentoPrueba", "TFormDocumento", "TFormCabLinDet",
                                                     "TFormChild", "TFormBase", "TZorFormBase", "TForm"});
     }
+    // The filter goes with the test: a test that follows in any order may
+    // need the program to install it.
+    void TearDown() override {
+        FormsDeDatos::TearDown();
+        widgets::FrameworkKeyFilter::Uninstall();
+    }
 
     TFormDocumentoPrueba* AbrirDocumentos(const std::string& lote) {
         auto* form = Abrir<TFormDocumentoPrueba>("TFormDocumentoPrueba", "COD_LOTE=" + lote + ";NRO_LIN_TAREA=10000");

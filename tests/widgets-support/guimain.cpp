@@ -165,6 +165,23 @@ class ModifiersReleased : public testing::EmptyTestEventListener {
     }
 };
 
+// Qt's word that a cell editor was committed or closed after its view had
+// let it go: the grid's editor life cycle went wrong, which fails the test
+// that brings it, whichever form it drives.
+const char* const kEditoresAjenos[] = {
+    "commitData called with an editor that does not belong to this view",
+    "closeEditor called with an editor that does not belong to this view",
+};
+
+QtMessageHandler qtHandler = nullptr;
+
+void FailOnForeignEditor(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg)
+        for (const char* warning : kEditoresAjenos)
+            if (message.contains(QLatin1String(warning))) ADD_FAILURE() << "Qt warns: " << message.toStdString();
+    if (qtHandler != nullptr) qtHandler(type, context, message);
+}
+
 }  // namespace
 
 QString TestHome() { return home ? home->path() : QString(); }
@@ -224,6 +241,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 
     zor::widgets::ZorApplication app(argc, argv);
+    zor::test::qtHandler = qInstallMessageHandler(&zor::test::FailOnForeignEditor);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(QFont("DejaVu Sans", 8));
     QApplication::setCursorFlashTime(0);
