@@ -4,9 +4,11 @@
 // refreshes working after the reconnection; what the user was doing when
 // the cut came (an insert, an edit of a stored record, a delete, a
 // confirmation, an action that asked first, an action whose first step is
-// a commit) is carried out after it, with the typed values and the form's
-// datasets open on their records; a question during which the program
-// reconnects leaves its action on the record it asked about. A new record
+// a commit, a form's Aceptar) is carried out after it, with the typed values
+// and the form's datasets open on their records; a field's lookup open
+// while the program reconnects reads its rows again; a change of company
+// whose first commit meets the cut is carried out; a question during which
+// the program reconnects leaves its action on the record it asked about. A new record
 // the server refuses stays in the form as typed, and a changed code that
 // the update does not write is refused.
 
