@@ -31,6 +31,7 @@ TEstadoFormularios::TEstadoFormularios(TDM& modulo) {
         auto* bound = dynamic_cast<IFormaDataModule*>(form);
         auto* zorForm = dynamic_cast<TZorFormBase*>(form);
         if (bound == nullptr || zorForm == nullptr || bound->GetDataModule() != &modulo) continue;
+        forms_.emplace_back(form);
         for (DataSet* dataSet : zorForm->DataSets()) {
             auto* fb = dynamic_cast<FbDataSet*>(dataSet);
             if (fb == nullptr || fb->Database() != &modulo.IBDBProd()) continue;
@@ -72,6 +73,15 @@ void TEstadoFormularios::Restaurar() {
             Trace(tlError, "Reconexión: no se ha reabierto " + conjunto.dataSet->Name + ": " + error.what());
         }
     }
+    for (const QPointer<QWidget>& form : forms_) {
+        auto* zorForm = dynamic_cast<TZorFormBase*>(form.data());
+        if (zorForm == nullptr) continue;
+        try {
+            zorForm->TrasReconectar();
+        } catch (const std::exception& error) {
+            Trace(tlError, "Reconexión: " + form->objectName().toStdString() + ": " + error.what());
+        }
+    }
 }
 
 void TEstadoFormularios::Reabrir(Conjunto& conjunto) {
@@ -101,13 +111,14 @@ void TEstadoFormularios::Reabrir(Conjunto& conjunto) {
 int ReconexionesHechas() { return reconexiones; }
 void AnotarReconexion() { ++reconexiones; }
 
-bool HacerTrasReconectar(const std::function<void()>& trabajo) {
+bool HacerTrasReconectar(const std::function<void()>& trabajo, const std::function<void()>& alPerderla) {
     const int antes = ReconexionesHechas();
     try {
         trabajo();
         return true;
     } catch (const std::exception& error) {
         if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
+        if (alPerderla) alPerderla();
         widgets::ReportException(std::current_exception());
     }
     if (ReconexionesHechas() == antes) return false;

@@ -33,7 +33,8 @@ public:
     // Opens again, in the order the forms hold them, the datasets that were
     // open, on their records, and puts the edits and inserts back. A record
     // that cannot be found again is traced and the dataset stays on its first
-    // record.
+    // record. Then each form takes again what it held of other forms'
+    // fields (TZorFormBase::TrasReconectar).
     void Restaurar();
 
 private:
@@ -50,6 +51,8 @@ private:
     static void Reabrir(Conjunto& conjunto);
 
     std::vector<Conjunto> conjuntos_;
+    // Every form bound to the module, told once its datasets are open.
+    std::vector<QPointer<QWidget>> forms_;
 };
 
 // The reconnections made so far in this program (TDM::Reconectar).
@@ -62,7 +65,9 @@ void AnotarReconexion();
 // reconnection the work runs once more, on the records as read again, so
 // the action is carried out. Without a reconnection the user has been told
 // and nothing more is done. True when the work was carried out.
-bool HacerTrasReconectar(const std::function<void()>& trabajo);
+// alPerderla runs when the work met the lost connection, before the user is
+// asked: what must be taken from fields the reconnection makes anew.
+bool HacerTrasReconectar(const std::function<void()>& trabajo, const std::function<void()>& alPerderla = {});
 
 // A question to the user runs an event loop, and a lost connection met
 // there (a timer, a refresh) may reconnect: every dataset is opened anew,

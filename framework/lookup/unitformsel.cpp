@@ -6,13 +6,10 @@
 #include "dataset.h"
 #include "docklayout.h"
 #include "exception.h"
-#include "fberror.h"
 #include "field.h"
 #include "formevents.h"
-#include "guard.h"
 #include "keycodes.h"
 #include "modal.h"
-#include "reconexion.h"
 #include "variant.h"
 #include "zordatasetutils.h"
 #include "zordbgrid.h"
@@ -78,23 +75,26 @@ void TFormSel::FormCreate() {
 
 void TFormSel::Aceptar() {
     if (!widgets::IsShownModally(this)) widgets::SetModalResult(this, widgets::mrOk);
-    const int antes = ReconexionesHechas();
-    try {
-        TFormChild::Aceptar();
-        return;
-    } catch (const std::exception& error) {
-        if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
-        // The commit of the lookup's transaction met a lost connection. A
-        // field's lookup shows rows that belong to the target field, which
-        // the reconnection makes anew: the choice goes into the target now,
-        // while they are there, and the target keeps it as typed across the
-        // reconnection. A lookup's own rows, closed by the commit, are read
-        // again on the row chosen and chosen once connected.
-        if (campoDestino_ != nullptr && !seleccionDevuelta_) seleccionDevuelta_ = DevolverSeleccion();
-        widgets::ReportException(std::current_exception());
-    }
-    // Not connected again: the user has been told, and the lookup stays.
-    if (ReconexionesHechas() != antes) TFormChild::Aceptar();
+    TFormChild::Aceptar();
+}
+
+void TFormSel::AlPerderConexionAlAceptar() {
+    // The commit of the lookup's transaction met a lost connection. A
+    // field's lookup shows rows that belong to the target field, which the
+    // reconnection makes anew: the choice goes into the target now, while
+    // they are there, and the target keeps it as typed across the
+    // reconnection. A lookup's own rows, closed by the commit, are read
+    // again on the row chosen and chosen once connected.
+    if (campoDestino_ != nullptr && !seleccionDevuelta_) seleccionDevuelta_ = DevolverSeleccion();
+}
+
+bool TFormSel::CerrarSinConexion() {
+    // The choice is in the target as if typed there: the lookup closes, and
+    // the target keeps it in edit for the user's next post, which asks
+    // again to connect; posting it now would only ask again at once.
+    // Without a choice written the lookup stays open to be accepted again.
+    destinoSinPublicar_ = seleccionDevuelta_;
+    return seleccionDevuelta_;
 }
 
 void TFormSel::Cancelar() {
@@ -122,9 +122,15 @@ void TFormSel::DoClose(TCloseAction& action) {
     if (action == TCloseAction::caNone) return;
     if (campoDestino_ != nullptr && (seleccionDevuelta_ || DevolverSeleccion()) && !Cancelado()) {
         ReencontrarDestino();
-        PublicarDestino();
+        if (!destinoSinPublicar_) PublicarDestino();
     }
     if (saved) saved(*this);
+}
+
+Field* TFormSel::CampoDestinoReencontrado() {
+    Field* field = dataSetDestino_ != nullptr ? dataSetDestino_->FindField(nombreCampoDestino_) : nullptr;
+    if (field != nullptr) campoDestino_ = field;
+    return field;
 }
 
 void TFormSel::ReencontrarDestino() {

@@ -55,8 +55,13 @@ public:
                       bool& spare) override;
 
 protected:
+    // The target field found again by its name (a reconnection makes it
+    // anew); null when its dataset no longer has it.
+    Field* CampoDestinoReencontrado();
     // The closing sequence, then the selection, then OnBeforeClose.
     void DoClose(TCloseAction& action) override;
+    void AlPerderConexionAlAceptar() override;
+    bool CerrarSinConexion() override;
 
 private:
     // The value of the result field for the lookup's current row: the
@@ -79,6 +84,9 @@ private:
     // The selection went into the target before the window closed (its
     // Aceptar met a lost connection).
     bool seleccionDevuelta_ = false;
+    // The user did not connect again after the selection went into the
+    // target: it stays there in edit, not posted.
+    bool destinoSinPublicar_ = false;
 };
 
 }  // namespace zor

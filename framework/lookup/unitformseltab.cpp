@@ -14,6 +14,7 @@
 #include "formfactory.h"
 #include "guard.h"
 #include "modal.h"
+#include "ojearvalorcampo.h"
 #include "trace.h"
 #include "ultimofoco.h"
 #include "unitdm.h"
@@ -120,14 +121,42 @@ void TFormSelTab::FormCreate() {
     TFormSel::FormCreate();
     GridSeleccion = GridSel;
     if (source == nullptr || dataSet == nullptr) return;
-    if (source == fuenteInicial_.GetDataSource()) {
-        onStateChangeGuardado_ = source->OnStateChange;
-        source->OnStateChange = [this](DataSource& sender) { DSStateChange(sender); };
-        afterOpenGuardado_ = dataSet->AfterOpen;
-        dataSet->AfterOpen = [this](DataSet& opened) { IBTabAfterOpen(opened); };
-        dataSetEnganchado_ = dataSet;
-    }
+    if (source == fuenteInicial_.GetDataSource()) EngancharFuente(*source, *dataSet);
     if (dataSet->Active()) IBTabAfterOpen(*dataSet);
+}
+
+void TFormSelTab::EngancharFuente(DataSource& source, DataSet& dataSet) {
+    onStateChangeGuardado_ = source.OnStateChange;
+    source.OnStateChange = [this](DataSource& sender) { DSStateChange(sender); };
+    afterOpenGuardado_ = dataSet.AfterOpen;
+    dataSet.AfterOpen = [this](DataSet& opened) { IBTabAfterOpen(opened); };
+    dataSetEnganchado_ = &dataSet;
+}
+
+void TFormSelTab::TrasReconectar() {
+    TFormSel::TrasReconectar();
+    // Rows of the lookup's own, or of a field still there, stay as they are.
+    if (!tieneFuenteInicial_ || fuenteInicial_.GetDataSource() != nullptr) return;
+    Field* field = CampoDestinoReencontrado();
+    auto* props = dynamic_cast<TZorDescLookupProps*>(field);
+    DataSet* lookup = nullptr;
+    TZorDataSource* source = nullptr;
+    if (props == nullptr || !props->PrepararOjear(lookup, source, false, PedirValorParametro)) {
+        Trace(tlWarning, "Reconexión: la selección de " + NombreCampoDestino() + " se queda sin filas.");
+        return;
+    }
+    source->SetDataSet(lookup);
+    fuenteInicial_.SetDataSource(source);
+    GridSel->SetDataSource(source);
+    GridSel->CampoRel = field;
+    EngancharFuente(*source, *lookup);
+    if (!lookup->Active()) {
+        lookup->Open();
+    } else {
+        IBTabAfterOpen(*lookup);
+    }
+    if (!props->OjearCampo.empty() && lookup->FindField(props->OjearCampo) != nullptr && !field->IsNull())
+        lookup->Locate(props->OjearCampo, field->Value());
 }
 
 void TFormSelTab::IBTabAfterOpen(DataSet& dataSet) {

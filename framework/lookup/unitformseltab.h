@@ -55,6 +55,11 @@ public:
     // dialog opened on it once the form is visible.
     void ActivarFiltro(bool filtrar);
     bool FiltroPendiente() const { return filtrarPendiente_; }
+    // A field's lookup shows rows that belong to the target field: the
+    // reconnection made the target's fields anew and the rows went with the
+    // old one. They are prepared again from the new field and read again,
+    // on the target's value.
+    void TrasReconectar() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +67,8 @@ protected:
 private:
     TFormSelTab(QWidget* owner, DataSource* source);
     void IBTabAfterOpen(DataSet& dataSet);
+    // The lookup follows the changes of the rows given at creation.
+    void EngancharFuente(DataSource& source, DataSet& dataSet);
     void DSStateChange(DataSource& source);
     void GridSelDblClick();
 

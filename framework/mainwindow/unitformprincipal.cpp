@@ -20,6 +20,7 @@
 #include "condicionrelacionado.h"
 #include "exception.h"
 #include "fbdataset.h"
+#include "fberror.h"
 #include "formevents.h"
 #include "puedeojearcampo.h"
 #include "trace.h"
@@ -234,8 +235,18 @@ void TFormPrincipal::EmpresaClick(QAction* sender) {
 void TFormPrincipal::SetDataModule(TDM* dataModule) {
     // The window reads nothing through its own transaction (started when
     // it was shown): it ends before the window moves to another company's
-    // database.
-    if (IBT().Active() && dataModule != GetDataModule()) IBT().Commit();
+    // database. A commit that meets a lost connection has lost nothing (the
+    // transaction is gone with it) and the window moves on all the same;
+    // the company left asks to connect again when it is next used, as the
+    // current company, which is the one the question reconnects.
+    if (IBT().Active() && dataModule != GetDataModule()) {
+        try {
+            IBT().Commit();
+        } catch (const std::exception& error) {
+            if (ClassifyFailure(error) != FbFailure::LostConnection) throw;
+            Trace(tlWarning, std::string("Cambio de empresa con la conexión perdida: ") + error.what());
+        }
+    }
     TFormBase::SetDataModule(dataModule);
     MarcarEmpresa();
     // Another company: another caption at once, not only when idle.

@@ -15,6 +15,7 @@
 #include "fbtransaction.h"
 #include "guard.h"
 #include "modal.h"
+#include "reconexion.h"
 #include "trace.h"
 #include "ultimofoco.h"
 #include "unitdm.h"
@@ -313,8 +314,15 @@ void TZorFormBase::PonerTitulo() {
 }
 
 void TZorFormBase::Aceptar() {
-    PostDataSets();
-    if (transaction_ != nullptr && transaction_->Active() && AutoCommit) transaction_->Commit();
+    // The transaction and the datasets are looked for again at each try: a
+    // reconnection opens them anew.
+    const bool hecho = HacerTrasReconectar(
+        [this] {
+            PostDataSets();
+            if (transaction_ != nullptr && transaction_->Active() && AutoCommit) transaction_->Commit();
+        },
+        [this] { AlPerderConexionAlAceptar(); });
+    if (!hecho && !CerrarSinConexion()) return;
     if (Modal(this)) {
         widgets::SetModalResult(this, widgets::mrOk);
     } else {

@@ -102,8 +102,17 @@ public:
     virtual void DoAbrirDatasets();
     virtual void AbrirDataSet(DataSet& dataSet);
     void PonerTitulo() override;
+    // Posts the edits, commits the form's transaction and closes the form.
+    // When that meets a lost connection the user is asked to connect again,
+    // and once connected the form is accepted again, with what was typed
+    // (kept across the reconnection); not connected, the form stays open as
+    // it was (CerrarSinConexion), to be accepted again.
     virtual void Aceptar();
     virtual void Cancelar();
+    // The connection with the database was made again and the datasets the
+    // forms had open are open again: what the form took from the fields of
+    // another form (made anew by the reconnection) is taken again.
+    virtual void TrasReconectar() {}
     virtual void EnfocarControlDiferido(QWidget* control);
     virtual void OcultarForms(bool alsoOwned);
     virtual void MostrarFormsOcultos();
@@ -119,6 +128,13 @@ public:
     void BeforeDestruction() noexcept override;
 
 protected:
+    // Aceptar met a lost connection: runs before the user is asked to
+    // connect again (the reconnection makes every dataset's fields anew).
+    virtual void AlPerderConexionAlAceptar() {}
+    // The user did not connect again: true closes the form as accepted all
+    // the same (what it took is kept in memory); by default it stays open,
+    // to be accepted again.
+    virtual bool CerrarSinConexion() { return false; }
     // Whether the last phase has run: the form is being destroyed.
     bool UltimaFaseHecha() const { return ultimaFase_; }
     // For the destructors of a form that never had its last phase: traces

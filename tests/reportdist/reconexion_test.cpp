@@ -4,9 +4,11 @@
 // refreshes working after the reconnection; what the user was doing when
 // the cut came (an insert, an edit of a stored record, a delete, a
 // confirmation, an action that asked first, an action whose first step is
-// a commit) is carried out after it, with the typed values and the form's
-// datasets open on their records; a question during which the program
-// reconnects leaves its action on the record it asked about. A new record
+// a commit, a form's Aceptar) is carried out after it, with the typed values
+// and the form's datasets open on their records; a field's lookup open
+// while the program reconnects reads its rows again; a change of company
+// whose first commit meets the cut is carried out; a question during which
+// the program reconnects leaves its action on the record it asked about. A new record
 // the server refuses stays in the form as typed, and a changed code that
 // the update does not write is refused.
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "reconexionloopback.h"
+#include "unitformopciones.h"
 #include "zorvoutilswin.h"
 
 namespace zor::test {
@@ -79,6 +82,9 @@ enum class Accion {
     GuardarPlantillaSinRed,
     CargarPlantillaLookupSinRed,
     AceptarLookup,
+    AceptarLookupSinReconectar,
+    ReconectarConLookupAbierto,
+    AceptarFormulario,
     RepetirResultado,
     MenuAdicional,
     ConsultaSQL
@@ -97,6 +103,9 @@ const char* NombreDe(Accion accion) {
     case Accion::GuardarPlantillaSinRed: return "guardar-plantilla-sin-red";
     case Accion::CargarPlantillaLookupSinRed: return "cargar-plantilla-lookup-sin-red";
     case Accion::AceptarLookup: return "aceptar-lookup";
+    case Accion::AceptarLookupSinReconectar: return "aceptar-lookup-sin-reconectar";
+    case Accion::ReconectarConLookupAbierto: return "reconectar-con-lookup-abierto";
+    case Accion::AceptarFormulario: return "aceptar-formulario";
     case Accion::RepetirResultado: return "repetir-resultado";
     case Accion::MenuAdicional: return "menu-adicional";
     case Accion::ConsultaSQL: return "consulta-sql";
@@ -114,8 +123,12 @@ struct CasoAccion {
 // templates both ways, the repeat of a result, an additional menu that
 // writes, and a statement run from the SQL tool. The actions whose first
 // step is a commit: the task's templates both ways with the network cut
-// before the click, and the Aceptar of a lookup, which commits the
-// lookup's transaction (the templates' and a field's).
+// before the click, the Aceptar of a lookup, which commits the lookup's
+// transaction (the templates' and a field's; and a field's with the
+// reconnection refused), and the Aceptar of a form, which posts and
+// commits before it closes. And a field's lookup open while the program
+// reconnects (a timer's or a refresh's work met the cut): its rows are read
+// again and its Aceptar writes the choice.
 const CasoAccion kAcciones[] = {
     {kForms[0], Accion::Insertar}, {kForms[0], Accion::Editar},       {kForms[0], Accion::Borrar},
     {kForms[1], Accion::Insertar}, {kForms[1], Accion::Editar},       {kForms[1], Accion::Borrar},
@@ -125,6 +138,8 @@ const CasoAccion kAcciones[] = {
     {kForms[1], Accion::CargarPlantilla}, {kForms[1], Accion::GuardarPlantilla},
     {kForms[1], Accion::CargarPlantillaSinRed}, {kForms[1], Accion::GuardarPlantillaSinRed},
     {kForms[1], Accion::CargarPlantillaLookupSinRed}, {kForms[0], Accion::AceptarLookup},
+    {kForms[0], Accion::AceptarLookupSinReconectar}, {kForms[0], Accion::ReconectarConLookupAbierto},
+    {kOpciones, Accion::AceptarFormulario},
     {kResultados, Accion::RepetirResultado}, {kForms[0], Accion::MenuAdicional},
     {kConsultasSQL, Accion::ConsultaSQL},
     // Last: a confirmed batch refuses changes to its tasks and documents.
@@ -295,6 +310,91 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             EXPECT_EQ(Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'"), plan);
             break;
         }
+        case Accion::AceptarLookupSinReconectar: {
+            // The user does not connect again: the choice is made, as if
+            // typed into the target, and the lookup closes; the next post
+            // asks again, and connected, stores it.
+            auto& lote = dynamic_cast<TFormLote&>(*form);
+            const std::string codigo = lote.Cab.FieldByName("CODIGO").AsString();
+            const std::string antes = Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'");
+            const std::string plan = lote.Cab.FieldByName("COD_PLAN").AsString() == "2" ? "1" : "2";
+            SetFocusVisible(lote.EdtCOD_PLAN);
+            Enfocar(*form, *dataSet, "COD_PLAN");
+            Tecla(Qt::Key_F6);
+            prompter_.Queue(false);
+            ElegirEnLookup(plan.c_str(), true);
+            PreguntadoConReconexion({});
+            EXPECT_EQ(lote.Cab.State(), DataSetState::Edit);
+            EXPECT_EQ(lote.Cab.FieldByName("COD_PLAN").AsString(), plan);
+            EXPECT_EQ(Mostrado(*form, *dataSet, "COD_PLAN"), plan) << "the control shows the choice";
+            EXPECT_EQ(Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'"), antes);
+            GrabShot(form, shot);
+            AnotarAbiertos(*form);
+            prompter_.Queue(true);
+            Tecla(Qt::Key_Return);
+            for (int vuelta = 0; vuelta < 3; ++vuelta) QApplication::processEvents();
+            if (IsEditing(lote.Cab.State())) Tecla(Qt::Key_Return);
+            PreguntadoConReconexion({});
+            AbiertosEnSuRegistro();
+            EXPECT_EQ(lote.Cab.State(), DataSetState::Browse);
+            EXPECT_EQ(Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'"), plan);
+            break;
+        }
+        case Accion::ReconectarConLookupAbierto: {
+            auto& lote = dynamic_cast<TFormLote&>(*form);
+            const std::string codigo = lote.Cab.FieldByName("CODIGO").AsString();
+            const std::string plan = lote.Cab.FieldByName("COD_PLAN").AsString() == "2" ? "1" : "2";
+            SetFocusVisible(lote.EdtCOD_PLAN);
+            Enfocar(*form, *dataSet, "COD_PLAN");
+            AnotarAbiertos(*form);
+            Tecla(Qt::Key_F6);
+            TFormSelTab* lookup = nullptr;
+            for (QWidget* candidate : widgets::FormRegistry::Instance().Forms())
+                if (auto* abierto = dynamic_cast<TFormSelTab*>(candidate)) lookup = abierto;
+            ASSERT_NE(lookup, nullptr);
+            const int filas = lookup->GridSel->GetDataSet()->RecordCount();
+            ASSERT_GT(filas, 1);
+            Cortar();
+            Modulo().Reconectar();
+            QApplication::processEvents();
+            DataSet* filasLeidas = lookup->GridSel->GetDataSet();
+            ASSERT_NE(filasLeidas, nullptr) << "the lookup's rows again";
+            EXPECT_TRUE(filasLeidas->Active());
+            EXPECT_EQ(filasLeidas->RecordCount(), filas);
+            EXPECT_EQ(lookup->GridSel->Model().rowCount(), filas);
+            GrabShot(lookup, shot + "-lookup");
+            ElegirEnLookup(plan.c_str());
+            EXPECT_TRUE(prompter_.Asked.empty()) << ::testing::PrintToString(prompter_.Asked);
+            AbiertosEnSuRegistro();
+            EXPECT_EQ(lote.Cab.FieldByName("COD_PLAN").AsString(), plan);
+            EXPECT_EQ(lote.Cab.State(), DataSetState::Browse);
+            EXPECT_EQ(Value("select COD_PLAN from SS_LOTE where CODIGO = '" + codigo + "'"), plan);
+            break;
+        }
+        case Accion::AceptarFormulario: {
+            // The value typed and left with Tab; the network goes before
+            // Aceptar, whose post or commit meets the cut: once connected
+            // the form is accepted, with what was typed.
+            auto& opciones = dynamic_cast<TFormOpciones&>(*form);
+            const std::string conexion = opciones.Cab.FieldByName("ID_CONEXION").AsString();
+            ASSERT_FALSE(conexion.empty());
+            const std::string valor = opciones.Cab.FieldByName("TRACE").AsString() == "S" ? "N" : "S";
+            opciones.ZorDBEdit2->Edit()->setFocus();
+            QTest::keyClick(opciones.ZorDBEdit2->Edit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(opciones.ZorDBEdit2->Edit(), QString::fromStdString(valor));
+            QTest::keyClick(opciones.ZorDBEdit2->Edit(), Qt::Key_Tab);
+            Cortar();
+            prompter_.Queue(true);
+            QTest::mouseClick(opciones.BtnAceptar, Qt::LeftButton);
+            for (int vuelta = 0; vuelta < 3; ++vuelta) {
+                QApplication::processEvents();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            PreguntadoConReconexion({});
+            EXPECT_TRUE(form.isNull() || !form->isVisible()) << "the form is closed as on a normal Aceptar";
+            EXPECT_EQ(Value("select TRACE from Z_CONEXION where ID_CONEXION = " + conexion), valor);
+            break;
+        }
         case Accion::RepetirResultado: {
             auto* resultado = dynamic_cast<TFormResultado*>(form.data());
             ASSERT_NE(resultado, nullptr);
@@ -339,7 +439,7 @@ TEST_F(ReconexionLoopback, EveryActionThatMeetsACutIsCarriedOutAfterTheReconnect
             break;
         }
         }
-        GrabShot(form, shot + "-hecho");
+        if (!form.isNull() && form->isVisible()) GrabShot(form, shot + "-hecho");
         delete form.data();
     }
 }
@@ -465,6 +565,50 @@ TEST_F(ReconexionLoopback, AQuestionDuringWhichTheProgramReconnectsActsOnTheReco
     EXPECT_EQ(prompter.Asked[1], std::string("MsgError: ") + kRegistroCambiado);
     EXPECT_EQ(Value("select count(*) from SS_LOTE where CONFIRMADO = 'S'"), confirmados);
     GrabShot(form, "registro-borrado");
+}
+
+// Two companies on the database: the first through the forwarder, the
+// second straight to the server, which the cut does not reach. The program
+// starts on the first.
+class ReconexionDosEmpresasLoopback : public ReconexionLoopback {
+protected:
+    std::string ConexionDelPrograma() const override {
+        return ReconexionLoopback::ConexionDelPrograma() + ";127.0.0.1/" + std::to_string(kPuertoServidor) + ":" +
+               file_.FilePath().string();
+    }
+};
+
+// The user changes company with the network cut: the main window first
+// ends its transaction, whose commit meets the cut. The window is on the
+// company chosen and works there, and back on the first company once it
+// is connected again.
+TEST_F(ReconexionDosEmpresasLoopback, ACompanySwitchThatMeetsACutIsCarriedOut) {
+    ASSERT_EQ(principal_->CountDM(), 2);
+    // A read of the window's own starts its transaction.
+    ventana_->IBT().StartTransaction();
+    Cortar();
+    prompter_.Asked.clear();
+    widgets::Guarded([&] { principal_->SetIdxDMActual(1); });
+    EXPECT_EQ(principal_->IdxDMActual(), 1);
+    EXPECT_EQ(ventana_->GetDataModule(), principal_->DM(1));
+    EXPECT_FALSE(ventana_->IBT().Active());
+    QPointer<TFormCabLinDet> form = AbrirCaso(kForms[0]);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->GetDataModule(), principal_->DM(1));
+    AnotarAbiertos(*form);
+    PostearTecleando(*form, kForms[0], "En la otra empresa", false);
+    AbiertosEnSuRegistro();
+    delete form.data();
+
+    // Back on the first company, which connects again at its next
+    // question, as the current company.
+    widgets::Guarded([&] { principal_->SetIdxDMActual(0); });
+    EXPECT_EQ(ventana_->GetDataModule(), principal_->DM(0));
+    Modulo().Reconectar();
+    form = AbrirCaso(kForms[0]);
+    ASSERT_FALSE(form.isNull());
+    PostearTecleando(*form, kForms[0], "De vuelta en la primera", false);
+    delete form.data();
 }
 
 // A new batch whose hand-typed code another user has just taken: the

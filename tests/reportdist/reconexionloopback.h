@@ -37,6 +37,7 @@
 #include "unitformdocumento.h"
 #include "unitformconsultasql.h"
 #include "unitformlistadest.h"
+#include "unitformopciones.h"
 #include "unitformresultado.h"
 #include "unitformseltab.h"
 #include "unitformtarea.h"
@@ -80,6 +81,9 @@ const CasoForm kForms[] = {
      "insert into SS_LISTA_DEST_LIN (COD_LISTA, RAZON_SOCIAL) values ('1', 'Para borrar')",
      "COD_LISTA = '1' and RAZON_SOCIAL = 'Para borrar'"},
 };
+// The program's settings: its Aceptar posts and commits, then closes the
+// form (it has no list to go back to).
+const CasoForm kOpciones = {"Opciones", "TFormOpciones", "", "Cab", "Z_CONEXION", "TRACE", nullptr, nullptr};
 // Forms whose actions only ask and write, not typed into.
 const CasoForm kResultados = {"Resultados", "TFormResultado", "ID=\"=90000\"", "Cab", "SS_RESULTADO", "COD_LOTE",
                               nullptr, nullptr};
@@ -93,6 +97,7 @@ protected:
         RegistrarFormDocumento();
         RegistrarFormListaDest();
         RegistrarFormConsultaSQL();
+        RegistrarFormOpciones();
     }
 
     std::string ConexionDelPrograma() const override {
