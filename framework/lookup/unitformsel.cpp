@@ -121,7 +121,7 @@ void TFormSel::DoClose(TCloseAction& action) {
     TFormChild::DoClose(action);
     if (action == TCloseAction::caNone) return;
     if (campoDestino_ != nullptr && (seleccionDevuelta_ || DevolverSeleccion()) && !Cancelado()) {
-        ReencontrarDestino();
+        CampoDestinoReencontrado();
         if (!destinoSinPublicar_) PublicarDestino();
     }
     if (saved) saved(*this);
@@ -133,14 +133,9 @@ Field* TFormSel::CampoDestinoReencontrado() {
     return field;
 }
 
-void TFormSel::ReencontrarDestino() {
-    if (dataSetDestino_ != nullptr)
-        if (Field* field = dataSetDestino_->FindField(nombreCampoDestino_)) campoDestino_ = field;
-}
-
 bool TFormSel::DevolverSeleccion() {
     if (Cancelado()) return false;
-    ReencontrarDestino();
+    CampoDestinoReencontrado();
     DataSource* source = GetControlDataSource();
     DataSet* lookup = source != nullptr ? source->GetDataSet() : nullptr;
     if (lookup == nullptr || lookup->FieldCount() == 0) return false;

@@ -69,8 +69,6 @@ private:
     Variant ValorFila(DataSet& lookup, Field& result, const std::string& pathDelimiter,
                       const TreeViewFields& tree);
     void PrepararDestino();
-    // The target's field by its name: a reconnection makes it anew.
-    void ReencontrarDestino();
     // Posts the target, or has the owner form post it once this window is
     // gone.
     void PublicarDestino();
