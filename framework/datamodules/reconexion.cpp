@@ -9,7 +9,6 @@
 #include "trace.h"
 #include "unitdm.h"
 #include "unitdmprincipal.h"
-#include "unitzorformbase.h"
 
 namespace zor {
 
@@ -29,10 +28,9 @@ int reconexiones = 0;
 TEstadoFormularios::TEstadoFormularios(TDM& modulo) {
     for (QWidget* form : FormsConDataModule()) {
         auto* bound = dynamic_cast<IFormaDataModule*>(form);
-        auto* zorForm = dynamic_cast<TZorFormBase*>(form);
-        if (bound == nullptr || zorForm == nullptr || bound->GetDataModule() != &modulo) continue;
+        if (bound == nullptr || bound->GetDataModule() != &modulo) continue;
         forms_.emplace_back(form);
-        for (DataSet* dataSet : zorForm->DataSets()) {
+        for (DataSet* dataSet : bound->DataSets()) {
             auto* fb = dynamic_cast<FbDataSet*>(dataSet);
             if (fb == nullptr || fb->Database() != &modulo.IBDBProd()) continue;
             if (fb->Active()) {
@@ -74,10 +72,10 @@ void TEstadoFormularios::Restaurar() {
         }
     }
     for (const QPointer<QWidget>& form : forms_) {
-        auto* zorForm = dynamic_cast<TZorFormBase*>(form.data());
-        if (zorForm == nullptr) continue;
+        auto* bound = dynamic_cast<IFormaDataModule*>(form.data());
+        if (bound == nullptr) continue;
         try {
-            zorForm->TrasReconectar();
+            bound->TrasReconectar();
         } catch (const std::exception& error) {
             Trace(tlError, "Reconexión: " + form->objectName().toStdString() + ": " + error.what());
         }

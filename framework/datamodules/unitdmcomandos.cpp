@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "formadatamodule.h"
 #include "formfactory.h"
 #include "modal.h"
 #include "protocolizarformulario.h"
 #include "trace.h"
 #include "unitdm.h"
-#include "unitzorformbase.h"
 #include "utf8.h"
 #include "zorcomando.h"
 
@@ -24,10 +24,11 @@ constexpr const char* kFormCabLinDet = "TFormCabLinDet";
 
 // The framework form a component belongs to: the first one among its
 // parents (a menu item's parent is its form or a menu of it).
-TZorFormBase* FormaDuena(QObject* component) {
+QWidget* FormaDuena(QObject* component) {
     for (QObject* parent = component ? component->parent() : nullptr; parent != nullptr;
          parent = parent->parent()) {
-        if (auto* form = dynamic_cast<TZorFormBase*>(parent)) return form;
+        auto* form = qobject_cast<QWidget*>(parent);
+        if (form != nullptr && dynamic_cast<IFormaDataModule*>(form) != nullptr) return form;
     }
     return nullptr;
 }
@@ -49,8 +50,9 @@ bool Pulsar(QObject* component) {
 }  // namespace
 
 void TDM::EjecutarComando(QObject* sender, const std::string& text) {
-    TZorFormBase* owner = FormaDuena(sender);
+    QWidget* owner = FormaDuena(sender);
     if (owner == nullptr || text.empty()) return;
+    IFormaDataModule& desde = dynamic_cast<IFormaDataModule&>(*owner);
     TZorComando comando(menus_.get(), text);
 
     QPointer<QWidget> opened;
@@ -61,13 +63,13 @@ void TDM::EjecutarComando(QObject* sender, const std::string& text) {
         }
         // An empty name (a code the menus do not list) is not found either.
         const std::string className = menus_->ClasesForm.Values(Utf8UpperCase(comando.Form()));
-        opened = AbrirForm(owner, className, 0, "");
+        opened = desde.AbrirFormDesde(className, 0, "");
     } else if (comando.FormTipo() == TZorComando::kFormTipoInforme) {
-        opened = AbrirForm(owner, kFormConsulta, 0, comando.GetTexto());
+        opened = desde.AbrirFormDesde(kFormConsulta, 0, comando.GetTexto());
     } else {
         if (comando.FormTipo() == TZorComando::kFormTipoCabLinDet)
             comando.Parametros.Add("TIPO_FORM=REJILLA");
-        opened = AbrirForm(owner, kFormCabLinDet, 0, comando.GetTexto());
+        opened = desde.AbrirFormDesde(kFormCabLinDet, 0, comando.GetTexto());
     }
     // Without MDI every other form stands for a child of the main window and
     // stays as opened; from a modal form the new one is modal too.

@@ -36,7 +36,13 @@ struct TDefAccion {
     TAccionExecute Execute;
 };
 
-// The 46 actions in the order of the action list.
+// The table of the actions, in the order of the action list. Their handlers
+// work on the grids, trees, dialogs and forms of the layers above this one
+// (framework/actions), which hands the table over at start-up
+// (RegistrarDefinicionAcciones), before any main module is made. Empty until
+// then.
+using TDefinicionAcciones = const std::vector<TDefAccion>& (*)();
+void RegistrarDefinicionAcciones(TDefinicionAcciones definicion);
 const std::vector<TDefAccion>& DefinicionAcciones();
 
 class TZorActions : public QObject {
@@ -56,68 +62,5 @@ private:
     TDMPrincipal& principal_;
     std::vector<ZorAction> lista_;
 };
-
-// --- the handlers (one per action) -------------------------------------------
-
-// Records and their editing (accionesdbedit.cpp).
-bool DBInsertarExecute(TDMPrincipal& principal);
-bool DBInsertarHijoExecute(TDMPrincipal& principal);
-bool DBBorrarExecute(TDMPrincipal& principal);
-bool DBPrimeroExecute(TDMPrincipal& principal);
-bool DBAnteriorExecute(TDMPrincipal& principal);
-bool DBSiguienteExecute(TDMPrincipal& principal);
-bool DBUltimoExecute(TDMPrincipal& principal);
-bool DBEscapeExecute(TDMPrincipal& principal);
-
-// Filters, sorting, record zoom and the spreadsheet (accionesfiltros.cpp).
-bool DBFiltrarExecute(TDMPrincipal& principal);
-bool DBMostrarTodoExecute(TDMPrincipal& principal);
-bool DBInformacionFiltroExecute(TDMPrincipal& principal);
-bool DBOrdenarASCExecute(TDMPrincipal& principal);
-bool DBOrdenarDESCExecute(TDMPrincipal& principal);
-bool DBOrdenarCLEARExecute(TDMPrincipal& principal);
-bool DBInfoRegistroExecute(TDMPrincipal& principal);
-bool DBExportarExcelExecute(TDMPrincipal& principal);
-bool DBImportarExcelExecute(TDMPrincipal& principal);
-
-// Totals (accionestotales.cpp).
-bool DBTotalesExecute(TDMPrincipal& principal);
-
-// Lookups, record sheet and list (accionesojear.cpp).
-bool DBListaExecute(TDMPrincipal& principal);
-bool DBOjearExecute(TDMPrincipal& principal);
-bool DBOjearFiltrarExecute(TDMPrincipal& principal);
-bool DBFichaExecute(TDMPrincipal& principal);
-
-// The active form, the clipboard, files and the application
-// (accionesgenerales.cpp).
-bool SalirExecute(TDMPrincipal& principal);
-bool CopiarExecute(TDMPrincipal& principal);
-bool PegarExecute(TDMPrincipal& principal);
-bool CortarExecute(TDMPrincipal& principal);
-bool AceptarExecute(TDMPrincipal& principal);
-bool CancelarExecute(TDMPrincipal& principal);
-bool ImprimirExecute(TDMPrincipal& principal);
-bool PreliminarExecute(TDMPrincipal& principal);
-bool ImportarExecute(TDMPrincipal& principal);
-bool ExportarExecute(TDMPrincipal& principal);
-bool AbrirExecute(TDMPrincipal& principal);
-bool GuardarExecute(TDMPrincipal& principal);
-bool GuardarComoExecute(TDMPrincipal& principal);
-
-// Moving the focus (accionesnavegacion.cpp).
-bool NavCtrlPgDownExecute(TDMPrincipal& principal);
-bool NavCtrlPgUpExecute(TDMPrincipal& principal);
-bool NavAbajoExecute(TDMPrincipal& principal);
-bool NavArribaExecute(TDMPrincipal& principal);
-bool NavIzquierdaExecute(TDMPrincipal& principal);
-bool NavDerechaExecute(TDMPrincipal& principal);
-bool NavIntroExecute(TDMPrincipal& principal);
-
-// The framework grid's tools (accionesrejilla.cpp).
-bool DBCopiarAnteriorExecute(TDMPrincipal& principal);
-bool GridBuscarExecute(TDMPrincipal& principal);
-bool GridFiltrarRapidoExecute(TDMPrincipal& principal);
-bool GridColumnasExecute(TDMPrincipal& principal);
 
 }  // namespace zor

@@ -13,10 +13,10 @@
 #include "datasource.h"
 #include "exception.h"
 #include "field.h"
+#include "formaaceptable.h"
 #include "guard.h"
 #include "keycodes.h"
 #include "trace.h"
-#include "unitzorformbase.h"
 #include "zordbgrid.h"
 #include "zordicproperties.h"
 #include "zorvoutilswin.h"
@@ -537,7 +537,7 @@ void TZorDBTreeView::TeclaAbajo(QKeyEvent* event, bool& handled) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         PostDataSet();
-        if (auto* framework = dynamic_cast<TZorFormBase*>(form))
+        if (auto* framework = dynamic_cast<IFormaAceptable*>(form))
             framework->Aceptar();
         else if (form != this)
             form->hide();

@@ -498,6 +498,10 @@ QWidget* AbrirForm(QWidget* owner, const std::string& className, int32_t id, con
     return made;
 }
 
+QWidget* TZorFormBase::AbrirFormDesde(const std::string& className, int32_t id, const std::string& params) {
+    return AbrirForm(this, className, id, params);
+}
+
 QWidget* AbrirFormOcultando(QWidget* owner, const std::string& className, int32_t id,
                             const std::string& params) {
     QWidget* made = widgets::FormFactory::Instance().Create(className, owner);

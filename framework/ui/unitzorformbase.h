@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "formaaceptable.h"
 #include "formadatamodule.h"
 #include "formevents.h"
 #include "formfactory.h"
@@ -37,7 +38,7 @@ class FbTransaction;
 // What a close handler may make of a close.
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
-class TZorFormBase : public QWidget, public widgets::IFormPhases, public IFormaDataModule {
+class TZorFormBase : public QWidget, public widgets::IFormPhases, public IFormaDataModule, public IFormaAceptable {
 public:
     using TNotifyEvent = std::function<void(TZorFormBase& sender)>;
     using TCloseEvent = std::function<void(TZorFormBase& sender, TCloseAction& action)>;
@@ -107,12 +108,13 @@ public:
     // and once connected the form is accepted again, with what was typed
     // (kept across the reconnection); not connected, the form stays open as
     // it was (CerrarSinConexion), to be accepted again.
-    virtual void Aceptar();
+    void Aceptar() override;
     virtual void Cancelar();
     // The connection with the database was made again and the datasets the
     // forms had open are open again: what the form took from the fields of
     // another form (made anew by the reconnection) is taken again.
-    virtual void TrasReconectar() {}
+    void TrasReconectar() override {}
+    QWidget* AbrirFormDesde(const std::string& className, int32_t id, const std::string& params) override;
     virtual void EnfocarControlDiferido(QWidget* control);
     virtual void OcultarForms(bool alsoOwned);
     virtual void MostrarFormsOcultos();
@@ -154,11 +156,9 @@ protected:
         if constexpr (std::is_base_of_v<DataSet, T>) dataSets_.push_back(&component);
         return component;
     }
-    // The datasets a lost connection closes are noted and opened again.
-    friend class TEstadoFormularios;
     // The form's data sources and datasets in the order they were made.
     const std::vector<DataSource*>& DataSources() const { return dataSources_; }
-    const std::vector<DataSet*>& DataSets() const { return dataSets_; }
+    const std::vector<DataSet*>& DataSets() const override { return dataSets_; }
     // Datasets and data sources a form makes at run time and owns itself:
     // registered after the components, unregistered before they are freed.
     void RegistrarComponente(DataSet* dataSet, DataSource* source);

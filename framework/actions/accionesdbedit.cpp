@@ -10,7 +10,7 @@
 #include "reconexion.h"
 #include "unitformcablindet.h"
 #include "unitdmprincipal.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zordatasource.h"
 #include "zordbedit.h"
 #include "zordbgrid.h"

@@ -7,7 +7,7 @@
 #include "unitdmprincipal.h"
 #include "unitformcablindet.h"
 #include "unitformbase.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 
 #include "pagecontrol.h"
 #include "unitdmprincipal.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zorvoutilswin.h"
 
 namespace zor {

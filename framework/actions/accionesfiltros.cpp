@@ -9,7 +9,7 @@
 #include "unitdlgzoom.h"
 #include "unitdmprincipal.h"
 #include "zorappopt.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zordatasource.h"
 #include "zordbgrid.h"
 

@@ -9,7 +9,7 @@
 #include "unitdmprincipal.h"
 #include "unitformbase.h"
 #include "unitformcablindet.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zordbedit.h"
 #include "zoribtextfields.h"
 #include "zortext.h"

@@ -8,7 +8,7 @@
 #include "numbertext.h"
 #include "prompter.h"
 #include "unitdmprincipal.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zorvariants.h"
 
 namespace zor {

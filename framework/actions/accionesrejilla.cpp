@@ -4,7 +4,7 @@
 #include "gridbuscar.h"
 #include "gridcolumnas.h"
 #include "unitdmprincipal.h"
-#include "zoractions.h"
+#include "definicionacciones.h"
 #include "zordbgrid.h"
 
 namespace zor {
