@@ -1,10 +1,13 @@
-# zor_library(NAME <target> [DEPS <targets>...])
-#   A static library made of every source file in the calling folder. Adding
-#   a unit to a layer is adding its files; the folder decides the layer.
+# zor_library(NAME <target> [DIR <folder>] [DEPS <targets>...])
+#   A static library made of every source file in the folder (by default the
+#   calling one). Adding a unit to a layer is adding its files; the folder
+#   decides the layer.
 function(zor_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     # A layer whose first unit has not been written yet.
     add_library(${ARG_NAME} INTERFACE)
@@ -12,7 +15,7 @@ function(zor_library)
     return()
   endif()
   add_library(${ARG_NAME} STATIC ${sources})
-  target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${ARG_NAME} PUBLIC ${ARG_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE zor_warnings)
 endfunction()
 
