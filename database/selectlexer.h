@@ -1,6 +1,6 @@
 #pragma once
 // The scanner of the SELECT parser: turns one statement into the parser's
-// tokens. Hand-written, see docs/ARCHITECTURE.md.
+// tokens. Hand-written, see docs/decisions/database.md ("SELECT analysis").
 
 #include <cstddef>
 #include <string>
