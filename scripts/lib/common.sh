@@ -6,6 +6,8 @@ ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Every Debian package the build, the tests and the program need.
 ZOR_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
+  # scripts/check-layers, which the build runs
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   nettle-dev libpugixml-dev libpcre2-dev zlib1g-dev libssl-dev openssl bison
   clang libclang-rt-14-dev
