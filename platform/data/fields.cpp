@@ -1,5 +1,6 @@
 #include "fields.h"
 
+#include "asciichars.h"
 #include "dataerrors.h"
 #include "datetext.h"
 #include "formatfloat.h"
@@ -11,8 +12,6 @@
 namespace zor {
 
 namespace {
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool IsNullish(const Variant& value) { return value.IsNull() || value.IsEmpty(); }
 
@@ -39,7 +38,7 @@ void StringField::SetAsString(const std::string& value) {
 // --- NumericField ------------------------------------------------------------
 
 bool NumericField::IsValidChar(char32_t character) const {
-    return IsDigit(character) || character == '+' || character == '-';
+    return IsAsciiDigit(character) || character == '+' || character == '-';
 }
 
 std::string NumericField::GetText(bool displayText) const {
