@@ -9,6 +9,7 @@
 
 #include "utf8.h"
 #include "zorbaseutils.h"
+#include "zortext.h"
 #include "zorvariables.h"
 
 namespace zor {
@@ -24,7 +25,6 @@ constexpr std::string_view kEMailDirVariable = "EMAIL_DIR_POR_DEFECTO";
 constexpr std::string_view kOldFilterPrefix = "FILTRO=";
 constexpr std::string_view kFilterParam = "FILTER=";
 constexpr std::string_view kFileLineBreak = "\\n";
-constexpr std::string_view kLineBreak = "\r\n";
 // The launcher the signing tool's Linux packages put on the PATH.
 constexpr std::string_view kAutoFirmaLauncher = "autofirma";
 constexpr int32_t kMinRegistros = 1;
@@ -155,12 +155,12 @@ const OptionClass& TZorAppOptCert::StaticClass() {
 
 std::string TZorAppOptCert::BeforeLoadProp(const std::string& name, const std::string& value) {
     if (name != kAutCertParams && name != kFirmaCertParams) return value;
-    return ReplaceAll(value, kFileLineBreak, kLineBreak);
+    return ReplaceAll(value, kFileLineBreak, kWindowsLineBreak);
 }
 
 std::string TZorAppOptCert::BeforeSaveProp(const std::string& name, const std::string& value) {
     if (name != kAutCertParams && name != kFirmaCertParams) return value;
-    return ReplaceAll(value, kLineBreak, kFileLineBreak);
+    return ReplaceAll(value, kWindowsLineBreak, kFileLineBreak);
 }
 
 TZorCert& TZorAppOptCert::GetAutCert() {
