@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "utf8.h"
 #include "zorbaseutils.h"
+#include "zorcert.h"
 #include "zortext.h"
 #include "zorvariables.h"
 
@@ -22,8 +22,6 @@ constexpr std::string_view kNivelDebug = "NivelDebug";
 constexpr std::string_view kAutCertParams = "AutCertParams";
 constexpr std::string_view kFirmaCertParams = "FirmaCertParams";
 constexpr std::string_view kEMailDirVariable = "EMAIL_DIR_POR_DEFECTO";
-constexpr std::string_view kOldFilterPrefix = "FILTRO=";
-constexpr std::string_view kFilterParam = "FILTER=";
 constexpr std::string_view kFileLineBreak = "\\n";
 // The launcher the signing tool's Linux packages put on the PATH.
 constexpr std::string_view kAutoFirmaLauncher = "autofirma";
@@ -335,9 +333,8 @@ void TZorAppOpt::LoadXML(const std::string& fileName) {
     if (!old.CertNombre.empty() || !old.CertNombreFichero.empty()) {
         std::string alias = old.CertNombre;
         std::string params;
-        if (Utf8SameText(std::string_view(alias).substr(0, kOldFilterPrefix.size()),
-                         kOldFilterPrefix)) {
-            params = std::string(kFilterParam) + alias.substr(kOldFilterPrefix.size());
+        if (std::optional<std::string> filter = FilterAliasParams(alias)) {
+            params = *filter;
             alias.clear();
         }
         TZorAppOptCert& cert = CERT();

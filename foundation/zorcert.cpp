@@ -244,11 +244,16 @@ void TZorCert::SetFileName(const std::string& fileName) {
     fileName_ = fileName;
 }
 
+std::optional<std::string> FilterAliasParams(std::string_view alias) {
+    if (alias.size() < kFilterPrefix.size() || !Utf8SameText(alias.substr(0, kFilterPrefix.size()), kFilterPrefix))
+        return std::nullopt;
+    return std::string(kFilterParam) + std::string(alias.substr(kFilterPrefix.size()));
+}
+
 void TZorCert::SetAliasName(const std::string& aliasName) {
-    if (aliasName.size() >= kFilterPrefix.size() &&
-        Utf8SameText(std::string_view(aliasName).substr(0, kFilterPrefix.size()), kFilterPrefix)) {
+    if (std::optional<std::string> params = FilterAliasParams(aliasName)) {
         aliasName_.clear();
-        ParseParams(std::string(kFilterParam) + aliasName.substr(kFilterPrefix.size()));
+        ParseParams(*params);
         return;
     }
     aliasName_ = aliasName;
