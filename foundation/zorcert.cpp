@@ -39,15 +39,7 @@ std::unique_ptr<CertStore>& StoreSlot() {
 }
 
 std::string DefaultCertFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome != nullptr && dataHome[0] != '\0') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "") / ".local" / "share";
-    }
-    return (base / "zorvo" / "certs").string();
+    return (fs::path(GetUserDataFolder()) / "zorvo" / "certs").string();
 }
 
 // A PKCS#12 file holds a certificate, its key and their chain: a few
