@@ -183,14 +183,7 @@ std::string TZorIBTable::GetValorExcluido(const std::string& fieldName) const {
 void TZorIBTable::SetDescFieldNames(const std::string& value) {
     if (value == descFieldNames_) return;
     descFieldNames_ = value;
-    SetRegenerateSQL(true);
-    if (!Active()) return;
-    CheckBrowseMode();
-    const std::string key = CurrentDBKey();
-    ControlsDisabledScope disabled(*this);
-    Close();
-    Open();
-    LocateDBKey(key);
+    Regenerate();
 }
 
 std::string TZorIBTable::ExclusionCondition() const {
