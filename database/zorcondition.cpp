@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "asciichars.h"
 #include "conversionerror.h"
 #include "dataset.h"
 #include "exception.h"
@@ -40,9 +41,6 @@ struct Token {
 bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -78,7 +76,7 @@ public:
             token.text = Group(start);
         } else if (IsLetter(c)) {
             while (position_ < condition_.size() &&
-                   (IsLetter(condition_[position_]) || IsDigit(condition_[position_])))
+                   (IsLetter(condition_[position_]) || IsAsciiDigit(condition_[position_])))
                 ++position_;
             token.text = UpperAscii(condition_.substr(start, position_ - start));
             if (token.text == "IN")
@@ -89,11 +87,11 @@ public:
                 token.kind = kField;
             else
                 token.kind = kLiteral;
-        } else if (c == '-' || c == '.' || IsDigit(c)) {
+        } else if (c == '-' || c == '.' || IsAsciiDigit(c)) {
             bool point = c == '.';
             ++position_;
             while (position_ < condition_.size() &&
-                   (IsDigit(condition_[position_]) || (condition_[position_] == '.' && !point))) {
+                   (IsAsciiDigit(condition_[position_]) || (condition_[position_] == '.' && !point))) {
                 if (condition_[position_] == '.') point = true;
                 ++position_;
             }

@@ -7,6 +7,7 @@
 
 #include "fbdatabase.h"
 #include "trace.h"
+#include "zorbaseutils.h"
 #include "zorscriptrunner.h"
 
 namespace zor {
@@ -104,15 +105,7 @@ void CreateZorDatabase(const std::string& connection, const DatabaseLogin& login
 }
 
 fs::path DefaultDatabasePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome != nullptr && dataHome[0] != '\0') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "") / ".local" / "share";
-    }
-    return base / "zorvo" / "zorvo.fdb";
+    return fs::path(GetUserDataFolder()) / "zorvo" / "zorvo.fdb";
 }
 
 fs::path EnsureDefaultDatabase(const DatabaseLogin& login) {

@@ -511,17 +511,24 @@ void TZorDB::FreeRWQueryTr(FbStatement* query) {
 
 // --- Company data and revision ----------------------------------------------
 
-TZorQuery* TZorDB::ReadQuery(bool& startedHere) {
+void TZorDB::Reading(const std::function<void(TZorQuery&)>& read) {
     if (roPool_.Entries.empty() || !roPool_.Entries[0]) throw Exception(kInternalError);
-    startedHere = !roTransaction_->Active();
+    TZorQuery& query = *roPool_.Entries[0];
+    const bool startedHere = !roTransaction_->Active();
     if (startedHere) roTransaction_->StartTransaction();
-    return roPool_.Entries[0].get();
-}
-
-// Commits only what the reader started: a commit would also close the other
-// cursors open on the shared read-only transaction.
-void TZorDB::EndRead(bool startedHere) {
-    if (startedHere && roTransaction_->Active()) roTransaction_->Commit();
+    // Commits only what the reader started: a commit would also close the
+    // other cursors open on the shared read-only transaction.
+    const auto endRead = [&] {
+        if (startedHere && roTransaction_->Active()) roTransaction_->Commit();
+    };
+    try {
+        read(query);
+    } catch (...) {
+        query.Close();
+        endRead();
+        throw;
+    }
+    endRead();
 }
 
 bool TZorDB::HasTable(std::string_view name) {
@@ -529,37 +536,30 @@ bool TZorDB::HasTable(std::string_view name) {
 }
 
 void TZorDB::LeerDatosEmpresa() {
-    bool startedHere = false;
-    TZorQuery* query = ReadQuery(startedHere);
-    try {
+    Reading([&](TZorQuery& query) {
         // Set only once read: a read that fails leaves the data unread, to
         // be read again, not empty as for a database without a company.
         std::string company[4];
         if (HasTable("EMPRESA")) {
-            query->SetSQL(kCompanySql);
-            query->ExecQuery();
-            if (!query->Eof())
-                for (int i = 0; i < 4; ++i) company[i] = query->Fields(i).AsString();
-            query->Close();
+            query.SetSQL(kCompanySql);
+            query.ExecQuery();
+            if (!query.Eof())
+                for (int i = 0; i < 4; ++i) company[i] = query.Fields(i).AsString();
+            query.Close();
         }
         for (int i = 0; i < 4; ++i) companyData_[i] = std::move(company[i]);
         if (HasTable("Z_DATABASE")) {
-            query->SetSQL(kGrantsSql);
-            query->ExecQuery();
-            if (!query->Eof()) {
-                if (query->Fields(0).AsString() == "S")
+            query.SetSQL(kGrantsSql);
+            query.ExecQuery();
+            if (!query.Eof()) {
+                if (query.Fields(0).AsString() == "S")
                     grantStrategy_ = gsImmediate;
-                else if (query->Fields(1).AsString() == "S")
+                else if (query.Fields(1).AsString() == "S")
                     grantStrategy_ = gsAtEnd;
             }
-            query->Close();
+            query.Close();
         }
-    } catch (...) {
-        query->Close();
-        EndRead(startedHere);
-        throw;
-    }
-    EndRead(startedHere);
+    });
 }
 
 void TZorDB::GetDatoEmpresa(int index, std::string& value) {
@@ -611,24 +611,17 @@ void TZorDB::GetVariableSistema(const std::string& name, Variant& value) {
 
 int32_t TZorDB::DatabaseRevision() {
     if (databaseRevision_ != -3) return databaseRevision_;
-    bool startedHere = false;
-    TZorQuery* query = ReadQuery(startedHere);
-    try {
+    Reading([&](TZorQuery& query) {
         if (!HasTable("Z_CONTROL_VERSION")) {
             databaseRevision_ = -2;
         } else {
-            query->SetSQL(kRevisionSql);
-            query->ExecQuery();
+            query.SetSQL(kRevisionSql);
+            query.ExecQuery();
             databaseRevision_ =
-                query->Eof() ? -1 : GetNumPrefix(query->FieldByName("NOMBRE").AsString());
-            query->Close();
+                query.Eof() ? -1 : GetNumPrefix(query.FieldByName("NOMBRE").AsString());
+            query.Close();
         }
-    } catch (...) {
-        query->Close();
-        EndRead(startedHere);
-        throw;
-    }
-    EndRead(startedHere);
+    });
     return databaseRevision_;
 }
 
@@ -642,25 +635,18 @@ std::string TZorDB::TraducirError(const std::string& message) {
     const std::string constraint =
         message.substr(kNameStart, end == std::string::npos ? 0 : end - kNameStart);
     if (constraint.empty()) return message;
-    bool startedHere = false;
-    TZorQuery* query = ReadQuery(startedHere);
     std::string result = message;
-    try {
-        query->SetSQL(kReferencedTableSql);
-        query->ParamByName("CONSTRAINT").SetAsString(constraint);
-        query->ExecQuery();
-        if (!query->Eof()) {
-            std::string table = query->Fields(1).AsString();
-            if (table.empty()) table = query->Fields(0).AsString();
+    Reading([&](TZorQuery& query) {
+        query.SetSQL(kReferencedTableSql);
+        query.ParamByName("CONSTRAINT").SetAsString(constraint);
+        query.ExecQuery();
+        if (!query.Eof()) {
+            std::string table = query.Fields(1).AsString();
+            if (table.empty()) table = query.Fields(0).AsString();
             result = "No existe el código en la tabla '" + table + "'";
         }
-        query->Close();
-    } catch (...) {
-        query->Close();
-        EndRead(startedHere);
-        throw;
-    }
-    EndRead(startedHere);
+        query.Close();
+    });
     return result;
 }
 

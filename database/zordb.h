@@ -225,10 +225,9 @@ private:
     template <class Fill>
     const StringList& CachedList(StringList& list, const char* what, Fill fill);
     bool HasTable(std::string_view name);
-    // The default read-only query with its transaction started; true when
-    // it was started here.
-    TZorQuery* ReadQuery(bool& startedHere);
-    void EndRead(bool startedHere);
+    // Runs read on the default read-only query with its transaction
+    // started; the query is closed when read raises.
+    void Reading(const std::function<void(TZorQuery&)>& read);
 
     std::string appCode_;
     TZorDBEnvironment environment_;

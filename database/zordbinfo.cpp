@@ -169,25 +169,18 @@ void TZorDB::SetDBForcedWrites(bool on) {
 
 void TZorDB::ReadTPVFlags() {
     if (tpvState_ != -1) return;
-    bool startedHere = false;
-    TZorQuery* query = ReadQuery(startedHere);
-    try {
+    Reading([&](TZorQuery& query) {
         if (HasTable("TPV_DATOS_EMPRESA")) {
-            query->SetSQL(kTpvSql);
-            query->ExecQuery();
-            if (!query->Eof()) {
-                syncClient_ = query->Fields(0).AsString() == "S";
-                syncServer_ = query->Fields(1).AsString() == "S";
-                tpvState_ = query->Fields(2).AsString() == "S" ? 1 : 0;
+            query.SetSQL(kTpvSql);
+            query.ExecQuery();
+            if (!query.Eof()) {
+                syncClient_ = query.Fields(0).AsString() == "S";
+                syncServer_ = query.Fields(1).AsString() == "S";
+                tpvState_ = query.Fields(2).AsString() == "S" ? 1 : 0;
             }
-            query->Close();
+            query.Close();
         }
-    } catch (...) {
-        query->Close();
-        EndRead(startedHere);
-        throw;
-    }
-    EndRead(startedHere);
+    });
 }
 
 bool TZorDB::DBIsSyncClient() {

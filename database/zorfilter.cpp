@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "asciichars.h"
 #include "dataset.h"
 #include "exception.h"
 #include "fbdatabase.h"
@@ -129,10 +130,6 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // "-" then digits with at most one "." between digits; at most 18 digits,
 // and for a scaled column (a BCD field's size is its scale) at most 18 once
 // its integer part is scaled: the server scales the number to the column's
@@ -146,13 +143,13 @@ bool IsFilterNumber(std::string_view text, const FilterColumn& column) {
     bool digitBefore = false;
     for (; index < text.size(); ++index) {
         const char c = text[index];
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             ++digits;
             if (!point) ++integerDigits;
             digitBefore = true;
         } else if (c == '.' && !point) {
             point = true;
-            if (index + 1 >= text.size() || !IsDigit(text[index + 1])) return false;
+            if (index + 1 >= text.size() || !IsAsciiDigit(text[index + 1])) return false;
         } else {
             return false;
         }
@@ -165,12 +162,12 @@ bool IsFilterNumber(std::string_view text, const FilterColumn& column) {
 bool ReadNumber(std::string_view& text, int maxDigits, int& value) {
     int count = 0;
     value = 0;
-    while (!text.empty() && IsDigit(text.front()) && count < maxDigits) {
+    while (!text.empty() && IsAsciiDigit(text.front()) && count < maxDigits) {
         value = value * 10 + (text.front() - '0');
         text.remove_prefix(1);
         ++count;
     }
-    return count > 0 && (text.empty() || !IsDigit(text.front()));
+    return count > 0 && (text.empty() || !IsAsciiDigit(text.front()));
 }
 
 bool Skip(std::string_view& text, char c) {

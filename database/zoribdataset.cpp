@@ -1,6 +1,5 @@
 #include "zoribdataset.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "fbdatabase.h"
@@ -16,23 +15,6 @@
 #include "zortext.h"
 
 namespace zor {
-
-namespace {
-
-// Restores a flag when the scope ends.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-}  // namespace
 
 TZorIBDataSet::TZorIBDataSet() = default;
 
@@ -56,20 +38,8 @@ void TZorIBDataSet::Assign(const FbDataSet& source) {
     TransactionFree = source.TransactionFree;
     auto* zor = dynamic_cast<const TZorIBDataSet*>(&source);
     if (zor == nullptr) return;
-    OnSiguiente = zor->OnSiguiente;
-    OnAnterior = zor->OnAnterior;
-    OnInicRegistro = zor->OnInicRegistro;
-    GranTabla = zor->GranTabla;
-    InsercionManual = zor->InsercionManual;
+    AssignSettings(*zor);
     tableName_ = zor->tableName_;
-    Titulo = zor->Titulo;
-    DelayCommit = zor->DelayCommit;
-    DelayPost = zor->DelayPost;
-    PostSoloAlCambiar = zor->PostSoloAlCambiar;
-    ClaveAuto = zor->ClaveAuto;
-    CampoInc = zor->CampoInc;
-    RecargaDic = zor->RecargaDic;
-    CommitOnPost = zor->CommitOnPost;
     DataSetCabecera = zor->DataSetCabecera;
     SetCondicionCampo(zor->condicionCampo_);
 }
@@ -94,77 +64,34 @@ DataSet::FieldClass TZorIBDataSet::GetFieldClass(FieldType type) const {
 
 // --- published settings ------------------------------------------------
 
-namespace {
-
-struct Published {
-    std::string_view name;  // measured once, not at every lookup
-    bool TZorIBDataSet::*flag = nullptr;
-    std::string TZorIBDataSet::*text = nullptr;
-};
-
-const Published kPublished[] = {
-    {"GranTabla", &TZorIBDataSet::GranTabla},
-    {"InsercionManual", &TZorIBDataSet::InsercionManual},
-    {"Titulo", nullptr, &TZorIBDataSet::Titulo},
-    {"DelayCommit", &TZorIBDataSet::DelayCommit},
-    {"DelayPost", &TZorIBDataSet::DelayPost},
-    {"PostSoloAlCambiar", &TZorIBDataSet::PostSoloAlCambiar},
-    {"CampoCausante", nullptr, &TZorIBDataSet::CampoCausante},
-    {"ClaveAuto", &TZorIBDataSet::ClaveAuto},
-    {"CampoInc", nullptr, &TZorIBDataSet::CampoInc},
-    {"IncGenerador", &TZorIBDataSet::IncGenerador},
-    {"RecargaDic", &TZorIBDataSet::RecargaDic},
-    {"CommitOnPost", &TZorIBDataSet::CommitOnPost},
-    {"PProtegerNoNulo", &TZorIBDataSet::PProtegerNoNulo},
-    {"ComprobarEtiqueta", &TZorIBDataSet::ComprobarEtiqueta},
-};
-
-// Asked for every field at every open: compared in place, not upper-cased
-// into new strings.
-bool SameUpper(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
-
-const Published* FindPublished(std::string_view name) {
-    for (const Published& entry : kPublished)
-        if (SameUpper(entry.name, name)) return &entry;
-    return nullptr;
-}
-
-}  // namespace
-
 bool TZorIBDataSet::HasDicProperty(std::string_view name) const {
-    return FindPublished(name) != nullptr || SameUpper(name, "TABLENAME") ||
-           SameUpper(name, "CONDICIONCAMPO") || SameUpper(name, "CAMPOINCVALOR");
+    return IsPublishedSetting(name) || SameAsciiText(name, "INCGENERADOR") ||
+           SameAsciiText(name, "TABLENAME") || SameAsciiText(name, "CONDICIONCAMPO") ||
+           SameAsciiText(name, "CAMPOINCVALOR");
 }
 
 Variant TZorIBDataSet::GetDicProperty(std::string_view name) const {
-    if (SameUpper(name, "TABLENAME")) return Variant(GetTableName());
-    if (SameUpper(name, "CONDICIONCAMPO")) return Variant(condicionCampo_);
-    if (SameUpper(name, "CAMPOINCVALOR")) return Variant(campoIncValor_);
-    const Published* entry = FindPublished(name);
-    if (entry == nullptr) return Variant();
-    return entry->flag != nullptr ? Variant(this->*(entry->flag)) : Variant(this->*(entry->text));
+    if (SameAsciiText(name, "TABLENAME")) return Variant(GetTableName());
+    if (SameAsciiText(name, "CONDICIONCAMPO")) return Variant(condicionCampo_);
+    if (SameAsciiText(name, "CAMPOINCVALOR")) return Variant(campoIncValor_);
+    if (SameAsciiText(name, "INCGENERADOR")) return Variant(IncGenerador);
+    return PublishedSetting(name).value_or(Variant());
 }
 
 bool TZorIBDataSet::SetDicProperty(std::string_view name, const Variant& value) {
-    if (SameUpper(name, "TABLENAME")) {
+    if (SameAsciiText(name, "TABLENAME")) {
         SetTableName(value.AsString());
         return true;
     }
-    if (SameUpper(name, "CONDICIONCAMPO")) {
+    if (SameAsciiText(name, "CONDICIONCAMPO")) {
         SetCondicionCampo(value.AsString());
         return true;
     }
-    const Published* entry = FindPublished(name);
-    if (entry == nullptr) return false;
-    if (entry->flag != nullptr)
-        this->*(entry->flag) = value.AsBoolean();
-    else
-        this->*(entry->text) = value.AsString();
-    return true;
+    if (SameAsciiText(name, "INCGENERADOR")) {
+        IncGenerador = value.AsBoolean();
+        return true;
+    }
+    return SetPublishedSetting(name, value);
 }
 
 // --- opening and closing -------------------------------------------------
@@ -230,31 +157,25 @@ void EtiquetasDesdeDatos(FbDataSet& dataSet, bool& comprobarEtiqueta) {
     }
 }
 
-void TZorIBDataSet::CommitRetainingUnlessDelayed() {
-    // Walking the records of a read-committed transaction with nothing to
-    // publish sends no commit (over a server, one round trip per record).
-    if (!DelayCommit && Transaction() != nullptr) Transaction()->CommitRetainingIfNeeded();
-}
-
 void TZorIBDataSet::DoAfterScroll() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     Protect(true);
     FbDataSet::DoAfterScroll();
 }
 
 void TZorIBDataSet::DoAfterRefresh() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     Protect(true);
     FbDataSet::DoAfterScroll();
 }
 
 void TZorIBDataSet::DoAfterDelete() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbDataSet::DoAfterDelete();
 }
 
 void TZorIBDataSet::DoAfterInsert() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbDataSet::DoAfterInsert();
 }
 
@@ -309,23 +230,11 @@ void TZorIBDataSet::DoOnNewRecord() {
 
 void TZorIBDataSet::DoBeforeInsert() {
     FbDataSet::DoBeforeInsert();
-    if (!CampoInc.empty()) PrepareCounter();
-}
-
-void TZorIBDataSet::PrepareCounter() {
-    if (OnGetGenerador) {
-        int32_t value = 0;
-        OnGetGenerador(CampoInc, value);
-        campoIncValor_ = std::to_string(value);
-        return;
-    }
+    if (CampoInc.empty()) return;
     TContadorOpciones options;
     options.TableName = GetTableName();
-    options.CampoInc = CampoInc;
     options.IncGenerador = IncGenerador;
-    options.InsercionManual = InsercionManual;
-    options.UserSort = UserSort;
-    CalcularContador(*this, options, generator_, campoIncValor_);
+    PrepararCampoInc(*this, *this, options, generator_, campoIncValor_);
 }
 
 // --- posting -------------------------------------------------------------
@@ -361,15 +270,9 @@ bool SameValue(const Variant& a, const Variant& b) {
 }  // namespace
 
 void TZorIBDataSet::Post() {
-    const bool savedNeedsRefresh = NeedsRefresh();
-    bool restoreRefresh = false;
-    if (SinRefrescoTrasPost(*this, CampoCausante)) {
-        SetNeedsRefresh(false);
-        restoreRefresh = true;
-    }
-    CampoCausante.clear();
     const bool inserting = State() == DataSetState::Insert;
-    try {
+    {
+        PostRefreshScope refresh(*this, CampoCausante);
         if (State() == DataSetState::Edit && !ModifyText().empty()) {
             UpdateRecord();
             for (const std::string& name : KeyFieldNames)
@@ -386,11 +289,7 @@ void TZorIBDataSet::Post() {
             InicRegistro(*this, true);
         }
         FbDataSet::Post();
-    } catch (...) {
-        if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
-        throw;
     }
-    if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
     if (CommitOnPost && Transaction() != nullptr) Transaction()->CommitRetainingIfNeeded();
     if (inserting && !CampoInc.empty() && !IncGenerador) ReopenDataSet(*this, true);
 }

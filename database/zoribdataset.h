@@ -18,11 +18,13 @@
 #include "zorcontador.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
+#include "zoribsettings.h"
 #include "zorleedicint.h"
 
 namespace zor {
 
 class TZorIBDataSet : public FbDataSet,
+                      public TZorIBSettings,
                       public DicPublished,
                       public DicDataSet,
                       public DicOwnedDataSet,
@@ -35,32 +37,13 @@ public:
     // (and of another TZorIBDataSet its own); database and transaction stay.
     void Assign(const FbDataSet& source);
 
-    Event OnSiguiente, OnAnterior, OnInicRegistro;
-    TGetGeneradorEvent OnGetGenerador;
-    bool GranTabla = false;
-    bool InsercionManual = false;
     const std::string& CondicionCampo() const { return condicionCampo_; }
     virtual void SetCondicionCampo(const std::string& value);
     std::string GetTableName() const override { return tableName_; }
     virtual void SetTableName(const std::string& value);
-    std::string Titulo;
-    bool DelayCommit = false;
-    bool DelayPost = false;
-    bool PostSoloAlCambiar = false;
-    std::string CampoCausante;
-    bool ClaveAuto = false;
-    std::string CampoInc;
     const std::string& CampoIncValor() const { return campoIncValor_; }
     bool IncGenerador = false;
-    bool RecargaDic = false;
-    bool CommitOnPost = true;
-    bool PProtegerNoNulo = false;
-    bool ComprobarEtiqueta = false;
     TZorIBDataSet* DataSetCabecera = nullptr;
-    // The design name of the form that owns the dataset.
-    std::string OwnerName;
-    // Set by the data source: the user sorted the records.
-    bool UserSort = false;
     // Lines "FIELD=expression": the server defaults a new record takes for
     // fields its insert statement writes, so that writing the column does
     // not lose its default (evaluated by the server when the record is
@@ -115,8 +98,6 @@ protected:
 
 private:
     void Protect(bool all);
-    void CommitRetainingUnlessDelayed();
-    void PrepareCounter();
     void ApplyServerDefaults();
 
     bool dicRead_ = false;

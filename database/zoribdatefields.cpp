@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "asciichars.h"
 #include "dataerrors.h"
 #include "datetext.h"
 #include "utf8.h"
@@ -11,10 +12,6 @@
 namespace zor {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // "yy" below "80" (compared as text) is 20yy, else 19yy.
 std::string FullYear(const std::string& twoDigits) {
@@ -50,7 +47,7 @@ std::string CompleteOneCharacter(char c, TDateTime workingDate, const DateTextPa
         case 'N':
             return DateTimeToStr(Now());
         default:
-            return IsDigit(c) ? std::string(1, c) + "/" + parts.month + "/" + parts.year
+            return IsAsciiDigit(c) ? std::string(1, c) + "/" + parts.month + "/" + parts.year
                               : std::string();
     }
 }
@@ -81,7 +78,7 @@ std::string CompletarFecha(const std::string& text, TDateTime workingDate) {
         case 2: {
             std::string day;
             for (char c : text)
-                if (IsDigit(c)) day += c;
+                if (IsAsciiDigit(c)) day += c;
             return (day.empty() ? parts.day : day) + monthYear;
         }
         case 3:

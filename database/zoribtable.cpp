@@ -50,47 +50,6 @@ std::size_t FindClause(std::string_view upper, std::string_view keyword) {
     return std::string_view::npos;
 }
 
-// Restores a flag when the scope ends.
-class FlagScope {
-public:
-    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-struct Published {
-    const char* name;
-    bool TZorIBTable::*flag = nullptr;
-    std::string TZorIBTable::*text = nullptr;
-};
-
-const Published kPublished[] = {
-    {"GranTabla", &TZorIBTable::GranTabla},
-    {"InsercionManual", &TZorIBTable::InsercionManual},
-    {"Titulo", nullptr, &TZorIBTable::Titulo},
-    {"DelayCommit", &TZorIBTable::DelayCommit},
-    {"DelayPost", &TZorIBTable::DelayPost},
-    {"PostSoloAlCambiar", &TZorIBTable::PostSoloAlCambiar},
-    {"CampoCausante", nullptr, &TZorIBTable::CampoCausante},
-    {"ClaveAuto", &TZorIBTable::ClaveAuto},
-    {"CampoInc", nullptr, &TZorIBTable::CampoInc},
-    {"RecargaDic", &TZorIBTable::RecargaDic},
-    {"CommitOnPost", &TZorIBTable::CommitOnPost},
-    {"PProtegerNoNulo", &TZorIBTable::PProtegerNoNulo},
-    {"ComprobarEtiqueta", &TZorIBTable::ComprobarEtiqueta},
-};
-
-const Published* FindPublished(std::string_view name) {
-    for (const Published& entry : kPublished)
-        if (Utf8SameText(entry.name, name)) return &entry;
-    return nullptr;
-}
-
 }  // namespace
 
 std::string ValorExcluidoSQL(const std::string& value, FieldType type) {
@@ -141,20 +100,8 @@ void TZorIBTable::Assign(const FbTable& source) {
         SetIndexName(source.IndexName());
     auto* zor = dynamic_cast<const TZorIBTable*>(&source);
     if (zor == nullptr) return;
-    OnSiguiente = zor->OnSiguiente;
-    OnAnterior = zor->OnAnterior;
-    OnInicRegistro = zor->OnInicRegistro;
-    GranTabla = zor->GranTabla;
-    InsercionManual = zor->InsercionManual;
+    AssignSettings(*zor);
     SetCondicionCampo(zor->condicionCampo_);
-    Titulo = zor->Titulo;
-    DelayCommit = zor->DelayCommit;
-    DelayPost = zor->DelayPost;
-    PostSoloAlCambiar = zor->PostSoloAlCambiar;
-    ClaveAuto = zor->ClaveAuto;
-    CampoInc = zor->CampoInc;
-    RecargaDic = zor->RecargaDic;
-    CommitOnPost = zor->CommitOnPost;
     SetExcluirCampos(zor->excluirCampos_);
     SetExcluirValores(zor->excluirValores_);
     SetDescFieldNames(zor->descFieldNames_);
@@ -179,7 +126,7 @@ DataSet::FieldClass TZorIBTable::GetFieldClass(FieldType type) const {
 // The table name is the client table's own and is not published: the
 // dictionary must not rename (and so close) the table it reads.
 bool TZorIBTable::HasDicProperty(std::string_view name) const {
-    return FindPublished(name) != nullptr || Utf8SameText(name, "CondicionCampo") ||
+    return IsPublishedSetting(name) || Utf8SameText(name, "CondicionCampo") ||
            Utf8SameText(name, "CampoIncValor") || Utf8SameText(name, "IncGenerador");
 }
 
@@ -187,9 +134,7 @@ Variant TZorIBTable::GetDicProperty(std::string_view name) const {
     if (Utf8SameText(name, "CondicionCampo")) return Variant(condicionCampo_);
     if (Utf8SameText(name, "CampoIncValor")) return Variant(campoIncValor_);
     if (Utf8SameText(name, "IncGenerador")) return Variant(incGenerador_);
-    const Published* entry = FindPublished(name);
-    if (entry == nullptr) return Variant();
-    return entry->flag != nullptr ? Variant(this->*(entry->flag)) : Variant(this->*(entry->text));
+    return PublishedSetting(name).value_or(Variant());
 }
 
 bool TZorIBTable::SetDicProperty(std::string_view name, const Variant& value) {
@@ -201,13 +146,7 @@ bool TZorIBTable::SetDicProperty(std::string_view name, const Variant& value) {
         incGenerador_ = value.AsBoolean();
         return true;
     }
-    const Published* entry = FindPublished(name);
-    if (entry == nullptr) return false;
-    if (entry->flag != nullptr)
-        this->*(entry->flag) = value.AsBoolean();
-    else
-        this->*(entry->text) = value.AsString();
-    return true;
+    return SetPublishedSetting(name, value);
 }
 
 // --- excluded columns and descending order ---------------------------------
@@ -244,14 +183,7 @@ std::string TZorIBTable::GetValorExcluido(const std::string& fieldName) const {
 void TZorIBTable::SetDescFieldNames(const std::string& value) {
     if (value == descFieldNames_) return;
     descFieldNames_ = value;
-    SetRegenerateSQL(true);
-    if (!Active()) return;
-    CheckBrowseMode();
-    const std::string key = CurrentDBKey();
-    ControlsDisabledScope disabled(*this);
-    Close();
-    Open();
-    LocateDBKey(key);
+    Regenerate();
 }
 
 std::string TZorIBTable::ExclusionCondition() const {
@@ -383,29 +315,23 @@ void TZorIBTable::DoAfterOpen() {
     EtiquetasDesdeDatos(*this, ComprobarEtiqueta);
 }
 
-void TZorIBTable::CommitRetainingUnlessDelayed() {
-    // Walking the records of a read-committed transaction with nothing to
-    // publish sends no commit (over a server, one round trip per record).
-    if (!DelayCommit && Transaction() != nullptr) Transaction()->CommitRetainingIfNeeded();
-}
-
 void TZorIBTable::DoAfterScroll() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbTable::DoAfterScroll();
 }
 
 void TZorIBTable::DoAfterRefresh() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbTable::DoAfterScroll();
 }
 
 void TZorIBTable::DoAfterDelete() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbTable::DoAfterDelete();
 }
 
 void TZorIBTable::DoAfterInsert() {
-    CommitRetainingUnlessDelayed();
+    CommitRetainingUnlessDelayed(*this, DelayCommit);
     FbTable::DoAfterInsert();
 }
 
@@ -414,22 +340,13 @@ void TZorIBTable::DoAfterInsert() {
 void TZorIBTable::DoBeforeInsert() {
     FbTable::DoBeforeInsert();
     if (CampoInc.empty()) return;
-    if (OnGetGenerador) {
-        int32_t value = 0;
-        OnGetGenerador(CampoInc, value);
-        campoIncValor_ = std::to_string(value);
-        return;
-    }
     TContadorOpciones options;
     options.TableName = TableName();
-    options.CampoInc = CampoInc;
     options.IncGenerador = incGenerador_;
-    options.InsercionManual = InsercionManual;
-    options.UserSort = UserSort;
     options.SinGeneradorEsError = false;
     options.UltimaClaveNula = false;
-    CalcularContador(*this, options, generator_, campoIncValor_);
-    InsercionManual = false;
+    if (PrepararCampoInc(*this, *this, options, generator_, campoIncValor_))
+        InsercionManual = false;
 }
 
 void TZorIBTable::DoOnNewRecord() {
@@ -441,31 +358,25 @@ void TZorIBTable::DoOnNewRecord() {
 // --- posting -------------------------------------------------------------
 
 void TZorIBTable::Post() {
-    const bool savedNeedsRefresh = NeedsRefresh();
-    bool restoreRefresh = false;
-    if (SinRefrescoTrasPost(*this, CampoCausante)) {
-        SetNeedsRefresh(false);
-        restoreRefresh = true;
-    }
-    CampoCausante.clear();
-    // A new record is written with every value it holds, not its key alone
-    // (the rest typed into a lookup's grid would be lost); the columns it
-    // left empty keep the table's defaults.
-    const std::string quickInsert = InsertSQL;
-    try {
-        if (State() == DataSetState::Insert) {
-            UpdateRecord();
-            if (OnInicRegistro) OnInicRegistro(*this);
-            InsertSQL = InsertConDefectos(true);
+    {
+        PostRefreshScope refresh(*this, CampoCausante);
+        // A new record is written with every value it holds, not its key
+        // alone (the rest typed into a lookup's grid would be lost); the
+        // columns it left empty keep the table's defaults.
+        const std::string quickInsert = InsertSQL;
+        try {
+            if (State() == DataSetState::Insert) {
+                UpdateRecord();
+                if (OnInicRegistro) OnInicRegistro(*this);
+                InsertSQL = InsertConDefectos(true);
+            }
+            FbTable::Post();
+        } catch (...) {
+            InsertSQL = quickInsert;
+            throw;
         }
-        FbTable::Post();
-    } catch (...) {
         InsertSQL = quickInsert;
-        if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
-        throw;
     }
-    InsertSQL = quickInsert;
-    if (restoreRefresh) SetNeedsRefresh(savedNeedsRefresh);
     if (CommitOnPost && Transaction() != nullptr) Transaction()->CommitRetainingIfNeeded();
 }
 

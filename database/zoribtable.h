@@ -18,11 +18,13 @@
 #include "zordiccatalogue.h"
 #include "zordicproperties.h"
 #include "zoribfieldprops.h"
+#include "zoribsettings.h"
 #include "zorleedicint.h"
 
 namespace zor {
 
 class TZorIBTable : public FbTable,
+                    public TZorIBSettings,
                     public DicPublished,
                     public DicDataSet,
                     public DicOwnedDataSet,
@@ -35,28 +37,9 @@ public:
     // TZorIBTable its own); database and transaction stay.
     void Assign(const FbTable& source);
 
-    Event OnSiguiente, OnAnterior, OnInicRegistro;
-    TGetGeneradorEvent OnGetGenerador;
-    bool GranTabla = false;
-    bool InsercionManual = false;
     const std::string& CondicionCampo() const { return condicionCampo_; }
     virtual void SetCondicionCampo(const std::string& value);
-    std::string Titulo;
-    bool DelayCommit = false;
-    bool DelayPost = false;
-    bool PostSoloAlCambiar = false;
-    std::string CampoCausante;
-    bool ClaveAuto = false;
-    std::string CampoInc;
     const std::string& CampoIncValor() const { return campoIncValor_; }
-    bool RecargaDic = false;
-    bool CommitOnPost = true;
-    bool PProtegerNoNulo = false;
-    bool ComprobarEtiqueta = false;
-    // Set by the data source: the user sorted the records.
-    bool UserSort = false;
-    // The design name of the form that owns the table.
-    std::string OwnerName;
 
     // ";"-separated names of the excluded columns and their values, in the
     // same order. A change takes effect at the next open.
@@ -124,7 +107,6 @@ protected:
     void DoOnNewRecord() override;
 
 private:
-    void CommitRetainingUnlessDelayed();
     std::string ExclusionCondition() const;
     std::string DescendingOrder() const;
     // With conValores, also the columns the new record holds a value for.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "asciichars.h"
 #include "utf8.h"
 
 namespace zor {
@@ -17,7 +18,6 @@ constexpr std::string_view kNifLetters = "TRWAGMYFPDXBNJZSQVHLCKE";
 constexpr std::string_view kEnye = "\xC3\x91";  // Ñ counts as a letter
 
 bool IsAsciiLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Parts {
     std::string letters;
@@ -38,7 +38,7 @@ Parts Split(const std::string& text) {
         if (letter) {
             if (phase == 1) phase = 2;
             (phase == 0 ? parts.letters : parts.tail) += character;
-        } else if (IsDigit(text[index])) {
+        } else if (IsAsciiDigit(text[index])) {
             if (phase == 0) phase = 1;
             if (phase == 1) parts.digits += character;
         }

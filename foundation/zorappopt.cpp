@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "utf8.h"
 #include "zorbaseutils.h"
+#include "zorcert.h"
+#include "zortext.h"
 #include "zorvariables.h"
 
 namespace zor {
@@ -21,10 +22,7 @@ constexpr std::string_view kNivelDebug = "NivelDebug";
 constexpr std::string_view kAutCertParams = "AutCertParams";
 constexpr std::string_view kFirmaCertParams = "FirmaCertParams";
 constexpr std::string_view kEMailDirVariable = "EMAIL_DIR_POR_DEFECTO";
-constexpr std::string_view kOldFilterPrefix = "FILTRO=";
-constexpr std::string_view kFilterParam = "FILTER=";
 constexpr std::string_view kFileLineBreak = "\\n";
-constexpr std::string_view kLineBreak = "\r\n";
 // The launcher the signing tool's Linux packages put on the PATH.
 constexpr std::string_view kAutoFirmaLauncher = "autofirma";
 constexpr int32_t kMinRegistros = 1;
@@ -155,12 +153,12 @@ const OptionClass& TZorAppOptCert::StaticClass() {
 
 std::string TZorAppOptCert::BeforeLoadProp(const std::string& name, const std::string& value) {
     if (name != kAutCertParams && name != kFirmaCertParams) return value;
-    return ReplaceAll(value, kFileLineBreak, kLineBreak);
+    return ReplaceAll(value, kFileLineBreak, kWindowsLineBreak);
 }
 
 std::string TZorAppOptCert::BeforeSaveProp(const std::string& name, const std::string& value) {
     if (name != kAutCertParams && name != kFirmaCertParams) return value;
-    return ReplaceAll(value, kLineBreak, kFileLineBreak);
+    return ReplaceAll(value, kWindowsLineBreak, kFileLineBreak);
 }
 
 TZorCert& TZorAppOptCert::GetAutCert() {
@@ -335,9 +333,8 @@ void TZorAppOpt::LoadXML(const std::string& fileName) {
     if (!old.CertNombre.empty() || !old.CertNombreFichero.empty()) {
         std::string alias = old.CertNombre;
         std::string params;
-        if (Utf8SameText(std::string_view(alias).substr(0, kOldFilterPrefix.size()),
-                         kOldFilterPrefix)) {
-            params = std::string(kFilterParam) + alias.substr(kOldFilterPrefix.size());
+        if (std::optional<std::string> filter = FilterAliasParams(alias)) {
+            params = *filter;
             alias.clear();
         }
         TZorAppOptCert& cert = CERT();

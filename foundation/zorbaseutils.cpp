@@ -314,6 +314,13 @@ std::string GetUserProfileFolder() {
     return OwnPasswordEntry(&passwd::pw_dir);
 }
 
+std::string GetUserDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] != '\0') return dataHome;
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home != nullptr ? home : "") / ".local" / "share").string();
+}
+
 std::string GetComputerNameStr() {
     char name[HOST_NAME_MAX + 1] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};

@@ -66,6 +66,9 @@ std::string GetLoginName();
 // home of the real user.
 std::string GetUserProfileFolder();
 
+// The user's data folder: XDG_DATA_HOME when set, else HOME/.local/share.
+std::string GetUserDataFolder();
+
 // The computer's name; empty on failure.
 std::string GetComputerNameStr();
 

@@ -39,15 +39,7 @@ std::unique_ptr<CertStore>& StoreSlot() {
 }
 
 std::string DefaultCertFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome != nullptr && dataHome[0] != '\0') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home != nullptr ? home : "") / ".local" / "share";
-    }
-    return (base / "zorvo" / "certs").string();
+    return (fs::path(GetUserDataFolder()) / "zorvo" / "certs").string();
 }
 
 // A PKCS#12 file holds a certificate, its key and their chain: a few
@@ -244,11 +236,16 @@ void TZorCert::SetFileName(const std::string& fileName) {
     fileName_ = fileName;
 }
 
+std::optional<std::string> FilterAliasParams(std::string_view alias) {
+    if (alias.size() < kFilterPrefix.size() || !Utf8SameText(alias.substr(0, kFilterPrefix.size()), kFilterPrefix))
+        return std::nullopt;
+    return std::string(kFilterParam) + std::string(alias.substr(kFilterPrefix.size()));
+}
+
 void TZorCert::SetAliasName(const std::string& aliasName) {
-    if (aliasName.size() >= kFilterPrefix.size() &&
-        Utf8SameText(std::string_view(aliasName).substr(0, kFilterPrefix.size()), kFilterPrefix)) {
+    if (std::optional<std::string> params = FilterAliasParams(aliasName)) {
         aliasName_.clear();
-        ParseParams(std::string(kFilterParam) + aliasName.substr(kFilterPrefix.size()));
+        ParseParams(*params);
         return;
     }
     aliasName_ = aliasName;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "stringlist.h"
 
@@ -48,6 +49,11 @@ private:
     std::string folder_;
     std::string password_;
 };
+
+// A certificate alias written the old way, "FILTRO=<filter>" (any case), as
+// the search parameters it stands for, "FILTER=<filter>"; nothing for any
+// other alias.
+std::optional<std::string> FilterAliasParams(std::string_view alias);
 
 // The store the certificate routines use; by default a PKCS12FolderStore on
 // $XDG_DATA_HOME/zorvo/certs (~/.local/share/zorvo/certs).

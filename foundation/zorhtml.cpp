@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "zortext.h"
+
 namespace zor {
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
 constexpr std::string_view kCommentTag = "!--";
 constexpr std::size_t kRuleWidth = 54;
@@ -136,7 +137,7 @@ void HtmlConverter::TextCharacter(std::size_t& i) {
     }
     if (inComment_) return;
     if (c == '\n' || c == '\r') {
-        if (c == '\n' && inPre_) text_ += kLineBreak;
+        if (c == '\n' && inPre_) text_ += kWindowsLineBreak;
         pendingBlank_ = false;
         return;
     }
@@ -218,12 +219,12 @@ HtmlConverter::Step HtmlConverter::EndOfTag(char c) {
 
 void HtmlConverter::BlankLine() {
     if (!text_.empty() && !EndsWith(text_, "\r\n\r\n"))
-        text_ += EndsWith(text_, kLineBreak) ? "\r\n" : "\r\n\r\n";
+        text_ += EndsWith(text_, kWindowsLineBreak) ? "\r\n" : "\r\n\r\n";
     pendingBlank_ = false;
 }
 
 void HtmlConverter::LineBreak() {
-    text_ += kLineBreak;
+    text_ += kWindowsLineBreak;
     pendingBlank_ = false;
 }
 
@@ -260,7 +261,7 @@ void HtmlConverter::TagEffect() {
         pendingBlank_ = false;
         text_ += '*';
     } else if (name == "hr") {
-        if (!EndsWith(text_, kLineBreak)) text_ += kLineBreak;
+        if (!EndsWith(text_, kWindowsLineBreak)) text_ += kWindowsLineBreak;
         text_.append(kRuleWidth, '-');
         LineBreak();
     } else if (name == "a") {

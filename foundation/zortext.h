@@ -10,6 +10,9 @@
 
 namespace zor {
 
+// The line break of the texts the system shows and keeps: Windows', CR LF.
+inline constexpr std::string_view kWindowsLineBreak = "\r\n";
+
 // The runtime's Trim: every byte up to the blank (controls included) goes at
 // both ends.
 std::string_view Trim(std::string_view s);

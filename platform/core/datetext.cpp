@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "asciichars.h"
+
 namespace zor {
 
 namespace {
@@ -17,15 +19,13 @@ std::string Padded(int value, int width) {
 
 char Lower(char c) noexcept { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
 // Reads up to four digits at pos; the digit count goes to width.
 bool ScanNumber(std::string_view text, size_t& pos, int& value, int& width) noexcept {
     size_t start = pos;
     value = 0;
-    while (pos < text.size() && IsDigit(text[pos]) && pos - start < 4) value = value * 10 + (text[pos++] - '0');
+    while (pos < text.size() && IsAsciiDigit(text[pos]) && pos - start < 4) value = value * 10 + (text[pos++] - '0');
     width = static_cast<int>(pos - start);
-    return width > 0 && !(pos < text.size() && IsDigit(text[pos]));
+    return width > 0 && !(pos < text.size() && IsAsciiDigit(text[pos]));
 }
 
 void SkipBlanks(std::string_view text, size_t& pos) noexcept {

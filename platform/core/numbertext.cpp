@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "asciichars.h"
+
 namespace zor {
 
 namespace {
-
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 std::string_view TrimBlanks(std::string_view text) noexcept {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -63,11 +63,11 @@ std::optional<double> TryStrToFloat(std::string_view text, const FormatSettings&
         ++i;
     }
     int digits = 0;
-    while (i < text.size() && IsDigit(text[i])) plain += text[i++], ++digits;
+    while (i < text.size() && IsAsciiDigit(text[i])) plain += text[i++], ++digits;
     if (i < text.size() && text[i] == settings.decimalSeparator) {
         plain += '.';
         ++i;
-        while (i < text.size() && IsDigit(text[i])) plain += text[i++], ++digits;
+        while (i < text.size() && IsAsciiDigit(text[i])) plain += text[i++], ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -75,7 +75,7 @@ std::optional<double> TryStrToFloat(std::string_view text, const FormatSettings&
         ++i;
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) plain += text[i++];
         int exponentDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) plain += text[i++], ++exponentDigits;
+        while (i < text.size() && IsAsciiDigit(text[i])) plain += text[i++], ++exponentDigits;
         if (exponentDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -139,7 +139,7 @@ std::string FloatToStr(double value, const FormatSettings& settings, int digits)
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
     std::string mantissa;
     for (char c : scientific.substr(0, exponentAt))
-        if (IsDigit(c)) mantissa += c;
+        if (IsAsciiDigit(c)) mantissa += c;
     while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
 
     if (exponent >= digits || exponent < -4) {

@@ -116,6 +116,10 @@ Variant Variant::FromIntegral(int64_t value, size_t size, bool isSigned, bool fi
 }
 
 Variant Variant::Null() noexcept { return Variant(varNull, std::monostate{}); }
+const Variant& NullVariant() noexcept {
+    static const Variant null = Variant::Null();
+    return null;
+}
 Variant Variant::FromDateTime(TDateTime value) noexcept { return Variant(varDate, value); }
 Variant Variant::FromSingle(float value) noexcept { return Variant(varSingle, static_cast<double>(value)); }
 

@@ -181,6 +181,10 @@ std::string VarTypeAsText(VarTypeCode code);
 inline bool VarIsNull(const Variant& value) noexcept { return value.IsNull(); }
 inline bool VarIsEmpty(const Variant& value) noexcept { return value.IsEmpty(); }
 inline bool VarIsArray(const Variant& value) noexcept { return value.IsArray(); }
+// NULL or unassigned: no value at all.
+inline bool VarIsNullOrEmpty(const Variant& value) noexcept { return value.IsNull() || value.IsEmpty(); }
+// One NULL that outlives every caller, for routines that answer by reference.
+const Variant& NullVariant() noexcept;
 // Text of a value, "" for NULL (where AsString raises).
 std::string VarToStr(const Variant& value);
 // The value converted to a simple type code, with the As... rules; NULL and

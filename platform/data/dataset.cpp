@@ -15,15 +15,6 @@
 
 namespace zor {
 
-namespace {
-
-const Variant& NullValue() {
-    static const Variant null = Variant::Null();
-    return null;
-}
-
-}  // namespace
-
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
@@ -231,15 +222,15 @@ const Variant& DataSet::GetFieldValue(const Field& field) const {
     if (field.Kind != FieldKind::Data) return ComputedValue(field);
     const Record* record = ActiveRecord();
     const auto slot = static_cast<std::size_t>(field.Slot());  // none (-1) is out of range
-    if (!record || slot >= record->values.size()) return NullValue();
+    if (!record || slot >= record->values.size()) return NullVariant();
     return record->values[slot];
 }
 
 const Variant& DataSet::ComputedValue(const Field& field) const {
     const Record* record = ActiveRecord();
-    if (!record) return NullValue();
+    if (!record) return NullVariant();
     if (field.Kind == FieldKind::Lookup) {
-        if (!field.LookupDataSet || !field.LookupDataSet->Active() || field.KeyFields.empty()) return NullValue();
+        if (!field.LookupDataSet || !field.LookupDataSet->Active() || field.KeyFields.empty()) return NullVariant();
         std::vector<Variant> keys;
         for (const Field* key : GetFieldList(field.KeyFields)) keys.push_back(key->GetAsVariant());
         lookedUp_ = field.LookupDataSet->Lookup(field.LookupKeyFields,
@@ -248,7 +239,7 @@ const Variant& DataSet::ComputedValue(const Field& field) const {
         return lookedUp_;
     }
     if (state_ != DataSetState::CalcFields) {
-        if (!OnCalcFields) return NullValue();
+        if (!OnCalcFields) return NullVariant();
         computed_.clear();
         // The handler reads this record's fields whatever the state says.
         const Record* savedRecord = std::exchange(filterRecord_, record);
@@ -266,7 +257,7 @@ const Variant& DataSet::ComputedValue(const Field& field) const {
     }
     for (const auto& [computedField, value] : computed_)
         if (computedField == &field) return value;
-    return NullValue();
+    return NullVariant();
 }
 
 void DataSet::SetFieldValue(Field& field, Variant value) {

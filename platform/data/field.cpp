@@ -5,13 +5,6 @@
 
 namespace zor {
 
-namespace {
-const Variant& NullValue() {
-    static const Variant null = Variant::Null();
-    return null;
-}
-}  // namespace
-
 Field::Field(FieldType type) : dataType_(type) {}
 
 Field::~Field() = default;
@@ -41,7 +34,7 @@ bool Field::CanModify() const {
     return !ReadOnly && Kind == FieldKind::Data && (!dataSet_ || dataSet_->CanModify());
 }
 
-const Variant& Field::StoredValue() const { return dataSet_ ? dataSet_->GetFieldValue(*this) : NullValue(); }
+const Variant& Field::StoredValue() const { return dataSet_ ? dataSet_->GetFieldValue(*this) : NullVariant(); }
 
 void Field::StoreValue(Variant value) {
     if (!dataSet_) DatabaseError(dataerror::DataSetClosed);

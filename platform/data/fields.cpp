@@ -1,5 +1,6 @@
 #include "fields.h"
 
+#include "asciichars.h"
 #include "dataerrors.h"
 #include "datetext.h"
 #include "formatfloat.h"
@@ -11,10 +12,6 @@
 namespace zor {
 
 namespace {
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
-bool IsNullish(const Variant& value) { return value.IsNull() || value.IsEmpty(); }
 
 std::string Trimmed(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
@@ -28,7 +25,7 @@ std::string Trimmed(const std::string& text) {
 // --- StringField -------------------------------------------------------------
 
 void StringField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     SetAsString(VarToStr(value));
 }
 
@@ -39,7 +36,7 @@ void StringField::SetAsString(const std::string& value) {
 // --- NumericField ------------------------------------------------------------
 
 bool NumericField::IsValidChar(char32_t character) const {
-    return IsDigit(character) || character == '+' || character == '-';
+    return IsAsciiDigit(character) || character == '+' || character == '-';
 }
 
 std::string NumericField::GetText(bool displayText) const {
@@ -63,7 +60,7 @@ void IntegerField::CheckRange(std::int64_t value) const {
 }
 
 void IntegerField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     std::int64_t number = value.AsInt64();
     CheckRange(number);
@@ -82,7 +79,7 @@ void IntegerField::SetAsString(const std::string& value) {
 // --- LargeintField -----------------------------------------------------------
 
 void LargeintField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     StoreValue(Variant(value.AsInt64()));
 }
@@ -97,7 +94,7 @@ void LargeintField::SetAsString(const std::string& value) {
 // --- FloatField --------------------------------------------------------------
 
 void FloatField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     StoreValue(Variant(value.AsDouble()));
 }
@@ -121,7 +118,7 @@ bool FloatField::IsValidChar(char32_t character) const {
 // --- BCDField ----------------------------------------------------------------
 
 void BCDField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     StoreValue(Variant(value.AsCurrency()));
 }
@@ -158,7 +155,7 @@ std::string BooleanField::FalseText() const {
 }
 
 void BooleanField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     StoreValue(Variant(value.AsBoolean()));
 }
@@ -185,7 +182,7 @@ void BooleanField::SetAsString(const std::string& value) {
 // --- DateTimeField -----------------------------------------------------------
 
 void DateTimeField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsText()) return SetAsString(VarToStr(value));
     StoreValue(Variant::FromDateTime(Normalize(value.AsDateTime())));
 }
@@ -235,7 +232,7 @@ Variant TimeField::ParseText(const std::string& text) const {
 // --- BlobField and MemoField -------------------------------------------------
 
 void BlobField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     StoreValue(Variant::FromBytes(value.AsBytes()));
 }
 
@@ -258,7 +255,7 @@ void BlobField::SetAsBytes(std::vector<std::uint8_t> bytes) {
 }
 
 void MemoField::SetAsVariant(const Variant& value) {
-    if (IsNullish(value)) return StoreValue(Variant::Null());
+    if (VarIsNullOrEmpty(value)) return StoreValue(Variant::Null());
     if (value.IsArray()) {
         std::vector<std::uint8_t> bytes = value.AsBytes();
         return SetAsString(std::string(bytes.begin(), bytes.end()));

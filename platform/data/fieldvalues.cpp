@@ -8,8 +8,6 @@ namespace zor {
 
 namespace {
 
-bool IsNullish(const Variant& value) { return value.IsNull() || value.IsEmpty(); }
-
 bool IsTextType(FieldType type) { return type == FieldType::String || type == FieldType::Memo; }
 
 bool IsDateType(FieldType type) {
@@ -29,7 +27,7 @@ TDateTime DateKey(FieldType type, const Variant& key) {
 }  // namespace
 
 bool KeyMatches(const Field& field, const Variant& stored, const Variant& key, const LocateOptions& options) {
-    if (IsNullish(key) || IsNullish(stored)) return IsNullish(key) && IsNullish(stored);
+    if (VarIsNullOrEmpty(key) || VarIsNullOrEmpty(stored)) return VarIsNullOrEmpty(key) && VarIsNullOrEmpty(stored);
     FieldType type = field.DataType();
     if (IsTextType(type)) {
         std::string text = VarToStr(stored);

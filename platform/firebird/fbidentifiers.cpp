@@ -1,5 +1,6 @@
 #include "fbidentifiers.h"
 
+#include "asciichars.h"
 #include "fbreservedwords.h"
 #include "utf8.h"
 
@@ -18,13 +19,12 @@ bool IsQuoted(std::string_view name) { return name.size() >= 2 && name.front() =
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsPlainStored(std::string_view name) {
     if (name.empty()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (!(c == '$' || c == '_' || IsUpper(c) || (i > 0 && IsDigit(c)))) return false;
+        if (!(c == '$' || c == '_' || IsUpper(c) || (i > 0 && IsAsciiDigit(c)))) return false;
     }
     return true;
 }
@@ -37,7 +37,7 @@ std::string QuoteIdentifier(std::string_view name, bool caseSensitive, int /*unu
     bool plain = true;
     for (std::size_t i = 0; i < text.size() && plain; ++i) {
         const char c = text[i];
-        plain = c == '$' || c == '_' || IsUpper(c) || (!caseSensitive && IsLower(c)) || (i > 0 && IsDigit(c));
+        plain = c == '$' || c == '_' || IsUpper(c) || (!caseSensitive && IsLower(c)) || (i > 0 && IsAsciiDigit(c));
     }
     if (plain) return Utf8UpperCase(text);
     // Doubling an inner quote keeps the SQL well-formed for any name.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "cp1252.h"
 #include "datetime.h"
 #include "fbcodepage.h"
 #include "fbdatabase.h"
+#include "fbmessagebytes.h"
 #include "fbstatement.h"
 #include "fbvalues.h"
 #include "recordcache.h"
@@ -17,20 +17,13 @@ namespace zor {
 
 namespace {
 
-constexpr unsigned kCharSetOctets = 1;
-
-template <class T>
-T Load(const unsigned char* data) {
-    T value;
-    std::memcpy(&value, data, sizeof value);
-    return value;
-}
-
 std::string_view Chars(const unsigned char* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-std::string_view Varying(const unsigned char* data) { return Chars(data + 2, Load<uint16_t>(data)); }
+std::string_view Varying(const unsigned char* data) {
+    return Chars(data + 2, LoadUnaligned<uint16_t>(data));
+}
 
 // Every code page of the server leaves ASCII as it is: such texts, most of
 // a table's, are copied as they stand. Eight bytes are looked at a time.
@@ -38,7 +31,8 @@ bool IsAscii(std::string_view text) {
     const char* at = text.data();
     std::size_t left = text.size();
     std::uint64_t high = 0;
-    for (; left >= 8; at += 8, left -= 8) high |= Load<std::uint64_t>(reinterpret_cast<const unsigned char*>(at));
+    for (; left >= 8; at += 8, left -= 8)
+        high |= LoadUnaligned<std::uint64_t>(reinterpret_cast<const unsigned char*>(at));
     for (; left > 0; ++at, --left) high |= static_cast<unsigned char>(*at);
     return (high & 0x8080808080808080ULL) == 0;
 }
@@ -126,7 +120,7 @@ void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
             FbColumn(statement, step.column).PackInto(writer);
             continue;
         }
-        if (step.kind == Kind::Null || Load<int16_t>(row + step.nullOffset) != 0) {
+        if (step.kind == Kind::Null || LoadUnaligned<int16_t>(row + step.nullOffset) != 0) {
             writer.Null();
             continue;
         }
@@ -141,30 +135,30 @@ void FbRowPlan::Pack(const FbStatement& statement, RowWriter& writer) {
         case Kind::Varying: ConvertedText(Varying(data), writer); break;
         case Kind::RawText: writer.Text(Chars(data, step.length)); break;
         case Kind::RawVarying: writer.Text(Varying(data)); break;
-        case Kind::Short: fb::SinkScaled(writer, Load<int16_t>(data), step.scale, false); break;
-        case Kind::Long: fb::SinkScaled(writer, Load<int32_t>(data), step.scale, false); break;
-        case Kind::Int64: fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true); break;
-        case Kind::PlainLong: writer.Integer(Load<int32_t>(data)); break;
+        case Kind::Short: fb::SinkScaled(writer, LoadUnaligned<int16_t>(data), step.scale, false); break;
+        case Kind::Long: fb::SinkScaled(writer, LoadUnaligned<int32_t>(data), step.scale, false); break;
+        case Kind::Int64: fb::SinkScaled(writer, LoadUnaligned<int64_t>(data), step.scale, true); break;
+        case Kind::PlainLong: writer.Integer(LoadUnaligned<int32_t>(data)); break;
         case Kind::Money: {
             // As SinkScaled gives it: a double when the count overflows.
             std::int64_t scaled = 0;
-            if (__builtin_mul_overflow(Load<int64_t>(data), step.factor, &scaled))
-                fb::SinkScaled(writer, Load<int64_t>(data), step.scale, true);
+            if (__builtin_mul_overflow(LoadUnaligned<int64_t>(data), step.factor, &scaled))
+                fb::SinkScaled(writer, LoadUnaligned<int64_t>(data), step.scale, true);
             else
                 writer.Money(Currency{scaled});
             break;
         }
-        case Kind::Float: writer.Double(static_cast<double>(Load<float>(data))); break;
-        case Kind::Double: writer.Double(Load<double>(data)); break;
+        case Kind::Float: writer.Double(static_cast<double>(LoadUnaligned<float>(data))); break;
+        case Kind::Double: writer.Double(LoadUnaligned<double>(data)); break;
         case Kind::Timestamp: {
-            const auto stamp = Load<ISC_TIMESTAMP>(data);
+            const auto stamp = LoadUnaligned<ISC_TIMESTAMP>(data);
             writer.DateTime(ComposeDateTime(fb::DecodeServerDate(stamp.timestamp_date),
                                             fb::DecodeServerTime(stamp.timestamp_time)));
             break;
         }
-        case Kind::Date: writer.DateTime(fb::DecodeServerDate(Load<ISC_DATE>(data))); break;
-        case Kind::Time: writer.DateTime(fb::DecodeServerTime(Load<ISC_TIME>(data))); break;
-        case Kind::Boolean: writer.Boolean(Load<FB_BOOLEAN>(data) != 0); break;
+        case Kind::Date: writer.DateTime(fb::DecodeServerDate(LoadUnaligned<ISC_DATE>(data))); break;
+        case Kind::Time: writer.DateTime(fb::DecodeServerTime(LoadUnaligned<ISC_TIME>(data))); break;
+        case Kind::Boolean: writer.Boolean(LoadUnaligned<FB_BOOLEAN>(data) != 0); break;
         case Kind::Key: {
             const std::vector<uint8_t> bytes = FbColumn(statement, step.column).AsBytes();
             writer.Text(Chars(bytes.data(), bytes.size()));

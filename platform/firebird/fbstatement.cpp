@@ -9,6 +9,7 @@
 #include "fbclient.h"
 #include "fbcodepage.h"
 #include "fbdatabase.h"
+#include "fbmessagebytes.h"
 #include "fbsqlparams.h"
 #include "fbvalues.h"
 #include "recordcache.h"
@@ -18,15 +19,7 @@ namespace zor {
 
 namespace {
 
-constexpr unsigned kCharSetOctets = 1;
 constexpr unsigned kBlobSegment = 32768;
-
-template <class T>
-T Load(const unsigned char* data) {
-    T value;
-    std::memcpy(&value, data, sizeof value);
-    return value;
-}
 
 template <class T>
 void Store(unsigned char* data, T value) {
@@ -139,7 +132,7 @@ const FbFieldInfo& FbColumn::Info() const { return statement_->columns_.at(stati
 bool FbColumn::IsNull() const {
     statement_->CheckRow();
     const FbFieldInfo& info = Info();
-    return Load<int16_t>(statement_->row_.data() + info.NullOffset) != 0;
+    return LoadUnaligned<int16_t>(statement_->row_.data() + info.NullOffset) != 0;
 }
 
 std::vector<uint8_t> FbColumn::AsBytes() const {
@@ -152,7 +145,7 @@ std::vector<uint8_t> FbColumn::AsBytes() const {
         bytes.assign(reinterpret_cast<const char*>(data), info.Length);
         break;
     case kSqlVarying:
-        bytes.assign(reinterpret_cast<const char*>(data) + 2, Load<uint16_t>(data));
+        bytes.assign(reinterpret_cast<const char*>(data) + 2, LoadUnaligned<uint16_t>(data));
         break;
     case kSqlBlob:
         bytes = statement_->ReadBlob(data);
@@ -186,7 +179,7 @@ std::string FbColumn::AsString() const {
         if (info.CharSet == kCharSetOctets) return std::string(raw);
         return database.ConvertToSys(RightTrimmed(raw));
     case kSqlVarying:
-        raw = std::string_view(reinterpret_cast<const char*>(data) + 2, Load<uint16_t>(data));
+        raw = std::string_view(reinterpret_cast<const char*>(data) + 2, LoadUnaligned<uint16_t>(data));
         return info.CharSet == kCharSetOctets ? std::string(raw) : database.ConvertToSys(raw);
     case kSqlBlob:
         blob = statement_->ReadBlob(data);
@@ -211,27 +204,27 @@ void FbColumn::Decode(Sink& sink) const {
     case kSqlBlob:
         return sink.Text(AsString());
     case kSqlShort:
-        return scaled(Load<int16_t>(data), info.Scale, false);
+        return scaled(LoadUnaligned<int16_t>(data), info.Scale, false);
     case kSqlLong:
-        return scaled(Load<int32_t>(data), info.Scale, false);
+        return scaled(LoadUnaligned<int32_t>(data), info.Scale, false);
     case kSqlInt64:
-        return scaled(Load<int64_t>(data), info.Scale, true);
+        return scaled(LoadUnaligned<int64_t>(data), info.Scale, true);
     case kSqlFloat:
-        return sink.Double(static_cast<double>(Load<float>(data)));
+        return sink.Double(static_cast<double>(LoadUnaligned<float>(data)));
     case kSqlDouble:
     case kSqlDFloat:
-        return sink.Double(Load<double>(data));
+        return sink.Double(LoadUnaligned<double>(data));
     case kSqlTimestamp: {
-        const auto stamp = Load<ISC_TIMESTAMP>(data);
+        const auto stamp = LoadUnaligned<ISC_TIMESTAMP>(data);
         return sink.DateTime(
             ComposeDateTime(fb::DecodeServerDate(stamp.timestamp_date), fb::DecodeServerTime(stamp.timestamp_time)));
     }
     case kSqlDate:
-        return sink.DateTime(fb::DecodeServerDate(Load<ISC_DATE>(data)));
+        return sink.DateTime(fb::DecodeServerDate(LoadUnaligned<ISC_DATE>(data)));
     case kSqlTime:
-        return sink.DateTime(fb::DecodeServerTime(Load<ISC_TIME>(data)));
+        return sink.DateTime(fb::DecodeServerTime(LoadUnaligned<ISC_TIME>(data)));
     case kSqlBoolean:
-        return sink.Boolean(Load<FB_BOOLEAN>(data) != 0);
+        return sink.Boolean(LoadUnaligned<FB_BOOLEAN>(data) != 0);
     case kSqlNull:
         return sink.Null();
     default:
@@ -755,7 +748,7 @@ void FbStatement::ReadBlobSegments(const unsigned char* blobId,
                                    const std::function<void(std::string_view)>& sink) const {
     Firebird::IAttachment* attachment = database_->CheckedAttachment();
     Firebird::ITransaction* transaction = transaction_->CheckedHandle();
-    ISC_QUAD id = Load<ISC_QUAD>(blobId);
+    ISC_QUAD id = LoadUnaligned<ISC_QUAD>(blobId);
     auto& status = fb::Status();
     Firebird::IBlob* blob = fb::Guard([&] { return attachment->openBlob(&status, transaction, &id, 0, nullptr); });
     try {

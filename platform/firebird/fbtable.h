@@ -62,6 +62,8 @@ protected:
     // Called when the statements were generated, before the open uses them:
     // a derived table may edit them here (SelectSQL, InsertSQL...).
     virtual void StatementsGenerated() {}
+    // Re-opens with the new statements on the row it was on.
+    void Regenerate();
 
 private:
     void ReadMetadata();
@@ -69,8 +71,6 @@ private:
     std::vector<std::string> OrderFields();
     bool OrderDescending();
     std::string CurrentWhere() const;
-    // Re-opens with the new statements on the row it was on.
-    void Regenerate();
 
     std::string tableName_;
     std::string indexName_;

@@ -51,8 +51,6 @@ Variant Integer(int64_t value) {
     return Variant(value);
 }
 
-bool Blank(const Variant& value) { return value.IsEmpty() || value.IsNull(); }
-
 // The whole part of a number when it fits 64 bits.
 std::optional<int64_t> WholeNumber(const Variant& value) {
     if (IsIntegral(value)) return value.AsInt64();
@@ -63,7 +61,7 @@ std::optional<int64_t> WholeNumber(const Variant& value) {
 }
 
 Variant Arithmetic(const std::string& op, const Variant& left, const Variant& right) {
-    if (Blank(left) || Blank(right)) return Variant::Null();
+    if (VarIsNullOrEmpty(left) || VarIsNullOrEmpty(right)) return Variant::Null();
     if (op == "+" && (left.IsText() || right.IsText())) {
         // Texts join; a text and a number add when the text reads as a
         // number, and otherwise join as texts.
@@ -117,8 +115,8 @@ Variant Arithmetic(const std::string& op, const Variant& left, const Variant& ri
 }
 
 Variant Comparison(const std::string& op, const Variant& left, const Variant& right) {
-    if (Blank(left) || Blank(right)) {
-        const bool same = Blank(left) && Blank(right);
+    if (VarIsNullOrEmpty(left) || VarIsNullOrEmpty(right)) {
+        const bool same = VarIsNullOrEmpty(left) && VarIsNullOrEmpty(right);
         if (op == "=") return Variant(same);
         if (op == "<>") return Variant(!same);
         return Variant(false);
@@ -161,7 +159,7 @@ bool IsFieldReference(const std::string& name) {
 
 }  // namespace
 
-bool IsTrue(const Variant& value) { return !Blank(value) && value.AsBoolean(); }
+bool IsTrue(const Variant& value) { return !VarIsNullOrEmpty(value) && value.AsBoolean(); }
 
 Variant ApplyOperator(const std::string& op, const Variant& left, const Variant& right) {
     if (op == "and") return Variant(Truth(left) && Truth(right));
@@ -206,7 +204,7 @@ Variant Evaluator::Evaluate(const ExprNode& node) {
         case ExprNode::Kind::Unary: {
             const Variant operand = Evaluate(*node.children[0]);
             if (node.op == "not") return Variant(!Truth(operand));
-            if (Blank(operand)) return Variant::Null();
+            if (VarIsNullOrEmpty(operand)) return Variant::Null();
             if (node.op == "+") return operand;
             if (IsIntegral(operand) && operand.AsInt64() != INT64_MIN) return Integer(-operand.AsInt64());
             return Variant(-Number(operand));

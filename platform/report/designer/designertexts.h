@@ -1,13 +1,18 @@
 #pragma once
-// The designer's Spanish names for what a design holds.
+// The designer's texts: its Spanish names for what a design holds, and the
+// design's own texts as the widgets show them.
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 #include "reportdesign.h"
 
 namespace zor::report {
+
+// A text of the design (UTF-8, as the model keeps it) for a widget.
+inline QString DesignText(const std::string& text) { return QString::fromStdString(text); }
 
 // "Datos maestros", "Cabecera de página"...
 QString BandTitle(BandType type);

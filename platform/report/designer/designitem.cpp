@@ -23,10 +23,6 @@ constexpr double kHandle = 5;         // side of a resize handle, page pixels
 constexpr double kLineHitMargin = 3;  // a line is picked this close to it
 constexpr int kMinimumSize = 4;
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QColor ColorOr(const std::string& text, const QColor& fallback) {
     const QColor color = ReportColor(text);
     return color.isValid() ? color : fallback;
@@ -114,8 +110,8 @@ void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             font.setPixelSize(10);
             painter->setFont(font);
             painter->drawText(area, Qt::AlignCenter,
-                              "Código " + Text(object_.BarcodeSetting("BarType")).remove("bcCode") +
-                                  "\n" + Text(object_.Memo()).trimmed());
+                              "Código " + DesignText(object_.BarcodeSetting("BarType")).remove("bcCode") +
+                                  "\n" + DesignText(object_.Memo()).trimmed());
             break;
         }
         default: {
@@ -126,7 +122,7 @@ void DesignItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
             font.setPixelSize(10);
             painter->setFont(font);
             painter->drawText(QRectF(QPointF(0, 0), size_), Qt::AlignCenter,
-                              Text(object_.ClassName()));
+                              DesignText(object_.ClassName()));
         }
     }
     painter->restore();
@@ -140,14 +136,14 @@ void DesignItem::PaintBand(QPainter* painter) const {
     painter->setPen(QPen(QColor(150, 162, 184), 0, Qt::DashLine));
     painter->drawRect(area);
     // The label stands left of the sheet, where no view covers it.
-    QString label = BandTitle(type) + "\n" + Text(object_.Name());
+    QString label = BandTitle(type) + "\n" + DesignText(object_.Name());
     if (IsDataBand(type)) {
         const std::string dataset = object_.DatasetStr();
         label += dataset.empty()
                      ? QString(" · sin datos")
-                     : " · " + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : Text(dataset));
+                     : " · " + (scene_.datasetTitle ? scene_.datasetTitle(dataset) : DesignText(dataset));
     } else if (type == BandType::GroupHeader && !object_.Condition().empty()) {
-        label += " · " + Text(object_.Condition());
+        label += " · " + DesignText(object_.Condition());
     }
     QFont font;
     font.setPixelSize(10);
@@ -175,7 +171,7 @@ void DesignItem::PaintMemo(QPainter* painter) const {
         if (has("frbRight")) painter->drawLine(area.topRight(), area.bottomRight());
         if (has("frbBottom")) painter->drawLine(area.bottomLeft(), area.bottomRight());
     }
-    QString text = Text(object_.Memo());
+    QString text = DesignText(object_.Memo());
     if (text.endsWith('\n')) text.chop(1);
     const DesignFont font = object_.Font();
     painter->setFont(ReportFont(font));
@@ -212,7 +208,7 @@ void DesignItem::PaintPicture(QPainter* painter) const {
     QFont font;
     font.setPixelSize(10);
     painter->setFont(font);
-    if (const auto command = ReadBarcodeCommand(Text(object_.Memo()))) {
+    if (const auto command = ReadBarcodeCommand(DesignText(object_.Memo()))) {
         painter->fillRect(area, QBrush(QColor(205, 205, 205), Qt::Dense6Pattern));
         painter->setPen(QColor(60, 60, 60));
         painter->drawRect(area);
@@ -234,7 +230,7 @@ void DesignItem::PaintPicture(QPainter* painter) const {
         painter->drawImage(QRectF(corner, drawn), image);
     } else {
         painter->setPen(QColor(120, 120, 120));
-        const QString memo = Text(object_.Memo()).trimmed();
+        const QString memo = DesignText(object_.Memo()).trimmed();
         painter->drawText(area.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere,
                           memo.isEmpty() ? QString("Imagen") : memo);
     }

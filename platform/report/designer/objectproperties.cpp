@@ -23,10 +23,6 @@ using Choices = std::vector<std::pair<QString, QString>>;
 
 constexpr int kMaxCoordinate = 10000;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 const Choices& Colors(bool withNone) {
     static const Choices colors = {{"Negro", "clBlack"},      {"Blanco", "clWhite"},
                                    {"Gris", "clGray"},        {"Gris claro", "clSilver"},
@@ -86,18 +82,18 @@ public:
     }
     // One word of a comma-separated set ("fsBold,fsItalic").
     void SetWord(const char* path, const QString& word, bool on) const {
-        QStringList words = Q(ValueAt(object_.Node(), path, "")).split(',', Qt::SkipEmptyParts);
+        QStringList words = DesignText(ValueAt(object_.Node(), path, "")).split(',', Qt::SkipEmptyParts);
         words.removeAll(word);
         if (on) words.append(word);
         Set(path, words.join(','));
     }
     bool HasWord(const char* path, const QString& word) const {
-        return Q(ValueAt(object_.Node(), path, "")).split(',', Qt::SkipEmptyParts).contains(word);
+        return DesignText(ValueAt(object_.Node(), path, "")).split(',', Qt::SkipEmptyParts).contains(word);
     }
 
     void General() const {
         grid_.BeginGroup("General");
-        grid_.AddText("Nombre", "Nombre", Q(object_.Name()),
+        grid_.AddText("Nombre", "Nombre", DesignText(object_.Name()),
                       [this](const QString& name) { Rename(name); });
         grid_.AddCheck("Visible", "Visible", object_.Visible(),
                        [this](bool on) { Set("Visible", on ? "True" : "False"); });
@@ -124,15 +120,15 @@ public:
         grid_.BeginGroup("Banda");
         Choices types;
         for (BandType type : InsertableBands())
-            types.emplace_back(BandTitle(type), Q(std::string(BandTypeName(type))));
-        grid_.AddChoice("TipoBanda", "Tipo", types, Q(object_.BandTypeText()),
+            types.emplace_back(BandTitle(type), DesignText(std::string(BandTypeName(type))));
+        grid_.AddChoice("TipoBanda", "Tipo", types, DesignText(object_.BandTypeText()),
                         [this](const QString& type) { Set("BandType", type); });
         const BandType type = object_.BandKind();
         if (IsDataBand(type)) {
             Choices datasets = {{"(ninguno)", ""}};
             const Choices registered = DataBandChoices(*context_.dataSets);
             datasets.insert(datasets.end(), registered.begin(), registered.end());
-            grid_.AddChoice("Datos", "Datos que recorre", datasets, Q(object_.DatasetStr()),
+            grid_.AddChoice("Datos", "Datos que recorre", datasets, DesignText(object_.DatasetStr()),
                             [this](const QString& name) { Set("DatasetStr", name); });
             grid_.AddCheck("SiVacio", "Imprimir sin detalle",
                            object_.Flags() & kBandPrintIfSubsetEmpty,
@@ -140,9 +136,9 @@ public:
         }
         if (type == BandType::GroupHeader)
             grid_.AddButton(
-                "Condicion", "Condición del grupo", Q(object_.Condition()), "…", [this] {
+                "Condicion", "Condición del grupo", DesignText(object_.Condition()), "…", [this] {
                     context_.editText(
-                        "Condición del grupo", Q(object_.Condition()),
+                        "Condición del grupo", DesignText(object_.Condition()),
                         [this](const QString& text) { Set("Condition", text.trimmed()); }, false);
                 });
         grid_.AddCheck("NuevaPagina", "Nueva página después", object_.Flags() & kBandNewPageAfter,
@@ -159,20 +155,20 @@ public:
 
     void Memo() const {
         grid_.BeginGroup("Texto");
-        QString memo = Q(object_.Memo());
+        QString memo = DesignText(object_.Memo());
         if (memo.endsWith('\n')) memo.chop(1);
         grid_.AddButton("Texto", "Texto", memo.replace('\n', " ¶ "), "Editar…", [this] {
             context_.editText(
-                "Texto de " + Q(object_.Name()), Q(object_.Memo()),
+                "Texto de " + DesignText(object_.Name()), DesignText(object_.Memo()),
                 [this](const QString& text) { Set("Data/Memo", text); }, false);
         });
         grid_.AddChoice(
             "Alineacion", "Alineación",
             {{"Izquierda", "taLeftJustify"}, {"Centro", "taCenter"}, {"Derecha", "taRightJustify"}},
-            Q(object_.Alignment()), [this](const QString& value) { Set("Alignment", value); });
+            DesignText(object_.Alignment()), [this](const QString& value) { Set("Alignment", value); });
         grid_.AddChoice("Vertical", "Posición vertical",
                         {{"Arriba", "tlTop"}, {"Centro", "tlCenter"}, {"Abajo", "tlBottom"}},
-                        Q(object_.Layout()),
+                        DesignText(object_.Layout()),
                         [this](const QString& value) { Set("Layout", value); });
         grid_.AddCheck("Estirar", "Crecer con el texto", object_.Flags() & kMemoStretched,
                        [this](bool on) { SetFlag(kMemoStretched, on); });
@@ -182,11 +178,11 @@ public:
                        [this](bool on) { SetFlag(kMemoHideZeros, on); });
         grid_.AddChoice("Formato", "Formato", Formats(), QString::number(object_.Format()),
                         [this](const QString& value) { Set("Data/Format", value); });
-        grid_.AddText("Patron", "Patrón del formato", Q(object_.FormatStr()),
+        grid_.AddText("Patron", "Patrón del formato", DesignText(object_.FormatStr()),
                       [this](const QString& value) { Set("Data/FormatStr", value); });
         Font();
         Frame(true);
-        grid_.AddChoice("Relleno", "Relleno", Colors(true), Q(object_.FillColor()),
+        grid_.AddChoice("Relleno", "Relleno", Colors(true), DesignText(object_.FillColor()),
                         [this](const QString& value) { Set("FillColor", value); });
         Highlight();
     }
@@ -200,10 +196,10 @@ public:
                          {"Courier New", "Courier New"},
                          {"Verdana", "Verdana"},
                          {"Tahoma", "Tahoma"}},
-                        Q(font.name), [this](const QString& value) { Set("Font/Name", value); });
+                        DesignText(font.name), [this](const QString& value) { Set("Font/Name", value); });
         grid_.AddNumber("Tamano", "Tamaño (puntos)", font.size, 4, 96,
                         [this](int value) { Set("Font/Size", QString::number(value)); });
-        grid_.AddChoice("ColorLetra", "Color", Colors(false), Q(font.color),
+        grid_.AddChoice("ColorLetra", "Color", Colors(false), DesignText(font.color),
                         [this](const QString& value) { Set("Font/Color", value); });
         for (const auto& [word, label] : {std::pair<const char*, const char*>{"fsBold", "Negrita"},
                                           {"fsItalic", "Cursiva"},
@@ -228,38 +224,38 @@ public:
                                });
         grid_.AddNumber("Grosor", "Grosor", static_cast<int>(frame.width), 1, 20,
                         [this](int value) { Set("Frames/FrameWidth", QString::number(value)); });
-        grid_.AddChoice("ColorMarco", "Color", Colors(false), Q(frame.color),
+        grid_.AddChoice("ColorMarco", "Color", Colors(false), DesignText(frame.color),
                         [this](const QString& value) { Set("Frames/FrameColor", value); });
         grid_.AddChoice("EstiloMarco", "Estilo",
                         {{"Continuo", "frsSolid"},
                          {"Rayas", "frsDash"},
                          {"Puntos", "frsDot"},
                          {"Doble", "frsDouble"}},
-                        Q(frame.style),
+                        DesignText(frame.style),
                         [this](const QString& value) { Set("Frames/FrameStyle", value); });
     }
 
     void Highlight() const {
         grid_.BeginGroup("Resaltado");
-        grid_.AddText("Resaltar", "Resaltar cuando", Q(object_.HighlightCondition()),
+        grid_.AddText("Resaltar", "Resaltar cuando", DesignText(object_.HighlightCondition()),
                       [this](const QString& value) { Set("Highlight/HighlightStr", value); });
         grid_.AddChoice("ColorResaltado", "Color de la letra", Colors(false),
-                        Q(ValueAt(object_.Node(), "Highlight/FontColor", "clBlack")),
+                        DesignText(ValueAt(object_.Node(), "Highlight/FontColor", "clBlack")),
                         [this](const QString& value) { Set("Highlight/FontColor", value); });
         grid_.AddChoice("RellenoResaltado", "Relleno", Colors(true),
-                        Q(ValueAt(object_.Node(), "Highlight/FillColor", "clNone")),
+                        DesignText(ValueAt(object_.Node(), "Highlight/FillColor", "clNone")),
                         [this](const QString& value) { Set("Highlight/FillColor", value); });
     }
 
     void Picture() const {
-        if (const auto command = ReadBarcodeCommand(Q(object_.Memo()))) {
+        if (const auto command = ReadBarcodeCommand(DesignText(object_.Memo()))) {
             grid_.BeginGroup("Código de barras");
             grid_.AddButton("ValorCodigo", "Valor", command->value, "…", [this] {
-                const BarcodeCommand current = *ReadBarcodeCommand(Q(object_.Memo()));
+                const BarcodeCommand current = *ReadBarcodeCommand(DesignText(object_.Memo()));
                 context_.editText(
                     "Valor del código de barras", current.value,
                     [this](const QString& text) {
-                        BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
+                        BarcodeCommand edited = *ReadBarcodeCommand(DesignText(object_.Memo()));
                         edited.value = text.trimmed();
                         Set("Data/Memo", BarcodeMemo(edited));
                     },
@@ -269,7 +265,7 @@ public:
             for (const QString& type : BarcodeTypes()) types.emplace_back(type, type);
             grid_.AddChoice("TipoCodigo", "Tipo", types, command->type,
                             [this](const QString& type) {
-                                BarcodeCommand edited = *ReadBarcodeCommand(Q(object_.Memo()));
+                                BarcodeCommand edited = *ReadBarcodeCommand(DesignText(object_.Memo()));
                                 edited.type = type;
                                 Set("Data/Memo", BarcodeMemo(edited));
                             });
@@ -281,9 +277,9 @@ public:
         grid_.AddButton("Imagen", "Imagen",
                         bytes == 0
                             ? QString("(ninguna)")
-                            : Q(object_.PictureType()) + ", " + QString::number(bytes) + " bytes",
+                            : DesignText(object_.PictureType()) + ", " + QString::number(bytes) + " bytes",
                         "Cargar…", [this] { LoadPicture(); });
-        grid_.AddText("Expresion", "Expresión o comando", Q(object_.Memo()).trimmed(),
+        grid_.AddText("Expresion", "Expresión o comando", DesignText(object_.Memo()).trimmed(),
                       [this](const QString& value) {
                           Set("Data/Memo", value.isEmpty() ? value : value + "\n");
                       });
@@ -305,7 +301,7 @@ private:
             context_.changed(object_);  // shows the name it keeps
             return;
         }
-        Set("Name", Q(text));
+        Set("Name", DesignText(text));
     }
 
     void LoadPicture() const {
@@ -314,7 +310,7 @@ private:
         request.filter = "Imágenes (*.png *.jpg *.jpeg *.bmp *.gif);;Todos los ficheros (*)";
         const std::optional<std::string> file = widgets::CurrentPrompter().OpenFileName(request);
         if (!file) return;
-        QFile input(Q(*file));
+        QFile input(DesignText(*file));
         if (!input.open(QIODevice::ReadOnly)) {
             widgets::CurrentPrompter().MsgError("No se puede leer el fichero " + *file + ".");
             return;
@@ -365,13 +361,13 @@ std::vector<std::pair<QString, QString>> DataBandChoices(const ReportDataSets& d
     for (const std::string& reportName : names) {
         DataSet* walked = dataSets.FindReportDataSet(reportName);
         if (!walked) continue;
-        QString shown = Q(reportName);
+        QString shown = DesignText(reportName);
         for (const std::string& name : names)
             if (!dataSets.FindReportDataSet(name) && dataSets.Find(name) == walked) {
-                shown = Q(name);
+                shown = DesignText(name);
                 break;
             }
-        choices.emplace_back(shown, Q(reportName));
+        choices.emplace_back(shown, DesignText(reportName));
     }
     return choices;
 }

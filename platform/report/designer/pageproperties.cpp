@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "designertexts.h"
 #include "designnodes.h"
 #include "propertygrid.h"
 
@@ -21,10 +22,6 @@ constexpr Paper kPapers[] = {
     {1, "Carta", 2159, 2794}, {5, "Legal", 2159, 3556},
 };
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 class PageEditing {
 public:
     PageEditing(ReportDesign& design, DesignPage page, std::function<void()> pageChanged,
@@ -36,8 +33,8 @@ public:
 
     void Show(PropertyGrid& grid) {
         grid.BeginGroup("Informe");
-        grid.AddText("Titulo", "Título", Q(design_.Title()), [this](const QString& title) {
-            if (Q(design_.Title()) == title) return;
+        grid.AddText("Titulo", "Título", DesignText(design_.Title()), [this](const QString& title) {
+            if (DesignText(design_.Title()) == title) return;
             design_.SetTitle(title.toStdString());
             reportChanged_();
         });
@@ -61,7 +58,7 @@ public:
                        });
         grid.AddChoice("Orientacion", "Orientación",
                        {{"Vertical", "poPortrait"}, {"Horizontal", "poLandscape"}},
-                       Q(ValueAt(page_.Node(), "Orientation", "poPortrait")),
+                       DesignText(ValueAt(page_.Node(), "Orientation", "poPortrait")),
                        [this](const QString& value) {
                            SetPage("Orientation", value);
                            pageChanged_();

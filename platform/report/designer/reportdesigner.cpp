@@ -30,13 +30,6 @@
 #include "reportdatasets.h"
 
 namespace zor::report {
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataSets,
                                QWidget* parent)
@@ -48,15 +41,15 @@ ReportDesigner::ReportDesigner(ReportDesign& design, const ReportDataSets& dataS
     setObjectName("ReportDesigner");
     const std::string title = design_.Title();
     setWindowTitle(title.empty() ? QString(kDesignerTitle)
-                                 : QString(kDesignerTitle) + " - " + Q(title));
+                                 : QString(kDesignerTitle) + " - " + DesignText(title));
     setSizeGripEnabled(true);
 
     scene_ = new DesignScene(design_, this);
     const std::vector<std::pair<QString, QString>> datasets = DataBandChoices(dataSets_);
     scene_->datasetTitle = [datasets](const std::string& name) {
         for (const auto& [shown, stored] : datasets)
-            if (stored.compare(Q(name), Qt::CaseInsensitive) == 0) return shown;
-        return Q(name);
+            if (stored.compare(DesignText(name), Qt::CaseInsensitive) == 0) return shown;
+        return DesignText(name);
     };
     scene_->onChanged = [this](const DesignObject& object) { Changed(object); };
     scene_->onEdit = [this](DesignItem* item) { EditObject(item); };
@@ -144,7 +137,7 @@ void ReportDesigner::BuildToolBar() {
     bands->setObjectName("MenuBandas");
     for (BandType type : InsertableBands()) {
         QAction* action = bands->addAction(BandTitle(type));
-        action->setObjectName(Q("Banda" + std::string(BandTypeName(type).substr(2))));
+        action->setObjectName(DesignText("Banda" + std::string(BandTypeName(type).substr(2))));
         connect(action, &QAction::triggered, this,
                 widgets::Guard([this, type] { InsertBand(type); }));
     }
@@ -255,13 +248,13 @@ void ReportDesigner::EditObject(DesignItem* item) {
     DesignObject object = item->Object();
     const auto apply = [this, object](const QString& text) {
         DesignObject target = object;
-        if (Q(target.Memo()) == text) return;
+        if (DesignText(target.Memo()) == text) return;
         target.SetMemo(text.toStdString());
         context_->changed(target);
     };
     if (object.Kind() == ObjectKind::Memo) {
-        EditText("Texto de " + Q(object.Name()), Q(object.Memo()), apply);
-    } else if (const auto command = ReadBarcodeCommand(Q(object.Memo()))) {
+        EditText("Texto de " + DesignText(object.Name()), DesignText(object.Memo()), apply);
+    } else if (const auto command = ReadBarcodeCommand(DesignText(object.Memo()))) {
         EditText(
             "Valor del código de barras", command->value,
             [apply, command = *command](const QString& text) {
@@ -317,7 +310,7 @@ void ReportDesigner::RefreshProperties() {
                 modified_ = true;
                 const std::string title = design_.Title();
                 setWindowTitle(title.empty() ? QString(kDesignerTitle)
-                                             : QString(kDesignerTitle) + " - " + Q(title));
+                                             : QString(kDesignerTitle) + " - " + DesignText(title));
             });
     }
     if (!item) {
@@ -330,11 +323,11 @@ void ReportDesigner::RefreshProperties() {
                          : object.Kind() == ObjectKind::Line    ? QString("Línea")
                          : object.Kind() == ObjectKind::Barcode ? QString("Código de barras")
                          : object.Kind() == ObjectKind::Picture
-                             ? (ReadBarcodeCommand(Q(object.Memo())) ? QString("Código de barras")
+                             ? (ReadBarcodeCommand(DesignText(object.Memo())) ? QString("Código de barras")
                                                                      : QString("Imagen"))
-                             : Q(object.ClassName());
+                             : DesignText(object.ClassName());
     ShowStatus(QString("%1 (%2): izquierda %3, arriba %4, ancho %5, alto %6")
-                   .arg(Q(object.Name()), kind)
+                   .arg(DesignText(object.Name()), kind)
                    .arg(object.Left())
                    .arg(object.Top())
                    .arg(object.Width())
