@@ -14,7 +14,7 @@ foreach(file ${FILES})
 endforeach()
 file(WRITE ${OUTPUT}.tmp
 "// Generated from ${FILES_DIR} by EmbedTextFiles.cmake; do not edit.
-#include \"embeddedtext.h\"
+#include \"database/embeddedtext.h\"
 
 namespace ${NAMESPACE} {
 
