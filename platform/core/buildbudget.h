@@ -6,7 +6,7 @@
 // the bytes it reads. Past the limit the input is refused with the owner's
 // Spanish message, which names the input and the budget.
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <cstdint>
 #include <string>

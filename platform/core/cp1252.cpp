@@ -1,6 +1,6 @@
-#include "cp1252.h"
+#include "platform/core/cp1252.h"
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

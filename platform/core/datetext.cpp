@@ -1,11 +1,11 @@
-#include "datetext.h"
+#include "platform/core/datetext.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 
-#include "asciichars.h"
+#include "platform/core/asciichars.h"
 
 namespace zor {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "datetime.h"
-#include "formatsettings.h"
+#include "platform/core/datetime.h"
+#include "platform/core/formatsettings.h"
 
 namespace zor {
 

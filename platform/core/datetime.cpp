@@ -1,11 +1,11 @@
-#include "datetime.h"
+#include "platform/core/datetime.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "formatfloat.h"
+#include "platform/core/formatfloat.h"
 
-#include "numbertext.h"
+#include "platform/core/numbertext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,7 +12,7 @@
 // runtime did (so 2.675 gives 2.68). Scientific patterns ("0.0E+00") are not
 // supported: the letters are copied like any other character.
 
-#include "formatsettings.h"
+#include "platform/core/formatsettings.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "numbertext.h"
+#include "platform/core/numbertext.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "asciichars.h"
+#include "platform/core/asciichars.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "formatsettings.h"
+#include "platform/core/formatsettings.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "blockvector.h"
-#include "exception.h"
+#include "platform/core/blockvector.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

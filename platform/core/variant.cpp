@@ -1,12 +1,12 @@
-#include "variant.h"
+#include "platform/core/variant.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "datetext.h"
-#include "exception.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

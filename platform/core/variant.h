@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "datetime.h"
-#include "numbertext.h"
+#include "platform/core/datetime.h"
+#include "platform/core/numbertext.h"
 
 namespace zor {
 

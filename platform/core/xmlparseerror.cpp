@@ -1,4 +1,4 @@
-#include "xmlparseerror.h"
+#include "platform/core/xmlparseerror.h"
 
 namespace zor {
 

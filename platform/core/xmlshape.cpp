@@ -1,6 +1,6 @@
-#include "xmlshape.h"
+#include "platform/core/xmlshape.h"
 
-#include "xmlscan.h"
+#include "platform/core/xmlscan.h"
 
 namespace zor {
 
