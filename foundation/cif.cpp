@@ -1,9 +1,9 @@
-#include "cif.h"
+#include "foundation/cif.h"
 
 #include <string_view>
 
-#include "asciichars.h"
-#include "utf8.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "keepdamaged.h"
+#include "foundation/keepdamaged.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

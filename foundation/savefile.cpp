@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "foundation/savefile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

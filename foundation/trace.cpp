@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "foundation/trace.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -16,9 +16,9 @@
 #include <mutex>
 #include <vector>
 
-#include "exception.h"
-#include "utf8.h"
-#include "zorbaseutils.h"
+#include "foundation/zorbaseutils.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "zorbaseutils.h"
-#include "zorcert.h"
-#include "zortext.h"
-#include "zorvariables.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zorcert.h"
+#include "foundation/zortext.h"
+#include "foundation/zorvariables.h"
 
 namespace zor {
 

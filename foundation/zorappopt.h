@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "trace.h"
-#include "zorcert.h"
-#include "zorinstalaciones.h"
-#include "zoroption.h"
+#include "foundation/trace.h"
+#include "foundation/zorcert.h"
+#include "foundation/zorinstalaciones.h"
+#include "foundation/zoroption.h"
 
 namespace zor {
 

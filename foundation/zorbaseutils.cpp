@@ -1,4 +1,4 @@
-#include "zorbaseutils.h"
+#include "foundation/zorbaseutils.h"
 
 #include <fcntl.h>
 
@@ -20,9 +20,9 @@
 #include <optional>
 #include <system_error>
 
-#include "exception.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 #ifndef ZOR_FILE_VERSION
 #error "ZOR_FILE_VERSION is set by the build"

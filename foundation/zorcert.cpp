@@ -1,4 +1,4 @@
-#include "zorcert.h"
+#include "foundation/zorcert.h"
 
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
@@ -12,11 +12,11 @@
 #include <iterator>
 #include <vector>
 
-#include "exception.h"
-#include "trace.h"
-#include "zorbaseutils.h"
-#include "utf8.h"
-#include "zortokens.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zortokens.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

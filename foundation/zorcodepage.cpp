@@ -1,8 +1,8 @@
-#include "zorcodepage.h"
+#include "foundation/zorcodepage.h"
 
 #include <string>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -1,12 +1,12 @@
-#include "zorcrypt.h"
+#include "foundation/zorcrypt.h"
 
 #include <algorithm>
 
 #include <nettle/md4.h>
 
-#include "cp1252.h"
-#include "exception.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

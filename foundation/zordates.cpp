@@ -1,4 +1,4 @@
-#include "zordates.h"
+#include "foundation/zordates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "conversionerror.h"
-#include "datetext.h"
-#include "exception.h"
-#include "numbertext.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/conversionerror.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "datetime.h"
+#include "platform/core/datetime.h"
 
 namespace zor {
 

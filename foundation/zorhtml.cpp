@@ -1,10 +1,10 @@
-#include "zorhtml.h"
+#include "foundation/zorhtml.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "zortext.h"
+#include "foundation/zortext.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "zorinstalaciones.h"
+#include "foundation/zorinstalaciones.h"
 
-#include "exception.h"
-#include "utf8.h"
-#include "zortokens.h"
+#include "foundation/zortokens.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

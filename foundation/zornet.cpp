@@ -1,4 +1,4 @@
-#include "zornet.h"
+#include "foundation/zornet.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zoroption.h"
+#include "foundation/zoroption.h"
 
 #include <charconv>
 #include <filesystem>
@@ -7,12 +7,12 @@
 
 #include <pugixml.hpp>
 
-#include "exception.h"
-#include "keepdamaged.h"
-#include "savefile.h"
-#include "trace.h"
-#include "utf8.h"
-#include "xmlparseerror.h"
+#include "foundation/keepdamaged.h"
+#include "foundation/savefile.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/core/xmlparseerror.h"
 
 namespace zor {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace pugi {
 class xml_node;

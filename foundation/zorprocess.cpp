@@ -1,4 +1,4 @@
-#include "zorprocess.h"
+#include "foundation/zorprocess.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "trace.h"
-#include "zorvariants.h"
+#include "foundation/trace.h"
+#include "foundation/zorvariants.h"
 
 extern char** environ;
 

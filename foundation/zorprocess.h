@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

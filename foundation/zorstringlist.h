@@ -4,7 +4,7 @@
 // on the descending order. Over any list of the platform, with or without a
 // payload: TZorStringListOf<StringListT<Payload>>.
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

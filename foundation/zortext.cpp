@@ -1,9 +1,9 @@
-#include "zortext.h"
+#include "foundation/zortext.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

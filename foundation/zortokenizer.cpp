@@ -1,14 +1,14 @@
-#include "zortokenizer.h"
+#include "foundation/zortokenizer.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "charset.h"
-#include "exception.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zortext.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
+#include "platform/core/charset.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,7 +1,7 @@
-#include "zortokens.h"
+#include "foundation/zortokens.h"
 
-#include "trace.h"
-#include "zortext.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
 
 namespace zor {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "charset.h"
-#include "stringlist.h"
+#include "platform/core/charset.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

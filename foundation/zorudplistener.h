@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "guiexecutor.h"
-#include "zorvocommand.h"
-#include "zorvocommandqueue.h"
+#include "foundation/guiexecutor.h"
+#include "foundation/zorvocommand.h"
+#include "foundation/zorvocommandqueue.h"
 
 namespace zor {
 

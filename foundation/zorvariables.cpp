@@ -1,12 +1,12 @@
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
 
 #include <vector>
 
-#include "datetime.h"
-#include "exception.h"
-#include "utf8.h"
-#include "zordates.h"
-#include "zortext.h"
+#include "foundation/zordates.h"
+#include "foundation/zortext.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

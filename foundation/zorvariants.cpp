@@ -1,13 +1,13 @@
-#include "zorvariants.h"
+#include "foundation/zorvariants.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "exception.h"
-#include "formatsettings.h"
-#include "utf8.h"
-#include "zordates.h"
+#include "foundation/zordates.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "zorvarsl.h"
+#include "foundation/zorvarsl.h"
 
-#include "zorvariants.h"
+#include "foundation/zorvariants.h"
 
 namespace zor {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "stringlist.h"
-#include "variant.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "zorvocommand.h"
+#include "foundation/zorvocommand.h"
 
 #include <charconv>
 
-#include "conversionerror.h"
-#include "exception.h"
-#include "utf8.h"
-#include "zortext.h"
+#include "foundation/zortext.h"
+#include "platform/core/conversionerror.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zorvocommandqueue.h"
+#include "foundation/zorvocommandqueue.h"
 
 namespace zor {
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "zorvocommand.h"
+#include "foundation/zorvocommand.h"
 
 namespace zor {
 

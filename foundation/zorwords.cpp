@@ -1,8 +1,8 @@
-#include "zorwords.h"
+#include "foundation/zorwords.h"
 
 #include <vector>
 
-#include "zortokens.h"
+#include "foundation/zortokens.h"
 
 namespace zor {
 

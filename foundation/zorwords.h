@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "charset.h"
+#include "platform/core/charset.h"
 
 namespace zor {
 
