@@ -1,4 +1,4 @@
-#include "dataerrors.h"
+#include "platform/data/dataerrors.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 // texts to the user as they stand (a refused date, a missing field), so they
 // are in Spanish like the rest of the system.
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <initializer_list>
 #include <string>

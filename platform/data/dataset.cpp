@@ -3,12 +3,12 @@
 // record cache and the fetching are in datasetcache.cpp, the visible rows and
 // the reads by row in datasetrows.cpp, the searches in datasetsearch.cpp.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
-#include "datasource.h"
-#include "fields.h"
-#include "fieldvalues.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fields.h"
+#include "platform/data/fieldvalues.h"
 
 #include <algorithm>
 #include <utility>

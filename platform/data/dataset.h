@@ -19,11 +19,11 @@
 // the list of its visible records, filled as records are fetched and
 // rebuilt when the filter is switched on and by First, Last and Refresh.
 
-#include "dataerrors.h"
-#include "field.h"
-#include "fielddefs.h"
-#include "recordcache.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataerrors.h"
+#include "platform/data/field.h"
+#include "platform/data/fielddefs.h"
+#include "platform/data/recordcache.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // from it block by block (a fetch that fails part way keeps and shows what
 // it read), reordered, cleared, and the cursor's place in it.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <algorithm>
 #include <exception>

@@ -2,11 +2,11 @@
 // numbers and record counts taken from it), bookmarks, and the reads by row
 // that views make without moving the cursor.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <utility>
 
-#include "fields.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -1,12 +1,12 @@
 // Searching a dataset's records by key values: Locate and Lookup.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <algorithm>
 
-#include "dataerrors.h"
-#include "fields.h"
-#include "fieldvalues.h"
+#include "platform/data/dataerrors.h"
+#include "platform/data/fields.h"
+#include "platform/data/fieldvalues.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "datasource.h"
+#include "platform/data/datasource.h"
 
-#include "datashown.h"
+#include "platform/data/datashown.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 // the calls below, in the order the links were attached. No notice reaches
 // the links while the dataset's controls are disabled.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "field.h"
+#include "platform/data/field.h"
 
-#include "dataerrors.h"
-#include "dataset.h"
+#include "platform/data/dataerrors.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

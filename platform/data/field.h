@@ -10,8 +10,8 @@
 // text typed by the user (hours, partial dates), the text shown and the
 // characters a control accepts.
 
-#include "fieldtype.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/data/fieldtype.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "fielddefs.h"
+#include "platform/data/fielddefs.h"
 
-#include "dataerrors.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataerrors.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 // A memory dataset is declared through them; an SQL dataset fills them from
 // the statement's output columns when it opens.
 
-#include "fieldtype.h"
+#include "platform/data/fieldtype.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "fields.h"
+#include "platform/data/fields.h"
 
-#include "asciichars.h"
-#include "dataerrors.h"
-#include "datetext.h"
-#include "formatfloat.h"
-#include "numbertext.h"
-#include "utf8.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatfloat.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataerrors.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // field stores text, an integer field a 32-bit integer...), converts what it
 // is given and refuses what does not fit with the toolkit's message.
 
-#include "field.h"
+#include "platform/data/field.h"
 
 #include <cstdint>
 #include <memory>

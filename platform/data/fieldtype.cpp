@@ -1,4 +1,4 @@
-#include "fieldtype.h"
+#include "platform/data/fieldtype.h"
 
 namespace zor {
 

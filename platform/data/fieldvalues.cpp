@@ -1,8 +1,8 @@
-#include "fieldvalues.h"
+#include "platform/data/fieldvalues.h"
 
-#include "dataset.h"
-#include "datetext.h"
-#include "utf8.h"
+#include "platform/core/datetext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The key test of Locate and Lookup on stored field values.
 
-#include "field.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/data/field.h"
 
 namespace zor {
 

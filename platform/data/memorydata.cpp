@@ -1,6 +1,6 @@
-#include "memorydata.h"
+#include "platform/data/memorydata.h"
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 #include <algorithm>
 #include <numeric>

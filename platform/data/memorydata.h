@@ -4,7 +4,7 @@
 // as bookmarks, filtering through OnFilterRecord and a stable sort on fields.
 // Closing it empties it.
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <string>
 #include <vector>

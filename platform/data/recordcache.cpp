@@ -1,6 +1,6 @@
-#include "recordcache.h"
+#include "platform/data/recordcache.h"
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <algorithm>
 #include <cstring>

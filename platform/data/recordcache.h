@@ -9,7 +9,7 @@
 // Records are addressed by cache index; inserting, removing or reordering
 // shifts the indices as a vector does.
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 #include <cstddef>
 #include <cstdint>
