@@ -1,4 +1,4 @@
-#include "fbclient.h"
+#include "platform/firebird/fbclient.h"
 
 namespace zor::fb {
 

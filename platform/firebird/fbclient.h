@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "fberror.h"
+#include "platform/firebird/fberror.h"
 
 namespace zor::fb {
 

@@ -1,11 +1,11 @@
-#include "fbcodepage.h"
+#include "platform/firebird/fbcodepage.h"
 
 #include <cstdio>
 
-#include "cp1252.h"
-#include "fberror.h"
-#include "utf8.h"
-#include "zorcodepage.h"
+#include "foundation/zorcodepage.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fberror.h"
 
 namespace zor {
 

@@ -1,15 +1,15 @@
-#include "fbdatabase.h"
+#include "platform/firebird/fbdatabase.h"
 
 #include <algorithm>
 
-#include "fbclient.h"
-#include "fbcodepage.h"
-#include "fbinforeply.h"
-#include "fbparamblocks.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbinforeply.h"
+#include "platform/firebird/fbparamblocks.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace Firebird {
 class IAttachment;

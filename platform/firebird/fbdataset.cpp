@@ -1,4 +1,4 @@
-#include "fbdataset.h"
+#include "platform/firebird/fbdataset.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,13 +6,13 @@
 #include <functional>
 #include <map>
 
-#include "fbcodepage.h"
-#include "fbdatabase.h"
-#include "fberror.h"
-#include "fbfielddefs.h"
-#include "fbupdatecolumns.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbfielddefs.h"
+#include "platform/firebird/fbupdatecolumns.h"
 
 namespace zor {
 

@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "fbdatasetdictionary.h"
-#include "fberror.h"
-#include "fbrowplan.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "filtertraits.h"
-#include "zorvarsl.h"
+#include "foundation/zorvarsl.h"
+#include "platform/data/dataset.h"
+#include "platform/data/filtertraits.h"
+#include "platform/firebird/fbdatasetdictionary.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbrowplan.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

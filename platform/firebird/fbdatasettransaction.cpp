@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "fbdataset.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

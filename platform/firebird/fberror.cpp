@@ -1,10 +1,10 @@
-#include "fberror.h"
+#include "platform/firebird/fberror.h"
 
 #include <firebird/Interface.h>
 
 #include <algorithm>
 
-#include "cp1252.h"
+#include "platform/core/cp1252.h"
 
 namespace zor {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace Firebird {
 class FbException;

@@ -1,4 +1,4 @@
-#include "fbfielddefs.h"
+#include "platform/firebird/fbfielddefs.h"
 
 namespace zor {
 

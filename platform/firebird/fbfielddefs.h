@@ -1,8 +1,8 @@
 #pragma once
 // How a column the server describes becomes a dataset field definition.
 
-#include "fbstatement.h"
-#include "fielddefs.h"
+#include "platform/data/fielddefs.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

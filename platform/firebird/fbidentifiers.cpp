@@ -1,8 +1,8 @@
-#include "fbidentifiers.h"
+#include "platform/firebird/fbidentifiers.h"
 
-#include "asciichars.h"
-#include "fbreservedwords.h"
-#include "utf8.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbreservedwords.h"
 
 namespace zor {
 

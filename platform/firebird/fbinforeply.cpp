@@ -1,10 +1,10 @@
-#include "fbinforeply.h"
+#include "platform/firebird/fbinforeply.h"
 
 #include <firebird/Interface.h>
 
 #include <string>
 
-#include "fberror.h"
+#include "platform/firebird/fberror.h"
 
 namespace zor {
 

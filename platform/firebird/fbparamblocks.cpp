@@ -1,4 +1,4 @@
-#include "fbparamblocks.h"
+#include "platform/firebird/fbparamblocks.h"
 
 #include <firebird/Interface.h>
 
@@ -6,9 +6,9 @@
 #include <charconv>
 #include <string_view>
 
-#include "fbcodepage.h"
-#include "fberror.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fberror.h"
 
 namespace zor {
 

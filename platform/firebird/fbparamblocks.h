@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "fbquery.h"
+#include "platform/firebird/fbquery.h"
 
-#include "fberror.h"
-#include "fbsqlparams.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace zor {
 

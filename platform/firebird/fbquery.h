@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fbdataset.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

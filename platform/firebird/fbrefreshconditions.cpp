@@ -3,10 +3,10 @@
 // cached records that match one of them.
 #include <utility>
 
-#include "fbdataset.h"
-#include "utf8.h"
-#include "zortokens.h"
-#include "zorvariants.h"
+#include "foundation/zortokens.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

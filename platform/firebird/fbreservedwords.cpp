@@ -1,4 +1,4 @@
-#include "fbreservedwords.h"
+#include "platform/firebird/fbreservedwords.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,17 +1,17 @@
-#include "fbrowplan.h"
+#include "platform/firebird/fbrowplan.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
-#include "cp1252.h"
-#include "datetime.h"
-#include "fbcodepage.h"
-#include "fbdatabase.h"
-#include "fbmessagebytes.h"
-#include "fbstatement.h"
-#include "fbvalues.h"
-#include "recordcache.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/datetime.h"
+#include "platform/data/recordcache.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbmessagebytes.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbvalues.h"
 
 namespace zor {
 

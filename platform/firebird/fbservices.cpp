@@ -1,11 +1,11 @@
-#include "fbservices.h"
+#include "platform/firebird/fbservices.h"
 
-#include "cp1252.h"
-#include "fbclient.h"
-#include "fbcodepage.h"
-#include "fbinforeply.h"
-#include "fbparamblocks.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/core/cp1252.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbinforeply.h"
+#include "platform/firebird/fbparamblocks.h"
 
 namespace zor {
 

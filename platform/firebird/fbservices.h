@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace Firebird {
 class IService;

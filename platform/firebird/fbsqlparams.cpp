@@ -1,4 +1,4 @@
-#include "fbsqlparams.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace zor {
 

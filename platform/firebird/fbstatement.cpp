@@ -1,19 +1,19 @@
-#include "fbstatement.h"
+#include "platform/firebird/fbstatement.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
-#include "datetext.h"
-#include "fbclient.h"
-#include "fbcodepage.h"
-#include "fbdatabase.h"
-#include "fbmessagebytes.h"
-#include "fbsqlparams.h"
-#include "fbvalues.h"
-#include "recordcache.h"
-#include "utf8.h"
+#include "platform/core/datetext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/recordcache.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbmessagebytes.h"
+#include "platform/firebird/fbsqlparams.h"
+#include "platform/firebird/fbvalues.h"
 
 namespace zor {
 

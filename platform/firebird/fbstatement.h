@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fbtransaction.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace Firebird {
 class IStatement;

@@ -1,9 +1,9 @@
-#include "fbtable.h"
+#include "platform/firebird/fbtable.h"
 
-#include "fbdatabase.h"
-#include "fberror.h"
-#include "fbidentifiers.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbidentifiers.h"
 
 namespace zor {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbtablesql.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtablesql.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "fbtablesql.h"
+#include "platform/firebird/fbtablesql.h"
 
-#include "fbdataset.h"
-#include "fbidentifiers.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbidentifiers.h"
 
 namespace zor {
 

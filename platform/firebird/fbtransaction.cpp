@@ -1,11 +1,11 @@
-#include "fbtransaction.h"
+#include "platform/firebird/fbtransaction.h"
 
 #include <algorithm>
 
-#include "fbclient.h"
-#include "fbdatabase.h"
-#include "fbparamblocks.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbparamblocks.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "fbupdatecolumns.h"
+#include "platform/firebird/fbupdatecolumns.h"
 
 #include <optional>
 #include <vector>
 
-#include "fbsqlparams.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace zor {
 

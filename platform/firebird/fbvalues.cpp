@@ -1,6 +1,6 @@
-#include "fbvalues.h"
+#include "platform/firebird/fbvalues.h"
 
-#include "fbclient.h"
+#include "platform/firebird/fbclient.h"
 
 namespace zor::fb {
 

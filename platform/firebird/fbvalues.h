@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "datetime.h"
-#include "numbertext.h"
+#include "platform/core/datetime.h"
+#include "platform/core/numbertext.h"
 
 namespace zor::fb {
 
