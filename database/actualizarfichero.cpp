@@ -1,4 +1,4 @@
-#include "actualizarfichero.h"
+#include "database/actualizarfichero.h"
 
 #include <zlib.h>
 
@@ -12,15 +12,15 @@
 #include <optional>
 #include <vector>
 
-#include "datetext.h"
-#include "datetime.h"
-#include "exception.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "savefile.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zorbaseutils.h"
+#include "foundation/savefile.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "platform/core/datetext.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "fbselectmetadata.h"
+#include "database/fbselectmetadata.h"
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "utf8.h"
-#include "zorleedicint.h"
+#include "database/zorleedicint.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "parserobjects.h"
+#include "database/parserobjects.h"
 
 namespace zor {
 

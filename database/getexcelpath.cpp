@@ -1,10 +1,10 @@
-#include "getexcelpath.h"
+#include "database/getexcelpath.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "variant.h"
-#include "zorregistry.h"
+#include "database/zorregistry.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

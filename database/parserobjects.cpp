@@ -1,6 +1,6 @@
-#include "parserobjects.h"
+#include "database/parserobjects.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

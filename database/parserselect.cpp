@@ -1,9 +1,9 @@
-#include "parserselect.h"
+#include "database/parserselect.h"
 
 #include <memory>
 
-#include "exception.h"
-#include "selectgrammar.h"
+#include "database/selectgrammar.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

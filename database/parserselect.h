@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "parserobjects.h"
-#include "selectlexer.h"
-#include "zordbdic.h"
+#include "database/parserobjects.h"
+#include "database/selectlexer.h"
+#include "database/zordbdic.h"
 
 namespace zor {
 

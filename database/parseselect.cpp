@@ -1,4 +1,4 @@
-#include "parseselect.h"
+#include "database/parseselect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,17 +6,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "exception.h"
-#include "fbdataset.h"
-#include "fbselectmetadata.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "field.h"
-#include "registradepuracion.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zortext.h"
+#include "database/fbselectmetadata.h"
+#include "database/registradepuracion.h"
+#include "database/zordatasetutils.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

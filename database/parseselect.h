@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "parserselect.h"
+#include "database/parserselect.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "recordposition.h"
+#include "database/recordposition.h"
 
 #include <utility>
 
-#include "fbdatabase.h"
-#include "fbdataset.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

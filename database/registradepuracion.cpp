@@ -1,10 +1,10 @@
-#include "registradepuracion.h"
+#include "database/registradepuracion.h"
 
 #include <string>
 
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

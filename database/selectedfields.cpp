@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "exception.h"
-#include "parserselect.h"
-#include "zortext.h"
+#include "database/parserselect.h"
+#include "foundation/zortext.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

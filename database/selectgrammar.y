@@ -19,7 +19,7 @@
 %expect 0
 
 %code requires {
-#include "parserselect.h"
+#include "database/parserselect.h"
 }
 
 %code {

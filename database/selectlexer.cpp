@@ -1,12 +1,12 @@
-#include "selectlexer.h"
+#include "database/selectlexer.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "parserselect.h"
-#include "selectgrammar.h"
-#include "utf8.h"
+#include "database/parserselect.h"
+#include "database/selectgrammar.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "sqlscript.h"
+#include "database/sqlscript.h"
 
 #include <cctype>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 namespace {

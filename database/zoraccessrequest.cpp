@@ -1,6 +1,6 @@
-#include "zoraccessrequest.h"
+#include "database/zoraccessrequest.h"
 
-#include "trace.h"
+#include "foundation/trace.h"
 
 namespace zor {
 

@@ -1,21 +1,21 @@
-#include "zoraccessservice.h"
+#include "database/zoraccessservice.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "cp1252.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zoraccessrequest.h"
-#include "zorcrypt.h"
-#include "zordbcomponents.h"
-#include "zordbidentifiers.h"
-#include "zorserverinfo.h"
-#include "zortcpclient.h"
-#include "zortext.h"
+#include "database/zoraccessrequest.h"
+#include "database/zordbcomponents.h"
+#include "database/zordbidentifiers.h"
+#include "database/zorserverinfo.h"
+#include "database/zortcpclient.h"
+#include "foundation/trace.h"
+#include "foundation/zorcrypt.h"
+#include "foundation/zortext.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

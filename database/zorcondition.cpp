@@ -1,16 +1,16 @@
-#include "zorcondition.h"
+#include "database/zorcondition.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "asciichars.h"
-#include "conversionerror.h"
-#include "dataset.h"
-#include "exception.h"
-#include "formatsettings.h"
-#include "numbertext.h"
-#include "zorvariants.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/conversionerror.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/numbertext.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

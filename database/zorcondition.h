@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

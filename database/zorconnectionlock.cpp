@@ -1,4 +1,4 @@
-#include "zorconnectionlock.h"
+#include "database/zorconnectionlock.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,16 +1,16 @@
-#include "zorcontador.h"
+#include "database/zorcontador.h"
 
 #include <cmath>
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbidentifiers.h"
-#include "fbstatement.h"
-#include "field.h"
-#include "utf8.h"
-#include "zorprocedures.h"
-#include "zorsqltext.h"
-#include "zortext.h"
+#include "database/zorprocedures.h"
+#include "database/zorsqltext.h"
+#include "foundation/zortext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbidentifiers.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -1,20 +1,20 @@
-#include "zorcreardatasetdesql.h"
+#include "database/zorcreardatasetdesql.h"
 
 #include <array>
 #include <string_view>
 
-#include "exception.h"
-#include "fbtransaction.h"
-#include "stringlist.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
-#include "zoribquery.h"
-#include "zorprocedures.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfbtable.h"
+#include "database/zoribquery.h"
+#include "database/zorprocedures.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 namespace {

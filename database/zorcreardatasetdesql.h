@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fbdataset.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zorcrearmemtab.h"
+#include "database/zorcrearmemtab.h"
 
 #include <cstdlib>
 #include <functional>
@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "fbdataset.h"
-#include "fbquery.h"
-#include "fbstatement.h"
-#include "fields.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zormemorytable.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zormemorytable.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 namespace {

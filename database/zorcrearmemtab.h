@@ -5,7 +5,7 @@
 // optionally a copy of the rows or the parameter values. Part of the unit
 // zordbutils.
 
-#include "fieldtype.h"
+#include "platform/data/fieldtype.h"
 
 namespace zor {
 

@@ -1,14 +1,14 @@
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
 
-#include "fbdatabase.h"
-#include "trace.h"
-#include "zorbaseutils.h"
-#include "zorscriptrunner.h"
+#include "database/zorscriptrunner.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "platform/firebird/fbdatabase.h"
 
 namespace zor {
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "embeddedtext.h"
+#include "database/embeddedtext.h"
 
 namespace zor {
 

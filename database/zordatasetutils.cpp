@@ -1,20 +1,20 @@
-#include "zordatasetutils.h"
+#include "database/zordatasetutils.h"
 
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbquery.h"
-#include "fbtable.h"
-#include "memorydata.h"
-#include "recordposition.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordbdic.h"
-#include "zordbidentifiers.h"
-#include "zormemorytable.h"
-#include "zorsqlparam.h"
-#include "zortokenizer.h"
-#include "zorvariants.h"
+#include "database/recordposition.h"
+#include "database/zordbdic.h"
+#include "database/zordbidentifiers.h"
+#include "database/zormemorytable.h"
+#include "database/zorsqlparam.h"
+#include "foundation/trace.h"
+#include "foundation/zortokenizer.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/utf8.h"
+#include "platform/data/memorydata.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbtable.h"
 
 namespace zor {
 

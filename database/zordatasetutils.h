@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "dataset.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "platform/data/dataset.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

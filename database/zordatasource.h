@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "datasource.h"
-#include "stringlist.h"
-#include "zormemorytable.h"
+#include "database/zormemorytable.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/datasource.h"
 
 namespace zor {
 

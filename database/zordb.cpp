@@ -1,16 +1,16 @@
-#include "zordb.h"
+#include "database/zordb.h"
 
 #include <chrono>
 #include <thread>
 
-#include "exception.h"
-#include "trace.h"
-#include "zorbaseutils.h"
-#include "zorconnectionlock.h"
-#include "zordbcomponents.h"
-#include "zordbidentifiers.h"
-#include "zormetadatalists.h"
-#include "zornet.h"
+#include "database/zorconnectionlock.h"
+#include "database/zordbcomponents.h"
+#include "database/zordbidentifiers.h"
+#include "database/zormetadatalists.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zornet.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

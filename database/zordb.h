@@ -18,14 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "stringlist.h"
-#include "variant.h"
-#include "zoraccessservice.h"
-#include "zorquery.h"
-#include "zorserverinfo.h"
+#include "database/zoraccessservice.h"
+#include "database/zorquery.h"
+#include "database/zorserverinfo.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

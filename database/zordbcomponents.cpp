@@ -1,11 +1,11 @@
-#include "zordbcomponents.h"
+#include "database/zordbcomponents.h"
 
 #include <memory>
 
-#include "trace.h"
-#include "zordbidentifiers.h"
-#include "zorprocedures.h"
-#include "zorserverinfo.h"
+#include "database/zordbidentifiers.h"
+#include "database/zorprocedures.h"
+#include "database/zorserverinfo.h"
+#include "foundation/trace.h"
 
 namespace zor {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbservices.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbservices.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -1,12 +1,12 @@
-#include "zordbdic.h"
+#include "database/zordbdic.h"
 
 #include <algorithm>
 #include <limits>
 #include <type_traits>
 
-#include "exception.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "fbdatasetdictionary.h"
-#include "stringlist.h"
-#include "variant.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdatasetdictionary.h"
 
 namespace zor {
 

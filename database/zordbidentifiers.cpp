@@ -1,4 +1,4 @@
-#include "zordbidentifiers.h"
+#include "database/zordbidentifiers.h"
 
 namespace zor {
 

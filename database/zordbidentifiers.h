@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fbidentifiers.h"  // QuoteIdentifier, NormalizeIdentifier
+#include "platform/firebird/fbidentifiers.h"  // QuoteIdentifier, NormalizeIdentifier
 
 namespace zor {
 

@@ -1,11 +1,11 @@
 // The connection object's server facts, forced writes, terminal flags and
 // the metadata lists it reads once and keeps.
-#include "zordb.h"
+#include "database/zordb.h"
 
-#include "exception.h"
-#include "fbstatement.h"
-#include "trace.h"
-#include "zormetadatalists.h"
+#include "database/zormetadatalists.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "zordiccatalogue.h"
+#include "database/zordiccatalogue.h"
 
 #include <algorithm>
 
-#include "fbselectmetadata.h"
-#include "utf8.h"
-#include "zordicquery.h"
+#include "database/fbselectmetadata.h"
+#include "database/zordicquery.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "fbdataset.h"
-#include "parserobjects.h"
-#include "variant.h"
+#include "database/parserobjects.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

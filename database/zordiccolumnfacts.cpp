@@ -1,9 +1,9 @@
-#include "zordiccolumnfacts.h"
+#include "database/zordiccolumnfacts.h"
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "zordicquery.h"
-#include "zordictablesources.h"
+#include "database/zordicquery.h"
+#include "database/zordictablesources.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

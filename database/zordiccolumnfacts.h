@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zordiccatalogue.h"
+#include "database/zordiccatalogue.h"
 
 namespace zor {
 

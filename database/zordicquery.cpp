@@ -1,6 +1,6 @@
-#include "zordicquery.h"
+#include "database/zordicquery.h"
 
-#include "zorleedicint.h"
+#include "database/zorleedicint.h"
 
 namespace zor {
 

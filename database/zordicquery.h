@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fbstatement.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

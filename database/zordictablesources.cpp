@@ -1,12 +1,12 @@
-#include "zordictablesources.h"
+#include "database/zordictablesources.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "fbstatement.h"
-#include "zordicquery.h"
-#include "zortext.h"
+#include "database/zordicquery.h"
+#include "foundation/zortext.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

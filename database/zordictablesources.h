@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "variant.h"
-#include "zordiccatalogue.h"
-#include "zorlookupsql.h"
+#include "database/zordiccatalogue.h"
+#include "database/zorlookupsql.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

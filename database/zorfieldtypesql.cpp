@@ -1,8 +1,8 @@
-#include "zorfieldtypesql.h"
+#include "database/zorfieldtypesql.h"
 
-#include "exception.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -1,20 +1,20 @@
-#include "zorfilter.h"
+#include "database/zorfilter.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "asciichars.h"
-#include "dataset.h"
-#include "exception.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "filtertraits.h"
-#include "utf8.h"
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/data/filtertraits.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

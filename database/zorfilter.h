@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fieldtype.h"
+#include "platform/data/fieldtype.h"
 
 namespace zor {
 

@@ -1,18 +1,18 @@
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
 
 #include <cctype>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fields.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zorcondition.h"
-#include "zorcontador.h"
-#include "zordatasetutils.h"
-#include "zoribfieldclass.h"
-#include "zorprocedures.h"
-#include "zortext.h"
+#include "database/zorcondition.h"
+#include "database/zorcontador.h"
+#include "database/zordatasetutils.h"
+#include "database/zoribfieldclass.h"
+#include "database/zorprocedures.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

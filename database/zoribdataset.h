@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "fbdataset.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zordiccatalogue.h"
-#include "zorcontador.h"
-#include "zordicproperties.h"
-#include "zoribfieldprops.h"
-#include "zoribsettings.h"
-#include "zorleedicint.h"
+#include "database/zorcontador.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zordiccatalogue.h"
+#include "database/zordicproperties.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribsettings.h"
+#include "database/zorleedicint.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

@@ -1,13 +1,13 @@
-#include "zoribdatefields.h"
+#include "database/zoribdatefields.h"
 
 #include <array>
 #include <string_view>
 
-#include "asciichars.h"
-#include "dataerrors.h"
-#include "datetext.h"
-#include "utf8.h"
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/asciichars.h"
+#include "platform/core/datetext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataerrors.h"
 
 namespace zor {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "datetime.h"
-#include "fields.h"
-#include "zoribfieldprops.h"
+#include "database/zoribfieldprops.h"
+#include "platform/core/datetime.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "zoribfbdefaultvalues.h"
+#include "database/zoribfbdefaultvalues.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

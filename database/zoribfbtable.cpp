@@ -1,14 +1,14 @@
 // TIBFBTable's item access and the statements built from its metadata.
 
-#include "zoribfbtable.h"
+#include "database/zoribfbtable.h"
 
 #include <cctype>
 
-#include "exception.h"
-#include "utf8.h"
-#include "zordbidentifiers.h"
-#include "zorfieldtypesql.h"
-#include "zortext.h"
+#include "database/zordbidentifiers.h"
+#include "database/zorfieldtypesql.h"
+#include "foundation/zortext.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
+#include "platform/firebird/fbdatabase.h"
 
 namespace zor {
 

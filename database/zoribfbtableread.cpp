@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "exception.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordbcomponents.h"
-#include "zordbidentifiers.h"
-#include "zoribfbtable.h"
+#include "database/zordbcomponents.h"
+#include "database/zordbidentifiers.h"
+#include "database/zoribfbtable.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

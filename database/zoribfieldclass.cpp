@@ -1,8 +1,8 @@
-#include "zoribfieldclass.h"
+#include "database/zoribfieldclass.h"
 
-#include "zoribdatefields.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
+#include "database/zoribdatefields.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
 
 namespace zor {
 

@@ -3,8 +3,8 @@
 // class for strings, 16- and 32-bit integers, floats, dates, date-times and
 // memos, the toolkit's class for every other type.
 
-#include "dataset.h"
-#include "fieldtype.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fieldtype.h"
 
 namespace zor {
 

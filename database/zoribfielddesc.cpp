@@ -1,9 +1,9 @@
-#include "zoribfielddesc.h"
+#include "database/zoribfielddesc.h"
 
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "field.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fbstatement.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "zoribfieldprops.h"
+#include "database/zoribfieldprops.h"
 
-#include "zoribtable.h"
-#include "zorlookupsql.h"
-#include "zorojear.h"
+#include "database/zoribtable.h"
+#include "database/zorlookupsql.h"
+#include "database/zorojear.h"
 
 namespace zor {
 

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "field.h"
-#include "filtertraits.h"
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/field.h"
+#include "platform/data/filtertraits.h"
 
 namespace zor {
 

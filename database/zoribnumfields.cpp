@@ -1,7 +1,7 @@
-#include "zoribnumfields.h"
+#include "database/zoribnumfields.h"
 
-#include "numbertext.h"
-#include "zordatasetutils.h"
+#include "database/zordatasetutils.h"
+#include "platform/core/numbertext.h"
 
 namespace zor {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "fields.h"
-#include "zoribfieldprops.h"
+#include "database/zoribfieldprops.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "zoribquery.h"
+#include "database/zoribquery.h"
 
-#include "fbtransaction.h"
-#include "utf8.h"
-#include "zoribdataset.h"
-#include "zoribfieldclass.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldclass.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

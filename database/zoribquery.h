@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "fbquery.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zordicproperties.h"
-#include "zoribfieldprops.h"
-#include "zorleedicint.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zordicproperties.h"
+#include "database/zoribfieldprops.h"
+#include "database/zorleedicint.h"
+#include "platform/firebird/fbquery.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "zoribsettings.h"
+#include "database/zoribsettings.h"
 
 #include <algorithm>
 
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "zordicapply.h"
+#include "database/zordicapply.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "dataset.h"
-#include "variant.h"
-#include "zorcontador.h"
+#include "database/zorcontador.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

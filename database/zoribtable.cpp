@@ -1,19 +1,19 @@
-#include "zoribtable.h"
+#include "database/zoribtable.h"
 
 #include <algorithm>
 
-#include "datetext.h"
-#include "fbidentifiers.h"
-#include "fbtransaction.h"
-#include "fields.h"
-#include "numbertext.h"
-#include "utf8.h"
-#include "zordates.h"
-#include "zoribdataset.h"
-#include "zoribfieldclass.h"
-#include "zorsqltext.h"
-#include "zortokenizer.h"
-#include "zorwords.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldclass.h"
+#include "database/zorsqltext.h"
+#include "foundation/zordates.h"
+#include "foundation/zortokenizer.h"
+#include "foundation/zorwords.h"
+#include "platform/core/datetext.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbidentifiers.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "zoribtextfields.h"
+#include "database/zoribtextfields.h"
 
-#include "cif.h"
-#include "exception.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
+#include "database/zordatasetutils.h"
+#include "foundation/cif.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "fields.h"
-#include "zoribfielddesc.h"
-#include "zoribfieldprops.h"
+#include "database/zoribfielddesc.h"
+#include "database/zoribfieldprops.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -4,33 +4,33 @@
 // are the same for every table and, like the reader's other statements, are
 // prepared once per connection and kept.
 
-#include "zorleedicint.h"
+#include "database/zorleedicint.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fberror.h"
-#include "fbquery.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "parseselect.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zordiccolumnfacts.h"
-#include "zordictablesources.h"
-#include "zordicquery.h"
-#include "zorfilter.h"
-#include "zorlookupsql.h"
-#include "zormemorytable.h"
-#include "zorsqltext.h"
-#include "zortext.h"
-#include "zortokenizer.h"
-#include "zorwords.h"
+#include "database/parseselect.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zordiccolumnfacts.h"
+#include "database/zordicquery.h"
+#include "database/zordictablesources.h"
+#include "database/zorfilter.h"
+#include "database/zorlookupsql.h"
+#include "database/zormemorytable.h"
+#include "database/zorsqltext.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
+#include "foundation/zortokenizer.h"
+#include "foundation/zorwords.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

@@ -1,13 +1,13 @@
-#include "zorlookupsql.h"
+#include "database/zorlookupsql.h"
 
-#include "exception.h"
-#include "fbdatabase.h"
-#include "fberror.h"
-#include "fbstatement.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordbidentifiers.h"
-#include "zortokenizer.h"
+#include "database/zordbidentifiers.h"
+#include "foundation/trace.h"
+#include "foundation/zortokenizer.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fbtransaction.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -1,17 +1,17 @@
-#include "zormemorytable.h"
+#include "database/zormemorytable.h"
 
 #include <optional>
 
-#include "conversionerror.h"
-#include "datetext.h"
-#include "numbertext.h"
-#include "utf8.h"
-#include "zordbdic.h"
-#include "zordicapply.h"
-#include "zoribdataset.h"
-#include "zoribfieldclass.h"
-#include "zorleedicint.h"
-#include "zortext.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldclass.h"
+#include "database/zorleedicint.h"
+#include "foundation/zortext.h"
+#include "platform/core/conversionerror.h"
+#include "platform/core/datetext.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "memorydata.h"
-#include "stringlist.h"
-#include "zordicproperties.h"
+#include "database/zordicproperties.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/memorydata.h"
 
 namespace zor {
 

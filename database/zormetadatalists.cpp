@@ -1,19 +1,19 @@
-#include "zormetadatalists.h"
+#include "database/zormetadatalists.h"
 
 #include <firebird/Interface.h>
 
 #include <memory>
 
-#include "exception.h"
-#include "fbclient.h"
-#include "fbcodepage.h"
-#include "fberror.h"
-#include "fbidentifiers.h"
-#include "fbparamblocks.h"
-#include "fbstatement.h"
-#include "trace.h"
-#include "zordbcomponents.h"
-#include "zordbidentifiers.h"
+#include "database/zordbcomponents.h"
+#include "database/zordbidentifiers.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbidentifiers.h"
+#include "platform/firebird/fbparamblocks.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stringlist.h"
-#include "zoribfieldprops.h"
+#include "database/zoribfieldprops.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

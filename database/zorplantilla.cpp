@@ -1,18 +1,18 @@
-#include "zorplantilla.h"
+#include "database/zorplantilla.h"
 
 #include <map>
 #include <optional>
 
-#include "buildbudget.h"
-#include "cp1252.h"
-#include "dataset.h"
-#include "exception.h"
-#include "stringlist.h"
-#include "utf8.h"
-#include "zorplantillavalor.h"
-#include "zorstringtofieldvalue.h"
-#include "zortext.h"
-#include "zorvariants.h"
+#include "database/zorplantillavalor.h"
+#include "database/zorstringtofieldvalue.h"
+#include "foundation/zortext.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/buildbudget.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/exception.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

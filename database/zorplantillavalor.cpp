@@ -1,9 +1,9 @@
-#include "zorplantillavalor.h"
+#include "database/zorplantillavalor.h"
 
-#include "datetext.h"
-#include "exception.h"
-#include "formatfloat.h"
-#include "utf8.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatfloat.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

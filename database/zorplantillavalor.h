@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fieldtype.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/data/fieldtype.h"
 
 namespace zor {
 

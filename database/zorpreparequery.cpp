@@ -1,16 +1,16 @@
-#include "zorpreparequery.h"
+#include "database/zorpreparequery.h"
 
 #include <string_view>
 
-#include "datetext.h"
-#include "exception.h"
-#include "fbquery.h"
-#include "trace.h"
-#include "zordates.h"
-#include "zortokenizer.h"
-#include "zortokens.h"
-#include "numbertext.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "foundation/zordates.h"
+#include "foundation/zortokenizer.h"
+#include "foundation/zortokens.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbquery.h"
 
 namespace zor {
 namespace {

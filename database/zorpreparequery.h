@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "datetime.h"
-#include "stringlist.h"
-#include "variant.h"
+#include "platform/core/datetime.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "zorprocedures.h"
+#include "database/zorprocedures.h"
 
-#include "exception.h"
-#include "fbstatement.h"
-#include "trace.h"
-#include "zordbcomponents.h"
-#include "zordbidentifiers.h"
+#include "database/zordbcomponents.h"
+#include "database/zordbidentifiers.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

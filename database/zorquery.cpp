@@ -1,9 +1,9 @@
-#include "zorquery.h"
+#include "database/zorquery.h"
 
-#include "exception.h"
-#include "trace.h"
-#include "zordbcomponents.h"
-#include "zorvariants.h"
+#include "database/zordbcomponents.h"
+#include "foundation/trace.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zorregex.h"
+#include "database/zorregex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ezorparser.h"
+#include "database/ezorparser.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "zorregistry.h"
+#include "database/zorregistry.h"
 
 #include <optional>
 
-#include "exception.h"
-#include "fbstatement.h"
-#include "utf8.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

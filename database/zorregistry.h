@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "fbtransaction.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

@@ -1,12 +1,12 @@
-#include "zorscriptrunner.h"
+#include "database/zorscriptrunner.h"
 
 #include <cctype>
 #include <vector>
 
-#include "fbclient.h"
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "sqlscript.h"
+#include "database/sqlscript.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

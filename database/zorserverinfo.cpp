@@ -1,4 +1,4 @@
-#include "zorserverinfo.h"
+#include "database/zorserverinfo.h"
 
 #include <dlfcn.h>
 #include <firebird/Interface.h>
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <mutex>
 
-#include "fbclient.h"
-#include "fbservices.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordbidentifiers.h"
+#include "database/zordbidentifiers.h"
+#include "foundation/trace.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbservices.h"
 
 namespace zor {
 

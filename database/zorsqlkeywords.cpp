@@ -1,13 +1,13 @@
 // The reserved words and keywords of Firebird SQL, as the identifier kind of
 // the SQL tokenizer flags them.
-#include "zorsqltokenizer.h"
+#include "database/zorsqltokenizer.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "fbreservedwords.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbreservedwords.h"
 
 namespace zor {
 

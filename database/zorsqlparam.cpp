@@ -1,11 +1,11 @@
-#include "zorsqlparam.h"
+#include "database/zorsqlparam.h"
 
 #include <memory>
 #include <utility>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

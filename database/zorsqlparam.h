@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "fbdataset.h"
-#include "fbstatement.h"
-#include "zordbdic.h"
-#include "zorsqlparser.h"
+#include "database/zordbdic.h"
+#include "database/zorsqlparser.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "zorsqlparser.h"
+#include "database/zorsqlparser.h"
 
-#include "trace.h"
+#include "foundation/trace.h"
 
 namespace zor {
 

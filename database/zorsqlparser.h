@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stringlist.h"
-#include "zorsqltokenizer.h"
+#include "database/zorsqltokenizer.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

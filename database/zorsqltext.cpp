@@ -1,4 +1,4 @@
-#include "zorsqltext.h"
+#include "database/zorsqltext.h"
 
 namespace zor {
 

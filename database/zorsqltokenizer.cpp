@@ -1,4 +1,4 @@
-#include "zorsqltokenizer.h"
+#include "database/zorsqltokenizer.h"
 
 #include <algorithm>
 #include <mutex>
@@ -6,9 +6,9 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include "trace.h"
-#include "zorbaseutils.h"
-#include "zortext.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zortext.h"
 
 namespace zor {
 

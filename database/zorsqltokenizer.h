@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "ezorparser.h"
-#include "zorregex.h"
-#include "zorstringlist.h"
+#include "database/ezorparser.h"
+#include "database/zorregex.h"
+#include "foundation/zorstringlist.h"
 
 namespace zor {
 

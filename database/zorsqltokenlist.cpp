@@ -1,13 +1,13 @@
 // The token list: the tokens of one text, their bracket levels and
 // partners, and the searches over them.
-#include "zorsqltokenizer.h"
+#include "database/zorsqltokenizer.h"
 
 #include <algorithm>
 #include <string>
 
-#include "trace.h"
-#include "zorbaseutils.h"
-#include "zortext.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zortext.h"
 
 namespace zor {
 

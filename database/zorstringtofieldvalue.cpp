@@ -1,12 +1,12 @@
-#include "zorstringtofieldvalue.h"
+#include "database/zorstringtofieldvalue.h"
 
 #include <string>
 
-#include "conversionerror.h"
-#include "exception.h"
-#include "formatsettings.h"
-#include "numbertext.h"
-#include "zordates.h"
+#include "foundation/zordates.h"
+#include "platform/core/conversionerror.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/numbertext.h"
 
 namespace zor {
 

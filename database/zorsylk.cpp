@@ -1,10 +1,10 @@
-#include "zorsylk.h"
+#include "database/zorsylk.h"
 
-#include "cp1252.h"
-#include "dataset.h"
-#include "exception.h"
-#include "fields.h"
-#include "numbertext.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/exception.h"
+#include "platform/core/numbertext.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
 
 #include <cmath>
 #include <string>

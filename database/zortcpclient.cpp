@@ -1,4 +1,4 @@
-#include "zortcpclient.h"
+#include "database/zortcpclient.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 
