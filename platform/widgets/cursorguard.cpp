@@ -1,4 +1,4 @@
-#include "cursorguard.h"
+#include "platform/widgets/cursorguard.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "docklayout.h"
+#include "platform/widgets/docklayout.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

@@ -1,4 +1,4 @@
-#include "formevents.h"
+#include "platform/widgets/formevents.h"
 
 #include <QCoreApplication>
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

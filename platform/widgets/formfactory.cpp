@@ -1,11 +1,11 @@
-#include "formfactory.h"
+#include "platform/widgets/formfactory.h"
 
 #include <QGuiApplication>
 #include <QWindow>
 
 #include <algorithm>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

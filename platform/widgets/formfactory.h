@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::widgets {
 

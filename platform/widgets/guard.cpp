@@ -1,4 +1,4 @@
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -10,8 +10,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "exception.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
 
 namespace zor::widgets {
 

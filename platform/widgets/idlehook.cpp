@@ -1,10 +1,10 @@
-#include "idlehook.h"
+#include "platform/widgets/idlehook.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

@@ -1,11 +1,11 @@
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 #include <QKeyEvent>
 
 #include <array>
 #include <cctype>
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zor::widgets {
 

@@ -1,10 +1,10 @@
-#include "keyfilter.h"
+#include "platform/widgets/keyfilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

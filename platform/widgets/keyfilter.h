@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 class QKeyEvent;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "mainservices.h"
+#include "platform/widgets/mainservices.h"
 
 namespace zor::widgets {
 

@@ -1,4 +1,4 @@
-#include "modal.h"
+#include "platform/widgets/modal.h"
 
 #include <QEvent>
 #include <QEventLoop>

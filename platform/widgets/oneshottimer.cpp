@@ -1,11 +1,11 @@
-#include "oneshottimer.h"
+#include "platform/widgets/oneshottimer.h"
 
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

@@ -1,4 +1,4 @@
-#include "pagecontrol.h"
+#include "platform/widgets/pagecontrol.h"
 
 #include <QStackedWidget>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "placementstore.h"
+#include "platform/widgets/placementstore.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,13 +12,13 @@
 #include <set>
 #include <sstream>
 
-#include "exception.h"
-#include "keepdamaged.h"
-#include "prompter.h"
-#include "savefile.h"
-#include "trace.h"
-#include "xmlparseerror.h"
-#include "xmlscan.h"
+#include "foundation/keepdamaged.h"
+#include "foundation/savefile.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/xmlparseerror.h"
+#include "platform/core/xmlscan.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::widgets {
 

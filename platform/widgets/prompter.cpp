@@ -1,6 +1,6 @@
-#include "prompter.h"
+#include "platform/widgets/prompter.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::widgets {
 

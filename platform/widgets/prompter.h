@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 class QWidget;
 

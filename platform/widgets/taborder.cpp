@@ -1,4 +1,4 @@
-#include "taborder.h"
+#include "platform/widgets/taborder.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "tcolor.h"
+#include "platform/widgets/tcolor.h"
 
 #include <QGuiApplication>
 

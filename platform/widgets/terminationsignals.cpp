@@ -1,4 +1,4 @@
-#include "terminationsignals.h"
+#include "platform/widgets/terminationsignals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "exception.h"
-#include "guard.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 

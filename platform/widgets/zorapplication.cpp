@@ -1,7 +1,7 @@
-#include "zorapplication.h"
+#include "platform/widgets/zorapplication.h"
 
-#include "formevents.h"
-#include "guard.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::widgets {
 
