@@ -1,12 +1,12 @@
-#include "bandtotals.h"
+#include "platform/report/bandtotals.h"
 
 #include <algorithm>
 
-#include "dataset.h"
-#include "reporterror.h"
-#include "reportevaluator.h"
-#include "reportexpression.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/reportexpression.h"
 
 namespace zor::report {
 namespace {

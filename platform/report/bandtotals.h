@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "reportfunctions.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/report/reportfunctions.h"
 
 namespace zor {
 class DataSet;

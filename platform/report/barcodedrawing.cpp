@@ -1,11 +1,11 @@
-#include "barcodedrawing.h"
+#include "platform/report/barcodedrawing.h"
 
 #include <QFontMetricsF>
 
 #include <algorithm>
 #include <limits>
 
-#include "reportfonts.h"
+#include "platform/report/reportfonts.h"
 
 namespace zor::report {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -1,4 +1,4 @@
-#include "barcodesymbols.h"
+#include "platform/report/barcodesymbols.h"
 
 #include <zint.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "linearbarcodes.h"
-#include "reporterror.h"
+#include "platform/report/linearbarcodes.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

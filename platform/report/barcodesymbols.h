@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -1,14 +1,14 @@
-#include "builtinfunctions.h"
+#include "platform/report/builtinfunctions.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 
-#include "datetext.h"
-#include "formatsettings.h"
-#include "reporterror.h"
-#include "reportformat.h"
-#include "utf8.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/utf8.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportformat.h"
 
 namespace zor::report {
 namespace {

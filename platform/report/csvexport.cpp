@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "reportexports.h"
+#include "platform/report/reportexports.h"
 
 namespace zor::report {
 namespace {

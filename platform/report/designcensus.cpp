@@ -1,14 +1,14 @@
-#include "designcensus.h"
+#include "platform/report/designcensus.h"
 
 #include <array>
 
-#include "designwarnings.h"
-#include "reportdatasets.h"
-#include "reportdesign.h"
-#include "reporterror.h"
-#include "reportexpression.h"
-#include "reportformat.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/designwarnings.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportexpression.h"
+#include "platform/report/reportformat.h"
 
 namespace zor::report {
 namespace {

@@ -1,12 +1,12 @@
-#include "designedit.h"
+#include "platform/report/designedit.h"
 
 #include <charconv>
 #include <set>
 
-#include "designnodes.h"
-#include "designxml.h"
-#include "reporterror.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/designxml.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "designlimits.h"
+#include "platform/report/designlimits.h"
 
 #include <cstdlib>
 #include <map>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "designnodes.h"
-#include "reporterror.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

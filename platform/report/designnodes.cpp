@@ -1,7 +1,7 @@
-#include "designnodes.h"
+#include "platform/report/designnodes.h"
 
-#include "numbertext.h"
-#include "utf8.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
 
 namespace zor::report {
 namespace {

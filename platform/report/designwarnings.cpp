@@ -1,8 +1,8 @@
-#include "designwarnings.h"
+#include "platform/report/designwarnings.h"
 
 #include <set>
 
-#include "designnodes.h"
+#include "platform/report/designnodes.h"
 
 namespace zor::report {
 namespace {

@@ -1,12 +1,12 @@
-#include "designxml.h"
+#include "platform/report/designxml.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "reporterror.h"
-#include "utf8.h"
-#include "xmlparseerror.h"
-#include "xmlshape.h"
+#include "platform/core/utf8.h"
+#include "platform/core/xmlparseerror.h"
+#include "platform/core/xmlshape.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

@@ -1,9 +1,9 @@
-#include "drawingsettings.h"
+#include "platform/report/drawingsettings.h"
 
 #include <cstdlib>
 
-#include "designnodes.h"
-#include "rotatedmemo.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/rotatedmemo.h"
 
 namespace zor::report {
 

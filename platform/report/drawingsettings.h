@@ -4,8 +4,8 @@
 // state of a check box, the zoom and text of a barcode. Read from the
 // design into the prepared object, which keeps no link to the design.
 
-#include "preparedreport.h"
-#include "reportdesign.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

@@ -14,8 +14,8 @@
 #include <set>
 #include <vector>
 
-#include "reportcolor.h"
-#include "reportexports.h"
+#include "platform/report/reportcolor.h"
+#include "platform/report/reportexports.h"
 
 namespace zor::report {
 namespace {

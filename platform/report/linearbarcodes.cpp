@@ -1,11 +1,11 @@
-#include "linearbarcodes.h"
+#include "platform/report/linearbarcodes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "reporterror.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -1,4 +1,4 @@
-#include "memohighlight.h"
+#include "platform/report/memohighlight.h"
 
 namespace zor::report {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "preparedreport.h"
-#include "reportdesign.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

@@ -1,9 +1,9 @@
-#include "memolayout.h"
+#include "platform/report/memolayout.h"
 
 #include <algorithm>
 
-#include "stretchedband.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/stretchedband.h"
 
 namespace zor::report {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "reportexports.h"
+#include "platform/report/reportexports.h"
 
 namespace zor::report {
 namespace {

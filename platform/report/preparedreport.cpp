@@ -1,4 +1,4 @@
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 #include <algorithm>
 #include <cmath>

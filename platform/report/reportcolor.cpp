@@ -1,4 +1,4 @@
-#include "reportcolor.h"
+#include "platform/report/reportcolor.h"
 
 #include <array>
 #include <charconv>

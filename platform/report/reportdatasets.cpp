@@ -1,11 +1,11 @@
-#include "reportdatasets.h"
+#include "platform/report/reportdatasets.h"
 
 #include <algorithm>
 
-#include "dataset.h"
-#include "field.h"
-#include "reporterror.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

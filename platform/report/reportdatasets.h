@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 class DataSet;

@@ -1,14 +1,14 @@
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
-#include "designnodes.h"
-#include "designxml.h"
-#include "reporterror.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/designxml.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

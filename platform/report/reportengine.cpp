@@ -1,25 +1,25 @@
-#include "reportengine.h"
+#include "platform/report/reportengine.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "bandtotals.h"
-#include "barcodesymbols.h"
-#include "dataset.h"
-#include "datetime.h"
-#include "designlimits.h"
-#include "designnodes.h"
-#include "designwarnings.h"
-#include "drawingsettings.h"
-#include "memohighlight.h"
-#include "memolayout.h"
-#include "reportdatasets.h"
-#include "reporterror.h"
-#include "reportformat.h"
-#include "rotatedmemo.h"
-#include "stretchedband.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/datetime.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/report/bandtotals.h"
+#include "platform/report/barcodesymbols.h"
+#include "platform/report/designlimits.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/designwarnings.h"
+#include "platform/report/drawingsettings.h"
+#include "platform/report/memohighlight.h"
+#include "platform/report/memolayout.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportformat.h"
+#include "platform/report/rotatedmemo.h"
+#include "platform/report/stretchedband.h"
 
 namespace zor::report {
 namespace {

@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "preparedreport.h"
-#include "reportdesign.h"
-#include "reportevaluator.h"
-#include "reportview.h"
-#include "textmetrics.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/reportview.h"
+#include "platform/report/textmetrics.h"
 
 namespace zor::report {
 

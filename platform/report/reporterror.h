@@ -2,7 +2,7 @@
 // Failures of the report layer: a design that cannot be read, an expression
 // that cannot be parsed or evaluated. The message is the text the user sees.
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::report {
 

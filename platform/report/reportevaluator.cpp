@@ -1,17 +1,17 @@
-#include "reportevaluator.h"
+#include "platform/report/reportevaluator.h"
 
 #include <cmath>
 #include <optional>
 
-#include "builtinfunctions.h"
-#include "dataset.h"
-#include "designlimits.h"
-#include "field.h"
-#include "numbertext.h"
-#include "reportdatasets.h"
-#include "reporterror.h"
-#include "reportformat.h"
-#include "utf8.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/report/builtinfunctions.h"
+#include "platform/report/designlimits.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportformat.h"
 
 namespace zor::report {
 namespace {

@@ -21,11 +21,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "datetime.h"
-#include "reportdesign.h"
-#include "reportexpression.h"
-#include "reportfunctions.h"
-#include "variant.h"
+#include "platform/core/datetime.h"
+#include "platform/core/variant.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportexpression.h"
+#include "platform/report/reportfunctions.h"
 
 namespace zor {
 class DataSet;

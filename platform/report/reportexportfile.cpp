@@ -1,12 +1,12 @@
-#include "reportexportfile.h"
+#include "platform/report/reportexportfile.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "reporterror.h"
-#include "reportexports.h"
-#include "reportrenderer.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/reportrenderer.h"
 
 namespace zor::report {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -1,12 +1,12 @@
-#include "reportexpression.h"
+#include "platform/report/reportexpression.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "numbertext.h"
-#include "reporterror.h"
-#include "utf8.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

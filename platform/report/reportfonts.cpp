@@ -1,11 +1,11 @@
-#include "reportfonts.h"
+#include "platform/report/reportfonts.h"
 
 #include <QString>
 
 #include <cmath>
 
-#include "preparedreport.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "reportdesign.h"
-#include "textmetrics.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/textmetrics.h"
 
 namespace zor::report {
 

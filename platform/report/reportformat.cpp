@@ -1,4 +1,4 @@
-#include "reportformat.h"
+#include "platform/report/reportformat.h"
 
 #include <array>
 #include <optional>
@@ -6,9 +6,9 @@
 #include <charconv>
 #include <vector>
 
-#include "datetext.h"
-#include "formatfloat.h"
-#include "formatsettings.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatfloat.h"
+#include "platform/core/formatsettings.h"
 
 namespace zor::report {
 namespace {

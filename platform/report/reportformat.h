@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 namespace zor::report {
 

@@ -1,10 +1,10 @@
-#include "reportfunctions.h"
+#include "platform/report/reportfunctions.h"
 
 #include <algorithm>
 
-#include "reporterror.h"
-#include "reportevaluator.h"
-#include "reportexpression.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/reportexpression.h"
 
 namespace zor::report {
 

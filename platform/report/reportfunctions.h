@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 namespace zor::report {
 

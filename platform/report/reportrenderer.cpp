@@ -1,4 +1,4 @@
-#include "reportrenderer.h"
+#include "platform/report/reportrenderer.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "barcodedrawing.h"
-#include "reportcolor.h"
-#include "reporterror.h"
-#include "reportfonts.h"
-#include "shapedrawing.h"
+#include "platform/report/barcodedrawing.h"
+#include "platform/report/reportcolor.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/shapedrawing.h"
 
 namespace zor::report {
 namespace {

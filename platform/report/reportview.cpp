@@ -1,10 +1,10 @@
-#include "reportview.h"
+#include "platform/report/reportview.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zor::report {
 

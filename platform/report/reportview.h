@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

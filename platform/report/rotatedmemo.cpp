@@ -1,8 +1,8 @@
-#include "rotatedmemo.h"
+#include "platform/report/rotatedmemo.h"
 
 #include <cmath>
 
-#include "memolayout.h"
+#include "platform/report/memolayout.h"
 
 namespace zor::report {
 

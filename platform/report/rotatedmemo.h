@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "preparedreport.h"
-#include "textmetrics.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/textmetrics.h"
 
 namespace zor::report {
 

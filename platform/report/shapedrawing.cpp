@@ -1,10 +1,10 @@
-#include "shapedrawing.h"
+#include "platform/report/shapedrawing.h"
 
 #include <QPolygonF>
 
 #include <algorithm>
 
-#include "reportcolor.h"
+#include "platform/report/reportcolor.h"
 
 namespace zor::report {
 namespace {

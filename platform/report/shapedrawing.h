@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

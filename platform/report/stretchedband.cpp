@@ -1,8 +1,8 @@
-#include "stretchedband.h"
+#include "platform/report/stretchedband.h"
 
 #include <algorithm>
 
-#include "memolayout.h"
+#include "platform/report/memolayout.h"
 
 namespace zor::report {
 namespace {

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 namespace zor::report {
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "memolayout.h"
-#include "reportexports.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/report/memolayout.h"
+#include "platform/report/reportexports.h"
 
 namespace zor::report {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

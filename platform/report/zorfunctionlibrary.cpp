@@ -1,9 +1,9 @@
-#include "zorfunctionlibrary.h"
+#include "platform/report/zorfunctionlibrary.h"
 
-#include "cp1252.h"
-#include "reporterror.h"
-#include "reportformat.h"
-#include "utf8.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/utf8.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportformat.h"
 
 namespace zor::report {
 namespace {

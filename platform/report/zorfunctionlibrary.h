@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "reportfunctions.h"
+#include "platform/report/reportfunctions.h"
 
 namespace zor::report {
 

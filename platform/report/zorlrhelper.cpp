@@ -1,13 +1,13 @@
-#include "zorlrhelper.h"
+#include "platform/report/zorlrhelper.h"
 
 #include <filesystem>
 
-#include "barcodesymbols.h"
-#include "field.h"
-#include "reportdatasets.h"
-#include "reporterror.h"
-#include "trace.h"
-#include "utf8.h"
+#include "foundation/trace.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/report/barcodesymbols.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::report {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "reportengine.h"
+#include "platform/report/reportengine.h"
 
 namespace zor::report {
 

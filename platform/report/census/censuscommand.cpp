@@ -1,11 +1,11 @@
-#include "censuscommand.h"
+#include "platform/report/census/censuscommand.h"
 
 #include <cstdlib>
 
-#include "designcensus.h"
-#include "designdbscan.h"
-#include "exception.h"
-#include "fbdatabase.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/report/census/designdbscan.h"
+#include "platform/report/designcensus.h"
 
 namespace zor::report {
 namespace {

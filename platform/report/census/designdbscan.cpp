@@ -1,12 +1,12 @@
-#include "designdbscan.h"
+#include "platform/report/census/designdbscan.h"
 
 #include <string>
 #include <vector>
 
-#include "designcensus.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/report/designcensus.h"
 
 namespace zor::report {
 namespace {

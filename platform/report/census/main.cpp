@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "censuscommand.h"
+#include "platform/report/census/censuscommand.h"
 
 int main(int argc, char** argv) {
     return zor::report::RunCensusCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

@@ -1,4 +1,4 @@
-#include "barcodecommand.h"
+#include "platform/report/designer/barcodecommand.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "designertexts.h"
+#include "platform/report/designer/designertexts.h"
 
 namespace zor::report {
 

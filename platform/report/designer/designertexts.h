@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

@@ -1,4 +1,4 @@
-#include "designitem.h"
+#include "platform/report/designer/designitem.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "barcodecommand.h"
-#include "designertexts.h"
-#include "designscene.h"
-#include "guard.h"
-#include "reportcolor.h"
-#include "reporterror.h"
-#include "reportfonts.h"
+#include "platform/report/designer/barcodecommand.h"
+#include "platform/report/designer/designertexts.h"
+#include "platform/report/designer/designscene.h"
+#include "platform/report/reportcolor.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportfonts.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::report {
 namespace {

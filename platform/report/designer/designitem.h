@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

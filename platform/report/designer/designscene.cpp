@@ -1,4 +1,4 @@
-#include "designscene.h"
+#include "platform/report/designer/designscene.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "barcodecommand.h"
-#include "designedit.h"
-#include "designertexts.h"
-#include "designitem.h"
-#include "designnodes.h"
-#include "guard.h"
+#include "platform/report/designedit.h"
+#include "platform/report/designer/barcodecommand.h"
+#include "platform/report/designer/designertexts.h"
+#include "platform/report/designer/designitem.h"
+#include "platform/report/designnodes.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::report {
 namespace {

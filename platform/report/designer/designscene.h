@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

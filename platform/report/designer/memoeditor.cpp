@@ -1,4 +1,4 @@
-#include "memoeditor.h"
+#include "platform/report/designer/memoeditor.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "dataset.h"
-#include "field.h"
-#include "guard.h"
-#include "reportdatasets.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "objectproperties.h"
+#include "platform/report/designer/objectproperties.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,14 +7,14 @@
 #include <set>
 #include <string>
 
-#include "barcodecommand.h"
-#include "dataset.h"
-#include "designertexts.h"
-#include "designnodes.h"
-#include "prompter.h"
-#include "propertygrid.h"
-#include "reportdatasets.h"
-#include "utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/report/designer/barcodecommand.h"
+#include "platform/report/designer/designertexts.h"
+#include "platform/report/designer/propertygrid.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::report {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 class QWidget;
 

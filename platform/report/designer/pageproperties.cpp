@@ -1,10 +1,10 @@
-#include "pageproperties.h"
+#include "platform/report/designer/pageproperties.h"
 
 #include <memory>
 
-#include "designertexts.h"
-#include "designnodes.h"
-#include "propertygrid.h"
+#include "platform/report/designer/designertexts.h"
+#include "platform/report/designer/propertygrid.h"
+#include "platform/report/designnodes.h"
 
 namespace zor::report {
 namespace {

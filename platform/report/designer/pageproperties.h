@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::report {
 

@@ -1,4 +1,4 @@
-#include "propertygrid.h"
+#include "platform/report/designer/propertygrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTreeWidgetItemIterator>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::report {
 

@@ -1,4 +1,4 @@
-#include "reportdesigner.h"
+#include "platform/report/designer/reportdesigner.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -17,17 +17,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "barcodecommand.h"
-#include "designedit.h"
-#include "designertexts.h"
-#include "designitem.h"
-#include "designnodes.h"
-#include "guard.h"
-#include "memoeditor.h"
-#include "objectproperties.h"
-#include "pageproperties.h"
-#include "propertygrid.h"
-#include "reportdatasets.h"
+#include "platform/report/designedit.h"
+#include "platform/report/designer/barcodecommand.h"
+#include "platform/report/designer/designertexts.h"
+#include "platform/report/designer/designitem.h"
+#include "platform/report/designer/memoeditor.h"
+#include "platform/report/designer/objectproperties.h"
+#include "platform/report/designer/pageproperties.h"
+#include "platform/report/designer/propertygrid.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::report {
 

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "designscene.h"
+#include "platform/report/designer/designscene.h"
 
 class QComboBox;
 class QGraphicsView;

@@ -1,4 +1,4 @@
-#include "reportpreview.h"
+#include "platform/report/view/reportpreview.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "exception.h"
-#include "reportexportfile.h"
+#include "platform/core/exception.h"
+#include "platform/report/reportexportfile.h"
 
 namespace zor::report {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "preparedreport.h"
-#include "reportprinting.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/view/reportprinting.h"
 
 class QComboBox;
 class QGraphicsView;

@@ -1,4 +1,4 @@
-#include "reportprinting.h"
+#include "platform/report/view/reportprinting.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "reporterror.h"
-#include "reportrenderer.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportrenderer.h"
 
 namespace zor::report {
 

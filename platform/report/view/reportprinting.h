@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "preparedreport.h"
+#include "platform/report/preparedreport.h"
 
 class QWidget;
 
