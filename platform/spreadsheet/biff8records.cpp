@@ -1,6 +1,6 @@
-#include "biff8records.h"
+#include "platform/spreadsheet/biff8records.h"
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "biff8writer.h"
+#include "platform/spreadsheet/biff8writer.h"
 
-#include "biff8records.h"
-#include "cfbwriter.h"
-#include "workbook.h"
+#include "platform/spreadsheet/biff8records.h"
+#include "platform/spreadsheet/cfbwriter.h"
+#include "platform/spreadsheet/workbook.h"
 
 #include <algorithm>
 #include <cerrno>

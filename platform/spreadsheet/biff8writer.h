@@ -9,8 +9,8 @@
 // when every sheet is done, so a refused book leaves the file of that name
 // as it was. A write failure removes the unfinished file.
 
-#include "exception.h"
-#include "passthrough.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/passthrough.h"
 
 #include <cstdint>
 #include <filesystem>

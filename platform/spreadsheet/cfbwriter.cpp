@@ -1,6 +1,6 @@
-#include "cfbwriter.h"
+#include "platform/spreadsheet/cfbwriter.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <cerrno>
 #include <cstring>

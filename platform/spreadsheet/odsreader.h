@@ -5,7 +5,7 @@
 // pictures, the frames and their graphic and paragraph styles go to the
 // pass-through store instead.
 
-#include "passthrough.h"
+#include "platform/spreadsheet/passthrough.h"
 
 #include <filesystem>
 #include <string>

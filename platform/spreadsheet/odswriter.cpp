@@ -1,11 +1,11 @@
-#include "odswriter.h"
+#include "platform/spreadsheet/odswriter.h"
 
-#include "datetime.h"
-#include "odsnames.h"
-#include "ooxmlnames.h"
-#include "workbook.h"
-#include "xmlparts.h"
-#include "zippackage.h"
+#include "platform/core/datetime.h"
+#include "platform/spreadsheet/odsnames.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // frames never folded into repeated empty rows, sheet shapes in
 // <table:shapes>.
 
-#include "passthrough.h"
+#include "platform/spreadsheet/passthrough.h"
 
 #include <filesystem>
 #include <set>

@@ -1,4 +1,4 @@
-#include "ooxmlnames.h"
+#include "platform/spreadsheet/ooxmlnames.h"
 
 #include <cctype>
 #include <string>

@@ -1,11 +1,11 @@
-#include "packageparts.h"
+#include "platform/spreadsheet/packageparts.h"
 
-#include "buildbudget.h"
-#include "exception.h"
-#include "xmlparseerror.h"
-#include "xmlparts.h"
-#include "xmlshape.h"
-#include "zippackage.h"
+#include "platform/core/buildbudget.h"
+#include "platform/core/exception.h"
+#include "platform/core/xmlparseerror.h"
+#include "platform/core/xmlshape.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <string_view>
 #include <vector>

@@ -5,7 +5,7 @@
 // 30 MB shared string from two thousand cells, or a million empty sheets;
 // past the budget the file is refused as damaged.
 
-#include "buildbudget.h"
+#include "platform/core/buildbudget.h"
 
 #include <cstdint>
 #include <string>

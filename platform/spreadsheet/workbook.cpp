@@ -1,4 +1,4 @@
-#include "workbook.h"
+#include "platform/spreadsheet/workbook.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,12 +1,12 @@
-#include "xlsxreader.h"
+#include "platform/spreadsheet/xlsxreader.h"
 
-#include "exception.h"
-#include "ooxmlnames.h"
-#include "packageparts.h"
-#include "readbudget.h"
-#include "workbook.h"
-#include "xmlparts.h"
-#include "zippackage.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/packageparts.h"
+#include "platform/spreadsheet/readbudget.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <cctype>
 #include <charconv>

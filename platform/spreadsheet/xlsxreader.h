@@ -4,7 +4,7 @@
 // hyperlinks and defined names. With boPassThrough it hands the package to
 // the pass-through store after each sheet and after the last one.
 
-#include "passthrough.h"
+#include "platform/spreadsheet/passthrough.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
-#include "xlsxwriter.h"
+#include "platform/spreadsheet/xlsxwriter.h"
 
-#include "ooxmlnames.h"
-#include "workbook.h"
-#include "xmlparts.h"
-#include "zippackage.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <cmath>
 #include <set>

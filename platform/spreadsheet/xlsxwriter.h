@@ -4,7 +4,7 @@
 // store that is active for it, the kept charts, media and drawings are
 // written in place of its own pictures.
 
-#include "passthrough.h"
+#include "platform/spreadsheet/passthrough.h"
 
 #include <filesystem>
 #include <set>

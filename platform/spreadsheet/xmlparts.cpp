@@ -1,4 +1,4 @@
-#include "xmlparts.h"
+#include "platform/spreadsheet/xmlparts.h"
 
 #include <charconv>
 #include <cstring>

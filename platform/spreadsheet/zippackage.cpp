@@ -1,6 +1,6 @@
-#include "zippackage.h"
+#include "platform/spreadsheet/zippackage.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <zip.h>
 
