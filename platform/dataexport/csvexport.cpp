@@ -1,11 +1,11 @@
-#include "csvexport.h"
+#include "platform/dataexport/csvexport.h"
 
-#include "datetext.h"
-#include "dataset.h"
-#include "exception.h"
-#include "exportrows.h"
-#include "formatsettings.h"
-#include "numbertext.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/numbertext.h"
+#include "platform/data/dataset.h"
+#include "platform/dataexport/exportrows.h"
 
 #include <charconv>
 #include <climits>

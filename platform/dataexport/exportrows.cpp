@@ -1,6 +1,6 @@
-#include "exportrows.h"
+#include "platform/dataexport/exportrows.h"
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 #include <algorithm>
 #include <climits>

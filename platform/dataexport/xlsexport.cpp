@@ -1,12 +1,12 @@
-#include "xlsexport.h"
+#include "platform/dataexport/xlsexport.h"
 
-#include "biff8writer.h"
-#include "dataset.h"
-#include "exportrows.h"
-#include "fields.h"
-#include "formatsettings.h"
-#include "utf8.h"
-#include "workbook.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/dataexport/exportrows.h"
+#include "platform/spreadsheet/biff8writer.h"
+#include "platform/spreadsheet/workbook.h"
 
 namespace zor {
 namespace {

@@ -14,7 +14,7 @@
 // a dataset beyond them is refused with XlsExportLimitError before the file
 // is touched, never written in part and reported as complete.
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <filesystem>
 
