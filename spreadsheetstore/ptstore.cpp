@@ -1,12 +1,12 @@
-#include "ptstore.h"
+#include "spreadsheetstore/ptstore.h"
 
-#include "exception.h"
-#include "ooxmlnames.h"
-#include "packageparts.h"
-#include "trace.h"
-#include "xmlparseerror.h"
-#include "xmlparts.h"
-#include "zippackage.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "platform/core/xmlparseerror.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/packageparts.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <cinttypes>
 #include <cstdio>

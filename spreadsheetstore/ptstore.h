@@ -5,9 +5,9 @@
 // boPassThrough until it is written again. A workbook store holds the
 // package-wide parts, a worksheet store the parts of one sheet.
 
-#include "passthrough.h"
-#include "ptstream.h"
-#include "workbook.h"
+#include "platform/spreadsheet/passthrough.h"
+#include "platform/spreadsheet/workbook.h"
+#include "spreadsheetstore/ptstream.h"
 
 #include <pugixml.hpp>
 

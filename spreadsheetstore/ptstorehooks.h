@@ -3,7 +3,7 @@
 // and writers: what the xlsx (and ods) reader and writer call when a
 // workbook carries boPassThrough. Hand these to the reader and writer.
 
-#include "passthrough.h"
+#include "platform/spreadsheet/passthrough.h"
 
 namespace zor {
 

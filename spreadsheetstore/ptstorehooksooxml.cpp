@@ -1,7 +1,7 @@
-#include "ptstore.h"
-#include "ptstorehooks.h"
-#include "xlsxreader.h"
-#include "xlsxwriter.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "odsreader.h"
-#include "odswriter.h"
-#include "ptstore.h"
-#include "ptstorehooks.h"
-#include "xmlparts.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/odswriter.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "ptstream.h"
+#include "spreadsheetstore/ptstream.h"
 
-#include "exception.h"
-#include "workbook.h"
-#include "zippackage.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/zippackage.h"
 
 #include <unistd.h>
 
