@@ -3,7 +3,7 @@
 // refused it: "Login interrumpido". The program ends without a window and
 // without an error dialog, as the user has just seen the login.
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "mainprogram.h"
+#include "framework/shell/mainprogram.h"
 
 #include <QCoreApplication>
 #include <QString>
 
-#include "trace.h"
-#include "uniqueinstanceraw.h"
-#include "unitinitapp.h"
+#include "foundation/trace.h"
+#include "framework/shell/uniqueinstanceraw.h"
+#include "framework/shell/unitinitapp.h"
 
 namespace zor {
 

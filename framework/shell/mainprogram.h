@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "startupplatform.h"
-#include "unitinitappbase.h"
+#include "framework/shell/startupplatform.h"
+#include "framework/shell/unitinitappbase.h"
 
 namespace zor {
 

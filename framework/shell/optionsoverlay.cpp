@@ -1,4 +1,4 @@
-#include "optionsoverlay.h"
+#include "framework/shell/optionsoverlay.h"
 
 namespace zor {
 

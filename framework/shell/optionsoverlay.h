@@ -3,7 +3,7 @@
 // one run. Its values must not end up in the per-installation file when the
 // options are saved later, unless the program itself changed them since.
 
-#include "zoroption.h"
+#include "foundation/zoroption.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "probarlogin.h"
+#include "framework/shell/probarlogin.h"
 
 #include <exception>
 
-#include "fbdatabase.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/firebird/fbdatabase.h"
 
 namespace zor {
 

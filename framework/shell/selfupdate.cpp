@@ -13,16 +13,16 @@
 #include <system_error>
 #include <vector>
 
-#include "actualizarfichero.h"
-#include "exception.h"
-#include "shellfolders.h"
-#include "unitinitappbase.h"
-#include "utf8.h"
-#include "variant.h"
-#include "zorbaseutils.h"
-#include "zordbcomponents.h"
-#include "zorprocess.h"
-#include "zortokens.h"
+#include "database/actualizarfichero.h"
+#include "database/zordbcomponents.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zorprocess.h"
+#include "foundation/zortokens.h"
+#include "framework/shell/shellfolders.h"
+#include "framework/shell/unitinitappbase.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/core/variant.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "shellfolders.h"
+#include "framework/shell/shellfolders.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

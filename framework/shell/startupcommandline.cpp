@@ -1,9 +1,9 @@
-#include "startupcommandline.h"
+#include "framework/shell/startupcommandline.h"
 
 #include <filesystem>
 
-#include "exception.h"
-#include "utf8.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trace.h"
+#include "foundation/trace.h"
 
 namespace zor {
 

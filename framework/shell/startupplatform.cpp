@@ -1,4 +1,4 @@
-#include "startupplatform.h"
+#include "framework/shell/startupplatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

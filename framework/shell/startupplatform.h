@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zoraccessservice.h"
+#include "database/zoraccessservice.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "uniqueinstanceraw.h"
+#include "framework/shell/uniqueinstanceraw.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "exception.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "unitinitapp.h"
+#include "framework/shell/unitinitapp.h"
 
 #include <cstdio>
 
-#include "probarlogin.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "framework/shell/probarlogin.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "unitinitappbase.h"
+#include "framework/shell/unitinitappbase.h"
 
 namespace zor {
 

@@ -1,20 +1,20 @@
-#include "unitinitappbase.h"
+#include "framework/shell/unitinitappbase.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "exception.h"
-#include "logininterrumpido.h"
-#include "optionsoverlay.h"
-#include "shellfolders.h"
-#include "uniqueinstanceraw.h"
-#include "utf8.h"
-#include "zoraccessservice.h"
-#include "zorbaseutils.h"
-#include "zorcreatedb.h"
-#include "zordbidentifiers.h"
+#include "database/zoraccessservice.h"
+#include "database/zorcreatedb.h"
+#include "database/zordbidentifiers.h"
+#include "foundation/zorbaseutils.h"
+#include "framework/shell/logininterrumpido.h"
+#include "framework/shell/optionsoverlay.h"
+#include "framework/shell/shellfolders.h"
+#include "framework/shell/uniqueinstanceraw.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "startupcommandline.h"
-#include "startupplatform.h"
-#include "trace.h"
-#include "zorappopt.h"
-#include "zoroption.h"
+#include "foundation/trace.h"
+#include "foundation/zorappopt.h"
+#include "foundation/zoroption.h"
+#include "framework/shell/startupcommandline.h"
+#include "framework/shell/startupplatform.h"
 
 namespace zor {
 
