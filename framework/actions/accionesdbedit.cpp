@@ -4,19 +4,19 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "dataset.h"
-#include "datasource.h"
-#include "prompter.h"
-#include "reconexion.h"
-#include "unitformcablindet.h"
-#include "unitdmprincipal.h"
-#include "definicionacciones.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zoribdataset.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/reconexion.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

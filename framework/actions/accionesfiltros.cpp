@@ -1,17 +1,17 @@
 // The actions on the focused data source's filters and sort order, the
 // record zoom and the spreadsheet export.
 
-#include "dataset.h"
-#include "dbexportarexcel.h"
-#include "field.h"
-#include "unitdlgfiltro.h"
-#include "unitdlgfiltros.h"
-#include "unitdlgzoom.h"
-#include "unitdmprincipal.h"
-#include "zorappopt.h"
-#include "definicionacciones.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
+#include "database/zordatasource.h"
+#include "foundation/zorappopt.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/dialogs/unitdlgfiltro.h"
+#include "framework/dialogs/unitdlgfiltros.h"
+#include "framework/dialogs/unitdlgzoom.h"
+#include "framework/export/dbexportarexcel.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
 
 namespace zor {
 

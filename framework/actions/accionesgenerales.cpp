@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "accionesportapapeles.h"
-#include "unitdmprincipal.h"
-#include "unitformcablindet.h"
-#include "unitformbase.h"
-#include "definicionacciones.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/clipboard/accionesportapapeles.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/ui/unitformbase.h"
 
 namespace zor {
 

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "pagecontrol.h"
-#include "unitdmprincipal.h"
-#include "definicionacciones.h"
-#include "zorvoutilswin.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -4,15 +4,15 @@
 
 #include <QLineEdit>
 
-#include "formevents.h"
-#include "ojearvalorcampo.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "unitformcablindet.h"
-#include "definicionacciones.h"
-#include "zordbedit.h"
-#include "zoribtextfields.h"
-#include "zortext.h"
+#include "database/zoribtextfields.h"
+#include "foundation/zortext.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/widgets/formevents.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
 // The actions of the framework grid with the focus: copy from the previous
 // record, find, quick filter and the column dialog.
 
-#include "gridbuscar.h"
-#include "gridcolumnas.h"
-#include "unitdmprincipal.h"
-#include "definicionacciones.h"
-#include "zordbgrid.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/dialogs/gridbuscar.h"
+#include "framework/dialogs/gridcolumnas.h"
+#include "framework/grid/zordbgrid.h"
 
 namespace zor {
 

@@ -1,15 +1,15 @@
-#include "accionestotales.h"
+#include "framework/actions/accionestotales.h"
 
 #include <climits>
 
-#include "dataset.h"
-#include "datasource.h"
-#include "field.h"
-#include "numbertext.h"
-#include "prompter.h"
-#include "unitdmprincipal.h"
-#include "definicionacciones.h"
-#include "zorvariants.h"
+#include "foundation/zorvariants.h"
+#include "framework/actions/definicionacciones.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/core/numbertext.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/data/field.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

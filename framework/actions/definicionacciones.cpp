@@ -1,7 +1,7 @@
-#include "definicionacciones.h"
+#include "framework/actions/definicionacciones.h"
 
-#include "keycodes.h"
-#include "zoractions.h"
+#include "framework/datamodules/zoractions.h"
+#include "platform/widgets/keycodes.h"
 
 namespace zor {
 

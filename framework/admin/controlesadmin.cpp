@@ -1,11 +1,11 @@
-#include "controlesadmin.h"
+#include "framework/admin/controlesadmin.h"
 
 #include <QRect>
 #include <QToolButton>
 
-#include "controlespagina.h"
-#include "docklayout.h"
-#include "zordbgrid.h"
+#include "framework/controls/controlespagina.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/docklayout.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "formsadministracion.h"
+#include "framework/admin/formsadministracion.h"
 
-#include "unitformdesigner.h"
-#include "unitformdicinterno.h"
-#include "unitformnumeracion.h"
-#include "unitformprocordenacion.h"
+#include "framework/admin/unitformdesigner.h"
+#include "framework/admin/unitformdicinterno.h"
+#include "framework/admin/unitformnumeracion.h"
+#include "framework/admin/unitformprocordenacion.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "scriptdiccionario.h"
+#include "framework/admin/scriptdiccionario.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "sentenciasadmin.h"
+#include "framework/admin/sentenciasadmin.h"
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

@@ -1,23 +1,23 @@
-#include "unitformdesigner.h"
+#include "framework/admin/unitformdesigner.h"
 
 #include <QToolButton>
 
 #include <algorithm>
 
-#include "controlesadmin.h"
-#include "docklayout.h"
-#include "formfactory.h"
-#include "pagecontrol.h"
-#include "sentenciasadmin.h"
-#include "unitdm.h"
-#include "utf8.h"
-#include "zorbaseutils.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zoribdataset.h"
-#include "zoribtextfields.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribtextfields.h"
+#include "foundation/zorbaseutils.h"
+#include "framework/admin/controlesadmin.h"
+#include "framework/admin/sentenciasadmin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "unitformdicinterno.h"
+#include "framework/admin/unitformdicinterno.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,19 +7,19 @@
 
 #include <algorithm>
 
-#include "controlesadmin.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "mezclarmenu.h"
-#include "pagecontrol.h"
-#include "placementstore.h"
-#include "unitdm.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfbtable.h"
+#include "framework/admin/controlesadmin.h"
+#include "framework/commands/mezclarmenu.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/placementstore.h"
 
 namespace zor {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "scriptdiccionario.h"
-#include "unitformcablindet.h"
+#include "framework/admin/scriptdiccionario.h"
+#include "framework/forms/unitformcablindet.h"
 
 class QAction;
 

@@ -1,14 +1,14 @@
-#include "unitformnumeracion.h"
+#include "framework/admin/unitformnumeracion.h"
 
-#include "controlesadmin.h"
-#include "formfactory.h"
-#include "pagecontrol.h"
-#include "sentenciasadmin.h"
-#include "unitdm.h"
-#include "zordatasource.h"
-#include "zordb.h"
-#include "zordbedit.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zordb.h"
+#include "database/zoribdataset.h"
+#include "framework/admin/controlesadmin.h"
+#include "framework/admin/sentenciasadmin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/unitdm.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 // those of the header's table once the header has rows. Opened with
 // "TABLA=" + a table, the header shows that table's series.
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 namespace zor {
 

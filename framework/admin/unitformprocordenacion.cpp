@@ -1,13 +1,13 @@
-#include "unitformprocordenacion.h"
+#include "framework/admin/unitformprocordenacion.h"
 
-#include "controlesadmin.h"
-#include "exception.h"
-#include "formfactory.h"
-#include "pagecontrol.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/admin/controlesadmin.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 // are neither added nor removed here: both are refused with a message.
 // Parameter text "NOMBRE_PROC=" + procedure + ";STRID_PARAMS=" + set.
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 namespace zor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 namespace zor {
 

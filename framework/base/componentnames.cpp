@@ -1,4 +1,4 @@
-#include "componentnames.h"
+#include "framework/base/componentnames.h"
 
 #include <QWidget>
 

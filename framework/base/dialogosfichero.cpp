@@ -1,4 +1,4 @@
-#include "dialogosfichero.h"
+#include "framework/base/dialogosfichero.h"
 
 #include <QApplication>
 #include <QDir>

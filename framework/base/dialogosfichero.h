@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "prompter.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

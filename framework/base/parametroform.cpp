@@ -1,4 +1,4 @@
-#include "parametroform.h"
+#include "framework/base/parametroform.h"
 
 namespace zor {
 

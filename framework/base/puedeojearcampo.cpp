@@ -1,9 +1,9 @@
-#include "puedeojearcampo.h"
+#include "framework/base/puedeojearcampo.h"
 
-#include "fields.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
-#include "zorvoutilswin.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "ultimofoco.h"
+#include "framework/base/ultimofoco.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

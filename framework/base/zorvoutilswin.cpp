@@ -1,4 +1,4 @@
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "componentnames.h"
-#include "dataawarecontrol.h"
-#include "dataset.h"
-#include "datasource.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "pagecontrol.h"
-#include "taborder.h"
-#include "trace.h"
-#include "ultimofoco.h"
+#include "foundation/trace.h"
+#include "framework/base/componentnames.h"
+#include "framework/base/ultimofoco.h"
+#include "platform/core/exception.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/taborder.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "accionesportapapeles.h"
+#include "framework/clipboard/accionesportapapeles.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -8,21 +8,21 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "dataawarecontrol.h"
-#include "dataset.h"
-#include "datasource.h"
-#include "dbexportarexcel.h"
-#include "dialogosfichero.h"
-#include "exception.h"
-#include "fields.h"
-#include "prompter.h"
-#include "unitdlginput.h"
-#include "unitdmprincipal.h"
-#include "zorbaseutils.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbimage.h"
-#include "zorgraphics.h"
+#include "foundation/zorbaseutils.h"
+#include "framework/base/dialogosfichero.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbimage.h"
+#include "framework/controls/zorgraphics.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "framework/export/dbexportarexcel.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fields.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

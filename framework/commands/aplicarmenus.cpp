@@ -1,4 +1,4 @@
-#include "aplicarmenus.h"
+#include "framework/commands/aplicarmenus.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,12 +11,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "componentnames.h"
-#include "guard.h"
-#include "menucomponents.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zorappmenus.h"
+#include "foundation/trace.h"
+#include "framework/base/componentnames.h"
+#include "framework/commands/menucomponents.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/guard.h"
 
 Q_DECLARE_METATYPE(zor::TZorFormMenuItem*)
 

@@ -1,4 +1,4 @@
-#include "menucomponents.h"
+#include "framework/commands/menucomponents.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,12 +1,12 @@
-#include "menukeys.h"
+#include "framework/commands/menukeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "menucomponents.h"
-#include "zorappmenus.h"
+#include "framework/commands/menucomponents.h"
+#include "framework/commands/zorappmenus.h"
 
 namespace zor {
 

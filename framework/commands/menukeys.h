@@ -5,7 +5,7 @@
 // menus). The framework form's key handler calls it before the generic
 // actions.
 
-#include "keycodes.h"
+#include "platform/widgets/keycodes.h"
 
 class QMenuBar;
 class QObject;

@@ -1,15 +1,15 @@
-#include "mezclarmenu.h"
+#include "framework/commands/mezclarmenu.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
-#include "aplicarmenus.h"
-#include "exception.h"
-#include "guard.h"
-#include "menucomponents.h"
-#include "zortokens.h"
+#include "foundation/zortokens.h"
+#include "framework/commands/aplicarmenus.h"
+#include "framework/commands/menucomponents.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

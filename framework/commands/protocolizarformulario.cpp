@@ -1,20 +1,20 @@
-#include "protocolizarformulario.h"
+#include "framework/commands/protocolizarformulario.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QWidget>
 
-#include "aplicarmenus.h"
-#include "componentnames.h"
-#include "formfactory.h"
-#include "menucomponents.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zorappmenus.h"
-#include "zordb.h"
-#include "zorprocedures.h"
-#include "zorregistry.h"
-#include "zortext.h"
+#include "database/zordb.h"
+#include "database/zorprocedures.h"
+#include "database/zorregistry.h"
+#include "foundation/trace.h"
+#include "foundation/zortext.h"
+#include "framework/base/componentnames.h"
+#include "framework/commands/aplicarmenus.h"
+#include "framework/commands/menucomponents.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor {
 

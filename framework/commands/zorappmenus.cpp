@@ -1,13 +1,13 @@
-#include "zorappmenus.h"
+#include "framework/commands/zorappmenus.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include "formfactory.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordb.h"
-#include "zorvoutilswin.h"
+#include "database/zordb.h"
+#include "foundation/trace.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor {
 

@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "keycodes.h"
-#include "stringlist.h"
-#include "zorcomando.h"
+#include "framework/commands/zorcomando.h"
+#include "platform/core/stringlist.h"
+#include "platform/widgets/keycodes.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
-#include "zorcomando.h"
+#include "framework/commands/zorcomando.h"
 
-#include "numbertext.h"
-#include "utf8.h"
-#include "zortext.h"
-#include "zortokens.h"
+#include "foundation/zortext.h"
+#include "foundation/zortokens.h"
+#include "platform/core/numbertext.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
-#include "stringlist.h"
+#include "platform/core/exception.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "calendarioemergente.h"
+#include "framework/controls/calendarioemergente.h"
 
 #include <QDialog>
 #include <QGuiApplication>

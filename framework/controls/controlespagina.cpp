@@ -1,12 +1,12 @@
-#include "controlespagina.h"
+#include "framework/controls/controlespagina.h"
 
 #include <QRect>
 #include <QToolButton>  // complete for the edit's button pointer
 
-#include "docklayout.h"
-#include "zordbedit.h"
-#include "zordbmemo.h"
-#include "zorlabel.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/controls/zorlabel.h"
+#include "platform/widgets/docklayout.h"
 
 namespace zor {
 

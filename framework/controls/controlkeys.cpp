@@ -1,11 +1,11 @@
-#include "controlkeys.h"
+#include "framework/controls/controlkeys.h"
 
 #include <QWidget>
 
-#include "pagecontrol.h"
-#include "zoribdataset.h"
-#include "zoribtable.h"
-#include "zorvoutilswin.h"
+#include "database/zoribdataset.h"
+#include "database/zoribtable.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "editmask.h"
+#include "framework/controls/editmask.h"
 
 #include <QStringList>
 

@@ -1,16 +1,16 @@
-#include "postrule.h"
+#include "framework/controls/postrule.h"
 
 #include <QTimer>
 #include <QWidget>
 
-#include "dataawarecontrol.h"
-#include "dataset.h"
-#include "datasource.h"
-#include "fberror.h"
-#include "guard.h"
-#include "zordicproperties.h"
-#include "zoribfieldprops.h"
-#include "zorvoutilswin.h"
+#include "database/zordicproperties.h"
+#include "database/zoribfieldprops.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fberror.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "speedbuttonlayout.h"
+#include "framework/controls/speedbuttonlayout.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "unitzordlgsimpletextbox.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "guard.h"
-#include "modal.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

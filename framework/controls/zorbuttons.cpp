@@ -1,4 +1,4 @@
-#include "zorbuttons.h"
+#include "framework/controls/zorbuttons.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "guard.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

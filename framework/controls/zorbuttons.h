@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "speedbuttonlayout.h"
-#include "tcolor.h"
+#include "framework/controls/speedbuttonlayout.h"
+#include "platform/widgets/tcolor.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "zordbcheckbox.h"
+#include "framework/controls/zordbcheckbox.h"
 
-#include "controlkeys.h"
-#include "guard.h"
-#include "postrule.h"
-#include "utf8.h"
+#include "framework/controls/controlkeys.h"
+#include "framework/controls/postrule.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

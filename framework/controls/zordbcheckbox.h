@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "tcolor.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/tcolor.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "zordbedit.h"
+#include "framework/controls/zordbedit.h"
 
 #include <algorithm>
 
@@ -10,17 +10,17 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "editmask.h"
-#include "fbdataset.h"
-#include "guard.h"
-#include "mainservices.h"
-#include "modal.h"
-#include "controlkeys.h"
-#include "postrule.h"
-#include "unitzordlgsimpletextbox.h"
-#include "zordbdic.h"
-#include "zoribfieldprops.h"
-#include "zorvoutilswin.h"
+#include "database/zordbdic.h"
+#include "database/zoribfieldprops.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/controlkeys.h"
+#include "framework/controls/editmask.h"
+#include "framework/controls/postrule.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/mainservices.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -17,11 +17,11 @@
 #include <functional>
 #include <string>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "stringlist.h"
-#include "tcolor.h"
-#include "zorlabel.h"
+#include "framework/controls/zorlabel.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/tcolor.h"
 
 class QLineEdit;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "zordbimage.h"
+#include "framework/controls/zordbimage.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "fields.h"
-#include "guard.h"
+#include "platform/data/fields.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

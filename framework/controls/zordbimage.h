@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "zorgraphics.h"
+#include "framework/controls/zorgraphics.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/dataawarecontrol.h"
 
 namespace zor {
 

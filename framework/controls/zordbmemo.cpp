@@ -1,16 +1,16 @@
-#include "zordbmemo.h"
+#include "framework/controls/zordbmemo.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QToolButton>
 
-#include "controlkeys.h"
-#include "guard.h"
-#include "mainservices.h"
-#include "postrule.h"
-#include "zordbedit.h"
-#include "zoribfieldprops.h"
-#include "zorvoutilswin.h"
+#include "database/zoribfieldprops.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/controlkeys.h"
+#include "framework/controls/postrule.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/mainservices.h"
 
 namespace zor {
 

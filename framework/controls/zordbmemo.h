@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "stringlist.h"
-#include "zorlabel.h"
+#include "framework/controls/zorlabel.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/dataawarecontrol.h"
 
 class QToolButton;
 

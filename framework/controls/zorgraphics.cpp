@@ -1,4 +1,4 @@
-#include "zorgraphics.h"
+#include "framework/controls/zorgraphics.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

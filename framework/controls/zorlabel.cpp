@@ -1,9 +1,9 @@
-#include "zorlabel.h"
+#include "framework/controls/zorlabel.h"
 
 #include <algorithm>
 
-#include "zordbdic.h"
-#include "zordicapply.h"
+#include "database/zordbdic.h"
+#include "database/zordicapply.h"
 
 namespace zor {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 namespace zor {
 

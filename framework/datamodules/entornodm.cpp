@@ -1,6 +1,6 @@
-#include "entornodm.h"
+#include "framework/datamodules/entornodm.h"
 
-#include "unitinitappbase.h"
+#include "framework/shell/unitinitappbase.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "qtguiexecutor.h"
+#include "framework/datamodules/qtguiexecutor.h"
 
 #include <QMetaObject>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "guiexecutor.h"
+#include "foundation/guiexecutor.h"
 
 namespace zor {
 

@@ -1,14 +1,14 @@
-#include "reconexion.h"
+#include "framework/datamodules/reconexion.h"
 
-#include "exception.h"
-#include "fbdataset.h"
-#include "fberror.h"
-#include "formadatamodule.h"
-#include "guard.h"
-#include "recordposition.h"
-#include "trace.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
+#include "database/recordposition.h"
+#include "foundation/trace.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fberror.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "dataset.h"
-#include "variant.h"
-#include "recordposition.h"
+#include "database/recordposition.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

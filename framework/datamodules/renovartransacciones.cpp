@@ -1,12 +1,12 @@
-#include "renovartransacciones.h"
+#include "framework/datamodules/renovartransacciones.h"
 
 #include <exception>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "trace.h"
-#include "zordb.h"
+#include "database/zordb.h"
+#include "foundation/trace.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

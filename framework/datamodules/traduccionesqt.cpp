@@ -1,4 +1,4 @@
-#include "traduccionesqt.h"
+#include "framework/datamodules/traduccionesqt.h"
 
 #include <cstring>
 

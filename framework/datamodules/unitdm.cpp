@@ -1,4 +1,4 @@
-#include "unitdm.h"
+#include "framework/datamodules/unitdm.h"
 
 #include <unistd.h>
 
@@ -7,21 +7,21 @@
 
 #include <charconv>
 
-#include "aplicarmenus.h"
-#include "controlbytes.h"
-#include "exception.h"
-#include "formadatamodule.h"
-#include "formevents.h"
-#include "getexcelpath.h"
-#include "guard.h"
-#include "trace.h"
-#include "protocolizarformulario.h"
-#include "reconexion.h"
-#include "renovartransacciones.h"
-#include "unitdmprincipal.h"
-#include "zorappmenus.h"
-#include "zornet.h"
-#include "zorprocedures.h"
+#include "database/getexcelpath.h"
+#include "database/zorprocedures.h"
+#include "foundation/controlbytes.h"
+#include "foundation/trace.h"
+#include "foundation/zornet.h"
+#include "framework/commands/aplicarmenus.h"
+#include "framework/commands/protocolizarformulario.h"
+#include "framework/commands/zorappmenus.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "framework/datamodules/reconexion.h"
+#include "framework/datamodules/renovartransacciones.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

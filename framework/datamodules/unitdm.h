@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
-#include "oneshottimer.h"
-#include "protocolizarformulario.h"
-#include "qtguiexecutor.h"
-#include "stringlist.h"
-#include "zorcert.h"
-#include "zordb.h"
-#include "zorappmenus.h"
-#include "zorudplistener.h"
+#include "database/zordb.h"
+#include "foundation/zorcert.h"
+#include "foundation/zorudplistener.h"
+#include "framework/commands/protocolizarformulario.h"
+#include "framework/commands/zorappmenus.h"
+#include "framework/datamodules/qtguiexecutor.h"
+#include "platform/core/stringlist.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/widgets/oneshottimer.h"
 
 namespace zor {
 

@@ -6,14 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "formadatamodule.h"
-#include "formfactory.h"
-#include "modal.h"
-#include "protocolizarformulario.h"
-#include "trace.h"
-#include "unitdm.h"
-#include "utf8.h"
-#include "zorcomando.h"
+#include "foundation/trace.h"
+#include "framework/commands/protocolizarformulario.h"
+#include "framework/commands/zorcomando.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "framework/datamodules/unitdm.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "unitdmprincipal.h"
+#include "framework/datamodules/unitdmprincipal.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,29 +9,29 @@
 
 #include <ctime>
 
-#include "cursorguard.h"
-#include "dataawarecontrol.h"
-#include "dataset.h"
-#include "datashown.h"
-#include "datasource.h"
-#include "fberror.h"
-#include "formadatamodule.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "probarlogin.h"
-#include "prompter.h"
-#include "trace.h"
-#include "traduccionesqt.h"
-#include "unitinitappbase.h"
-#include "zorbaseutils.h"
-#include "zordatasetutils.h"
-#include "zoribdataset.h"
-#include "zordbdic.h"
-#include "zortokens.h"
-#include "zorvariables.h"
-#include "zoractions.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbdic.h"
+#include "database/zoribdataset.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "foundation/zortokens.h"
+#include "foundation/zorvariables.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "framework/datamodules/traduccionesqt.h"
+#include "framework/datamodules/zoractions.h"
+#include "framework/shell/probarlogin.h"
+#include "framework/shell/unitinitappbase.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datashown.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fberror.h"
+#include "platform/widgets/cursorguard.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

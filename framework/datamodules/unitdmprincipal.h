@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "accionesgenericas.h"
-#include "datetime.h"
-#include "entornodm.h"
-#include "idlehook.h"
-#include "guard.h"
-#include "unitdm.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/datamodules/entornodm.h"
+#include "framework/datamodules/unitdm.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/idlehook.h"
 
 class QWidget;
 

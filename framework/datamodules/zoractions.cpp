@@ -1,11 +1,11 @@
-#include "zoractions.h"
+#include "framework/datamodules/zoractions.h"
 
 #include <QAction>
 #include <QKeySequence>
 
-#include "guard.h"
-#include "keycodes.h"
-#include "unitdmprincipal.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/keycodes.h"
 
 namespace zor {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "accionesgenericas.h"
+#include "framework/base/accionesgenericas.h"
 
 class QAction;
 

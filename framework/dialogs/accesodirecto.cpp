@@ -1,4 +1,4 @@
-#include "accesodirecto.h"
+#include "framework/dialogs/accesodirecto.h"
 
 #include <QStandardPaths>
 #include <QString>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "exception.h"
-#include "savefile.h"
+#include "foundation/savefile.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

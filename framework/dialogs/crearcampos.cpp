@@ -1,4 +1,4 @@
-#include "crearcampos.h"
+#include "framework/dialogs/crearcampos.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -7,23 +7,23 @@
 #include <algorithm>
 #include <string>
 
-#include "componentnames.h"
-#include "dataset.h"
-#include "datasource.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "fbdataset.h"
-#include "pagecontrol.h"
-#include "tcolor.h"
-#include "zordbdic.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zorlabel.h"
-#include "anchofechahora.h"
-#include "fields.h"
-#include "zorsqlparam.h"
-#include "zorvoutilswin.h"
+#include "database/zordbdic.h"
+#include "database/zorsqlparam.h"
+#include "framework/base/componentnames.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/controls/zorlabel.h"
+#include "framework/grid/anchofechahora.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/tcolor.h"
 
 namespace zor {
 

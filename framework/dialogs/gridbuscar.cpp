@@ -1,4 +1,4 @@
-#include "gridbuscar.h"
+#include "framework/dialogs/gridbuscar.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "dataset.h"
-#include "field.h"
-#include "modal.h"
-#include "prompter.h"
-#include "utf8.h"
-#include "zorbuttons.h"
-#include "zordbgrid.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::grid {
 

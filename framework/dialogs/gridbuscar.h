@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "gridcolumnas.h"
+#include "framework/dialogs/gridcolumnas.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "modal.h"
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/modal.h"
 
 namespace zor::grid {
 

@@ -5,7 +5,7 @@
 // bound to their fields by name, so they stay when the dataset is opened
 // again.
 
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 class QListWidget;
 class QPushButton;

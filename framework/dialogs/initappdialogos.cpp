@@ -1,11 +1,11 @@
-#include "initappdialogos.h"
+#include "framework/dialogs/initappdialogos.h"
 
 #include <cstdio>
 
-#include "logininterrumpido.h"
-#include "unitdlgabrirbd.h"
-#include "unitdlgmsg.h"
-#include "unitdlgselempresa.h"
+#include "framework/dialogs/unitdlgabrirbd.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "framework/dialogs/unitdlgselempresa.h"
+#include "framework/shell/logininterrumpido.h"
 
 namespace zor {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "mainprogram.h"
-#include "unitinitapp.h"
+#include "framework/shell/mainprogram.h"
+#include "framework/shell/unitinitapp.h"
 
 namespace zor {
 

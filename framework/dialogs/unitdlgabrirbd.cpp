@@ -1,4 +1,4 @@
-#include "unitdlgabrirbd.h"
+#include "framework/dialogs/unitdlgabrirbd.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -7,13 +7,13 @@
 #include <array>
 #include <memory>
 
-#include "datasource.h"
-#include "docklayout.h"
-#include "field.h"
-#include "memorydata.h"
-#include "probarlogin.h"
-#include "zordbedit.h"
-#include "zorlabel.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zorlabel.h"
+#include "framework/shell/probarlogin.h"
+#include "platform/data/datasource.h"
+#include "platform/data/field.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/docklayout.h"
 
 namespace zor {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "unitdlginput.h"
+#include "framework/dialogs/unitdlginput.h"
 
 class QPlainTextEdit;
 

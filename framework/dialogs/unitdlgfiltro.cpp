@@ -1,4 +1,4 @@
-#include "unitdlgfiltro.h"
+#include "framework/dialogs/unitdlgfiltro.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,18 +13,18 @@
 #include <memory>
 #include <vector>
 
-#include "docklayout.h"
-#include "fbdataset.h"
-#include "field.h"
-#include "guard.h"
-#include "modal.h"
-#include "ultimofoco.h"
-#include "utf8.h"
-#include "zorbuttons.h"
-#include "zordatasource.h"
-#include "zoribfieldprops.h"
-#include "zormemorytable.h"
-#include "zorvariables.h"
+#include "database/zordatasource.h"
+#include "database/zoribfieldprops.h"
+#include "database/zormemorytable.h"
+#include "foundation/zorvariables.h"
+#include "framework/base/ultimofoco.h"
+#include "framework/controls/zorbuttons.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

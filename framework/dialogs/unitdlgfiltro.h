@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "stringlist.h"
-#include "unitdlginput.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "platform/core/stringlist.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "unitdlgfiltros.h"
+#include "framework/dialogs/unitdlgfiltros.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "dataset.h"
-#include "field.h"
-#include "guard.h"
-#include "modal.h"
-#include "zordatasource.h"
+#include "database/zordatasource.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 class QTableWidget;
 

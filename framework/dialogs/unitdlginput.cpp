@@ -1,4 +1,4 @@
-#include "unitdlginput.h"
+#include "framework/dialogs/unitdlginput.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -6,13 +6,13 @@
 #include <cmath>
 #include <memory>
 
-#include "crearcampos.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "field.h"
-#include "memorydata.h"
-#include "modal.h"
-#include "zormemorytable.h"
+#include "database/zormemorytable.h"
+#include "framework/dialogs/crearcampos.h"
+#include "platform/core/exception.h"
+#include "platform/data/field.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "unitdlgbase.h"
-#include "variant.h"
-#include "zormemorytable.h"
+#include "database/zormemorytable.h"
+#include "framework/ui/unitdlgbase.h"
+#include "platform/core/variant.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "unitdlginputparam.h"
+#include "framework/dialogs/unitdlginputparam.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -11,9 +11,9 @@
 #include <climits>
 #include <memory>
 
-#include "datetime.h"
-#include "docklayout.h"
-#include "guard.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

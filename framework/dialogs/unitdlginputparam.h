@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "unitdlginput.h"
-#include "variant.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "platform/core/variant.h"
 
 class QCalendarWidget;
 class QPlainTextEdit;

@@ -1,19 +1,19 @@
-#include "unitdlginputparams.h"
+#include "framework/dialogs/unitdlginputparams.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 
-#include "crearcampos.h"
-#include "exception.h"
-#include "fbdataset.h"
-#include "fbquery.h"
-#include "fbstatement.h"
-#include "field.h"
-#include "trace.h"
-#include "unitdm.h"
-#include "zorcrearmemtab.h"
-#include "zordatasetutils.h"
+#include "database/zorcrearmemtab.h"
+#include "database/zordatasetutils.h"
+#include "foundation/trace.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/dialogs/crearcampos.h"
+#include "platform/core/exception.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "unitdlginput.h"
+#include "framework/dialogs/unitdlginput.h"
 
 namespace zor {
 

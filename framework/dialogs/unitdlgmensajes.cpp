@@ -1,4 +1,4 @@
-#include "unitdlgmensajes.h"
+#include "framework/dialogs/unitdlgmensajes.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -6,9 +6,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "formfactory.h"
-#include "docklayout.h"
-#include "placementstore.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/placementstore.h"
 
 namespace zor {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "unitdlginput.h"
+#include "framework/dialogs/unitdlginput.h"
 
 class QPlainTextEdit;
 

@@ -1,4 +1,4 @@
-#include "unitdlgmsg.h"
+#include "framework/dialogs/unitdlgmsg.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "calendarioemergente.h"
-#include "dialogosfichero.h"
-#include "formfactory.h"
-#include "modal.h"
-#include "unitdlginput.h"
-#include "zorbuttons.h"
+#include "framework/base/dialogosfichero.h"
+#include "framework/controls/calendarioemergente.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "prompter.h"
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

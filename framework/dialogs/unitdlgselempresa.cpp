@@ -1,4 +1,4 @@
-#include "unitdlgselempresa.h"
+#include "framework/dialogs/unitdlgselempresa.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "accesodirecto.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "guard.h"
-#include "zorbuttons.h"
-#include "zorinstalaciones.h"
+#include "foundation/zorinstalaciones.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/accesodirecto.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "unitdlgselventana.h"
+#include "framework/dialogs/unitdlgselventana.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "field.h"
-#include "docklayout.h"
-#include "guard.h"
-#include "memorydata.h"
-#include "placementstore.h"
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/field.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/placementstore.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "unitdlgzoom.h"
+#include "framework/dialogs/unitdlgzoom.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "fbquery.h"
-#include "field.h"
-#include "modal.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zormemorytable.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zormemorytable.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 namespace zor {
 

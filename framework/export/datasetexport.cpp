@@ -1,13 +1,13 @@
-#include "datasetexport.h"
+#include "framework/export/datasetexport.h"
 
-#include "csvexport.h"
-#include "cursorguard.h"
-#include "dataset.h"
-#include "exception.h"
-#include "trace.h"
-#include "xlsexport.h"
-#include "zorappopt.h"
-#include "zorsylk.h"
+#include "database/zorsylk.h"
+#include "foundation/trace.h"
+#include "foundation/zorappopt.h"
+#include "platform/core/exception.h"
+#include "platform/data/dataset.h"
+#include "platform/dataexport/csvexport.h"
+#include "platform/dataexport/xlsexport.h"
+#include "platform/widgets/cursorguard.h"
 
 #include <QDir>
 #include <QFile>

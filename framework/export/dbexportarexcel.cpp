@@ -1,14 +1,14 @@
-#include "dbexportarexcel.h"
+#include "framework/export/dbexportarexcel.h"
 
-#include "datasetexport.h"
-#include "datasource.h"
-#include "dialogosfichero.h"
-#include "exception.h"
-#include "prompter.h"
-#include "unitdlgexportresultado.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
+#include "framework/base/dialogosfichero.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/export/datasetexport.h"
+#include "framework/export/unitdlgexportresultado.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/core/exception.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

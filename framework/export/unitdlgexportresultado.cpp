@@ -1,17 +1,17 @@
-#include "unitdlgexportresultado.h"
+#include "framework/export/unitdlgexportresultado.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "datasetexport.h"
-#include "exception.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "prompter.h"
-#include "unitdmprincipal.h"
-#include "unitinitapp.h"
-#include "zorappopt.h"
-#include "zorbuttons.h"
+#include "foundation/zorappopt.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/export/datasetexport.h"
+#include "framework/shell/unitinitapp.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

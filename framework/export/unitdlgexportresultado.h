@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "unitdlgoutput.h"
+#include "framework/ui/unitdlgoutput.h"
 
 namespace zor {
 

@@ -5,20 +5,20 @@
 
 #include <algorithm>
 
-#include "fbquery.h"
-#include "genformconsulta.h"
-#include "unitdm.h"
-#include "unitformcablindet.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordb.h"
-#include "zordbdic.h"
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
-#include "zoribquery.h"
-#include "zortext.h"
-#include "zortokens.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zordb.h"
+#include "database/zordbdic.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfbtable.h"
+#include "database/zoribquery.h"
+#include "foundation/zortext.h"
+#include "foundation/zortokens.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/forms/genformconsulta.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbquery.h"
 
 namespace zor {
 

@@ -6,12 +6,12 @@
 
 #include <QTableView>
 
-#include "docklayout.h"
-#include "keycodes.h"
-#include "pagecontrol.h"
-#include "unitformcablindet.h"
-#include "zordbgrid.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "genformconsulta.h"
+#include "framework/forms/genformconsulta.h"
 
-#include "exception.h"
-#include "unitdm.h"
-#include "unitformbase.h"
-#include "unitformconsulta.h"
-#include "utf8.h"
-#include "zordb.h"
+#include "database/zordb.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/forms/unitformconsulta.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace zor {
 

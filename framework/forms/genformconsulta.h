@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "variant.h"
+#include "platform/core/variant.h"
 
 class QWidget;
 

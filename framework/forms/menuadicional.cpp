@@ -1,9 +1,9 @@
-#include "menuadicional.h"
+#include "framework/forms/menuadicional.h"
 
 #include <QAction>
 
-#include "dataset.h"
-#include "exception.h"
+#include "platform/core/exception.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

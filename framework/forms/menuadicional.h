@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "datasource.h"
+#include "platform/data/datasource.h"
 
 class QAction;
 

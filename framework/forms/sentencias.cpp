@@ -1,9 +1,9 @@
-#include "sentencias.h"
+#include "framework/forms/sentencias.h"
 
-#include "fbdataset.h"
-#include "utf8.h"
-#include "zormemorytable.h"
-#include "zortext.h"
+#include "database/zormemorytable.h"
+#include "foundation/zortext.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor {
 

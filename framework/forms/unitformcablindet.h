@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "oneshottimer.h"
-#include "unitformchild.h"
-#include "variant.h"
-#include "zorcreardatasetdesql.h"
+#include "database/zorcreardatasetdesql.h"
+#include "framework/forms/unitformchild.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/oneshottimer.h"
 
 namespace zor {
 

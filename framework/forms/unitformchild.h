@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "oneshottimer.h"
-#include "unitformbase.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/widgets/oneshottimer.h"
 
 class QAction;
 class QLabel;

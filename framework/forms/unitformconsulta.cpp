@@ -3,7 +3,7 @@
 // values the caller gives, and the report code resolved in
 // VW_TPV_INFORME_FR.
 
-#include "unitformconsulta.h"
+#include "framework/forms/unitformconsulta.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,31 +12,31 @@
 
 #include <algorithm>
 
-#include "accionesgenericas.h"
-#include "crearcampos.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "fbquery.h"
-#include "fbstatement.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "mezclarmenu.h"
-#include "pagecontrol.h"
-#include "prompter.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
-#include "utf8.h"
-#include "zorbuttons.h"
-#include "zorcomando.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordb.h"
-#include "zordbdic.h"
-#include "zordbgrid.h"
-#include "zorcrearmemtab.h"
-#include "zormemorytable.h"
-#include "zorvoutilswin.h"
+#include "database/zorcrearmemtab.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zordb.h"
+#include "database/zordbdic.h"
+#include "database/zormemorytable.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/commands/mezclarmenu.h"
+#include "framework/commands/zorcomando.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/dialogs/crearcampos.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

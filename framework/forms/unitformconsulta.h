@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "reportdatasets.h"
-#include "reportdesign.h"
-#include "reportprinting.h"
-#include "unitformcablindet.h"
-#include "variant.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/core/variant.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/view/reportprinting.h"
 
 class QAction;
 

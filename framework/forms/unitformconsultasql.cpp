@@ -1,25 +1,25 @@
-#include "unitformconsultasql.h"
+#include "framework/forms/unitformconsultasql.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "docklayout.h"
-#include "exception.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "pagecontrol.h"
-#include "prompter.h"
-#include "reconexion.h"
-#include "unitdm.h"
-#include "unitformconsulta.h"
-#include "utf8.h"
-#include "zorbuttons.h"
-#include "zordb.h"
-#include "zoribfbtable.h"
-#include "zortext.h"
+#include "database/zordb.h"
+#include "database/zoribfbtable.h"
+#include "foundation/zortext.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/datamodules/reconexion.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/forms/unitformconsulta.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor {
 

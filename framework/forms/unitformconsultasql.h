@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 class QPlainTextEdit;
 

@@ -1,13 +1,13 @@
-#include "anchofechahora.h"
+#include "framework/grid/anchofechahora.h"
 
 #include <QFontMetrics>
 #include <QString>
 
 #include <string>
 
-#include "datetext.h"
-#include "datetime.h"
-#include "fields.h"
+#include "platform/core/datetext.h"
+#include "platform/core/datetime.h"
+#include "platform/data/fields.h"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "datasettablemodel.h"
+#include "framework/grid/datasettablemodel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,9 +7,9 @@
 #include <exception>
 #include <utility>
 
-#include "datasource.h"
-#include "datetime.h"
-#include "guard.h"
+#include "platform/core/datetime.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::grid {
 

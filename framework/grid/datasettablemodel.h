@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "gridcolumn.h"
+#include "framework/grid/gridcolumn.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 class DataSet;

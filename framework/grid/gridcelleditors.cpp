@@ -1,4 +1,4 @@
-#include "gridcelleditors.h"
+#include "framework/grid/gridcelleditors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,12 +8,12 @@
 #include <QStyle>
 #include <QResizeEvent>
 
-#include "dataset.h"
-#include "datetime.h"
-#include "field.h"
-#include "fieldtype.h"
-#include "guard.h"
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/datetime.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/fieldtype.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::grid {
 

@@ -1,13 +1,13 @@
-#include "gridfilterrow.h"
+#include "framework/grid/gridfilterrow.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 
-#include "field.h"
-#include "guard.h"
-#include "utf8.h"
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::grid {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "dataset.h"
+#include "platform/data/dataset.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,24 +8,24 @@
 
 #include <algorithm>
 
-#include "datasource.h"
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "field.h"
-#include "fields.h"
-#include "anchofechahora.h"
-#include "gridcelleditors.h"
-#include "gridfilterrow.h"
-#include "guard.h"
-#include "mainservices.h"
-#include "modal.h"
-#include "postrule.h"
-#include "prompter.h"
-#include "zordatasetutils.h"
-#include "zordbdic.h"
-#include "zordicproperties.h"
-#include "zoribfieldprops.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbdic.h"
+#include "database/zordicproperties.h"
+#include "database/zoribfieldprops.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/postrule.h"
+#include "framework/grid/anchofechahora.h"
+#include "framework/grid/gridcelleditors.h"
+#include "framework/grid/gridfilterrow.h"
+#include "platform/data/datasource.h"
+#include "platform/data/field.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/mainservices.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::grid {
 

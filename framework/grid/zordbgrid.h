@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "dataawarecontrol.h"
-#include "datasettablemodel.h"
+#include "framework/grid/datasettablemodel.h"
+#include "platform/widgets/dataawarecontrol.h"
 
 namespace zor {
 class DataSet;

@@ -8,15 +8,15 @@
 
 #include <algorithm>
 
-#include "cursorguard.h"
-#include "dataset.h"
-#include "fbdataset.h"
-#include "field.h"
-#include "gridcelleditors.h"
-#include "modal.h"
-#include "prompter.h"
-#include "unitzordlgsimpletextbox.h"
-#include "zordbgrid.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
+#include "framework/grid/gridcelleditors.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/cursorguard.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::grid {
 

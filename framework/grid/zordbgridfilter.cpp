@@ -6,9 +6,9 @@
 
 #include <QLineEdit>
 
-#include "fbdataset.h"
-#include "gridfilterrow.h"
-#include "zordbgrid.h"
+#include "framework/grid/gridfilterrow.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace zor::grid {
 

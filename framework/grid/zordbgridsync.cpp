@@ -4,8 +4,8 @@
 
 #include <QScrollBar>
 
-#include "guard.h"
-#include "zordbgrid.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::grid {
 

@@ -1,4 +1,4 @@
-#include "ojearvalorcampo.h"
+#include "framework/lookup/ojearvalorcampo.h"
 
 #include <QAction>
 #include <QImage>
@@ -9,25 +9,25 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dataset.h"
-#include "datetime.h"
-#include "fbdataset.h"
-#include "fbquery.h"
-#include "fields.h"
-#include "modal.h"
-#include "prompter.h"
-#include "tcolor.h"
-#include "unitformbase.h"
-#include "unitformseltab.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zorgraphics.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zorgraphics.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/lookup/unitformseltab.h"
+#include "framework/tree/zordbtreeview.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/core/datetime.h"
+#include "platform/data/dataset.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/prompter.h"
+#include "platform/widgets/tcolor.h"
 
 namespace zor {
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "unitzorformbase.h"
+#include "framework/ui/unitzorformbase.h"
 
 class QWidget;
 

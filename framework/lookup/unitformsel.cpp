@@ -1,20 +1,20 @@
-#include "unitformsel.h"
+#include "framework/lookup/unitformsel.h"
 
 #include <set>
 #include <utility>
 
-#include "dataset.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "field.h"
-#include "formevents.h"
-#include "keycodes.h"
-#include "modal.h"
-#include "variant.h"
-#include "zordatasetutils.h"
-#include "zordbgrid.h"
-#include "zoribfieldprops.h"
-#include "zoribnumfields.h"
+#include "database/zordatasetutils.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribnumfields.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

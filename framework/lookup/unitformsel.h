@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "unitformchild.h"
+#include "framework/forms/unitformchild.h"
 
 namespace zor {
 

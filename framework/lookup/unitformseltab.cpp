@@ -1,4 +1,4 @@
-#include "unitformseltab.h"
+#include "framework/lookup/unitformseltab.h"
 
 #include <QPointer>
 #include <QShowEvent>
@@ -6,28 +6,28 @@
 
 #include <algorithm>
 
-#include "accionesgenericas.h"
-#include "dataset.h"
-#include "docklayout.h"
-#include "fbdataset.h"
-#include "field.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "modal.h"
-#include "ojearvalorcampo.h"
-#include "trace.h"
-#include "ultimofoco.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
-#include "zorbuttons.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zoribdataset.h"
-#include "zoribfieldprops.h"
-#include "zoribquery.h"
-#include "zoribtable.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribquery.h"
+#include "database/zoribtable.h"
+#include "foundation/trace.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/base/ultimofoco.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "datasource.h"
-#include "unitformsel.h"
+#include "framework/lookup/unitformsel.h"
+#include "platform/data/datasource.h"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
-#include "condicionrelacionado.h"
+#include "framework/mainwindow/condicionrelacionado.h"
 
-#include "parametroform.h"
+#include "framework/base/parametroform.h"
 
 namespace zor {
 

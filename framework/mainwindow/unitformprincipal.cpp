@@ -1,4 +1,4 @@
-#include "unitformprincipal.h"
+#include "framework/mainwindow/unitformprincipal.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,25 +16,25 @@
 
 #include <vector>
 
-#include "accionesgenericas.h"
-#include "condicionrelacionado.h"
-#include "exception.h"
-#include "fbdataset.h"
-#include "fberror.h"
-#include "formevents.h"
-#include "puedeojearcampo.h"
-#include "trace.h"
-#include "unitdlgmensajes.h"
-#include "unitdlgselventana.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
-#include "unitinitapp.h"
-#include "utf8.h"
-#include "zorbaseutils.h"
-#include "zordatasetutils.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "foundation/trace.h"
+#include "foundation/zorbaseutils.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/base/puedeojearcampo.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/dialogs/unitdlgmensajes.h"
+#include "framework/dialogs/unitdlgselventana.h"
+#include "framework/mainwindow/condicionrelacionado.h"
+#include "framework/shell/unitinitapp.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fberror.h"
+#include "platform/widgets/formevents.h"
 
 namespace zor {
 

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "mainservices.h"
-#include "unitformbase.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/widgets/mainservices.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "arbolcategorias.h"
+#include "framework/tree/arbolcategorias.h"
 
 #include <QAction>
 #include <QEvent>
@@ -6,21 +6,21 @@
 
 #include <algorithm>
 
-#include "docklayout.h"
-#include "fbdataset.h"
-#include "field.h"
-#include "guard.h"
-#include "pagecontrol.h"
-#include "variant.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zorfilter.h"
-#include "zoribfieldprops.h"
-#include "zoribtable.h"
-#include "zorregistry.h"
-#include "zortext.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zorfilter.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribtable.h"
+#include "database/zorregistry.h"
+#include "foundation/zortext.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/core/variant.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
 
 namespace zor::tree {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "oneshottimer.h"
+#include "platform/widgets/oneshottimer.h"
 
 class QAction;
 class QWidget;

@@ -1,16 +1,16 @@
-#include "panelfiltro.h"
+#include "framework/tree/panelfiltro.h"
 
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "field.h"
-#include "variant.h"
-#include "zordbdic.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zoribfieldprops.h"
-#include "zorsqlparam.h"
+#include "database/zordbdic.h"
+#include "database/zoribfieldprops.h"
+#include "database/zorsqlparam.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/core/variant.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor::tree {
 

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "arbolcategorias.h"
-#include "docklayout.h"
-#include "zordatasource.h"
-#include "zoribtable.h"
+#include "database/zordatasource.h"
+#include "database/zoribtable.h"
+#include "framework/tree/arbolcategorias.h"
+#include "platform/widgets/docklayout.h"
 
 namespace zor::tree {
 

@@ -1,4 +1,4 @@
-#include "zordbtreeview.h"
+#include "framework/tree/zordbtreeview.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -10,16 +10,16 @@
 #include <climits>
 #include <unordered_map>
 
-#include "datasource.h"
-#include "exception.h"
-#include "field.h"
-#include "formaaceptable.h"
-#include "guard.h"
-#include "keycodes.h"
-#include "trace.h"
-#include "zordbgrid.h"
-#include "zordicproperties.h"
-#include "zorvoutilswin.h"
+#include "database/zordicproperties.h"
+#include "foundation/trace.h"
+#include "framework/base/formaaceptable.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/data/datasource.h"
+#include "platform/data/field.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/keycodes.h"
 
 namespace zor::tree {
 

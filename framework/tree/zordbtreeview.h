@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "dataset.h"
-#include "zorhashtable.h"
-#include "zoribfbdefaultvalues.h"
-#include "zordbtvnodedata.h"
+#include "database/zoribfbdefaultvalues.h"
+#include "foundation/zorhashtable.h"
+#include "framework/tree/zordbtvnodedata.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 class DataSource;

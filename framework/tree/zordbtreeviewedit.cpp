@@ -3,15 +3,15 @@
 
 #include <QTreeWidgetItemIterator>
 
-#include "datasource.h"
-#include "exception.h"
-#include "field.h"
-#include "guard.h"
-#include "fbdataset.h"
-#include "trace.h"
-#include "zordatasetutils.h"
-#include "zordbtreeview.h"
-#include "zordicproperties.h"
+#include "database/zordatasetutils.h"
+#include "database/zordicproperties.h"
+#include "foundation/trace.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/core/exception.h"
+#include "platform/data/datasource.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::tree {
 

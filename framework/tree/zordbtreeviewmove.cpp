@@ -9,17 +9,17 @@
 #include <algorithm>
 #include <functional>
 
-#include "exception.h"
-#include "fbdataset.h"
-#include "fbidentifiers.h"
-#include "field.h"
-#include "guard.h"
-#include "trace.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zordbcomponents.h"
-#include "zordbtreeview.h"
-#include "zordbtreeviewdrop.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbcomponents.h"
+#include "foundation/trace.h"
+#include "framework/tree/zordbtreeview.h"
+#include "framework/tree/zordbtreeviewdrop.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/data/field.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbidentifiers.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::tree {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "variant.h"
+#include "platform/core/variant.h"
+#include "platform/data/dataset.h"
 
 namespace zor::tree {
 

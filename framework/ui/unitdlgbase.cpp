@@ -1,4 +1,4 @@
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "formfactory.h"
-#include "placementstore.h"
-#include "zorbuttons.h"
+#include "framework/controls/zorbuttons.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/placementstore.h"
 
 namespace zor {
 

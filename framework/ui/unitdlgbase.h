@@ -6,7 +6,7 @@
 
 #include <QFrame>
 
-#include "unitformbase.h"
+#include "framework/ui/unitformbase.h"
 
 namespace zor {
 

@@ -1,8 +1,8 @@
-#include "unitdlgoutput.h"
+#include "framework/ui/unitdlgoutput.h"
 
 #include <QVBoxLayout>
 
-#include "formfactory.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor {
 

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "unitdlgbase.h"
+#include "framework/ui/unitdlgbase.h"
 
 namespace zor {
 

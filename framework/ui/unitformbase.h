@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "keyfilter.h"
-#include "placementstore.h"
-#include "stringlist.h"
-#include "unitzorformbase.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/core/stringlist.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/placementstore.h"
 
 namespace zor {
 

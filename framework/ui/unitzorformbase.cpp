@@ -1,4 +1,4 @@
-#include "unitzorformbase.h"
+#include "framework/ui/unitzorformbase.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -7,23 +7,23 @@
 
 #include <cmath>
 
-#include "cursorguard.h"
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "guard.h"
-#include "modal.h"
-#include "reconexion.h"
-#include "trace.h"
-#include "ultimofoco.h"
-#include "unitdm.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zorplantilla.h"
-#include "zortokens.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zorplantilla.h"
+#include "foundation/trace.h"
+#include "foundation/zortokens.h"
+#include "framework/base/ultimofoco.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/datamodules/reconexion.h"
+#include "framework/datamodules/unitdm.h"
+#include "platform/core/utf8.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/widgets/cursorguard.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
 
 namespace zor {
 

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "formaaceptable.h"
-#include "formadatamodule.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "dataset.h"
-#include "datasource.h"
-#include "stringlist.h"
+#include "framework/base/formaaceptable.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor {
 
