@@ -1,7 +1,7 @@
-#include "comandodocumento.h"
+#include "reportdist/comandodocumento.h"
 
-#include "fbidentifiers.h"
-#include "zortokenizer.h"
+#include "foundation/zortokenizer.h"
+#include "platform/firebird/fbidentifiers.h"
 
 namespace zor {
 

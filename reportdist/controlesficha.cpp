@@ -1,13 +1,13 @@
-#include "controlesficha.h"
+#include "reportdist/controlesficha.h"
 
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
 
-#include "controlespagina.h"
-#include "zorbuttons.h"
-#include "zordbcheckbox.h"
-#include "zordbmemo.h"
+#include "framework/controls/controlespagina.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbcheckbox.h"
+#include "framework/controls/zordbmemo.h"
 
 namespace zor {
 

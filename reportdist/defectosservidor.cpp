@@ -1,7 +1,7 @@
-#include "defectosservidor.h"
+#include "reportdist/defectosservidor.h"
 
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfbtable.h"
 
 namespace zor {
 

@@ -9,18 +9,18 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "docklayout.h"
-#include "guard.h"
-#include "mezclarmenu.h"
-#include "pagecontrol.h"
-#include "unitformlote.h"
-#include "zorbuttons.h"
-#include "zordbcheckbox.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zordatasource.h"
-#include "zorlabel.h"
+#include "database/zordatasource.h"
+#include "framework/commands/mezclarmenu.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbcheckbox.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/controls/zorlabel.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
+#include "reportdist/unitformlote.h"
 
 namespace zor {
 

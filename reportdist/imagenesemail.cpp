@@ -1,4 +1,4 @@
-#include "imagenesemail.h"
+#include "reportdist/imagenesemail.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <iterator>
 #include <optional>
 
-#include "fbstatement.h"
-#include "stringlist.h"
-#include "utf8.h"
-#include "zorhtml.h"
+#include "foundation/zorhtml.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor {
 

@@ -1,10 +1,10 @@
-#include "informedocumento.h"
+#include "reportdist/informedocumento.h"
 
 #include <unordered_set>
 #include <vector>
 
-#include "designedit.h"
-#include "exception.h"
+#include "platform/core/exception.h"
+#include "platform/report/designedit.h"
 
 namespace zor {
 namespace {

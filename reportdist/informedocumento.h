@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor {
 

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "terminationsignals.h"
-#include "unitdlgmsg.h"
-#include "unitzorformbase.h"
-#include "zorapplication.h"
-#include "zorvopdf.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/widgets/terminationsignals.h"
+#include "platform/widgets/zorapplication.h"
+#include "reportdist/zorvopdf.h"
 
 int main(int argc, char** argv) {
     zor::widgets::ZorApplication application(argc, argv);

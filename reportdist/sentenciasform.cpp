@@ -1,12 +1,12 @@
-#include "sentenciasform.h"
+#include "reportdist/sentenciasform.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "dataset.h"
-#include "utf8.h"
-#include "zoribdataset.h"
-#include "zoribfbtable.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfbtable.h"
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
 
 namespace zor {
 

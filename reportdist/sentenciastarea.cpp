@@ -1,9 +1,9 @@
-#include "sentenciastarea.h"
+#include "reportdist/sentenciastarea.h"
 
 #include <algorithm>
 
-#include "dataset.h"
-#include "sentenciasform.h"
+#include "platform/data/dataset.h"
+#include "reportdist/sentenciasform.h"
 
 namespace zor {
 

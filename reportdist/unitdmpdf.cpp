@@ -1,9 +1,9 @@
-#include "unitdmpdf.h"
+#include "reportdist/unitdmpdf.h"
 
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "zordb.h"
-#include "zorquery.h"
+#include "database/zordb.h"
+#include "database/zorquery.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor {
 

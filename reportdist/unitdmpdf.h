@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "unitdm.h"
+#include "framework/datamodules/unitdm.h"
 
 namespace zor {
 

@@ -1,9 +1,9 @@
-#include "unitdmprincipalpdf.h"
+#include "reportdist/unitdmprincipalpdf.h"
 
 #include <string>
 
-#include "exception.h"
-#include "unitdmpdf.h"
+#include "platform/core/exception.h"
+#include "reportdist/unitdmpdf.h"
 
 namespace zor {
 

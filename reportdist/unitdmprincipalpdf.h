@@ -2,7 +2,7 @@
 // TDMPrincipalPdf, the main module of the report distribution program:
 // every company database gets a TDMPdf.
 
-#include "unitdmprincipal.h"
+#include "framework/datamodules/unitdmprincipal.h"
 
 namespace zor {
 

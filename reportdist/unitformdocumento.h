@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "informedocumento.h"
-#include "reportdatasets.h"
-#include "reportprinting.h"
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/view/reportprinting.h"
+#include "reportdist/informedocumento.h"
 
 class QAction;
 class QPushButton;

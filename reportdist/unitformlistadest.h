@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 class QPushButton;
 

@@ -1,16 +1,16 @@
-#include "unitformlote.h"
+#include "reportdist/unitformlote.h"
 
-#include "exception.h"
-#include "formfactory.h"
-#include "parametroform.h"
-#include "sentenciasform.h"
-#include "unitzorformbase.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zorfilter.h"
-#include "zoribdataset.h"
-#include "zorprocedures.h"
-#include "zorsqltext.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zorfilter.h"
+#include "database/zoribdataset.h"
+#include "database/zorprocedures.h"
+#include "database/zorsqltext.h"
+#include "framework/base/parametroform.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formfactory.h"
+#include "reportdist/sentenciasform.h"
 
 namespace zor {
 

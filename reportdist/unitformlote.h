@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 class QAction;
 class QToolButton;

@@ -1,23 +1,23 @@
-#include "unitformopciones.h"
+#include "reportdist/unitformopciones.h"
 
 #include <QHeaderView>
 #include <QToolButton>
 
-#include "controlesficha.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "formfactory.h"
-#include "pagecontrol.h"
-#include "prompter.h"
-#include "unitdmpdf.h"
-#include "unitdmprincipal.h"
-#include "utf8.h"
-#include "zordatasource.h"
-#include "zordbcheckbox.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zormemorytable.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zormemorytable.h"
+#include "framework/controls/zordbcheckbox.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/prompter.h"
+#include "reportdist/controlesficha.h"
+#include "reportdist/unitdmpdf.h"
 
 namespace zor {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 namespace zor {
 

@@ -1,11 +1,11 @@
-#include "unitformprincipalpdf.h"
+#include "reportdist/unitformprincipalpdf.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <utility>
 
-#include "formfactory.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 // the framework's main window with the program's menu items (task types,
 // recipient lists, schedules, batches) and the forms of its tables.
 
-#include "unitformprincipal.h"
+#include "framework/mainwindow/unitformprincipal.h"
 
 namespace zor {
 

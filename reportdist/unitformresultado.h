@@ -3,7 +3,7 @@
 // newest first and read-only. "Repetir" asks the processor to run a
 // result's batch again at that result's execution date.
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 namespace zor {
 

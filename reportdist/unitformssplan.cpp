@@ -1,22 +1,22 @@
-#include "unitformssplan.h"
+#include "reportdist/unitformssplan.h"
 
-#include "controlesficha.h"
-#include "defectosservidor.h"
-#include "docklayout.h"
-#include "formfactory.h"
-#include "guard.h"
-#include "pagecontrol.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbcheckbox.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "framework/controls/zordbcheckbox.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/pagecontrol.h"
+#include "reportdist/controlesficha.h"
+#include "reportdist/defectosservidor.h"
 #include <QToolButton>
 
-#include "zordbmemo.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
-#include "zorprocedures.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "database/zorprocedures.h"
+#include "framework/controls/zordbmemo.h"
 
 namespace zor {
 

@@ -5,8 +5,8 @@
 // computes; it is only a view, closed whenever the schedule changes or a
 // rule or the schedule is posted, and asked anew when chosen again.
 
-#include "datetime.h"
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/core/datetime.h"
 
 namespace zor {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "unitformcablindet.h"
+#include "framework/forms/unitformcablindet.h"
 
 class QToolButton;
 

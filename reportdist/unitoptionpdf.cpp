@@ -1,6 +1,6 @@
-#include "unitoptionpdf.h"
+#include "reportdist/unitoptionpdf.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor {
 

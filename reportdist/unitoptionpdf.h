@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
 
 namespace zor {
 

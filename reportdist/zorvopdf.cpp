@@ -1,4 +1,4 @@
-#include "zorvopdf.h"
+#include "reportdist/zorvopdf.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -7,26 +7,26 @@
 #include <memory>
 #include <vector>
 
-#include "formfactory.h"
-#include "formsadministracion.h"
-#include "initappdialogos.h"
-#include "keyfilter.h"
-#include "mainprogram.h"
-#include "terminationsignals.h"
-#include "unitdmprincipalpdf.h"
-#include "unitformcablindet.h"
-#include "unitformconsulta.h"
-#include "unitformconsultasql.h"
-#include "unitformdocumento.h"
-#include "unitformlistadest.h"
-#include "unitformlote.h"
-#include "unitformopciones.h"
-#include "unitformprincipalpdf.h"
-#include "unitformresultado.h"
-#include "unitformssplan.h"
-#include "unitformtarea.h"
-#include "unitinitapp.h"
-#include "unitoptionpdf.h"
+#include "framework/admin/formsadministracion.h"
+#include "framework/dialogs/initappdialogos.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/forms/unitformconsulta.h"
+#include "framework/forms/unitformconsultasql.h"
+#include "framework/shell/mainprogram.h"
+#include "framework/shell/unitinitapp.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/terminationsignals.h"
+#include "reportdist/unitdmprincipalpdf.h"
+#include "reportdist/unitformdocumento.h"
+#include "reportdist/unitformlistadest.h"
+#include "reportdist/unitformlote.h"
+#include "reportdist/unitformopciones.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/unitformresultado.h"
+#include "reportdist/unitformssplan.h"
+#include "reportdist/unitformtarea.h"
+#include "reportdist/unitoptionpdf.h"
 
 namespace zor {
 

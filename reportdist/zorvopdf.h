@@ -4,8 +4,8 @@
 // the main data module, then the event loop until the main window closes.
 // The executable's main calls it; the end-to-end tests call it in-process.
 
-#include "startupplatform.h"
-#include "unitinitappbase.h"
+#include "framework/shell/startupplatform.h"
+#include "framework/shell/unitinitappbase.h"
 
 namespace zor {
 
