@@ -2,7 +2,7 @@
 // real folders: by date, by version, from a source folder, dependents, and
 // failures that must leave the old file as it was.
 
-#include "actualizarfichero.h"
+#include "database/actualizarfichero.h"
 
 #include <zlib.h>
 
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "datetime.h"
-#include "schemafixture.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/core/datetime.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "fbtransaction.h"
-#include "schemafixture.h"
-#include "zoribdataset.h"
-#include "zorleedicint.h"
+#include "database/zoribdataset.h"
+#include "database/zorleedicint.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 

@@ -1,8 +1,8 @@
-#include "embeddedtext.h"
+#include "database/embeddedtext.h"
 
 #include <gtest/gtest.h>
 
-#include "sqlscript.h"
+#include "database/sqlscript.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "parserobjects.h"
+#include "database/parserobjects.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 

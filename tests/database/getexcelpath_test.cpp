@@ -1,11 +1,11 @@
-#include "getexcelpath.h"
+#include "database/getexcelpath.h"
 
 #include <gtest/gtest.h>
 
-#include "schemafixture.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "zorregistry.h"
+#include "database/zorregistry.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

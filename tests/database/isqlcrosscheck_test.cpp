@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "embeddedtext.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "tempdir.h"
+#include "database/embeddedtext.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "parserselect.h"
+#include "database/parserselect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "exception.h"
-#include "fakemetadata.h"
+#include "platform/core/exception.h"
+#include "tests/database/fakemetadata.h"
 
 namespace zor::test {
 namespace {

@@ -3,7 +3,7 @@
 // real system tables, field names made unique, failures recorded in the
 // database.
 
-#include "parseselect.h"
+#include "database/parseselect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "fbtable.h"
-#include "registradepuracion.h"
-#include "tracecapture.h"
+#include "database/registradepuracion.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtable.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schemafixture.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

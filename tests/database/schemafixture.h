@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "variant.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 

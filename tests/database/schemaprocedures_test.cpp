@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "schemafixture.h"
-#include "zorprocedures.h"
-#include "zorscriptrunner.h"
+#include "database/zorprocedures.h"
+#include "database/zorscriptrunner.h"
+#include "tests/database/schemafixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "fakemetadata.h"
-#include "parserselect.h"
+#include "database/parserselect.h"
+#include "platform/core/exception.h"
+#include "tests/database/fakemetadata.h"
 
 namespace zor::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "parseselect.h"
-#include "schemafixture.h"
-#include "selectcorpus.h"
+#include "database/parseselect.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/selectcorpus.h"
 
 namespace zor::test {
 namespace {

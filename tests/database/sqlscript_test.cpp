@@ -1,8 +1,8 @@
-#include "sqlscript.h"
+#include "database/sqlscript.h"
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zoraccessrequest.h"
+#include "database/zoraccessrequest.h"
 
 #include <gtest/gtest.h>
 

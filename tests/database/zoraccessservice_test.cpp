@@ -1,7 +1,7 @@
 // TestDB and AskSecurityDatabase against a scripted service on 127.0.0.1,
 // GetSecurityDatabase against the embedded engine and the loopback server.
 
-#include "zoraccessservice.h"
+#include "database/zoraccessservice.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "fakeaccessservice.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "tracecapture.h"
-#include "zorcrypt.h"
-#include "zorserverinfo.h"
+#include "database/zorserverinfo.h"
+#include "foundation/zorcrypt.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/fakeaccessservice.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "messageof.h"
-#include "zorcondition.h"
+#include "database/zorcondition.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -2,17 +2,17 @@
 // editable dataset whose generated statements work, a join and a procedure
 // give read-only queries, and the names count up per owner.
 
-#include "zorcreardatasetdesql.h"
+#include "database/zorcreardatasetdesql.h"
 
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "fields.h"
-#include "messageof.h"
-#include "schemafixture.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
-#include "zorleedicint.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "database/zorleedicint.h"
+#include "platform/core/datetime.h"
+#include "platform/data/fields.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -2,20 +2,20 @@
 // and without a dictionary entry, parameters, rows copied from a statement
 // and from a dataset, and the sources it refuses.
 
-#include "zorcrearmemtab.h"
+#include "database/zorcrearmemtab.h"
 
 #include <gtest/gtest.h>
 
-#include "datetext.h"
-#include "fbstatement.h"
-#include "fields.h"
-#include "messageof.h"
-#include "schemafixture.h"
-#include "zordbdic.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
-#include "zorleedicint.h"
-#include "zormemorytable.h"
+#include "database/zordbdic.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "database/zorleedicint.h"
+#include "database/zormemorytable.h"
+#include "platform/core/datetext.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbstatement.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

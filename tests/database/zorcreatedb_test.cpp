@@ -2,7 +2,7 @@
 // and leaves nothing behind, an existing database is never touched, and the
 // default database appears once, complete, in the user's data folder.
 
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,13 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "tempdir.h"
-#include "zorscriptrunner.h"
+#include "database/zorscriptrunner.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fbfixture.h"
-#include "fbquery.h"
-#include "fbtable.h"
-#include "zordatasetutils.h"
-#include "zorsqlparam.h"
-#include "zorvariants.h"
+#include "database/zordatasetutils.h"
+#include "database/zorsqlparam.h"
+#include "foundation/zorvariants.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbtable.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

@@ -3,7 +3,7 @@
 // linked sources, the refusals, defaults from filters and posting when the
 // focus leaves a field.
 
-#include "zordatasource.h"
+#include "database/zordatasource.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "fbquery.h"
-#include "schemafixture.h"
-#include "tracecapture.h"
-#include "utf8.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
-#include "zoribtable.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
-#include "zorvariables.h"
-#include "messageof.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "database/zoribtable.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/utf8.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

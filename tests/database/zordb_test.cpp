@@ -2,18 +2,18 @@
 // close under the connection lock, company data, error translation and
 // server facts.
 
-#include "zordb.h"
+#include "database/zordb.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
-#include "fbfixture.h"
-#include "messageof.h"
-#include "schemafixture.h"
-#include "tracecapture.h"
-#include "zorconnectionlock.h"
+#include "database/zorconnectionlock.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

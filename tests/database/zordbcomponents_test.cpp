@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fbclient.h"
-#include "fbfixture.h"
-#include "tracecapture.h"
-#include "zordbcomponents.h"
-#include "zorserverinfo.h"
+#include "database/zordbcomponents.h"
+#include "database/zorserverinfo.h"
+#include "platform/firebird/fbclient.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "zordbdic.h"
+#include "database/zordbdic.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "exception.h"
-#include "messageof.h"
+#include "platform/core/exception.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zordbidentifiers.h"
+#include "database/zordbidentifiers.h"
 
 namespace zor {
 namespace {

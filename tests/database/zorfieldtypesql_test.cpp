@@ -2,13 +2,13 @@
 // creating the column on the embedded engine, and the round trip of real
 // columns through the catalogue.
 
-#include "zorfieldtypesql.h"
+#include "database/zorfieldtypesql.h"
 
 #include <gtest/gtest.h>
 
-#include "fbfixture.h"
-#include "messageof.h"
-#include "tracecapture.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

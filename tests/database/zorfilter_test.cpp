@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbfixture.h"
-#include "fbquery.h"
-#include "fields.h"
-#include "filtertraits.h"
-#include "memorydata.h"
-#include "messageof.h"
-#include "zorfilter.h"
-#include "zorvariables.h"
+#include "database/zorfilter.h"
+#include "foundation/zorvariables.h"
+#include "platform/data/fields.h"
+#include "platform/data/filtertraits.h"
+#include "platform/data/memorydata.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "dicdatasetfixture.h"
-#include "fbtestdatabase.h"
-#include "fields.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "platform/data/fields.h"
+#include "tests/database/dicdatasetfixture.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 namespace {

@@ -2,18 +2,18 @@
 // and applied at open, defaults, generators, automatic keys and commit
 // discipline.
 
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
 
 #include <gtest/gtest.h>
 
-#include "fbquery.h"
-#include "fbtestdatabase.h"
-#include "fields.h"
-#include "messageof.h"
-#include "dicdatasetfixture.h"
-#include "schemafixture.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/database/dicdatasetfixture.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "schemafixture.h"
-#include "zoribdataset.h"
-#include "zorleedicint.h"
+#include "database/zoribdataset.h"
+#include "database/zorleedicint.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

@@ -1,13 +1,13 @@
 // Line numbers of the dictionary-driven dataset: numbered in memory, the
 // mean of the neighbours for an inserted line, and the number given at post.
 
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
 
 #include <gtest/gtest.h>
 
-#include "dicdatasetfixture.h"
-#include "fields.h"
-#include "messageof.h"
+#include "platform/data/fields.h"
+#include "tests/database/dicdatasetfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

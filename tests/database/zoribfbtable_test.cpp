@@ -8,13 +8,13 @@
 #include <functional>
 #include <map>
 
-#include "exception.h"
-#include "fbfixture.h"
-#include "messageof.h"
-#include "tracecapture.h"
-#include "zordbcomponents.h"
-#include "zoribfbdefaultvalues.h"
-#include "zoribfbtable.h"
+#include "database/zordbcomponents.h"
+#include "database/zoribfbdefaultvalues.h"
+#include "database/zoribfbtable.h"
+#include "platform/core/exception.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -2,20 +2,20 @@
 // (code, yes/no, tax id), hours in integer fields, short dates, password
 // masking, and the lookup and description settings.
 
-#include "zoribdatefields.h"
-#include "zoribfieldclass.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
+#include "database/zoribdatefields.h"
+#include "database/zoribfieldclass.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
 
 #include <gtest/gtest.h>
 
-#include "datetext.h"
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "messageof.h"
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -1,14 +1,14 @@
 // The dictionary query on the demo database: commit after open, the table
 // name across statement changes, the dictionary's field classes.
 
-#include "zoribquery.h"
+#include "database/zoribquery.h"
 
 #include <gtest/gtest.h>
 
-#include "fields.h"
-#include "schemafixture.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "platform/data/fields.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

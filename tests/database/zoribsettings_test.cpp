@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "zoribdataset.h"
-#include "zoribtable.h"
+#include "database/zoribdataset.h"
+#include "database/zoribtable.h"
 
 namespace zor::test {
 namespace {

@@ -1,14 +1,14 @@
 // The dictionary table on the demo database: excluded columns forced into
 // the select and the quick insert, descending index fields, the dictionary.
 
-#include "zoribtable.h"
+#include "database/zoribtable.h"
 
 #include <gtest/gtest.h>
 
-#include "fields.h"
-#include "schemafixture.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "platform/data/fields.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

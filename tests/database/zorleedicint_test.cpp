@@ -2,7 +2,7 @@
 // through the table-wide procedure when the database has it, else through
 // z_get_dic_campos_ext column by column, with the same dictionary.
 
-#include "zorleedicint.h"
+#include "database/zorleedicint.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fbtestdatabase.h"
-#include "schemafixture.h"
-#include "zordbdic.h"
-#include "zoribdataset.h"
+#include "database/zordbdic.h"
+#include "database/zoribdataset.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "fbfixture.h"
-#include "tracecapture.h"
-#include "zorlookupsql.h"
+#include "database/zorlookupsql.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

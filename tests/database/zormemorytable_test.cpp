@@ -1,20 +1,20 @@
 // The memory table: its client-side filter list operator by operator, the
 // line numbers of appended and inserted records, the field classes.
 
-#include "zormemorytable.h"
+#include "database/zormemorytable.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "datetext.h"
-#include "fbtransaction.h"
-#include "schemafixture.h"
-#include "zordbdic.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
+#include "database/zordbdic.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "platform/core/datetext.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

@@ -1,17 +1,17 @@
 // The metadata lists against the objects the schema scripts create, and
 // the monitoring facts (users, size, forced writes) against the engine.
 
-#include "zormetadatalists.h"
+#include "database/zormetadatalists.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 
-#include "embeddedtext.h"
-#include "fbfixture.h"
-#include "messageof.h"
-#include "schemafixture.h"
+#include "database/embeddedtext.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -2,20 +2,20 @@
 // query with its parameters (and the long-text options), the lookup table
 // restricted by a composite foreign key.
 
-#include "zorojear.h"
+#include "database/zorojear.h"
 
 #include <gtest/gtest.h>
 
-#include "fbquery.h"
-#include "fields.h"
-#include "schemafixture.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
-#include "zoribtable.h"
-#include "zorleedicint.h"
-#include "zormemorytable.h"
-#include "zorvariables.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "database/zoribtable.h"
+#include "database/zorleedicint.h"
+#include "database/zormemorytable.h"
+#include "foundation/zorvariables.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/database/schemafixture.h"
 
 namespace zor::test {
 namespace {

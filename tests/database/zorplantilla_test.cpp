@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "childrun.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "messageof.h"
-#include "stringlist.h"
-#include "zorplantilla.h"
+#include "database/zorplantilla.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/memorydata.h"
+#include "tests/support/childrun.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

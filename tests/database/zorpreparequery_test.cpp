@@ -2,14 +2,14 @@
 // use, positional and named values, the refusal of a parameter without a
 // value, and a parameter whose name only begins like a macro.
 
-#include "zorpreparequery.h"
+#include "database/zorpreparequery.h"
 
 #include <gtest/gtest.h>
 
-#include "datetext.h"
-#include "messageof.h"
-#include "schemafixture.h"
-#include "zoribquery.h"
+#include "database/zoribquery.h"
+#include "platform/core/datetext.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fbfixture.h"
-#include "zordbcomponents.h"
-#include "zorprocedures.h"
+#include "database/zordbcomponents.h"
+#include "database/zorprocedures.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

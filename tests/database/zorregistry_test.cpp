@@ -1,13 +1,13 @@
 // The registry in the database through the schema's procedures.
 
-#include "zorregistry.h"
+#include "database/zorregistry.h"
 
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "fbfixture.h"
-#include "messageof.h"
-#include "schemafixture.h"
+#include "platform/core/datetime.h"
+#include "tests/database/schemafixture.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fbtestdatabase.h"
-#include "tracecapture.h"
-#include "zorserverinfo.h"
+#include "database/zorserverinfo.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ezorparser.h"
-#include "fbfixture.h"
-#include "fbquery.h"
-#include "messageof.h"
-#include "zorsqlparam.h"
+#include "database/ezorparser.h"
+#include "database/zorsqlparam.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "zorsqlparser.h"
+#include "database/zorsqlparser.h"
 
 #include <gtest/gtest.h>
 

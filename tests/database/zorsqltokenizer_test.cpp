@@ -1,13 +1,13 @@
-#include "zorsqltokenizer.h"
+#include "database/zorsqltokenizer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "messageof.h"
-#include "zorregex.h"
-#include "zorsqlparser.h"
+#include "database/zorregex.h"
+#include "database/zorsqlparser.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

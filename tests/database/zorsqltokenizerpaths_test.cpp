@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zorsqlparser.h"
-#include "zorsqltokenizer.h"
-#include "zortext.h"
+#include "database/zorsqlparser.h"
+#include "database/zorsqltokenizer.h"
+#include "foundation/zortext.h"
 
 namespace zor::test {
 namespace {

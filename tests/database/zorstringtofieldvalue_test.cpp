@@ -1,13 +1,13 @@
 // StringToFieldValue: each kind of field type, numbers written with "."
 // whatever the decimal separator, and the types it refuses.
 
-#include "zorstringtofieldvalue.h"
+#include "database/zorstringtofieldvalue.h"
 
 #include <gtest/gtest.h>
 
-#include "datetext.h"
-#include "formatsettings.h"
-#include "messageof.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatsettings.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -4,12 +4,12 @@
 // C.CP1252 (compiled into the build folder), as the users' programs read the
 // file in Windows' ANSI code page.
 
-#include "zorsylk.h"
+#include "database/zorsylk.h"
 
-#include "datetime.h"
-#include "memorydata.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/core/datetime.h"
+#include "platform/data/memorydata.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // the C and the Spanish locale), the column choice, the empty dataset and a
 // failing stream.
 
-#include "zorsylk.h"
+#include "database/zorsylk.h"
 
-#include "datetime.h"
-#include "exception.h"
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "fields.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "numbertext.h"
-#include "scopedlocale.h"
-#include "testfiles.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/numbertext.h"
+#include "platform/data/fields.h"
+#include "platform/data/memorydata.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/scopedlocale.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

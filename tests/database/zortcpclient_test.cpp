@@ -1,6 +1,6 @@
 // The access service's TCP client against peers on 127.0.0.1.
 
-#include "zortcpclient.h"
+#include "database/zortcpclient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "cif.h"
+#include "foundation/cif.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "controlbytes.h"
+#include "foundation/controlbytes.h"
 
 #include <gtest/gtest.h>
 

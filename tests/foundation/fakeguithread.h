@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-#include "guiexecutor.h"
+#include "foundation/guiexecutor.h"
 
 namespace zor::test {
 

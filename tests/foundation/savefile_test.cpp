@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "foundation/savefile.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

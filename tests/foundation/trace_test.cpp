@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "foundation/trace.h"
 
 #include <unistd.h>
 
@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
 
 #include <sys/stat.h>
 
@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "trace.h"
-#include "zorvariables.h"
-#include "testfiles.h"
+#include "foundation/trace.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

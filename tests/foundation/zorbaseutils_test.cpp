@@ -1,4 +1,4 @@
-#include "zorbaseutils.h"
+#include "foundation/zorbaseutils.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "trace.h"
-#include "testfiles.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

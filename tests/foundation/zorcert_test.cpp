@@ -1,4 +1,4 @@
-#include "zorcert.h"
+#include "foundation/zorcert.h"
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "tracecapture.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -1,13 +1,13 @@
-#include "zorcrypt.h"
+#include "foundation/zorcrypt.h"
 
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

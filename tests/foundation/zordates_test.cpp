@@ -1,11 +1,11 @@
-#include "zordates.h"
+#include "foundation/zordates.h"
 
 #include <gtest/gtest.h>
 
-#include "datetext.h"
-#include "exception.h"
-#include "formatsettings.h"
-#include "messageof.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

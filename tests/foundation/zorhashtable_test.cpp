@@ -1,4 +1,4 @@
-#include "zorhashtable.h"
+#include "foundation/zorhashtable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zorhtml.h"
+#include "foundation/zorhtml.h"
 
 #include <vector>
 

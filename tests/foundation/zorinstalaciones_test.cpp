@@ -1,8 +1,8 @@
-#include "zorinstalaciones.h"
+#include "foundation/zorinstalaciones.h"
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 namespace {

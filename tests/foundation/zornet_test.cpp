@@ -1,4 +1,4 @@
-#include "zornet.h"
+#include "foundation/zornet.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

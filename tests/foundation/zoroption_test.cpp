@@ -1,4 +1,4 @@
-#include "zoroption.h"
+#include "foundation/zoroption.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "trace.h"
-#include "testfiles.h"
-#include "tracecapture.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "zorprocess.h"
+#include "foundation/zorprocess.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

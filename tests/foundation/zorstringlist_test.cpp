@@ -1,8 +1,8 @@
-#include "zorstringlist.h"
+#include "foundation/zorstringlist.h"
 
 #include <gtest/gtest.h>
 
-#include "zorcodepage.h"
+#include "foundation/zorcodepage.h"
 
 namespace zor::test {
 namespace {

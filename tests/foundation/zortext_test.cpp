@@ -1,4 +1,4 @@
-#include "zortext.h"
+#include "foundation/zortext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zortokenizer.h"
+#include "foundation/zortokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "exception.h"
-#include "tempdir.h"
-#include "trace.h"
-#include "messageof.h"
+#include "foundation/trace.h"
+#include "platform/core/exception.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "zortokens.h"
+#include "foundation/zortokens.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tempdir.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

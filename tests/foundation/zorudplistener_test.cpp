@@ -1,4 +1,4 @@
-#include "zorudplistener.h"
+#include "foundation/zorudplistener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fakeguithread.h"
-#include "tempdir.h"
-#include "trace.h"
-#include "zornet.h"
+#include "foundation/trace.h"
+#include "foundation/zornet.h"
+#include "tests/foundation/fakeguithread.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

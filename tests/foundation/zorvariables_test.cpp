@@ -1,9 +1,9 @@
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
 
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "exception.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 namespace {

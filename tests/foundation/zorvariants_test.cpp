@@ -1,10 +1,10 @@
-#include "zorvariants.h"
+#include "foundation/zorvariants.h"
 
 #include <gtest/gtest.h>
 
-#include "exception.h"
-#include "formatsettings.h"
-#include "messageof.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

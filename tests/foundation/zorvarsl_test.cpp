@@ -1,8 +1,8 @@
-#include "zorvarsl.h"
+#include "foundation/zorvarsl.h"
 
 #include <gtest/gtest.h>
 
-#include "formatsettings.h"
+#include "platform/core/formatsettings.h"
 
 namespace zor::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "zorvocommand.h"
+#include "foundation/zorvocommand.h"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "childrun.h"
-#include "zorvocommandqueue.h"
+#include "foundation/zorvocommandqueue.h"
+#include "tests/support/childrun.h"
 
 namespace zor::test {
 namespace {

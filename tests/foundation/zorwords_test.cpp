@@ -1,4 +1,4 @@
-#include "zorwords.h"
+#include "foundation/zorwords.h"
 
 #include <gtest/gtest.h>
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <string>
 
-#include "dialogscript.h"
-#include "fbtestdatabase.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "probarlogin.h"
-#include "unitdlgabrirbd.h"
-#include "zorbuttons.h"
-#include "zordbedit.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/unitdlgabrirbd.h"
+#include "framework/shell/probarlogin.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "accionesgenericas.h"
-#include "unitdmprincipal.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/datamodules/unitdmprincipal.h"
 
 namespace zor::test {
 

@@ -13,19 +13,19 @@
 
 #include <filesystem>
 
-#include "accionesportapapeles.h"
-#include "dialogscript.h"
-#include "exception.h"
-#include "exportfixture.h"
-#include "fields.h"
-#include "guitest.h"
-#include "memorydata.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "unitdlginput.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbimage.h"
+#include "framework/clipboard/accionesportapapeles.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbimage.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/data/fields.h"
+#include "platform/data/memorydata.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/exportfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "aplicarmenus.h"
-#include "formfactory.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "menucomponents.h"
-#include "menudatabase.h"
-#include "menukeys.h"
-#include "tracecapture.h"
-#include "zorappmenus.h"
+#include "framework/commands/aplicarmenus.h"
+#include "framework/commands/menucomponents.h"
+#include "framework/commands/menukeys.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/menudatabase.h"
+#include "tests/support/tracecapture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -9,18 +9,18 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "../database/schemafixture.h"
-#include "arbolcategorias.h"
-#include "datasource.h"
-#include "docklayout.h"
-#include "guitest.h"
-#include "oneshottimer.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zordatasource.h"
-#include "zoribfieldprops.h"
-#include "zoribtable.h"
-#include "zorleedicint.h"
+#include "database/zordatasource.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribtable.h"
+#include "database/zorleedicint.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/arbolcategorias.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/oneshottimer.h"
+#include "tests/database/schemafixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::tree;

@@ -2,7 +2,7 @@
 // fitted into cells, the button painting and measuring itself, and the
 // bitmap button's key trace.
 
-#include "zorbuttons.h"
+#include "framework/controls/zorbuttons.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,9 +11,9 @@
 
 #include <regex>
 
-#include "controlsfixture.h"
-#include "guitest.h"
-#include "tracecapture.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/support/tracecapture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

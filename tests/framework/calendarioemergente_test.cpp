@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "calendarioemergente.h"
-#include "guitest.h"
+#include "framework/controls/calendarioemergente.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

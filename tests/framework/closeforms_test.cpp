@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "formevents.h"
-#include "formfactory.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
 
 using namespace zor;
 using namespace zor::widgets;

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "componentnames.h"
-#include "docklayout.h"
+#include "framework/base/componentnames.h"
+#include "platform/widgets/docklayout.h"
 
 using namespace zor;
 

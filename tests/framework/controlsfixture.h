@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "datasource.h"
-#include "guard.h"
-#include "memorydata.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/guard.h"
 
 namespace zor::test {
 

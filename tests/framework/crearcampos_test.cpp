@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "controlsfixture.h"
-#include "crearcampos.h"
-#include "datasource.h"
-#include "datetime.h"
-#include "exception.h"
-#include "dialogscript.h"
-#include "guitest.h"
-#include "memorydata.h"
-#include "pagecontrol.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zorlabel.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/controls/zorlabel.h"
+#include "framework/dialogs/crearcampos.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

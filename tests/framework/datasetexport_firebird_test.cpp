@@ -7,13 +7,13 @@
 
 #include <filesystem>
 
-#include "datasetexport.h"
-#include "fbfixture.h"
-#include "fbquery.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "xlsexport.h"
+#include "framework/export/datasetexport.h"
+#include "platform/dataexport/xlsexport.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

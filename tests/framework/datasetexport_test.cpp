@@ -11,14 +11,14 @@
 #include <fstream>
 #include <thread>
 
-#include "datasetexport.h"
-#include "datetime.h"
-#include "exception.h"
-#include "memorydata.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "xlsexport.h"
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
+#include "framework/export/datasetexport.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/dataexport/xlsexport.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 using namespace zor;
 using namespace zor::test;

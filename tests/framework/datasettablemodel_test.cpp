@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "datasettablemodel.h"
-#include "datasource.h"
-#include "guitest.h"
-#include "gridtestdata.h"
+#include "framework/grid/datasettablemodel.h"
+#include "platform/data/datasource.h"
+#include "tests/framework/gridtestdata.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::grid;

@@ -2,19 +2,19 @@
 // that write and post, the caption that follows the field; and on a real
 // company database, a yes/no CHAR(1) column written by clicks.
 
-#include "zordbcheckbox.h"
+#include "framework/controls/zordbcheckbox.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../database/schemafixture.h"
-#include "controlsfixture.h"
-#include "guitest.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
-#include "zoribfieldprops.h"
-#include "zorleedicint.h"
-#include "zorvariables.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldprops.h"
+#include "database/zorleedicint.h"
+#include "foundation/zorvariables.h"
+#include "tests/database/schemafixture.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

@@ -4,7 +4,7 @@
 // Enter, PgUp/PgDn and Ctrl+PgDn, the lookup button the main window decides,
 // the colour rule and the labels bound to the edit.
 
-#include "zordbedit.h"
+#include "framework/controls/zordbedit.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -12,14 +12,14 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "controlsfixture.h"
-#include "editmask.h"
-#include "guitest.h"
-#include "mainservices.h"
-#include "pagecontrol.h"
-#include "taborder.h"
-#include "zoribtextfields.h"
-#include "zorlabel.h"
+#include "database/zoribtextfields.h"
+#include "framework/controls/editmask.h"
+#include "framework/controls/zorlabel.h"
+#include "platform/widgets/mainservices.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/taborder.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

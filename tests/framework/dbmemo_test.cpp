@@ -2,18 +2,18 @@
 // place, DirectInput, Esc, Enter with and without WantReturns, and no post
 // when the user leaves.
 
-#include "zordbmemo.h"
+#include "framework/controls/zordbmemo.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "controlsfixture.h"
-#include "fields.h"
-#include "guitest.h"
-#include "mainservices.h"
-#include "zordbedit.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/data/fields.h"
+#include "platform/widgets/mainservices.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "modal.h"
+#include "platform/widgets/modal.h"
 
 namespace zor::test {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "designedit.h"
-#include "designnodes.h"
+#include "platform/report/designedit.h"
+#include "platform/report/designnodes.h"
 
 namespace zor::test {
 

@@ -15,14 +15,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "exportfixture.h"
-#include "dialogscript.h"
-#include "guitest.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "unitdlgexportresultado.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "framework/export/unitdlgexportresultado.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/exportfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

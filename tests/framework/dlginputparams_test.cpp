@@ -16,17 +16,17 @@
 #include <climits>
 #include <string>
 
-#include "datetime.h"
-#include "dialogscript.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "unitdlginputparam.h"
-#include "unitdlginputparams.h"
-#include "zorbuttons.h"
-#include "zordb.h"
-#include "zordbedit.h"
-#include "zoribquery.h"
+#include "database/zordb.h"
+#include "database/zoribquery.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/unitdlginputparam.h"
+#include "framework/dialogs/unitdlginputparams.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -13,12 +13,12 @@
 #include <functional>
 #include <string>
 
-#include "formfactory.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "modal.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/modal.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <chrono>
 
-#include "dmfixture.h"
-#include "tracecapture.h"
-#include "unitdm.h"
-#include "zornet.h"
+#include "foundation/zornet.h"
+#include "framework/datamodules/unitdm.h"
+#include "tests/framework/dmfixture.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

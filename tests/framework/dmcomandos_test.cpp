@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "accionesgrabadas.h"
-#include "accionesgenericas.h"
-#include "dmfixture.h"
-#include "formfactory.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "modal.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "unitzorformbase.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/ui/unitformbase.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/modal.h"
+#include "tests/framework/accionesgrabadas.h"
+#include "tests/framework/dmfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "prompter.h"
-#include "unitdmprincipal.h"
-#include "zorappopt.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "foundation/zorappopt.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "platform/data/dataset.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/prompter.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 

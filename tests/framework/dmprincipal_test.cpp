@@ -12,14 +12,14 @@
 
 #include <ctime>
 
-#include "datetime.h"
-#include "dmfixture.h"
-#include "formadatamodule.h"
-#include "dataawarecontrol.h"
-#include "guard.h"
-#include "guitest.h"
-#include "unitzorformbase.h"
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
+#include "framework/datamodules/formadatamodule.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/guard.h"
+#include "tests/framework/dmfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

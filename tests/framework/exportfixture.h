@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "formfactory.h"
-#include "keyfilter.h"
-#include "prompter.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/prompter.h"
 
 namespace zor::test {
 

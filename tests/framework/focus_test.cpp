@@ -13,12 +13,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "docklayout.h"
-#include "exception.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "taborder.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/taborder.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::widgets;

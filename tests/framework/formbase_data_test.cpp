@@ -12,15 +12,15 @@
 
 #include <string>
 
-#include "datasource.h"
-#include "fbfixture.h"
-#include "fbstatement.h"
-#include "formevents.h"
-#include "formfactory.h"
-#include "guitest.h"
-#include "unitformbase.h"
-#include "zoribdataset.h"
-#include "zoribfieldprops.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldprops.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/formfactory.h"
+#include "tests/support/fbfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

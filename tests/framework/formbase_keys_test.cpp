@@ -18,21 +18,21 @@
 #include <string>
 #include <vector>
 
-#include "accionesgrabadas.h"
-#include "accionesgenericas.h"
-#include "datasource.h"
-#include "exception.h"
-#include "formfactory.h"
-#include "gridtestdata.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "zorappopt.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zordbmemo.h"
+#include "foundation/zorappopt.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/zordbtreeview.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/core/exception.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/accionesgrabadas.h"
+#include "tests/framework/gridtestdata.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

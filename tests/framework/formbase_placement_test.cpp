@@ -14,10 +14,10 @@
 
 #include <string>
 
-#include "formfactory.h"
-#include "guitest.h"
-#include "placementstore.h"
-#include "unitformbase.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/placementstore.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

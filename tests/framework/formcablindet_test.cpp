@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "dataawarecontrol.h"
-#include "docklayout.h"
-#include "exception.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "tempdir.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

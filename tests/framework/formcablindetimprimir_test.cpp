@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "designedit.h"
-#include "designnodes.h"
-#include "dialogscript.h"
-#include "fbstatement.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "reportexports.h"
-#include "reportpreview.h"
-#include "unitformconsulta.h"
-#include "zorcomando.h"
-#include "zordbdic.h"
-#include "zoribdataset.h"
+#include "database/zordbdic.h"
+#include "database/zoribdataset.h"
+#include "framework/commands/zorcomando.h"
+#include "framework/forms/unitformconsulta.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/report/designedit.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/view/reportpreview.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -17,21 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "arbolcategorias.h"
-#include "docklayout.h"
-#include "fbstatement.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "oneshottimer.h"
-#include "pagecontrol.h"
-#include "unitdmprincipal.h"
-#include "panelfiltro.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zorleedicint.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zorleedicint.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/arbolcategorias.h"
+#include "framework/tree/panelfiltro.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/oneshottimer.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

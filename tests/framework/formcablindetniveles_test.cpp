@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "guard.h"
-#include "guitest.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/widgets/guard.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -18,19 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "accionesgrabadas.h"
-#include "accionesgenericas.h"
-#include "exception.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "memorydata.h"
-#include "menuadicional.h"
-#include "unitdmprincipal.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zoribdataset.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/forms/menuadicional.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/accionesgrabadas.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "accionesgrabadas.h"
-#include "docklayout.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "panelfiltro.h"
-#include "placementstore.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zoribdataset.h"
-#include "zorleedicint.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zorleedicint.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/panelfiltro.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/placementstore.h"
+#include "tests/framework/accionesgrabadas.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "guitest.h"
-#include "zorbuttons.h"
-#include "keyfilter.h"
-#include "unitformconsulta.h"
-#include "unitformconsultasql.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/forms/unitformconsulta.h"
+#include "framework/forms/unitformconsultasql.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

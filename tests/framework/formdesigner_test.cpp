@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "dialogscript.h"
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "pagecontrol.h"
-#include "unitformdesigner.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbmemo.h"
-#include "zoribdataset.h"
-#include "zoribtextfields.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribtextfields.h"
+#include "framework/admin/unitformdesigner.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

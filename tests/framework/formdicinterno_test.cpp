@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "guitest.h"
-#include "docklayout.h"
-#include "keyfilter.h"
-#include "placementstore.h"
-#include "tempdir.h"
-#include "unitformconsulta.h"
-#include "unitformdicinterno.h"
-#include "unitformnumeracion.h"
-#include "unitzorformbase.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/admin/unitformdicinterno.h"
+#include "framework/admin/unitformnumeracion.h"
+#include "framework/forms/unitformconsulta.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/placementstore.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

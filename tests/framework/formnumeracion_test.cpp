@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "guitest.h"
-#include "unitformnumeracion.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/admin/unitformnumeracion.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "unitformprocordenacion.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "framework/admin/unitformprocordenacion.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "guitest.h"
-#include "modal.h"
-#include "ojeofixture.h"
-#include "ojearvalorcampo.h"
-#include "unitformsel.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "framework/lookup/unitformsel.h"
+#include "platform/widgets/modal.h"
+#include "tests/framework/ojeofixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

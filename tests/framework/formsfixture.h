@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "dmfixture.h"
-#include "formfactory.h"
-#include "mezclarmenu.h"
-#include "unitdm.h"
-#include "unitformcablindet.h"
-#include "unitformprincipal.h"
+#include "framework/commands/mezclarmenu.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/forms/unitformcablindet.h"
+#include "framework/mainwindow/unitformprincipal.h"
+#include "platform/widgets/formfactory.h"
+#include "tests/framework/dmfixture.h"
 
 namespace zor::test {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dataset.h"
-#include "memorydata.h"
+#include "platform/data/dataset.h"
+#include "platform/data/memorydata.h"
 
 namespace zor::test {
 

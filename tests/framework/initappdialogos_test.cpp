@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "dialogscript.h"
-#include "engineallocations.h"
-#include "guitest.h"
-#include "initappdialogos.h"
-#include "shell/startupfixture.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/initappdialogos.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/shell/startupfixture.h"
+#include "tests/support/engineallocations.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -13,18 +13,18 @@
 
 #include <functional>
 
-#include "controlsfixture.h"
-#include "dialogscript.h"
-#include "exception.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "memorydata.h"
-#include "prompter.h"
-#include "unitdlginput.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
-#include "zordbedit.h"
-#include "zordbmemo.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/dialogs/unitdlginput.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/prompter.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

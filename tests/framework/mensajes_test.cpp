@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogscript.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "memorydata.h"
-#include "unitdlgmensajes.h"
-#include "unitdlgselventana.h"
-#include "zorbuttons.h"
-#include "zordbgrid.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/unitdlgmensajes.h"
+#include "framework/dialogs/unitdlgselventana.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

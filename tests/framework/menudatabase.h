@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "tempdir.h"
-#include "zorcreatedb.h"
-#include "zordb.h"
+#include "database/zorcreatedb.h"
+#include "database/zordb.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 

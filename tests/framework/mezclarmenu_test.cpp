@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "mezclarmenu.h"
+#include "framework/commands/mezclarmenu.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 namespace {

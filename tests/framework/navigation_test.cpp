@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "guitest.h"
-#include "keyfilter.h"
-#include "taborder.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/taborder.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::widgets;

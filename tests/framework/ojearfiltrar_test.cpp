@@ -16,14 +16,14 @@
 
 #include <functional>
 
-#include "dialogscript.h"
-#include "docklayout.h"
-#include "guitest.h"
-#include "modal.h"
-#include "ojearvalorcampo.h"
-#include "ojeofixture.h"
-#include "unitdlgfiltro.h"
-#include "zordbedit.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/unitdlgfiltro.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/modal.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/ojeofixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -12,17 +12,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "datetime.h"
-#include "dialogscript.h"
-#include "docklayout.h"
-#include "guitest.h"
-#include "modal.h"
-#include "ojeofixture.h"
-#include "ojearvalorcampo.h"
-#include "unitzordlgsimpletextbox.h"
-#include "unitformchild.h"
-#include "zordbcheckbox.h"
-#include "zordbedit.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
+#include "framework/controls/zordbcheckbox.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/forms/unitformchild.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/modal.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/ojeofixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "formsfixture.h"
-#include "keyfilter.h"
-#include "unitformseltab.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
-#include "zorleedicint.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "database/zorleedicint.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/lookup/unitformseltab.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/formsfixture.h"
 
 namespace zor::test {
 

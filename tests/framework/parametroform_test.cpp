@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "parametroform.h"
-#include "unitzorformbase.h"
+#include "framework/base/parametroform.h"
+#include "framework/ui/unitzorformbase.h"
 
 namespace zor::test {
 namespace {

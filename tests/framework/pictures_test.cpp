@@ -2,7 +2,7 @@
 // the clipboard's picture, and the data-aware picture on a blob field
 // driven by keys.
 
-#include "zorgraphics.h"
+#include "framework/controls/zorgraphics.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,12 +13,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "controlsfixture.h"
-#include "fields.h"
-#include "guitest.h"
-#include "messageof.h"
-#include "tempdir.h"
-#include "zordbimage.h"
+#include "framework/controls/zordbimage.h"
+#include "platform/data/fields.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/support/messageof.h"
+#include "tests/support/tempdir.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

@@ -4,7 +4,7 @@
 // server's error code; and the edit's dictionary captions and record keys
 // on the same dataset.
 
-#include "postrule.h"
+#include "framework/controls/postrule.h"
 
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -12,16 +12,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../database/schemafixture.h"
-#include "controlsfixture.h"
-#include "fberror.h"
-#include "guitest.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zoribdataset.h"
-#include "zoribfieldprops.h"
-#include "zorleedicint.h"
-#include "zorvariables.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldprops.h"
+#include "database/zorleedicint.h"
+#include "foundation/zorvariables.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/firebird/fberror.h"
+#include "tests/database/schemafixture.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::test;

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "aplicarmenus.h"
-#include "formfactory.h"
-#include "menudatabase.h"
-#include "protocolizarformulario.h"
-#include "tracecapture.h"
-#include "zorappmenus.h"
-#include "zorregistry.h"
+#include "database/zorregistry.h"
+#include "framework/commands/aplicarmenus.h"
+#include "framework/commands/protocolizarformulario.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/widgets/formfactory.h"
+#include "tests/framework/menudatabase.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

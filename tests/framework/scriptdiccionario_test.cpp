@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scriptdiccionario.h"
+#include "framework/admin/scriptdiccionario.h"
 
 namespace zor::test {
 namespace {

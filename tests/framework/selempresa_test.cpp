@@ -15,13 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "accesodirecto.h"
-#include "controlsfixture.h"
-#include "dialogscript.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "unitdlgselempresa.h"
-#include "zorinstalaciones.h"
+#include "foundation/zorinstalaciones.h"
+#include "framework/dialogs/accesodirecto.h"
+#include "framework/dialogs/unitdlgselempresa.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

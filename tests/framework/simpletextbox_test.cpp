@@ -1,7 +1,7 @@
 // The popup text box: where it opens near the screen's edges, and the keys
 // and the double click that close it, driven while it is shown modally.
 
-#include "unitzordlgsimpletextbox.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,10 +12,10 @@
 
 #include <functional>
 
-#include "controlsfixture.h"
-#include "guitest.h"
-#include "modal.h"
-#include "zordbedit.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/widgets/modal.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::widgets;

@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "docklayout.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::widgets;

@@ -15,17 +15,17 @@
 #include <functional>
 #include <string>
 
-#include "dialogscript.h"
-#include "exception.h"
-#include "formsfixture.h"
-#include "gridbuscar.h"
-#include "unitdlgfiltro.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/gridbuscar.h"
+#include "framework/dialogs/unitdlgfiltro.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/keyfilter.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

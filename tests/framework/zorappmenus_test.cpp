@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "formfactory.h"
-#include "keycodes.h"
-#include "menudatabase.h"
-#include "zorappmenus.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keycodes.h"
+#include "tests/framework/menudatabase.h"
 
 namespace zor::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "zorcomando.h"
+#include "framework/commands/zorcomando.h"
 
 namespace zor {
 namespace {

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "../database/schemafixture.h"
-#include "controlsfixture.h"
-#include "datasource.h"
-#include "gridcelleditors.h"
-#include "gridtestdata.h"
-#include "guard.h"
-#include "guitest.h"
-#include "mainservices.h"
-#include "prompter.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zorleedicint.h"
+#include "database/zoribdataset.h"
+#include "database/zorleedicint.h"
+#include "framework/grid/gridcelleditors.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/mainservices.h"
+#include "platform/widgets/prompter.h"
+#include "tests/database/schemafixture.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/framework/gridtestdata.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::grid;

@@ -21,19 +21,19 @@
 #include <string>
 #include <vector>
 
-#include "datasource.h"
-#include "dialogscript.h"
-#include "gridbuscar.h"
-#include "gridcolumnas.h"
-#include "gridfilterrow.h"
-#include "gridtestdata.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "memorydata.h"
-#include "prompter.h"
-#include "unitzordlgsimpletextbox.h"
-#include "zorbuttons.h"
-#include "zordbgrid.h"
+#include "framework/controls/unitzordlgsimpletextbox.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/gridbuscar.h"
+#include "framework/dialogs/gridcolumnas.h"
+#include "framework/grid/gridfilterrow.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/prompter.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/framework/gridtestdata.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::grid;

@@ -18,19 +18,19 @@
 #include <tuple>
 #include <vector>
 
-#include "datasource.h"
-#include "datetime.h"
-#include "fields.h"
-#include "gridcelleditors.h"
-#include "gridtestdata.h"
-#include "guard.h"
-#include "guitest.h"
-#include "mainservices.h"
-#include "zorapplication.h"
-#include "zordbgrid.h"
-#include "zoribfieldprops.h"
-#include "zoribnumfields.h"
-#include "zoribtextfields.h"
+#include "database/zoribfieldprops.h"
+#include "database/zoribnumfields.h"
+#include "database/zoribtextfields.h"
+#include "framework/grid/gridcelleditors.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/datetime.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fields.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/mainservices.h"
+#include "platform/widgets/zorapplication.h"
+#include "tests/framework/gridtestdata.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::grid;

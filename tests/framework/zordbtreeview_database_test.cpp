@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../database/schemafixture.h"
-#include "datasource.h"
-#include "guitest.h"
-#include "zordbtreeview.h"
-#include "zordbtreeviewdrop.h"
-#include "zoribtable.h"
-#include "zorleedicint.h"
+#include "database/zoribtable.h"
+#include "database/zorleedicint.h"
+#include "framework/tree/zordbtreeview.h"
+#include "framework/tree/zordbtreeviewdrop.h"
+#include "platform/data/datasource.h"
+#include "tests/database/schemafixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::tree;

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "datasource.h"
-#include "controlsfixture.h"
-#include "guard.h"
-#include "guitest.h"
-#include "memorydata.h"
-#include "zordbgrid.h"
-#include "zordbtreeview.h"
-#include "zordbtreeviewdrop.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/tree/zordbtreeview.h"
+#include "framework/tree/zordbtreeviewdrop.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
+#include "platform/widgets/guard.h"
+#include "tests/framework/controlsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor;
 using namespace zor::tree;

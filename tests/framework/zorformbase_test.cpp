@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "guard.h"
-#include "guitest.h"
-#include "modal.h"
-#include "unitzorformbase.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/modal.h"
+#include "tests/support/fbfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

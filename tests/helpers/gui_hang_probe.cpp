@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "guard.h"
+#include "platform/widgets/guard.h"
 
 TEST(Probe, Hangs) {
     QEventLoop loop;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "fbtestdatabase.h"
-#include "mainprogram.h"
-#include "unitinitapp.h"
+#include "framework/shell/mainprogram.h"
+#include "framework/shell/unitinitapp.h"
+#include "tests/support/fbtestdatabase.h"
 
 int main(int argc, char** argv) {
     zor::test::KeepEngineForLeakCheck();

@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <string>
 
-#include "../framework/dialogscript.h"
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "modal.h"
-#include "testfiles.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
-#include "zorvopdf.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/modal.h"
+#include "reportdist/zorvopdf.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

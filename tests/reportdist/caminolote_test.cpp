@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "filasdebase.h"
-#include "formfactory.h"
-#include "guitest.h"
-#include "testfiles.h"
-#include "unitformlote.h"
-#include "unitformprincipalpdf.h"
-#include "unitformresultado.h"
-#include "zordbedit.h"
-#include "zoribdataset.h"
-#include "zorvopdf.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/widgets/formfactory.h"
+#include "reportdist/unitformlote.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/unitformresultado.h"
+#include "reportdist/zorvopdf.h"
+#include "tests/reportdist/filasdebase.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

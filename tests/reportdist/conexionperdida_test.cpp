@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "../framework/dialogscript.h"
-#include "fichalotes.h"
-#include "guard.h"
-#include "guitest.h"
-#include "tcpforwarder.h"
-#include "unitdlgmsg.h"
-#include "zorbuttons.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/unitdlgmsg.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/widgets/guard.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/reportdist/fichalotes.h"
+#include "tests/support/tcpforwarder.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

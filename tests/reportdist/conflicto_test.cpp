@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "fichalotes.h"
-#include "guitest.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/reportdist/fichalotes.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "../framework/dmfixture.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "unitdmpdf.h"
-#include "unitdmprincipalpdf.h"
-#include "unitoptionpdf.h"
-#include "zordb.h"
-#include "zorquery.h"
+#include "database/zordb.h"
+#include "database/zorquery.h"
+#include "reportdist/unitdmpdf.h"
+#include "reportdist/unitdmprincipalpdf.h"
+#include "reportdist/unitoptionpdf.h"
+#include "tests/framework/dmfixture.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "../framework/dmfixture.h"
-#include "guitest.h"
-#include "placementstore.h"
-#include "tempdir.h"
-#include "testforms.h"
-#include "unitdmprincipalpdf.h"
-#include "unitformprincipalpdf.h"
+#include "platform/widgets/placementstore.h"
+#include "reportdist/unitdmprincipalpdf.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "tests/framework/dmfixture.h"
+#include "tests/reportdist/testforms.h"
+#include "tests/support/tempdir.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QTest>
 
-#include "formspdffixture.h"
-#include "guitest.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 

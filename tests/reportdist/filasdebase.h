@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor::test {
 

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "../framework/formsfixture.h"
-#include "fbstatement.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "unitformlistadest.h"
-#include "unitformlote.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zordbmemo.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "framework/controls/zordbmemo.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/widgets/pagecontrol.h"
+#include "reportdist/unitformlistadest.h"
+#include "reportdist/unitformlote.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -21,19 +21,19 @@
 #include <utility>
 #include <vector>
 
-#include "formspdffixture.h"
-#include "messageof.h"
-#include "guitest.h"
-#include "docklayout.h"
-#include "pagecontrol.h"
-#include "zorbuttons.h"
-#include "parametroform.h"
-#include "unitzorformbase.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zorfilter.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zorfilter.h"
+#include "database/zoribdataset.h"
+#include "framework/base/parametroform.h"
+#include "framework/controls/zorbuttons.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/support/messageof.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "formfactory.h"
-#include "guitest.h"
-#include "testforms.h"
-#include "unitformprincipalpdf.h"
+#include "platform/widgets/formfactory.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "tests/reportdist/testforms.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "datetext.h"
-#include "exception.h"
-#include "formspdffixture.h"
-#include "guitest.h"
-#include "zordbedit.h"
-#include "parametroform.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/base/parametroform.h"
+#include "framework/controls/zordbedit.h"
+#include "platform/core/datetext.h"
+#include "platform/core/exception.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

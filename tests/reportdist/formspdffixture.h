@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "../framework/dmfixture.h"
-#include "formfactory.h"
-#include "keyfilter.h"
-#include "unitdmprincipalpdf.h"
-#include "unitformcablindet.h"
-#include "unitformlote.h"
-#include "unitformprincipalpdf.h"
-#include "unitformresultado.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keyfilter.h"
+#include "reportdist/unitdmprincipalpdf.h"
+#include "reportdist/unitformlote.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/unitformresultado.h"
+#include "tests/framework/dmfixture.h"
 
 namespace zor::test {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "../framework/formsfixture.h"
-#include "datetime.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "unitformssplan.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/datetime.h"
+#include "platform/widgets/pagecontrol.h"
+#include "reportdist/unitformssplan.h"
+#include "tests/framework/formsfixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "designedit.h"
-#include "exception.h"
-#include "informedocumento.h"
-#include "reporterror.h"
+#include "platform/core/exception.h"
+#include "platform/report/designedit.h"
+#include "platform/report/reporterror.h"
+#include "reportdist/informedocumento.h"
 
 namespace zor::test {
 namespace {

@@ -13,17 +13,17 @@
 #include <filesystem>
 #include <string>
 
-#include "../framework/dialogscript.h"
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "guitest.h"
-#include "keyfilter.h"
-#include "modal.h"
-#include "testfiles.h"
-#include "unitdlgabrirbd.h"
-#include "unitformprincipalpdf.h"
-#include "zordbedit.h"
-#include "zorvopdf.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/dialogs/unitdlgabrirbd.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/modal.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/zorvopdf.h"
+#include "tests/framework/dialogscript.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

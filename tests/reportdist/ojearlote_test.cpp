@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "formspdffixture.h"
-#include "guitest.h"
-#include "unitformseltab.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zorvoutilswin.h"
+#include "database/zoribdataset.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/lookup/unitformseltab.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -15,16 +15,16 @@
 #include <filesystem>
 #include <string>
 
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "formfactory.h"
-#include "guitest.h"
-#include "placementstore.h"
-#include "testfiles.h"
-#include "unitformlote.h"
-#include "unitformprincipalpdf.h"
-#include "unitinitapp.h"
-#include "zorvopdf.h"
+#include "framework/shell/unitinitapp.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/placementstore.h"
+#include "reportdist/unitformlote.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/zorvopdf.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

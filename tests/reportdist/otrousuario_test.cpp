@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "fichalotes.h"
-#include "guitest.h"
-#include "messageof.h"
-#include "unitformlistadest.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "reportdist/unitformlistadest.h"
+#include "tests/reportdist/fichalotes.h"
+#include "tests/support/messageof.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "reconexionloopback.h"
-#include "unitformopciones.h"
-#include "zorvoutilswin.h"
+#include "framework/base/zorvoutilswin.h"
+#include "reportdist/unitformopciones.h"
+#include "tests/reportdist/reconexionloopback.h"
 
 namespace zor::test {
 namespace {

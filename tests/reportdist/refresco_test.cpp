@@ -18,20 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "dataawarecontrol.h"
-#include "datasource.h"
-#include "fbdataset.h"
-#include "formspdffixture.h"
-#include "guitest.h"
-#include "unitformdocumento.h"
-#include "unitformlistadest.h"
-#include "unitformssplan.h"
-#include "unitformtarea.h"
-#include "zordatasetutils.h"
-#include "zordatasource.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "database/zordatasetutils.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/widgets/dataawarecontrol.h"
+#include "reportdist/unitformdocumento.h"
+#include "reportdist/unitformlistadest.h"
+#include "reportdist/unitformssplan.h"
+#include "reportdist/unitformtarea.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../framework/dmfixture.h"
-#include "fbtransaction.h"
-#include "unitformprincipal.h"
-#include "zoribdataset.h"
-#include "zoribfieldprops.h"
-#include "zortokens.h"
+#include "database/zoribdataset.h"
+#include "database/zoribfieldprops.h"
+#include "foundation/zortokens.h"
+#include "framework/mainwindow/unitformprincipal.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/framework/dmfixture.h"
 
 namespace zor::test {
 namespace {

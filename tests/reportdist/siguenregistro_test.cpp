@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "formspdffixture.h"
-#include "guitest.h"
-#include "unitformdocumento.h"
-#include "unitformlistadest.h"
-#include "unitformlote.h"
-#include "unitformssplan.h"
-#include "unitformtarea.h"
-#include "utf8.h"
-#include "zordatasetutils.h"
-#include "zordbedit.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zorvoutilswin.h"
+#include "database/zordatasetutils.h"
+#include "database/zoribdataset.h"
+#include "framework/base/zorvoutilswin.h"
+#include "framework/controls/zordbedit.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/core/utf8.h"
+#include "reportdist/unitformdocumento.h"
+#include "reportdist/unitformlistadest.h"
+#include "reportdist/unitformlote.h"
+#include "reportdist/unitformssplan.h"
+#include "reportdist/unitformtarea.h"
+#include "tests/reportdist/formspdffixture.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

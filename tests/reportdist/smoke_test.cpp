@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbtestdatabase.h"
-#include "filasdebase.h"
-#include "guitest.h"
-#include "testfiles.h"
-#include "trace.h"
-#include "unitformprincipalpdf.h"
-#include "zorvopdf.h"
+#include "foundation/trace.h"
+#include "reportdist/unitformprincipalpdf.h"
+#include "reportdist/zorvopdf.h"
+#include "tests/reportdist/filasdebase.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "formfactory.h"
-#include "unitzorformbase.h"
+#include "framework/ui/unitzorformbase.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor::test {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "formspdffixture.h"
-#include "unitdm.h"
-#include "unitformchild.h"
-#include "unitformlistadest.h"
-#include "zoribdataset.h"
+#include "database/zoribdataset.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/forms/unitformchild.h"
+#include "reportdist/unitformlistadest.h"
+#include "tests/reportdist/formspdffixture.h"
 
 namespace zor::test {
 namespace {

@@ -6,7 +6,7 @@
 // "Uno" lives in sheet2.xml and "Dos" in sheet1.xml, as after sheets were
 // reordered in a spreadsheet program.
 
-#include "packagefiles.h"
+#include "tests/support/packagefiles.h"
 
 #include <string>
 

@@ -4,17 +4,17 @@
 // the reader's damaged package error instead of holding the bytes, in
 // memory or in a temporary file. A part at the bound is still kept whole.
 
-#include "chartpackage.h"
-#include "childrun.h"
-#include "exception.h"
-#include "odspackage.h"
-#include "odsreader.h"
-#include "packagefiles.h"
-#include "ptstore.h"
-#include "ptstorehooks.h"
-#include "tempdir.h"
-#include "xlsxreader.h"
-#include "zippackage.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/zippackage.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
+#include "tests/spreadsheetstore/chartpackage.h"
+#include "tests/spreadsheetstore/odspackage.h"
+#include "tests/support/childrun.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // A11 holds 7; a picture lies on the sheet itself. The kept automatic
 // styles are named ce1, gr1 and P1, the names a writer picks first.
 
-#include "chartpackage.h"
-#include "packagefiles.h"
+#include "tests/spreadsheetstore/chartpackage.h"
+#include "tests/support/packagefiles.h"
 
 #include <string>
 

@@ -3,14 +3,14 @@
 // sheet, their styles and namespaces declared, the kept parts and manifest
 // entries unchanged, and the package open in odfpy and LibreOffice.
 
-#include "odspackage.h"
-#include "odsreader.h"
-#include "odswriter.h"
-#include "packagefiles.h"
-#include "ptstore.h"
-#include "ptstorehooks.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/odswriter.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
+#include "tests/spreadsheetstore/odspackage.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

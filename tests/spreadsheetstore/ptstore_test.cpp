@@ -2,15 +2,15 @@
 // construction checks, when a store is active, the frame index of an ods
 // sheet store and the XML helpers.
 
-#include "ptstore.h"
+#include "spreadsheetstore/ptstore.h"
 
-#include "exception.h"
-#include "tempdir.h"
-#include "messageof.h"
-#include "packagefiles.h"
-#include "zippackage.h"
-#include "xlsxreader.h"
-#include "xlsxwriter.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+#include "platform/spreadsheet/zippackage.h"
+#include "tests/support/messageof.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 

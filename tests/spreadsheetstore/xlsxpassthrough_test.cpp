@@ -2,16 +2,16 @@
 // the kept parts come back byte for byte, on the right sheet, typed in
 // "[Content_Types].xml", and the package opens in openpyxl and LibreOffice.
 
-#include "chartpackage.h"
-#include "exception.h"
-#include "packagefiles.h"
-#include "ptstore.h"
-#include "ptstorehooks.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "tracecapture.h"
-#include "xlsxreader.h"
-#include "xlsxwriter.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
+#include "tests/spreadsheetstore/chartpackage.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/tracecapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "childrun.h"
+#include "tests/support/childrun.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fberror.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 

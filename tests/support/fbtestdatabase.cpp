@@ -1,4 +1,4 @@
-#include "fbtestdatabase.h"
+#include "tests/support/fbtestdatabase.h"
 
 #include <dlfcn.h>
 #include <link.h>

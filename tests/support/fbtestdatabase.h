@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 

@@ -1,6 +1,6 @@
-#include "messageof.h"
+#include "tests/support/messageof.h"
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 

@@ -1,4 +1,4 @@
-#include "packagefiles.h"
+#include "tests/support/packagefiles.h"
 
 #include <zip.h>
 

@@ -5,7 +5,7 @@
 // follows its own begin notice and that the mirror's row count matches the
 // dataset's after each one.
 
-#include "datasource.h"
+#include "platform/data/datasource.h"
 
 #include <string>
 #include <vector>

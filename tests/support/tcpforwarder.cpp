@@ -1,4 +1,4 @@
-#include "tcpforwarder.h"
+#include "tests/support/tcpforwarder.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

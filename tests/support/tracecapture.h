@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "tempdir.h"
-#include "trace.h"
+#include "foundation/trace.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 

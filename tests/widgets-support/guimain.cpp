@@ -27,10 +27,10 @@
 #include <string>
 #include <thread>
 
-#include "formfactory.h"
-#include "guard.h"
-#include "guitest.h"
-#include "zorapplication.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/zorapplication.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "recordinghooks.h"
-#include "startupfixture.h"
-#include "unitinitapp.h"
+#include "framework/shell/unitinitapp.h"
+#include "tests/framework/shell/recordinghooks.h"
+#include "tests/framework/shell/startupfixture.h"
 
 namespace zor::test {
 namespace {

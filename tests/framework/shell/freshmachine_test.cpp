@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fakeaccessservice.h"
-#include "recordinghooks.h"
-#include "startupfixture.h"
-#include "unitinitapp.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "framework/shell/unitinitapp.h"
+#include "tests/framework/shell/recordinghooks.h"
+#include "tests/framework/shell/startupfixture.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fakeaccessservice.h"
 
 namespace zor::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "recordinghooks.h"
-#include "startupfixture.h"
+#include "tests/framework/shell/recordinghooks.h"
+#include "tests/framework/shell/startupfixture.h"
 
 namespace zor::test {
 namespace {

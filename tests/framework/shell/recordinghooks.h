@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "unitinitappbase.h"
+#include "framework/shell/unitinitappbase.h"
 
 namespace zor::test {
 

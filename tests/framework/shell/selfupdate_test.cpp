@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "recordinghooks.h"
-#include "startupfixture.h"
-#include "zorbaseutils.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "foundation/zorbaseutils.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/framework/shell/recordinghooks.h"
+#include "tests/framework/shell/startupfixture.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace zor::test {
 namespace {

@@ -23,14 +23,14 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "trace.h"
-#include "unitinitappbase.h"
+#include "foundation/trace.h"
+#include "framework/shell/unitinitappbase.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 

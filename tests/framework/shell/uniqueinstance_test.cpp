@@ -15,14 +15,14 @@
 #include <filesystem>
 #include <string>
 
-#include "engineallocations.h"
-#include "fbdatabase.h"
-#include "fbtestdatabase.h"
-#include "startupfixture.h"
-#include "testfiles.h"
-#include "tracecapture.h"
-#include "uniqueinstanceraw.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "framework/shell/uniqueinstanceraw.h"
+#include "platform/firebird/fbdatabase.h"
+#include "tests/framework/shell/startupfixture.h"
+#include "tests/support/engineallocations.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -2,7 +2,7 @@
 // same inserts and erases: enough elements that blocks split, empty and go,
 // at the front, the back, block edges and random places.
 
-#include "blockvector.h"
+#include "platform/core/blockvector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "cp1252.h"
+#include "platform/core/cp1252.h"
 
 #include <iconv.h>
 
 #include <gtest/gtest.h>
 
-#include "utf8.h"
+#include "platform/core/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "datetext.h"
+#include "platform/core/datetext.h"
 
 #include <gtest/gtest.h>
 

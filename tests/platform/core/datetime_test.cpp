@@ -1,11 +1,11 @@
-#include "datetime.h"
+#include "platform/core/datetime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "exception.h"
+#include "platform/core/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formatfloat.h"
+#include "platform/core/formatfloat.h"
 
 #include <gtest/gtest.h>
 

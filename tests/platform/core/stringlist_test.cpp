@@ -1,11 +1,11 @@
-#include "stringlist.h"
+#include "platform/core/stringlist.h"
 
 #include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
 
-#include "charset.h"
+#include "platform/core/charset.h"
 
 namespace {
 

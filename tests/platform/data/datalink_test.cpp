@@ -1,9 +1,9 @@
 // Data sources and data links: what the controls hear, in which order, and
 // the silence while a dataset's controls are disabled.
 
-#include "recorder.h"
+#include "tests/platform/data/recorder.h"
 
-#include "datashown.h"
+#include "platform/data/datashown.h"
 
 #include <gtest/gtest.h>
 

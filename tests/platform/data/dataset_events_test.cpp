@@ -1,7 +1,7 @@
 // The order of dataset events and data-link notices for each operation: the
 // forms hang their work on these events, so the order is the contract.
 
-#include "recorder.h"
+#include "tests/platform/data/recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Cursor position, bookmarks, Locate, Lookup and record filtering.
 
-#include "formatsettings.h"
-#include "recorder.h"
-#include "utf8.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/utf8.h"
+#include "tests/platform/data/recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Typed fields: what each keeps of the text or value it is given, what it
 // refuses and with which message, and the field lookup by name.
 
-#include "fields.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "utf8.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/utf8.h"
+#include "platform/data/fields.h"
+#include "platform/data/memorydata.h"
 
 #include <gtest/gtest.h>
 

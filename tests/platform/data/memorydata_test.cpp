@@ -1,7 +1,7 @@
 // The memory dataset: storage, bookmarks, Lookup, and SortOnFields.
 
-#include "formatsettings.h"
-#include "memorydata.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // dataset fetches them, and a recorder that writes every dataset event and
 // every data-link notice into one log, in the order they happen.
 
-#include "datasource.h"
-#include "memorydata.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
 
 #include <string>
 #include <vector>

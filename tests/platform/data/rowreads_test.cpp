@@ -2,10 +2,10 @@
 // nor fire events, the incremental fetch, the row notices a model mirrors,
 // the packed record cache and the kept list of a filtered dataset.
 
-#include "recorder.h"
-#include "rowmirror.h"
+#include "tests/platform/data/recorder.h"
+#include "tests/support/rowmirror.h"
 
-#include "fields.h"
+#include "platform/data/fields.h"
 
 #include <gtest/gtest.h>
 

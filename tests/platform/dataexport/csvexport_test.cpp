@@ -1,9 +1,9 @@
 // The dataset's CSV export: the bytes of every field type, quoting, NULL,
 // whatever the regional settings, and a stream that fails.
 
-#include "csvexport.h"
-#include "exception.h"
-#include "exportfixture.h"
+#include "platform/core/exception.h"
+#include "platform/dataexport/csvexport.h"
+#include "tests/platform/dataexport/exportfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // them, and three records: full, nearly all NULL, and one with the awkward
 // values (separators, quotes, line breaks, negative numbers).
 
-#include "datetime.h"
-#include "fields.h"
-#include "formatsettings.h"
-#include "memorydata.h"
+#include "platform/core/datetime.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/fields.h"
+#include "platform/data/memorydata.h"
 
 namespace zor::test {
 

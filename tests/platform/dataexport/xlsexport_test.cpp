@@ -3,12 +3,12 @@
 // beyond Latin-1, the rows from the current record on; and the format's
 // limits refused before the file is touched.
 
-#include "exportfixture.h"
-#include "fields.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "xlsexport.h"
+#include "platform/data/fields.h"
+#include "platform/dataexport/xlsexport.h"
+#include "tests/platform/dataexport/exportfixture.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

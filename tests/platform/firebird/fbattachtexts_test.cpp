@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtestdatabase.h"
-#include "fbtransaction.h"
-#include "scopedlocale.h"
-#include "tempdir.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/fbtestdatabase.h"
+#include "tests/support/scopedlocale.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

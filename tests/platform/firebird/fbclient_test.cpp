@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fbcodepage.h"
-#include "fbfixture.h"
+#include "platform/firebird/fbcodepage.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

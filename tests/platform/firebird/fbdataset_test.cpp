@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "messageof.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "fbquery.h"
-#include "fields.h"
-#include "messageof.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbquery.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

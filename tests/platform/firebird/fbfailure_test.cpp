@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "tcpforwarder.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/tcpforwarder.h"
 
 namespace zor::test {
 namespace {

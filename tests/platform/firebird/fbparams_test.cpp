@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fbcodepage.h"
-#include "fberror.h"
-#include "fbinforeply.h"
-#include "fbparamblocks.h"
-#include "fbsqlparams.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbinforeply.h"
+#include "platform/firebird/fbparamblocks.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace zor {
 namespace {

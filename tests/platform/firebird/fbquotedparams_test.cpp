@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fbsqlparams.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace zor {
 namespace {

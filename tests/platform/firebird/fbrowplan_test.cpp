@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fbdataset.h"
-#include "fbfixture.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

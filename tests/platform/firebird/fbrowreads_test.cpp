@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "datasource.h"
-#include "fbdataset.h"
-#include "fbfixture.h"
-#include "rowmirror.h"
+#include "platform/data/datasource.h"
+#include "platform/firebird/fbdataset.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/rowmirror.h"
 
 namespace zor::test {
 namespace {

@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "fbclient.h"
-#include "fbfixture.h"
-#include "fbidentifiers.h"
-#include "fbquery.h"
-#include "fbsqlparams.h"
-#include "fbtable.h"
-#include "messageof.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbidentifiers.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbsqlparams.h"
+#include "platform/firebird/fbtable.h"
+#include "tests/support/fbfixture.h"
+#include "tests/support/messageof.h"
 
 namespace zor::test {
 namespace {

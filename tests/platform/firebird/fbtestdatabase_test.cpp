@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fbtestdatabase.h"
+#include "tests/support/fbtestdatabase.h"
 
 namespace {
 

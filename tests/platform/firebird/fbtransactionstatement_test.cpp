@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fbfixture.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fbfixture.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

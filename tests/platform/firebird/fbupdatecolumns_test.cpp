@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "fbupdatecolumns.h"
+#include "platform/firebird/fbupdatecolumns.h"
 
 namespace zor {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "fbfixture.h"
+#include "platform/core/datetime.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cp1252.h"
-#include "fbfixture.h"
+#include "platform/core/cp1252.h"
+#include "tests/support/fbfixture.h"
 
 namespace zor::test {
 namespace {

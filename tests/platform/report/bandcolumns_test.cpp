@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "designnodes.h"
-#include "fixturedesign.h"
-#include "formatsettings.h"
-#include "reportdatasets.h"
-#include "reportengine.h"
-#include "reportexports.h"
-#include "reportfonts.h"
-#include "reportrenderer.h"
-#include "packagefiles.h"
-#include "tempdir.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "tests/platform/report/fixturedesign.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

@@ -7,17 +7,17 @@
 #include <map>
 #include <vector>
 
-#include "designnodes.h"
-#include "fixturedesign.h"
-#include "formatsettings.h"
-#include "reportdatasets.h"
-#include "reportengine.h"
-#include "reportexports.h"
-#include "reportfonts.h"
-#include "reportrenderer.h"
-#include "tempdir.h"
-#include "tracecapture.h"
-#include "zorlrhelper.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "platform/report/zorlrhelper.h"
+#include "tests/platform/report/fixturedesign.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "canonicalxml.h"
+#include "tests/platform/report/canonicalxml.h"
 
 #include <pugixml.hpp>
 

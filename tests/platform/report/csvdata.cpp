@@ -1,12 +1,12 @@
-#include "csvdata.h"
+#include "tests/platform/report/csvdata.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "datetime.h"
-#include "testfiles.h"
+#include "platform/core/datetime.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

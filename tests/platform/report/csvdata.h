@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "memorydata.h"
+#include "platform/data/memorydata.h"
 
 namespace zor::test {
 

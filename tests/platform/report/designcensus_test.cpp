@@ -6,11 +6,11 @@
 #include <map>
 #include <sstream>
 
-#include "../../database/schemafixture.h"
-#include "censuscommand.h"
-#include "designcensus.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/report/census/censuscommand.h"
+#include "platform/report/designcensus.h"
+#include "tests/database/schemafixture.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <sstream>
 
-#include "designedit.h"
-#include "reportdesign.h"
-#include "reporterror.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/report/designedit.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reporterror.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

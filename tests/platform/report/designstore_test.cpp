@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../../database/schemafixture.h"
-#include "fbquery.h"
-#include "fields.h"
-#include "reportdesign.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/data/fields.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/report/reportdesign.h"
+#include "tests/database/schemafixture.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <regex>
 
-#include "canonicalxml.h"
-#include "reportdesign.h"
-#include "reporterror.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reporterror.h"
+#include "tests/platform/report/canonicalxml.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

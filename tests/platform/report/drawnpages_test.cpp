@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "referencereport.h"
-#include "reportfixtures.h"
-#include "reportrenderer.h"
+#include "platform/report/reportrenderer.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/platform/report/reportfixtures.h"
 
 namespace zor::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "fixturedesign.h"
+#include "tests/platform/report/fixturedesign.h"
 
 #include <fstream>
 
-#include "csvdata.h"
-#include "designnodes.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/report/designnodes.h"
+#include "tests/platform/report/csvdata.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 

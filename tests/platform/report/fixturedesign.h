@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "memorydata.h"
-#include "reportdatasets.h"
-#include "reportdesign.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
 
 namespace zor::test {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "barcodesymbols.h"
-#include "reporterror.h"
+#include "platform/report/barcodesymbols.h"
+#include "platform/report/reporterror.h"
 
 namespace zor::test {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "designnodes.h"
-#include "fixturedesign.h"
-#include "formatsettings.h"
-#include "reportdatasets.h"
-#include "reportengine.h"
-#include "reportfonts.h"
-#include "tempdir.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportfonts.h"
+#include "tests/platform/report/fixturedesign.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

@@ -13,14 +13,14 @@
 #include <set>
 #include <sstream>
 
-#include "referencereport.h"
-#include "reporterror.h"
-#include "reportfonts.h"
-#include "reportfixtures.h"
-#include "reportrenderer.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "testfiles.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <sstream>
 
-#include "csvdata.h"
-#include "formatsettings.h"
-#include "reportdatasets.h"
-#include "reportdesign.h"
-#include "reportevaluator.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportevaluator.h"
+#include "tests/platform/report/csvdata.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

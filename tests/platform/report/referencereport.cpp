@@ -1,12 +1,12 @@
-#include "referencereport.h"
+#include "tests/platform/report/referencereport.h"
 
 #include <filesystem>
 
-#include "csvdata.h"
-#include "datetime.h"
-#include "field.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/core/datetime.h"
+#include "platform/data/field.h"
+#include "tests/platform/report/csvdata.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 

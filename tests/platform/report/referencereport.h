@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "preparedreport.h"
-#include "reportdatasets.h"
-#include "reportdesign.h"
-#include "reportengine.h"
-#include "reportfonts.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/preparedreport.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportfonts.h"
 
 namespace zor::test {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "messageof.h"
-#include "reportdesign.h"
-#include "reportfixtures.h"
-#include "testfiles.h"
+#include "platform/report/reportdesign.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/messageof.h"
+#include "tests/support/testfiles.h"
 
 namespace zor::test {
 namespace {

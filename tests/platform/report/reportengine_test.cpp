@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "referencereport.h"
-#include "reportexports.h"
-#include "reportfixtures.h"
+#include "platform/report/reportexports.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/platform/report/reportfixtures.h"
 
 namespace zor::test {
 namespace {

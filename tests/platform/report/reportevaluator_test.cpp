@@ -7,17 +7,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bandtotals.h"
-#include "datetext.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "messageof.h"
-#include "reportdatasets.h"
-#include "reporterror.h"
-#include "reportevaluator.h"
-#include "reportformat.h"
-#include "scopedlocale.h"
-#include "zorfunctionlibrary.h"
+#include "platform/core/datetext.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/bandtotals.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/reportformat.h"
+#include "platform/report/zorfunctionlibrary.h"
+#include "tests/support/messageof.h"
+#include "tests/support/scopedlocale.h"
 
 namespace zor::test {
 namespace {

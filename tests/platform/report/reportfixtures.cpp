@@ -1,4 +1,4 @@
-#include "reportfixtures.h"
+#include "tests/platform/report/reportfixtures.h"
 
 #include <algorithm>
 

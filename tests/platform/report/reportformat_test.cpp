@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "formatsettings.h"
-#include "reportdesign.h"
-#include "reportformat.h"
+#include "platform/core/datetime.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportformat.h"
 
 namespace zor::test {
 namespace {

@@ -9,20 +9,20 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "csvdata.h"
-#include "designnodes.h"
-#include "formatsettings.h"
-#include "referencereport.h"
-#include "reportdatasets.h"
-#include "reportengine.h"
-#include "reportexports.h"
-#include "reportfixtures.h"
-#include "reportfonts.h"
-#include "reportrenderer.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "tracecapture.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/designnodes.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "tests/platform/report/csvdata.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/platform/report/reportfixtures.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/tracecapture.h"
 
 namespace zor::test {
 namespace {

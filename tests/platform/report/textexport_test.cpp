@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reportexports.h"
+#include "platform/report/reportexports.h"
 
 namespace zor::test {
 namespace {

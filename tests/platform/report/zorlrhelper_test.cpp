@@ -12,15 +12,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixturedesign.h"
-#include "referencereport.h"
-#include "formatsettings.h"
-#include "reportdatasets.h"
-#include "reporterror.h"
-#include "reportfonts.h"
-#include "reportrenderer.h"
-#include "tempdir.h"
-#include "zorlrhelper.h"
+#include "platform/core/formatsettings.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reporterror.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "platform/report/zorlrhelper.h"
+#include "tests/platform/report/fixturedesign.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/support/tempdir.h"
 
 namespace zor::test {
 namespace {

@@ -3,11 +3,11 @@
 // CONTINUE records, files large enough to need the DIFAT, virtual mode, and
 // the refusals of what the format cannot hold, which leave no file behind.
 
-#include "biff8writer.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "workbook.h"
+#include "platform/spreadsheet/biff8writer.h"
+#include "platform/spreadsheet/workbook.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 // process under a memory limit of its own, so one that is not refused
 // fails alone and by name.
 
-#include "childrun.h"
-#include "exception.h"
-#include "odsreader.h"
-#include "ooxmlnames.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "workbook.h"
-#include "xlsxreader.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "tests/support/childrun.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 

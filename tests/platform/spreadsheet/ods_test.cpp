@@ -2,13 +2,13 @@
 // and pictures written and read back, empty rows folded, virtual mode, and
 // a damaged package refused.
 
-#include "exception.h"
-#include "odsreader.h"
-#include "odswriter.h"
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "workbook.h"
-#include "xmlparts.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/odswriter.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 

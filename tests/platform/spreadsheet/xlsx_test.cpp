@@ -2,12 +2,12 @@
 // defined names and pictures written and read back, the relationship ids of
 // a sheet's parts and the schema order of the sheet's elements.
 
-#include "packagefiles.h"
-#include "tempdir.h"
-#include "workbook.h"
-#include "xlsxreader.h"
-#include "xlsxwriter.h"
-#include "xmlparts.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+#include "platform/spreadsheet/xmlparts.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "docklayout.h"
-#include "guitest.h"
-#include "pagecontrol.h"
-#include "taborder.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "platform/widgets/taborder.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor::widgets;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formfactory.h"
-#include "formtestforms.h"
+#include "platform/widgets/formfactory.h"
+#include "tests/platform/widgets/formtestforms.h"
 
 using namespace zor::widgets;
 using zor::test::PhaseForm;

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "docklayout.h"
-#include "guitest.h"
-#include "pagecontrol.h"
+#include "platform/widgets/docklayout.h"
+#include "platform/widgets/pagecontrol.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor::widgets;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "formfactory.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formfactory.h"
 
 namespace zor::test {
 

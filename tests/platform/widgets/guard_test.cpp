@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "formevents.h"
-#include "guard.h"
-#include "oneshottimer.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/formevents.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/oneshottimer.h"
 
 using namespace zor::widgets;
 

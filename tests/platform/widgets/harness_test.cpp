@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-#include "guitest.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace {
 

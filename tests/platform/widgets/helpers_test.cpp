@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "cursorguard.h"
-#include "exception.h"
-#include "idlehook.h"
-#include "prompter.h"
-#include "tcolor.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/cursorguard.h"
+#include "platform/widgets/idlehook.h"
+#include "platform/widgets/prompter.h"
+#include "platform/widgets/tcolor.h"
 
 using namespace zor::widgets;
 

@@ -14,10 +14,10 @@
 
 #include <vector>
 
-#include "exception.h"
-#include "guard.h"
-#include "keycodes.h"
-#include "keyfilter.h"
+#include "platform/core/exception.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/keyfilter.h"
 
 using namespace zor::widgets;
 

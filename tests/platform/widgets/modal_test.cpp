@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "guitest.h"
-#include "modal.h"
+#include "platform/widgets/modal.h"
+#include "tests/widgets-support/guitest.h"
 
 using namespace zor::widgets;
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "guard.h"
-#include "oneshottimer.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/oneshottimer.h"
 
 using namespace zor::widgets;
 

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "placementstore.h"
-#include "prompter.h"
-#include "tempdir.h"
-#include "testfiles.h"
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
+#include "platform/widgets/placementstore.h"
+#include "platform/widgets/prompter.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfiles.h"
 
 using namespace zor::widgets;
 using zor::TZorAppOpt;

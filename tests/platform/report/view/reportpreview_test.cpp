@@ -15,14 +15,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "guitest.h"
-#include "referencereport.h"
-#include "reportexports.h"
-#include "reportpreview.h"
-#include "reportprinting.h"
-#include "reportrenderer.h"
-#include "packagefiles.h"
-#include "tempdir.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/reportrenderer.h"
+#include "platform/report/view/reportpreview.h"
+#include "platform/report/view/reportprinting.h"
+#include "tests/platform/report/referencereport.h"
+#include "tests/support/packagefiles.h"
+#include "tests/support/tempdir.h"
+#include "tests/widgets-support/guitest.h"
 
 namespace zor::test {
 namespace {
