@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fbdatabase.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "platform/firebird/fbdatabase.h"
 
 namespace {
 

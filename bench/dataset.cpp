@@ -2,8 +2,8 @@
 // appending a million records, sorting 100,000 on two fields, and scrolling
 // through a million with a data link attached, as a grid would be.
 
-#include "datasource.h"
-#include "memorydata.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbquery.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "zorcreatedb.h"
-#include "zordatasource.h"
-#include "zormemorytable.h"
+#include "database/zorcreatedb.h"
+#include "database/zordatasource.h"
+#include "database/zormemorytable.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbquery.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <chrono>
 #include <string>
 
-#include "benchdatabase.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "zoribdataset.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zoribdataset.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

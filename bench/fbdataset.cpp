@@ -20,12 +20,12 @@
 #include <chrono>
 #include <string>
 
-#include "benchdatabase.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fbtransaction.h"
-#include "scratchdatabase.h"
-#include "zoribdataset.h"
+#include "bench/support/benchdatabase.h"
+#include "bench/support/scratchdatabase.h"
+#include "database/zoribdataset.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

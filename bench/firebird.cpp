@@ -13,10 +13,10 @@
 #include <chrono>
 #include <string>
 
-#include "benchdatabase.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "bench/support/benchdatabase.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

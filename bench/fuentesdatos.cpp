@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "informedocumento.h"
+#include "reportdist/informedocumento.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "benchdatabase.h"
-#include "fbstatement.h"
-#include "imagenesemail.h"
+#include "bench/support/benchdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "reportdist/imagenesemail.h"
 
 namespace {
 

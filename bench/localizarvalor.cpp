@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "fbdataset.h"
-#include "ojearvalorcampo.h"
-#include "scratchdatabase.h"
-#include "variant.h"
+#include "bench/support/scratchdatabase.h"
+#include "framework/lookup/ojearvalorcampo.h"
+#include "platform/core/variant.h"
+#include "platform/firebird/fbdataset.h"
 
 namespace {
 

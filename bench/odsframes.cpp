@@ -2,11 +2,11 @@
 // frames, against the same sheet without frames. The frames are indexed by
 // row, so the writer's check of each row for frames should cost little.
 
-#include "odswriter.h"
-#include "ptstore.h"
-#include "odsreader.h"
-#include "ptstorehooks.h"
-#include "workbook.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/odswriter.h"
+#include "platform/spreadsheet/workbook.h"
+#include "spreadsheetstore/ptstore.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 #include <benchmark/benchmark.h>
 

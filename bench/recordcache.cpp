@@ -28,15 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "fbclient.h"
-#include "fbcodepage.h"
-#include "fbdatabase.h"
-#include "fbdataset.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "fbvalues.h"
-#include "zorcreatedb.h"
-#include "zoribdataset.h"
+#include "database/zorcreatedb.h"
+#include "database/zoribdataset.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbdataset.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "platform/firebird/fbvalues.h"
 
 extern char** environ;
 

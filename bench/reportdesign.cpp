@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "reportdesign.h"
+#include "platform/report/reportdesign.h"
 
 extern char** environ;
 

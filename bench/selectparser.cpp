@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "fbdatabase.h"
-#include "fbselectmetadata.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "parseselect.h"
-#include "parserselect.h"
-#include "selectcorpus.h"
-#include "zorcreatedb.h"
-#include "zorsqlparser.h"
+#include "database/fbselectmetadata.h"
+#include "database/parserselect.h"
+#include "database/parseselect.h"
+#include "database/zorcreatedb.h"
+#include "database/zorsqlparser.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
+#include "tests/support/selectcorpus.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "actualizarfichero.h"
-#include "fbstatement.h"
-#include "scratchdatabase.h"
+#include "bench/support/scratchdatabase.h"
+#include "database/actualizarfichero.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "uniqueinstanceraw.h"
+#include "framework/shell/uniqueinstanceraw.h"
 
 namespace {
 

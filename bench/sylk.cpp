@@ -1,9 +1,9 @@
 // SYLK export of 100,000 records (rows/s) against the floor of the same
 // work: walking the dataset and reading every exported field's value.
 
-#include "datetime.h"
-#include "memorydata.h"
-#include "zorsylk.h"
+#include "database/zorsylk.h"
+#include "platform/core/datetime.h"
+#include "platform/data/memorydata.h"
 
 #include <benchmark/benchmark.h>
 

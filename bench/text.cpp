@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "stringlist.h"
-#include "zortokens.h"
+#include "foundation/zortokens.h"
+#include "platform/core/stringlist.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "trace.h"
+#include "foundation/trace.h"
 
 namespace {
 

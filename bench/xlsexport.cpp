@@ -6,11 +6,11 @@
 // The peak is the resident-set high-water mark during one export above the
 // resident set at its start (Linux resets the mark through clear_refs).
 
-#include "csvexport.h"
-#include "datetime.h"
-#include "memorydata.h"
-#include "xlsexport.h"
-#include "zorsylk.h"
+#include "database/zorsylk.h"
+#include "platform/core/datetime.h"
+#include "platform/data/memorydata.h"
+#include "platform/dataexport/csvexport.h"
+#include "platform/dataexport/xlsexport.h"
 
 #include <benchmark/benchmark.h>
 

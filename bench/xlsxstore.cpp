@@ -4,10 +4,10 @@
 // throughput (unzip -t) and openpyxl loading and saving it (which drops the
 // chart and pictures the store keeps).
 
-#include "ptstorehooks.h"
-#include "workbook.h"
-#include "xlsxreader.h"
-#include "zippackage.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/zippackage.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // over ours. Where the peer is not installed it is skipped with a message
 // and only our writer is measured.
 
-#include "workbook.h"
-#include "xlsxwriter.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxwriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // THashTable against std::unordered_multimap on the tree view's workload:
 // add every node under its code, then find each code once.
-#include "zorhashtable.h"
+#include "foundation/zorhashtable.h"
 
 #include <benchmark/benchmark.h>
 

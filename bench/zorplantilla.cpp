@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "stringlist.h"
-#include "zorplantilla.h"
+#include "database/zorplantilla.h"
+#include "platform/core/stringlist.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "scratchdatabase.h"
-#include "zorsqlparser.h"
+#include "bench/support/scratchdatabase.h"
+#include "database/zorsqlparser.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // TokenizeStr over a 50 KB SELECT, beside a bare loop that splits the same
 // text at blanks and brackets: the ratio shows what the delimiter classes
 // and the literal stepping cost, and that the time grows linearly.
-#include "zortokenizer.h"
+#include "foundation/zortokenizer.h"
 
 #include <benchmark/benchmark.h>
 

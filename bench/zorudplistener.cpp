@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "guiexecutor.h"
-#include "zorudplistener.h"
-#include "zorvocommand.h"
+#include "foundation/guiexecutor.h"
+#include "foundation/zorudplistener.h"
+#include "foundation/zorvocommand.h"
 
 namespace {
 

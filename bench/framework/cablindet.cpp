@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "formfactory.h"
-#include "offscreenbench.h"
-#include "scratchdatabase.h"
-#include "unitformcablindet.h"
-#include "zoribdataset.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/scratchdatabase.h"
+#include "database/zoribdataset.h"
+#include "framework/forms/unitformcablindet.h"
+#include "platform/widgets/formfactory.h"
 
 using namespace zor;
 

@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "crearcampos.h"
-#include "unitdlgmensajes.h"
-#include "offscreenbench.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "framework/dialogs/crearcampos.h"
+#include "framework/dialogs/unitdlgmensajes.h"
 
 using namespace zor;
 

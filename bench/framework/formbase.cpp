@@ -34,18 +34,18 @@
 #include <thread>
 #include <vector>
 
-#include "accionesgenericas.h"
-#include "benchdatabase.h"
-#include "datasource.h"
-#include "formfactory.h"
-#include "keycodes.h"
-#include "keyfilter.h"
-#include "offscreenbench.h"
-#include "unitdm.h"
-#include "unitdmprincipal.h"
-#include "unitformbase.h"
-#include "zorappopt.h"
-#include "zoribdataset.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zoribdataset.h"
+#include "foundation/zorappopt.h"
+#include "framework/base/accionesgenericas.h"
+#include "framework/datamodules/unitdm.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/ui/unitformbase.h"
+#include "platform/data/datasource.h"
+#include "platform/widgets/formfactory.h"
+#include "platform/widgets/keycodes.h"
+#include "platform/widgets/keyfilter.h"
 
 using namespace zor;
 

@@ -21,11 +21,11 @@
 #include <memory>
 #include <string>
 
-#include "benchdatabase.h"
-#include "datasource.h"
-#include "offscreenbench.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zoribdataset.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
 
 using namespace zor;
 using Clock = std::chrono::steady_clock;

@@ -13,10 +13,10 @@
 
 #include <string>
 
-#include "datasource.h"
-#include "memorydata.h"
-#include "offscreenbench.h"
-#include "zordbgrid.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
 
 using namespace zor;
 

@@ -18,13 +18,13 @@
 #include <sstream>
 #include <string>
 
-#include "benchdatabase.h"
-#include "fbstatement.h"
-#include "protocolizarformulario.h"
-#include "trace.h"
-#include "offscreenbench.h"
-#include "zorappmenus.h"
-#include "zordb.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zordb.h"
+#include "foundation/trace.h"
+#include "framework/commands/protocolizarformulario.h"
+#include "framework/commands/zorappmenus.h"
+#include "platform/firebird/fbstatement.h"
 
 using namespace zor;
 using namespace zor::bench;

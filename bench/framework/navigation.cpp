@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "componentnames.h"
-#include "offscreenbench.h"
-#include "zorvoutilswin.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "framework/base/componentnames.h"
+#include "framework/base/zorvoutilswin.h"
 
 using namespace zor;
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "accionestotales.h"
-#include "datasource.h"
-#include "fields.h"
-#include "memorydata.h"
-#include "offscreenbench.h"
-#include "scratchdatabase.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/scratchdatabase.h"
+#include "database/zoribdataset.h"
+#include "framework/actions/accionestotales.h"
+#include "framework/grid/zordbgrid.h"
+#include "platform/data/datasource.h"
+#include "platform/data/fields.h"
+#include "platform/data/memorydata.h"
 
 using namespace zor;
 using Clock = std::chrono::steady_clock;

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "datasource.h"
-#include "memorydata.h"
-#include "offscreenbench.h"
-#include "zordbtreeview.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "framework/tree/zordbtreeview.h"
+#include "platform/data/datasource.h"
+#include "platform/data/memorydata.h"
 
 using namespace zor;
 using namespace zor::tree;

@@ -1,11 +1,11 @@
-#include "offscreenbench.h"
+#include "bench/guisupport/offscreenbench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFont>
 
-#include "zorapplication.h"
+#include "platform/widgets/zorapplication.h"
 
 namespace zor::bench {
 

@@ -5,20 +5,20 @@
 // and peak memory with /usr/bin/time; the reads alone are measured, not the
 // making of the files.
 
-#include "exception.h"
-#include "odsreader.h"
-#include "ooxmlnames.h"
-#include "ptstorehooks.h"
-#include "reportdesign.h"
-#include "reportevaluator.h"
-#include "stringlist.h"
-#include "workbook.h"
-#include "xlsxreader.h"
-#include "zippackage.h"
-#include "zorappopt.h"
-#include "zorfilter.h"
-#include "zorplantilla.h"
-#include "zorvocommandqueue.h"
+#include "database/zorfilter.h"
+#include "database/zorplantilla.h"
+#include "foundation/zorappopt.h"
+#include "foundation/zorvocommandqueue.h"
+#include "platform/core/exception.h"
+#include "platform/core/stringlist.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "platform/spreadsheet/ooxmlnames.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "platform/spreadsheet/zippackage.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -19,15 +19,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "barcodesymbols.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "reportdatasets.h"
-#include "reportengine.h"
-#include "reportevaluator.h"
-#include "reportfonts.h"
-#include "reportrenderer.h"
-#include "zorlrhelper.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/barcodesymbols.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/reportfonts.h"
+#include "platform/report/reportrenderer.h"
+#include "platform/report/zorlrhelper.h"
 
 namespace {
 

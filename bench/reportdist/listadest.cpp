@@ -22,18 +22,18 @@
 #include <memory>
 #include <string>
 
-#include "benchdatabase.h"
-#include "fbstatement.h"
-#include "formfactory.h"
-#include "offscreenbench.h"
-#include "unitdmprincipal.h"
-#include "unitformlistadest.h"
-#include "unitformprincipal.h"
-#include "zorappopt.h"
-#include "zordatasource.h"
-#include "zordbgrid.h"
-#include "zoribdataset.h"
-#include "zoribquery.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "database/zoribquery.h"
+#include "foundation/zorappopt.h"
+#include "framework/datamodules/unitdmprincipal.h"
+#include "framework/grid/zordbgrid.h"
+#include "framework/mainwindow/unitformprincipal.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/widgets/formfactory.h"
+#include "reportdist/unitformlistadest.h"
 
 using namespace zor;
 

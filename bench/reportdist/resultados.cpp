@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
-#include "benchdatabase.h"
-#include "formfactory.h"
-#include "offscreenbench.h"
-#include "unitformresultado.h"
-#include "zordatasource.h"
-#include "zoribdataset.h"
+#include "bench/guisupport/offscreenbench.h"
+#include "bench/support/benchdatabase.h"
+#include "database/zordatasource.h"
+#include "database/zoribdataset.h"
+#include "platform/widgets/formfactory.h"
+#include "reportdist/unitformresultado.h"
 
 using namespace zor;
 

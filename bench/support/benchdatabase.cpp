@@ -1,4 +1,4 @@
-#include "benchdatabase.h"
+#include "bench/support/benchdatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <pwd.h>
@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "cp1252.h"
-#include "fbclient.h"
-#include "fbstatement.h"
-#include "fbvalues.h"
-#include "zorcreatedb.h"
+#include "database/zorcreatedb.h"
+#include "platform/core/cp1252.h"
+#include "platform/firebird/fbclient.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbvalues.h"
 
 namespace zor::bench {
 

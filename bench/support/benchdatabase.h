@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor::bench {
 

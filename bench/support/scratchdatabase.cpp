@@ -1,10 +1,10 @@
-#include "scratchdatabase.h"
+#include "bench/support/scratchdatabase.h"
 
 #include <unistd.h>
 
 #include <system_error>
 
-#include "fbstatement.h"
+#include "platform/firebird/fbstatement.h"
 
 namespace zor::bench {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fbdatabase.h"
-#include "fbtransaction.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace zor::bench {
 

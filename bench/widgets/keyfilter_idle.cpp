@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "idlehook.h"
-#include "keyfilter.h"
-#include "zorapplication.h"
+#include "platform/widgets/idlehook.h"
+#include "platform/widgets/keyfilter.h"
+#include "platform/widgets/zorapplication.h"
 
 using namespace zor::widgets;
 
