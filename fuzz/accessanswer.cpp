@@ -18,8 +18,8 @@
 #include <string_view>
 #include <thread>
 
-#include "trace.h"
-#include "zoraccessservice.h"
+#include "database/zoraccessservice.h"
+#include "foundation/trace.h"
 
 namespace {
 

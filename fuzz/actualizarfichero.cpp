@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "actualizarfichero.h"
-#include "datetime.h"
-#include "exception.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
+#include "database/actualizarfichero.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

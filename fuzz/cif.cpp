@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cif.h"
+#include "foundation/cif.h"
 
 namespace {
 

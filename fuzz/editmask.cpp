@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editmask.h"
+#include "framework/controls/editmask.h"
 
 namespace {
 

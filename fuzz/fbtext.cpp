@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "fbcodepage.h"
-#include "fberror.h"
-#include "fbinforeply.h"
-#include "fbsqlparams.h"
+#include "platform/firebird/fbcodepage.h"
+#include "platform/firebird/fberror.h"
+#include "platform/firebird/fbinforeply.h"
+#include "platform/firebird/fbsqlparams.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "odsreader.h"
-#include "odswriter.h"
-#include "ptstorehooks.h"
-#include "workbookroundtrip.h"
+#include "platform/spreadsheet/odsreader.h"
+#include "fuzz/support/workbookroundtrip.h"
+#include "platform/spreadsheet/odswriter.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return zor::fuzz::WorkbookRoundTrip<zor::sheet::TsSpreadOpenDocReader, zor::sheet::TsSpreadOpenDocWriter>(data, size, ".ods",

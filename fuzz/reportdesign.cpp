@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "reportdesign.h"
-#include "reporterror.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reporterror.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

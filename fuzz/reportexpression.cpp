@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "exception.h"
-#include "memorydata.h"
-#include "reportdatasets.h"
-#include "reportevaluator.h"
-#include "zorfunctionlibrary.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportevaluator.h"
+#include "platform/report/zorfunctionlibrary.h"
 
 namespace {
 

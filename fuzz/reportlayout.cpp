@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
-#include "memorydata.h"
-#include "reportdatasets.h"
-#include "reportdesign.h"
-#include "reportengine.h"
-#include "reportexports.h"
-#include "textmetrics.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/report/reportdatasets.h"
+#include "platform/report/reportdesign.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportexports.h"
+#include "platform/report/textmetrics.h"
 
 namespace {
 

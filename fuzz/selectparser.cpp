@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exception.h"
-#include "parserselect.h"
+#include "database/parserselect.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "zorserverinfo.h"
+#include "database/zorserverinfo.h"
 
 namespace {
 

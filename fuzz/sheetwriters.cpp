@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
-#include "memorydata.h"
-#include "workfolder.h"
-#include "xlsexport.h"
-#include "zorsylk.h"
+#include "database/zorsylk.h"
+#include "fuzz/support/workfolder.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
+#include "platform/dataexport/xlsexport.h"
 
 namespace {
 

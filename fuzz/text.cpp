@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "zortext.h"
-#include "zortokens.h"
-#include "zorwords.h"
+#include "foundation/zortext.h"
+#include "foundation/zortokens.h"
+#include "foundation/zorwords.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "xlsxreader.h"
-#include "xlsxwriter.h"
-#include "ptstorehooks.h"
-#include "workbookroundtrip.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "fuzz/support/workbookroundtrip.h"
+#include "platform/spreadsheet/xlsxwriter.h"
+#include "spreadsheetstore/ptstorehooks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return zor::fuzz::WorkbookRoundTrip<zor::sheet::TsSpreadOOXMLReader, zor::sheet::TsSpreadOOXMLWriter>(data, size, ".xlsx",

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "exception.h"
-#include "zorcert.h"
+#include "foundation/zorcert.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "exception.h"
-#include "zorcomando.h"
+#include "framework/commands/zorcomando.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "exception.h"
-#include "memorydata.h"
-#include "zorcondition.h"
+#include "database/zorcondition.h"
+#include "platform/core/exception.h"
+#include "platform/data/memorydata.h"
 
 namespace {
 

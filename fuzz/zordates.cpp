@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "datetime.h"
-#include "exception.h"
-#include "formatsettings.h"
-#include "variant.h"
-#include "zordates.h"
-#include "zorvariants.h"
+#include "foundation/zordates.h"
+#include "foundation/zorvariants.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/core/variant.h"
 
 namespace {
 

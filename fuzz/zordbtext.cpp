@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "exception.h"
-#include "sqlscript.h"
-#include "zordatasetutils.h"
-#include "zordbidentifiers.h"
-#include "zorserverinfo.h"
-#include "zorsqltokenizer.h"
-#include "zorstringtofieldvalue.h"
+#include "database/sqlscript.h"
+#include "database/zordatasetutils.h"
+#include "database/zordbidentifiers.h"
+#include "database/zorserverinfo.h"
+#include "database/zorsqltokenizer.h"
+#include "database/zorstringtofieldvalue.h"
+#include "platform/core/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -20,13 +20,13 @@
 #include <string>
 #include <string_view>
 
-#include "cp1252.h"
-#include "exception.h"
-#include "fbdatabase.h"
-#include "fbstatement.h"
-#include "fbtransaction.h"
-#include "zorfilter.h"
-#include "zorvariables.h"
+#include "database/zorfilter.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/exception.h"
+#include "platform/firebird/fbdatabase.h"
+#include "platform/firebird/fbstatement.h"
+#include "platform/firebird/fbtransaction.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "stringlist.h"
-#include "utf8.h"
-#include "zorhtml.h"
+#include "foundation/zorhtml.h"
+#include "platform/core/stringlist.h"
+#include "platform/core/utf8.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "exception.h"
-#include "zorinstalaciones.h"
+#include "foundation/zorinstalaciones.h"
+#include "platform/core/exception.h"
 
 namespace {
 

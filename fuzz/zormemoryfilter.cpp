@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "cp1252.h"
-#include "datetime.h"
-#include "exception.h"
-#include "fields.h"
-#include "zorfilter.h"
-#include "zormemorytable.h"
-#include "zorvariables.h"
+#include "database/zorfilter.h"
+#include "database/zormemorytable.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/data/fields.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "exception.h"
-#include "workfolder.h"
-#include "zorappopt.h"
+#include "foundation/zorappopt.h"
+#include "fuzz/support/workfolder.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
-#include "memorydata.h"
-#include "stringlist.h"
-#include "zorplantilla.h"
+#include "database/zorplantilla.h"
+#include "platform/core/exception.h"
+#include "platform/core/stringlist.h"
+#include "platform/data/memorydata.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ezorparser.h"
-#include "zorsqlparser.h"
+#include "database/ezorparser.h"
+#include "database/zorsqlparser.h"
 
 namespace {
 

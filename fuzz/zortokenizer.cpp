@@ -3,7 +3,7 @@
 // up to the first byte 0x01 (a fixed one when there is none), then the text.
 // Errors must be zor::Exception; tokens must lie inside the text and the rest
 // must be a tail of it.
-#include "zortokenizer.h"
+#include "foundation/zortokenizer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "exception.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <string>
 
-#include "datetime.h"
-#include "exception.h"
-#include "formatsettings.h"
-#include "memorydata.h"
-#include "zoribdatefields.h"
-#include "zoribfieldclass.h"
-#include "zorvariables.h"
+#include "database/zoribdatefields.h"
+#include "database/zoribfieldclass.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
+#include "platform/core/formatsettings.h"
+#include "platform/data/memorydata.h"
 
 namespace {
 

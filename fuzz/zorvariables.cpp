@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "datetime.h"
-#include "exception.h"
-#include "zorvariables.h"
+#include "foundation/zorvariables.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exception.h"
 
 namespace {
 

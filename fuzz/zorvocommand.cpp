@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1252.h"
-#include "exception.h"
-#include "utf8.h"
-#include "zorvocommand.h"
+#include "foundation/zorvocommand.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/exception.h"
+#include "platform/core/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "packageinput.h"
+#include "fuzz/support/packageinput.h"
 
 #include <zip.h>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "workfolder.h"
+#include "fuzz/support/workfolder.h"
 
 namespace zor::fuzz {
 

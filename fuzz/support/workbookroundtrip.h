@@ -13,9 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "exception.h"
-#include "packageinput.h"
-#include "workbook.h"
+#include "fuzz/support/packageinput.h"
+#include "platform/core/exception.h"
+#include "platform/spreadsheet/workbook.h"
 
 namespace zor::fuzz {
 

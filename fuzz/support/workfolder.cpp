@@ -1,4 +1,4 @@
-#include "workfolder.h"
+#include "fuzz/support/workfolder.h"
 
 #include <stdlib.h>
 
