@@ -15,7 +15,6 @@ function(zor_library)
     return()
   endif()
   add_library(${ARG_NAME} STATIC ${sources})
-  target_include_directories(${ARG_NAME} PUBLIC ${ARG_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE zor_warnings)
 endfunction()
 
